@@ -1,0 +1,34 @@
+// The host's interactive terminal: dialogs, file selectors and message
+// boxes answered by a person, drawn with ncurses.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "host_ui.h"
+
+namespace app {
+
+class InteractiveUi : public host::HostUi {
+public:
+    InteractiveUi();
+    ~InteractiveUi() override;
+
+    // False, with the reason, when standard input or output is not a terminal.
+    static bool Available(std::string* why);
+
+    void RunDialog(host::DialogModel& dialog) override;
+    std::optional<std::string> SelectFile(const std::string& title, LONG mode) override;
+    void ShowMessage(const std::string& text) override;
+    void ShowConsole(const std::string& line) override;
+    void FileProgress(const std::string& path, std::uint64_t bytes, bool done) override;
+    void ProgramProgress(const std::string& program, const std::string& argument, double seconds,
+                         bool done) override;
+
+private:
+    struct Screen;
+    std::unique_ptr<Screen> screen_;
+};
+
+}  // namespace app

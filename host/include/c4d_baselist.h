@@ -1,0 +1,114 @@
+// Atoms, list nodes, named list elements and the settings container.
+#pragma once
+
+#include <map>
+#include <variant>
+
+#include "c4d_string.h"
+#include "c4d_types.h"
+
+class AliasTrans;
+
+// Settings keyed by ID: integers, reals and strings.
+class BaseContainer {
+public:
+    C4D_HOST_ALLOCATED
+
+    BaseContainer() = default;
+    explicit BaseContainer(LONG id) : id_(id) {}
+
+    LONG GetId() const { return id_; }
+    void SetId(LONG id) { id_ = id; }
+
+    void SetLong(LONG id, LONG value) { values_[id] = value; }
+    void SetReal(LONG id, Real value) { values_[id] = value; }
+    void SetBool(LONG id, Bool value) { values_[id] = static_cast<LONG>(value != 0); }
+    void SetString(LONG id, const String& value) { values_[id] = value; }
+
+    LONG GetLong(LONG id, LONG preset = 0) const;
+    Real GetReal(LONG id, Real preset = 0) const;
+    Bool GetBool(LONG id, Bool preset = 0) const { return GetLong(id, preset) != 0; }
+    String GetString(LONG id, const String& preset = String()) const;
+    bool Has(LONG id) const { return values_.count(id) != 0; }
+
+private:
+    LONG id_ = 0;
+    std::map<LONG, std::variant<LONG, Real, String>> values_;
+};
+
+// Message numbers of C4DAtom::Message.
+constexpr LONG MSG_POINTS_CHANGED = 1;
+constexpr LONG MSG_UPDATE = 5;
+
+// Something of a type: objects, tags, materials.
+class C4DAtom {
+public:
+    C4DAtom(const C4DAtom&) = delete;
+    C4DAtom& operator=(const C4DAtom&) = delete;
+    virtual ~C4DAtom() = default;
+
+    LONG GetType() const { return type_; }
+    // A deep, independent copy (an object with its children and tags).
+    C4DAtom* GetClone(LONG flags, AliasTrans* trans) const;
+    Bool Message(LONG type, void* data = nullptr);
+
+protected:
+    explicit C4DAtom(LONG type) : type_(type) {}
+    // Null when the copy could not be made.
+    virtual C4DAtom* CloneAtom() const = 0;
+    virtual Bool HandleMessage(LONG type, void* data);
+
+private:
+    LONG type_;
+};
+
+// A node of a tree: owns its children, which it releases with itself.
+class GeListNode : public C4DAtom {
+public:
+    ~GeListNode() override;
+
+    GeListNode* GetNextNode() const { return next_; }
+    GeListNode* GetPredNode() const { return pred_; }
+    GeListNode* GetDownNode() const { return down_; }
+    GeListNode* GetUpNode() const { return up_; }
+
+    // Host side: appends this node (not in any tree) as the last child of `parent`.
+    void InsertUnderLast(GeListNode* parent);
+    // Host side: puts this node (not in any tree) right after `pred`.
+    void InsertAfter(GeListNode* pred);
+    // Host side: takes this node out of its tree; the caller then owns it.
+    void Remove();
+
+protected:
+    explicit GeListNode(LONG type) : C4DAtom(type) {}
+    // Deep-copies the children of this node under `copy`; false on failure.
+    bool CloneChildrenInto(GeListNode* copy) const;
+
+private:
+    GeListNode* next_ = nullptr;
+    GeListNode* pred_ = nullptr;
+    GeListNode* up_ = nullptr;
+    GeListNode* down_ = nullptr;
+    GeListNode* downLast_ = nullptr;
+};
+
+// A named node with a settings container.
+class BaseList2D : public GeListNode {
+public:
+    String GetName() const { return name_; }
+    void SetName(const String& name) { name_ = name; }
+    BaseContainer* GetDataInstance() { return &data_; }
+    const BaseContainer* GetDataInstance() const { return &data_; }
+
+protected:
+    explicit BaseList2D(LONG type) : GeListNode(type) {}
+    void CopyBaseTo(BaseList2D* copy) const
+    {
+        copy->name_ = name_;
+        copy->data_ = data_;
+    }
+
+private:
+    String name_;
+    BaseContainer data_;
+};

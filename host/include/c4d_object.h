@@ -1,0 +1,108 @@
+// Objects of the scene: null, bone, point and polygon objects and others.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "c4d_baselist.h"
+#include "c4d_math.h"
+#include "c4d_tag.h"
+
+// Object type numbers.
+constexpr LONG Opolygon = 5100;
+constexpr LONG Ospline = 5101;
+constexpr LONG Olight = 5102;
+constexpr LONG Ocamera = 5103;
+constexpr LONG Obone = 5123;
+constexpr LONG Onull = 5140;
+constexpr LONG Ocube = 5159;
+
+struct ObjectAnimation;  // the host's tracks of one object
+
+class BaseObject : public BaseList2D {
+public:
+    static BaseObject* Alloc(LONG type);
+    static void Free(BaseObject*& object);
+    ~BaseObject() override;
+
+    BaseObject* GetNext() const { return static_cast<BaseObject*>(GetNextNode()); }
+    BaseObject* GetPred() const { return static_cast<BaseObject*>(GetPredNode()); }
+    BaseObject* GetDown() const { return static_cast<BaseObject*>(GetDownNode()); }
+    BaseObject* GetUp() const { return static_cast<BaseObject*>(GetUpNode()); }
+
+    BaseTag* GetFirstTag() const;
+    // The nr-th tag of that type (0 the first), or null.
+    BaseTag* GetTag(LONG type, LONG nr = 0) const;
+    // Host side: appends a tag; the object owns it.
+    void InsertTag(BaseTag* tag);
+
+    // The local matrix, posed by the last AnimateObject when the object is animated.
+    Matrix GetMl() const;
+    // Host side: the static local matrix.
+    void SetMl(const Matrix& ml) { ml_ = ml; }
+
+    // Host side: the object's tracks (null: not animated).
+    void SetAnimation(std::unique_ptr<ObjectAnimation> animation);
+    const ObjectAnimation* GetAnimation() const { return animation_.get(); }
+    // Host side: marks the pose of this object as that at `seconds`.
+    void SetPoseTime(double seconds);
+
+protected:
+    explicit BaseObject(LONG type);
+    C4DAtom* CloneAtom() const override;
+    // Copies what BaseObject holds (name, container, matrix, tags,
+    // animation, children) into `copy`; false on failure.
+    bool CopyObjectTo(BaseObject* copy) const;
+
+private:
+    Matrix ml_;
+    std::unique_ptr<ObjectAnimation> animation_;
+    double poseSeconds_ = 0;
+    mutable bool poseValid_ = false;
+    mutable Matrix posed_;
+    // Tags hang below this holder node, in tag order.
+    std::unique_ptr<GeListNode> tags_;
+};
+
+class PointObject : public BaseObject {
+public:
+    LONG GetPointCount() const { return static_cast<LONG>(points_.size()); }
+    Vector* GetPointW() { return points_.data(); }
+    const Vector* GetPointR() const { return points_.data(); }
+    // Host side: new point count; existing points stay, new ones are (0, 0, 0).
+    bool ResizePoints(LONG count);
+
+protected:
+    explicit PointObject(LONG type) : BaseObject(type) {}
+    // MSG_POINTS_CHANGED with a VariableChanged resizes the points and every vertex map.
+    Bool HandleMessage(LONG type, void* data) override;
+
+    std::vector<Vector> points_;
+};
+
+// Corner point indices; a triangle has d == c.
+struct CPolygon {
+    LONG a = 0, b = 0, c = 0, d = 0;
+    CPolygon() = default;
+    CPolygon(LONG aIn, LONG bIn, LONG cIn) : a(aIn), b(bIn), c(cIn), d(cIn) {}
+    CPolygon(LONG aIn, LONG bIn, LONG cIn, LONG dIn) : a(aIn), b(bIn), c(cIn), d(dIn) {}
+};
+
+class PolygonObject : public PointObject {
+public:
+    static PolygonObject* Alloc(LONG pointCount, LONG polygonCount);
+    static void Free(PolygonObject*& object);
+
+    LONG GetPolygonCount() const { return static_cast<LONG>(polygons_.size()); }
+    CPolygon* GetPolygonW() { return polygons_.data(); }
+    const CPolygon* GetPolygonR() const { return polygons_.data(); }
+    // Host side: replaces the polygons.
+    void SetPolygons(std::vector<CPolygon> polygons) { polygons_ = std::move(polygons); }
+
+protected:
+    C4DAtom* CloneAtom() const override;
+
+private:
+    PolygonObject() : PointObject(Opolygon) {}
+    std::vector<CPolygon> polygons_;
+};

@@ -1,0 +1,95 @@
+// Tags: UVW, texture, vertex map, restriction and any other kind.
+#pragma once
+
+#include <vector>
+
+#include "c4d_baselist.h"
+#include "c4d_math.h"
+
+class BaseObject;
+class BaseMaterial;
+
+// Tag type numbers.
+constexpr LONG Tuvw = 5671;
+constexpr LONG Ttexture = 5616;
+constexpr LONG Tvertexmap = 5682;
+constexpr LONG Trestriction = 5683;
+
+// Container IDs of the restriction tag's six weight-map names.
+constexpr LONG RESTRICTION_NAME_FIRST = 1100;
+constexpr LONG RESTRICTION_NAME_COUNT = 6;
+
+class BaseTag : public BaseList2D {
+public:
+    // Host side: a plain tag of any type (restriction tags and others).
+    static BaseTag* Alloc(LONG type);
+    static void Free(BaseTag*& tag);
+
+    BaseTag* GetNext() const { return static_cast<BaseTag*>(GetNextNode()); }
+    BaseTag* GetPred() const { return static_cast<BaseTag*>(GetPredNode()); }
+    BaseObject* GetObject() const;
+
+protected:
+    explicit BaseTag(LONG type) : BaseList2D(type) {}
+    C4DAtom* CloneAtom() const override;
+};
+
+// A tag with one element per point or polygon.
+class VariableTag : public BaseTag {
+public:
+    LONG GetDataCount() const { return count_; }
+    void* GetDataAddressW() { return bytes_.data(); }
+    const void* GetDataAddressR() const { return bytes_.data(); }
+    // Host side: new element count; existing elements stay, new ones are 0.
+    // Growth is amortised constant per element.
+    bool Resize(LONG count);
+
+protected:
+    VariableTag(LONG type, LONG elementSize, LONG count);
+    C4DAtom* CloneAtom() const override;
+
+private:
+    LONG elementSize_;
+    LONG count_ = 0;
+    std::vector<unsigned char> bytes_;
+};
+
+// One float per point.
+class VertexMapTag : public VariableTag {
+public:
+    static VertexMapTag* Alloc(LONG pointCount);
+
+private:
+    explicit VertexMapTag(LONG count) : VariableTag(Tvertexmap, sizeof(Real), count) {}
+};
+
+// Texture coordinates of the four corners of one polygon (u in x, v in y).
+struct UVWStruct {
+    Vector a, b, c, d;
+};
+
+class UVWTag : public VariableTag {
+public:
+    static UVWTag* Alloc(LONG polygonCount);
+
+    UVWStruct Get(LONG i) const;
+    void Set(LONG i, const UVWStruct& uvw);
+
+private:
+    explicit UVWTag(LONG count) : VariableTag(Tuvw, sizeof(UVWStruct), count) {}
+};
+
+class TextureTag : public BaseTag {
+public:
+    static TextureTag* Alloc();
+
+    BaseMaterial* GetMaterial(Bool ignoreDocument = 0) const;
+    void SetMaterial(BaseMaterial* material) { material_ = material; }
+
+protected:
+    C4DAtom* CloneAtom() const override;
+
+private:
+    TextureTag() : BaseTag(Ttexture) {}
+    BaseMaterial* material_ = nullptr;
+};

@@ -1,0 +1,22 @@
+// Failure injection through the host: fail the N-th allocation, file open,
+// write or close, or every program launch.
+#pragma once
+
+#include <cstdint>
+
+namespace host {
+
+enum class Fault { allocation, fileOpen, fileWrite, fileClose, launch, count };
+
+// Fails the n-th operation of that kind from now on (1 the next); 0 disarms.
+void FailNth(Fault fault, std::uint64_t n);
+// Fails every operation of that kind while on.
+void FailAlways(Fault fault, bool on);
+// How many operations of that kind ran since the last Reset.
+std::uint64_t Count(Fault fault);
+void ResetFaults();
+
+// Called by the host before each operation: true when it must fail.
+bool ShouldFail(Fault fault);
+
+}  // namespace host

@@ -1,0 +1,25 @@
+// Documents from scene files: the native JSON scene format.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "c4d_document.h"
+
+namespace host {
+
+struct DocumentDeleter {
+    void operator()(BaseDocument* document) const { BaseDocument::Free(document); }
+};
+using DocumentPtr = std::unique_ptr<BaseDocument, DocumentDeleter>;
+
+// Loads a native scene file. On a broken rule returns null and sets `error`
+// to "FILE: JSON.PATH: rule".
+DocumentPtr LoadSceneFile(const std::string& path, std::string* error);
+// The same for scene text held in memory; `name` stands for the file in errors.
+DocumentPtr LoadSceneText(const std::string& text, const std::string& name, std::string* error);
+
+// The built-in demo document.
+DocumentPtr MakeDemoDocument();
+
+}  // namespace host

@@ -1,0 +1,45 @@
+// The record of export options that the dialog fills and every part of the
+// export reads.
+#pragma once
+
+#include "c4d.h"
+
+struct ExportParameters {
+    C4D_HOST_ALLOCATED
+
+    BaseObject* object = nullptr;  // chosen top-level object; not owned
+    LONG exportAll = 0;
+    LONG exportUV = 0;
+    LONG exportNormals = 0;
+    LONG exportSkeleton = 0;
+    String animationName;
+    Real startFrame = 0;
+    Real endFrame = 0;
+    LONG includeMaterialName = 0;
+    LONG convertXML = 0;
+    Filename converterPath;
+    LONG cancelled = 0;
+    LONG noObject = 0;
+
+    ExportParameters() = default;
+    ExportParameters(const ExportParameters&) = delete;
+
+    // Member by member, in declared order; nothing is checked.
+    ExportParameters& operator=(const ExportParameters& other)
+    {
+        object = other.object;
+        exportAll = other.exportAll;
+        exportUV = other.exportUV;
+        exportNormals = other.exportNormals;
+        exportSkeleton = other.exportSkeleton;
+        animationName = other.animationName;
+        startFrame = other.startFrame;
+        endFrame = other.endFrame;
+        includeMaterialName = other.includeMaterialName;
+        convertXML = other.convertXML;
+        converterPath = other.converterPath;
+        cancelled = other.cancelled;
+        noObject = other.noObject;
+        return *this;
+    }
+};
