@@ -6,6 +6,9 @@
 
 namespace host {
 
+// allocation: GeAlloc and BaseFile::Alloc. fileWrite: each system write of a
+// file's buffer (a flush, the last one at Close), not each Write call.
+// fileClose: Close of a file opened for writing.
 enum class Fault { allocation, fileOpen, fileWrite, fileClose, launch, count };
 
 // Fails the n-th operation of that kind from now on (1 the next); 0 disarms.

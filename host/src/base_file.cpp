@@ -1,0 +1,491 @@
+// The host's binary file: buffered writes into a temporary file beside the
+// target that replaces the target only when every write succeeded, reads
+// with bounds checks, a sticky first failure reported once, and progress.
+//
+// Injected faults: Fault::fileOpen at each Open, Fault::fileWrite at each
+// system write of the buffer (a flush, including the last one at Close, or
+// one bulk write that bypasses the buffer), Fault::fileClose at each Close
+// of a file opened for writing.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "c4d_file.h"
+#include "c4d_gui.h"
+#include "fault_injection.h"
+#include "host_ui.h"
+
+namespace {
+
+// Writes are collected up to this size before one system write.
+constexpr std::size_t kWriteBufferBytes = 1 << 20;
+constexpr std::size_t kLongBytes = 4;
+// Room kept in a temporary file's name for its prefix and unique suffix,
+// so a long target name still gives a name the file system accepts.
+constexpr std::size_t kTempNameKeptBytes = 200;
+constexpr const char* kTempSuffix = ".part-XXXXXX";
+constexpr mode_t kNewFilePermissions = 0666;
+
+// The host runs plug-ins on one thread, so reading the mask by setting it
+// and putting it back is safe.
+mode_t CurrentUmask()
+{
+    mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
+void EncodeLong(LONG value, LONG byteOrder, unsigned char* bytes)
+{
+    ULONG bits = static_cast<ULONG>(value);
+    for (std::size_t i = 0; i < kLongBytes; ++i) {
+        std::size_t shift = byteOrder == BYTEORDER_INTEL ? 8 * i : 8 * (kLongBytes - 1 - i);
+        bytes[i] = static_cast<unsigned char>(bits >> shift);
+    }
+}
+
+LONG DecodeLong(const unsigned char* bytes, LONG byteOrder)
+{
+    ULONG bits = 0;
+    for (std::size_t i = 0; i < kLongBytes; ++i) {
+        std::size_t shift = byteOrder == BYTEORDER_INTEL ? 8 * i : 8 * (kLongBytes - 1 - i);
+        bits |= static_cast<ULONG>(bytes[i]) << shift;
+    }
+    return static_cast<LONG>(bits);
+}
+
+std::string TempPattern(const std::string& target)
+{
+    std::size_t separator = target.rfind('/');
+    std::string directory = separator == std::string::npos ? std::string() : target.substr(0, separator + 1);
+    std::string name = separator == std::string::npos ? target : target.substr(separator + 1);
+    return directory + "." + name.substr(0, kTempNameKeptBytes) + kTempSuffix;
+}
+
+}  // namespace
+
+class BaseFile::Impl {
+public:
+    ~Impl() { Close(); }
+
+    bool Open(const std::string& path, LONG mode, LONG errorDialog, LONG byteOrder);
+    bool Close();
+
+    bool Write(const void* data, std::size_t count)
+    {
+        if (mode_ != Mode::write || failed_)
+            return false;
+        if (count == 0)
+            return true;
+        if (count <= kWriteBufferBytes - used_) {
+            std::memcpy(buffer_.get() + used_, data, count);
+            used_ += count;
+            return true;
+        }
+        return WriteLarge(data, count);
+    }
+    bool WriteLong(LONG value)
+    {
+        unsigned char bytes[kLongBytes];
+        EncodeLong(value, byteOrder_, bytes);
+        return Write(bytes, kLongBytes);
+    }
+    bool Read(void* data, std::size_t count);
+    bool ReadLong(LONG* value);
+    bool ReadString(String* value);
+    // Marks the file failed (reporting it once); always false.
+    bool FailBecause(const std::string& reason)
+    {
+        Fail(reason);
+        return false;
+    }
+    bool IsOk() const { return opened_ && !failed_; }
+    bool Writing() const { return mode_ == Mode::write; }
+
+private:
+    enum class Mode { none, read, write };
+
+    bool OpenChecked(LONG mode);
+    bool OpenForReading();
+    bool OpenForWriting();
+    bool ResolveTarget();
+    bool WriteLarge(const void* data, std::size_t count);
+    bool Flush();
+    bool WriteAll(const char* data, std::size_t count);
+    void Fail(const std::string& reason);
+    void FailWithErrno(int error) { Fail(std::strerror(error)); }
+    void Discard();
+
+    std::string path_;     // as given, for reports
+    std::string target_;   // the file replaced at Close
+    std::string tempPath_;
+    Mode mode_ = Mode::none;
+    LONG errorDialog_ = FILEDIALOG_NONE;
+    LONG byteOrder_ = BYTEORDER_MOTOROLA;
+    int fd_ = -1;
+    bool opened_ = false;
+    bool failed_ = false;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t used_ = 0;
+    std::uint64_t written_ = 0;
+    std::uint64_t readSize_ = 0;
+    std::uint64_t readPosition_ = 0;
+};
+
+bool BaseFile::Impl::Open(const std::string& path, LONG mode, LONG errorDialog, LONG byteOrder)
+{
+    Close();
+    path_ = path;
+    errorDialog_ = errorDialog;
+    byteOrder_ = byteOrder;
+    failed_ = false;
+    // Set before any failure, so that its report names the right action.
+    mode_ = mode == GE_WRITE ? Mode::write : Mode::read;
+    opened_ = OpenChecked(mode);
+    if (!opened_)
+        mode_ = Mode::none;
+    return opened_;
+}
+
+bool BaseFile::Impl::OpenChecked(LONG mode)
+{
+    if (mode != GE_READ && mode != GE_WRITE)
+        return FailBecause("unknown open mode");
+    if (byteOrder_ != BYTEORDER_MOTOROLA && byteOrder_ != BYTEORDER_INTEL)
+        return FailBecause("unknown byte order");
+    if (path_.empty()) {
+        FailWithErrno(ENOENT);
+        return false;
+    }
+    if (host::ShouldFail(host::Fault::fileOpen)) {
+        FailWithErrno(EIO);
+        return false;
+    }
+    return mode_ == Mode::write ? OpenForWriting() : OpenForReading();
+}
+
+bool BaseFile::Impl::OpenForReading()
+{
+    fd_ = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+        FailWithErrno(errno);
+        return false;
+    }
+    struct stat info {};
+    if (fstat(fd_, &info) != 0 || S_ISDIR(info.st_mode)) {
+        FailWithErrno(S_ISDIR(info.st_mode) ? EISDIR : errno);
+        Discard();
+        return false;
+    }
+    readSize_ = static_cast<std::uint64_t>(info.st_size);
+    readPosition_ = 0;
+    return true;
+}
+
+bool BaseFile::Impl::OpenForWriting()
+{
+    if (!ResolveTarget())
+        return false;
+    mode_t permissions = kNewFilePermissions & ~CurrentUmask();
+    struct stat existing {};
+    if (stat(target_.c_str(), &existing) == 0) {
+        // Replaced only where writing in place would be allowed, and never
+        // a directory or a device.
+        if (S_ISDIR(existing.st_mode)) {
+            FailWithErrno(EISDIR);
+            return false;
+        }
+        if (!S_ISREG(existing.st_mode))
+            return FailBecause("not a regular file");
+        if (access(target_.c_str(), W_OK) != 0) {
+            FailWithErrno(errno);
+            return false;
+        }
+        permissions = existing.st_mode & 07777;
+    }
+    buffer_.reset(new (std::nothrow) char[kWriteBufferBytes]);
+    if (!buffer_) {
+        FailWithErrno(ENOMEM);
+        return false;
+    }
+    std::string pattern = TempPattern(target_);
+    fd_ = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        FailWithErrno(errno);
+        buffer_.reset();
+        return false;
+    }
+    tempPath_ = pattern;
+    if (fchmod(fd_, permissions) != 0) {
+        FailWithErrno(errno);
+        Discard();
+        return false;
+    }
+    used_ = 0;
+    written_ = 0;
+    return true;
+}
+
+bool BaseFile::Impl::ResolveTarget()
+{
+    target_ = path_;
+    struct stat link {};
+    if (lstat(path_.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
+        return true;
+    // A name that links to a file replaces that file, as writing through
+    // the link would, and leaves the link in place.
+    char* real = realpath(path_.c_str(), nullptr);
+    if (real == nullptr) {
+        FailWithErrno(errno);
+        return false;
+    }
+    target_ = real;
+    std::free(real);
+    return true;
+}
+
+bool BaseFile::Impl::Close()
+{
+    if (mode_ == Mode::none)
+        return false;
+    if (mode_ == Mode::read) {
+        Discard();
+        mode_ = Mode::none;
+        return !failed_;
+    }
+    Flush();
+    if (!failed_ && host::ShouldFail(host::Fault::fileClose)) {
+        FailWithErrno(EIO);
+    }
+    if (!failed_) {
+        int closed = close(fd_);
+        fd_ = -1;
+        if (closed != 0)
+            FailWithErrno(errno);
+    }
+    if (!failed_) {
+        if (rename(tempPath_.c_str(), target_.c_str()) != 0)
+            FailWithErrno(errno);
+        else
+            tempPath_.clear();
+    }
+    Discard();
+    buffer_.reset();
+    mode_ = Mode::none;
+    host::GetHostUi().FileProgress(path_, written_, true);
+    return !failed_;
+}
+
+bool BaseFile::Impl::WriteLarge(const void* data, std::size_t count)
+{
+    if (!Flush())
+        return false;
+    if (count < kWriteBufferBytes) {
+        std::memcpy(buffer_.get(), data, count);
+        used_ = count;
+        return true;
+    }
+    if (host::ShouldFail(host::Fault::fileWrite)) {
+        FailWithErrno(ENOSPC);
+        return false;
+    }
+    return WriteAll(static_cast<const char*>(data), count);
+}
+
+bool BaseFile::Impl::Flush()
+{
+    if (mode_ != Mode::write || failed_)
+        return false;
+    if (used_ == 0)
+        return true;
+    if (host::ShouldFail(host::Fault::fileWrite)) {
+        FailWithErrno(ENOSPC);
+        return false;
+    }
+    bool ok = WriteAll(buffer_.get(), used_);
+    used_ = 0;
+    return ok;
+}
+
+bool BaseFile::Impl::WriteAll(const char* data, std::size_t count)
+{
+    while (count > 0) {
+        ssize_t done = write(fd_, data, count);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0) {
+            FailWithErrno(done < 0 ? errno : ENOSPC);
+            return false;
+        }
+        data += done;
+        count -= static_cast<std::size_t>(done);
+        written_ += static_cast<std::uint64_t>(done);
+    }
+    host::GetHostUi().FileProgress(path_, written_, false);
+    return true;
+}
+
+bool BaseFile::Impl::Read(void* data, std::size_t count)
+{
+    if (mode_ != Mode::read || failed_)
+        return false;
+    if (count > readSize_ - readPosition_)
+        return FailBecause("unexpected end of file");
+    char* next = static_cast<char*>(data);
+    while (count > 0) {
+        ssize_t done = read(fd_, next, count);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0) {
+            if (done < 0)
+                FailWithErrno(errno);
+            else
+                Fail("unexpected end of file");
+            return false;
+        }
+        next += done;
+        count -= static_cast<std::size_t>(done);
+        readPosition_ += static_cast<std::uint64_t>(done);
+    }
+    return true;
+}
+
+bool BaseFile::Impl::ReadLong(LONG* value)
+{
+    unsigned char bytes[kLongBytes];
+    if (!Read(bytes, kLongBytes))
+        return false;
+    *value = DecodeLong(bytes, byteOrder_);
+    return true;
+}
+
+bool BaseFile::Impl::ReadString(String* value)
+{
+    LONG count = 0;
+    if (!ReadLong(&count))
+        return false;
+    if (count == 0) {
+        *value = String();
+        return true;
+    }
+    if (count < 0 || static_cast<std::uint64_t>(count) > readSize_ - readPosition_)
+        return FailBecause("invalid string length " + std::to_string(count));
+    std::string bytes(static_cast<std::size_t>(count), '\0');
+    if (!Read(bytes.data(), bytes.size()))
+        return false;
+    bytes.pop_back();  // the terminating zero
+    *value = String::FromUtf8(std::move(bytes));
+    return true;
+}
+
+void BaseFile::Impl::Fail(const std::string& reason)
+{
+    if (failed_)
+        return;
+    failed_ = true;
+    // Nothing half-written stays behind, and a full disk gets its space back.
+    if (mode_ == Mode::write)
+        Discard();
+    if (errorDialog_ != FILEDIALOG_ANY)
+        return;
+    const char* verb = mode_ == Mode::write ? "Cannot write" : "Cannot read";
+    MessageDialog(String::FromUtf8(std::string(verb) + " \"" + path_ + "\": " + reason));
+}
+
+void BaseFile::Impl::Discard()
+{
+    if (fd_ >= 0)
+        close(fd_);
+    fd_ = -1;
+    if (!tempPath_.empty())
+        unlink(tempPath_.c_str());
+    tempPath_.clear();
+    used_ = 0;
+}
+
+BaseFile::BaseFile() : impl_(new (std::nothrow) Impl) {}
+
+BaseFile::~BaseFile() = default;
+
+BaseFile* BaseFile::Alloc()
+{
+    if (host::ShouldFail(host::Fault::allocation))
+        return nullptr;
+    BaseFile* file = new (std::nothrow) BaseFile;
+    if (file != nullptr && !file->impl_) {
+        delete file;
+        return nullptr;
+    }
+    return file;
+}
+
+void BaseFile::Free(BaseFile*& file)
+{
+    delete file;
+    file = nullptr;
+}
+
+Bool BaseFile::Open(const Filename& name, LONG mode, LONG errorDialog, LONG byteOrder, LONG, LONG)
+{
+    return impl_->Open(name.GetString().Utf8(), mode, errorDialog, byteOrder);
+}
+
+Bool BaseFile::Close()
+{
+    return impl_->Close();
+}
+
+Bool BaseFile::WriteChar(CHAR value)
+{
+    return impl_->Write(&value, 1);
+}
+
+Bool BaseFile::WriteBytes(const void* data, LONG count)
+{
+    if (count < 0 || (data == nullptr && count > 0))
+        return impl_->Writing() ? impl_->FailBecause("invalid write") : false;
+    return impl_->Write(data, static_cast<std::size_t>(count));
+}
+
+Bool BaseFile::WriteLong(LONG value)
+{
+    return impl_->WriteLong(value);
+}
+
+Bool BaseFile::WriteString(const String& value)
+{
+    const std::string& text = value.Utf8();
+    if (text.size() >= static_cast<std::size_t>(std::numeric_limits<LONG>::max()))
+        return impl_->Writing() ? impl_->FailBecause("string too long") : false;
+    return impl_->WriteLong(static_cast<LONG>(text.size() + 1)) && impl_->Write(text.data(), text.size()) &&
+           impl_->Write("", 1);
+}
+
+Bool BaseFile::ReadLong(LONG* value)
+{
+    return value != nullptr && impl_->ReadLong(value);
+}
+
+Bool BaseFile::ReadBytes(void* data, LONG count)
+{
+    if (count < 0 || (data == nullptr && count > 0))
+        return 0;
+    return impl_->Read(data, static_cast<std::size_t>(count));
+}
+
+Bool BaseFile::ReadString(String* value)
+{
+    return value != nullptr && impl_->ReadString(value);
+}
+
+Bool BaseFile::IsOk() const
+{
+    return impl_->IsOk();
+}

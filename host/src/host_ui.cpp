@@ -1,0 +1,56 @@
+// The host's current UI and event listener, and the UI used when nobody
+// answers: dialogs close through their window, selectors are cancelled,
+// messages and console lines go to standard output.
+#include "host_ui.h"
+
+#include <cstdio>
+
+namespace host {
+namespace {
+
+void PrintLine(const std::string& text)
+{
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+class UnattendedUi : public HostUi {
+public:
+    void RunDialog(DialogModel&) override {}
+    std::optional<std::string> SelectFile(const std::string&, LONG) override { return std::nullopt; }
+    void ShowMessage(const std::string& text) override { PrintLine(text); }
+    void ShowConsole(const std::string& line) override { PrintLine(line); }
+};
+
+UnattendedUi unattendedUi;
+HostUi* currentUi = nullptr;
+EventListener* currentListener = nullptr;
+
+}  // namespace
+
+HostUi* SetHostUi(HostUi* ui)
+{
+    HostUi* previous = currentUi;
+    currentUi = ui;
+    return previous;
+}
+
+HostUi& GetHostUi()
+{
+    return currentUi != nullptr ? *currentUi : unattendedUi;
+}
+
+EventListener* SetEventListener(EventListener* listener)
+{
+    EventListener* previous = currentListener;
+    currentListener = listener;
+    return previous;
+}
+
+EventListener* GetEventListener()
+{
+    return currentListener;
+}
+
+}  // namespace host
