@@ -43,6 +43,8 @@ constexpr LONG MSG_UPDATE = 5;
 // Something of a type: objects, tags, materials.
 class C4DAtom {
 public:
+    C4D_HOST_ALLOCATED
+
     C4DAtom(const C4DAtom&) = delete;
     C4DAtom& operator=(const C4DAtom&) = delete;
     virtual ~C4DAtom() = default;
@@ -70,7 +72,9 @@ public:
     GeListNode* GetNextNode() const { return next_; }
     GeListNode* GetPredNode() const { return pred_; }
     GeListNode* GetDownNode() const { return down_; }
-    GeListNode* GetUpNode() const { return up_; }
+    // The parent node; null for a node at the top of a list (a document's
+    // top-level objects, an object's tags).
+    GeListNode* GetUpNode() const;
 
     // Host side: appends this node (not in any tree) as the last child of `parent`.
     void InsertUnderLast(GeListNode* parent);
@@ -81,6 +85,8 @@ public:
 
 protected:
     explicit GeListNode(LONG type) : C4DAtom(type) {}
+    // The node this one hangs below, a list head included (GetUpNode hides those).
+    GeListNode* GetListHolder() const { return up_; }
     // Deep-copies the children of this node under `copy`; false on failure.
     bool CloneChildrenInto(GeListNode* copy) const;
 

@@ -40,12 +40,16 @@ public:
     Matrix GetMl() const;
     // Host side: the static local matrix.
     void SetMl(const Matrix& ml) { ml_ = ml; }
+    // Host side: the static local matrix, whatever the pose (an imported
+    // skin's bind placement).
+    Matrix GetStaticMl() const { return ml_; }
 
     // Host side: the object's tracks (null: not animated).
     void SetAnimation(std::unique_ptr<ObjectAnimation> animation);
     const ObjectAnimation* GetAnimation() const { return animation_.get(); }
-    // Host side: marks the pose of this object as that at `seconds`.
-    void SetPoseTime(double seconds);
+    // Host side: marks the pose of this object as that at `seconds` of a
+    // document running at `fps` frames per second.
+    void SetPoseTime(double seconds, LONG fps = 30);
 
 protected:
     explicit BaseObject(LONG type);
@@ -53,11 +57,14 @@ protected:
     // Copies what BaseObject holds (name, container, matrix, tags,
     // animation, children) into `copy`; false on failure.
     bool CopyObjectTo(BaseObject* copy) const;
+    // False when the object's tag list could not be allocated (Alloc then fails).
+    bool HasTagList() const { return tags_ != nullptr; }
 
 private:
     Matrix ml_;
     std::unique_ptr<ObjectAnimation> animation_;
     double poseSeconds_ = 0;
+    LONG poseFps_ = 30;
     mutable bool poseValid_ = false;
     mutable Matrix posed_;
     // Tags hang below this holder node, in tag order.

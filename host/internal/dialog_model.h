@@ -40,7 +40,8 @@ struct Gadget {
 };
 
 // Why an action was refused.
-enum class ActionResult { done, noSuchGadget, disabled, wrongKind, outOfRange, closed };
+// `refused`: the dialog's AskClose kept the window open.
+enum class ActionResult { done, noSuchGadget, disabled, wrongKind, outOfRange, closed, refused };
 const char* Describe(ActionResult result);
 
 class DialogModel {

@@ -47,6 +47,8 @@ public:
     // The host being served now (RegisterCommandPlugin reports to it).
     static PluginHost* Current();
     void AddCommand(RegisteredCommand command);
+    // Why the last registration was refused (joined to a failed start's reason).
+    void ReportRegistrationFailure(const std::string& reason) { registrationFailure_ = reason; }
 
 private:
     struct Plugin;
@@ -54,11 +56,15 @@ private:
 
     std::vector<std::unique_ptr<Plugin>> plugins_;
     std::vector<RegisteredCommand> commands_;
+    std::string registrationFailure_;
+    PluginHost* previous_ = nullptr;  // the host that was current before this one
 };
 
 // The folder GeGetPluginPath returns while a plug-in runs; an override
 // (the host program's --plugin-home) takes precedence when set.
 void SetCurrentPluginFolder(const std::string& folder);
 void SetPluginHomeOverride(const std::string& folder);
+// The folder of the plug-in being served now, without the override.
+const std::string& CurrentPluginFolder();
 
 }  // namespace host

@@ -2,7 +2,7 @@
 // messages to PluginStart, PluginMessage and PluginEnd.
 #include "c4d_plugin.h"
 
-extern "C" __attribute__((visibility("default"))) LONG c4d_main(LONG action, void* p1, void*, void*)
+extern "C" __attribute__((visibility("default"))) LONG c4d_main(LONG action, void* p1, void* p2, void*)
 {
     switch (action) {
     case C4DPL_INIT_SYS:

@@ -1,0 +1,124 @@
+// Documents with their top-level objects and materials, time values and the
+// posing of objects at a time.
+#include "c4d_document.h"
+
+#include <cmath>
+#include <limits>
+
+#include "list_head.h"
+
+Real BaseTime::Get() const
+{
+    if (denominator_ == 0)
+        return 0;
+    return numerator_ / denominator_;
+}
+
+LONG BaseTime::GetFrame(LONG fps) const
+{
+    // The product is formed in single precision, as the host does.
+    Real frames = std::floor(numerator_ * static_cast<Real>(fps));
+    Real denominator = std::floor(denominator_);
+    if (denominator == 0)
+        return 0;
+    double frame = std::trunc(static_cast<double>(frames) / static_cast<double>(denominator));
+    if (!(frame >= std::numeric_limits<LONG>::min()))  // also NaN
+        return frame > 0 ? std::numeric_limits<LONG>::max() : std::numeric_limits<LONG>::min();
+    if (frame > std::numeric_limits<LONG>::max())
+        return std::numeric_limits<LONG>::max();
+    return static_cast<LONG>(frame);
+}
+
+BaseMaterial* BaseMaterial::Alloc()
+{
+    return new (std::nothrow) BaseMaterial();
+}
+
+void BaseMaterial::Free(BaseMaterial*& material)
+{
+    if (material != nullptr) {
+        material->Remove();
+        delete material;
+    }
+    material = nullptr;
+}
+
+C4DAtom* BaseMaterial::CloneAtom() const
+{
+    BaseMaterial* copy = Alloc();
+    if (copy != nullptr)
+        CopyBaseTo(copy);
+    return copy;
+}
+
+BaseDocument* BaseDocument::Alloc()
+{
+    BaseDocument* document = new (std::nothrow) BaseDocument();
+    if (document != nullptr && (!document->objects_ || !document->materials_)) {
+        delete document;
+        return nullptr;
+    }
+    return document;
+}
+
+void BaseDocument::Free(BaseDocument*& document)
+{
+    delete document;
+    document = nullptr;
+}
+
+BaseDocument::BaseDocument()
+    : objects_(new (std::nothrow) host::ListHead()), materials_(new (std::nothrow) host::ListHead())
+{
+}
+
+BaseDocument::~BaseDocument() = default;
+
+BaseObject* BaseDocument::GetFirstObject() const
+{
+    return objects_ ? static_cast<BaseObject*>(objects_->GetDownNode()) : nullptr;
+}
+
+BaseMaterial* BaseDocument::GetFirstMaterial() const
+{
+    return materials_ ? static_cast<BaseMaterial*>(materials_->GetDownNode()) : nullptr;
+}
+
+void BaseDocument::InsertObject(BaseObject* object, BaseObject* parent)
+{
+    if (object == nullptr)
+        return;
+    GeListNode* holder = parent != nullptr ? static_cast<GeListNode*>(parent) : objects_.get();
+    object->InsertUnderLast(holder);
+}
+
+void BaseDocument::InsertMaterial(BaseMaterial* material)
+{
+    if (material != nullptr)
+        material->InsertUnderLast(materials_.get());
+}
+
+BaseMaterial* BaseDocument::FindMaterial(const String& name) const
+{
+    for (BaseMaterial* material = GetFirstMaterial(); material != nullptr; material = material->GetNext())
+        if (material->GetName() == name)
+            return material;
+    return nullptr;
+}
+
+void BaseDocument::AnimateObject(BaseObject* object, const BaseTime& time, LONG /*flags*/)
+{
+    // Posing only stamps the time on the subtree; each object evaluates its
+    // tracks when its matrix is read, once per stamped time.
+    double seconds = time.Get();
+    for (BaseObject* node = object; node != nullptr;) {
+        node->SetPoseTime(seconds, fps_);
+        if (node->GetDown() != nullptr) {
+            node = node->GetDown();
+            continue;
+        }
+        while (node != object && node->GetNext() == nullptr)
+            node = node->GetUp();
+        node = node == object ? nullptr : node->GetNext();
+    }
+}

@@ -1,0 +1,93 @@
+// The triangulation command: quads split in place, triangles kept, UVW
+// records following their polygons, vertex maps untouched.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "c4d.h"
+
+namespace {
+
+Vector Uv(float u, float v)
+{
+    return Vector(u, v, 0);
+}
+
+void ExpectPolygon(const CPolygon& actual, LONG a, LONG b, LONG c)
+{
+    EXPECT_EQ(actual.a, a);
+    EXPECT_EQ(actual.b, b);
+    EXPECT_EQ(actual.c, c);
+    EXPECT_EQ(actual.d, c) << "a triangle repeats c in d";
+}
+
+void ExpectRecord(const UVWStruct& actual, const Vector& a, const Vector& b, const Vector& c)
+{
+    EXPECT_EQ(actual.a, a);
+    EXPECT_EQ(actual.b, b);
+    EXPECT_EQ(actual.c, c);
+    EXPECT_EQ(actual.d, c);
+}
+
+Bool Triangulate(BaseObject* object)
+{
+    ModelingCommandData data;
+    data.op = object;
+    data.mode = MODIFY_ALL;
+    return SendModelingCommand(MCOMMAND_TRIANGULATE, data);
+}
+
+TEST(Triangulate, QuadsSplitInPlaceTrianglesStayAndUvwRecordsFollow)
+{
+    PolygonObject* object = PolygonObject::Alloc(8, 3);
+    object->SetPolygons({CPolygon(0, 1, 2, 3), CPolygon(1, 4, 2), CPolygon(4, 5, 6, 7)});
+    UVWTag* uvw = UVWTag::Alloc(3);
+    uvw->Set(0, {Uv(0, 0), Uv(1, 0), Uv(1, 1), Uv(0, 1)});
+    uvw->Set(1, {Uv(.1f, .1f), Uv(.2f, .2f), Uv(.3f, .3f), Uv(.3f, .3f)});
+    uvw->Set(2, {Uv(2, 0), Uv(3, 0), Uv(3, 1), Uv(2, 1)});
+    object->InsertTag(uvw);
+    VertexMapTag* weights = VertexMapTag::Alloc(8);
+    static_cast<Real*>(weights->GetDataAddressW())[7] = 0.5f;
+    object->InsertTag(weights);
+
+    ASSERT_TRUE(Triangulate(object));
+
+    ASSERT_EQ(object->GetPolygonCount(), 5);
+    const CPolygon* polygons = object->GetPolygonR();
+    ExpectPolygon(polygons[0], 0, 1, 2);
+    ExpectPolygon(polygons[1], 0, 2, 3);
+    ExpectPolygon(polygons[2], 1, 4, 2);
+    ExpectPolygon(polygons[3], 4, 5, 6);
+    ExpectPolygon(polygons[4], 4, 6, 7);
+    ASSERT_EQ(uvw->GetDataCount(), 5);
+    ExpectRecord(uvw->Get(0), Uv(0, 0), Uv(1, 0), Uv(1, 1));
+    ExpectRecord(uvw->Get(1), Uv(0, 0), Uv(1, 1), Uv(0, 1));
+    ExpectRecord(uvw->Get(2), Uv(.1f, .1f), Uv(.2f, .2f), Uv(.3f, .3f));
+    ExpectRecord(uvw->Get(3), Uv(2, 0), Uv(3, 0), Uv(3, 1));
+    ExpectRecord(uvw->Get(4), Uv(2, 0), Uv(3, 1), Uv(2, 1));
+    EXPECT_EQ(weights->GetDataCount(), 8);
+    EXPECT_EQ(static_cast<const Real*>(weights->GetDataAddressR())[7], 0.5f);
+    EXPECT_EQ(object->GetPointCount(), 8);
+
+    ASSERT_TRUE(Triangulate(object));  // already triangles: nothing changes
+    EXPECT_EQ(object->GetPolygonCount(), 5);
+    ExpectPolygon(object->GetPolygonR()[4], 4, 6, 7);
+    EXPECT_EQ(uvw->GetDataCount(), 5);
+    PolygonObject::Free(object);
+}
+
+TEST(Triangulate, RunsOnlyOnPolygonObjectsAndKnownCommands)
+{
+    BaseObject* null = BaseObject::Alloc(Onull);
+    EXPECT_FALSE(Triangulate(null));
+    EXPECT_FALSE(Triangulate(nullptr));
+    PolygonObject* empty = PolygonObject::Alloc(0, 0);
+    EXPECT_TRUE(Triangulate(empty));
+    ModelingCommandData data;
+    data.op = empty;
+    EXPECT_FALSE(SendModelingCommand(MCOMMAND_TRIANGULATE + 1, data));
+    BaseObject::Free(null);
+    PolygonObject::Free(empty);
+}
+
+}  // namespace
