@@ -1,0 +1,35 @@
+// The names of the vertex maps that carry a bone's weights, read from the
+// bone's restriction tag.
+#include "exporter.h"
+
+namespace {
+
+String OutOfMemoryText(const String& boneName)
+{
+    return String("Bone \"") + boneName + String("\": out of memory.\nIts weight maps can't be exported.");
+}
+
+}  // namespace
+
+// Null means "no restriction tag" to the caller. When the six names cannot
+// be allocated the result is null as well, but only after a message of its
+// own has said so, so the person learns the real cause.
+String* Umbrix::GetVertexMaps(SkeletonElement* element)
+{
+    if (element == nullptr || element->GetBone() == nullptr)
+        return nullptr;
+    BaseObject* bone = element->GetBone();
+    BaseTag* restriction = bone->GetTag(Trestriction, 0);
+    if (restriction == nullptr)
+        return nullptr;
+
+    auto* names = new (std::nothrow) String[RESTRICTION_NAME_COUNT];
+    if (names == nullptr) {
+        MessageDialog(OutOfMemoryText(bone->GetName()));
+        return nullptr;
+    }
+    const BaseContainer* settings = restriction->GetDataInstance();
+    for (LONG k = 0; k < RESTRICTION_NAME_COUNT; ++k)
+        names[k] = settings->GetString(RESTRICTION_NAME_FIRST + k);
+    return names;
+}

@@ -1,0 +1,240 @@
+// Preparation of a polygon object's working copy for the mesh writer:
+// triangulation, area-weighted per-point normals, one point per polygon
+// corner, per-point texture coordinates and the material name.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "exporter.h"
+
+namespace {
+
+// Corners a, b and c of a polygon; corner d is never read.
+constexpr int TRIANGLE_CORNERS = 3;
+
+String OutOfMemoryText(const String& objectName)
+{
+    return String("Object \"") + objectName + String("\" is too large: out of memory.");
+}
+
+String NoUVWTagText(const String& objectName)
+{
+    return String("Object \"") + objectName + String("\" has no UVW tag.\nUV coordinates can't be exported.");
+}
+
+String NoTextureTagText(const String& objectName)
+{
+    return String("Object \"") + objectName + String("\" has no texture tag.\nTexture name can't be exported.");
+}
+
+bool IsPointIndex(LONG index, LONG pointCount)
+{
+    return index >= 0 && index < pointCount;
+}
+
+// Every corner of the triangle a, b, c names an existing point.
+bool HasValidCorners(const CPolygon& polygon, LONG pointCount)
+{
+    return IsPointIndex(polygon.a, pointCount) && IsPointIndex(polygon.b, pointCount) &&
+           IsPointIndex(polygon.c, pointCount);
+}
+
+// An upper bound of the point count after every corner has a point of its
+// own: the points there are now plus one per corner; -1 when it does not
+// fit the host's counts.
+LONG PointBoundAfterSplit(LONG pointCount, LONG polygonCount)
+{
+    const std::int64_t bound = static_cast<std::int64_t>(pointCount) +
+                               static_cast<std::int64_t>(TRIANGLE_CORNERS) * polygonCount;
+    if (bound > std::numeric_limits<LONG>::max())
+        return -1;
+    return static_cast<LONG>(bound);
+}
+
+// The face normal of the triangle at one corner, formed from the two edges
+// that meet there; its length is twice the triangle's area.
+Vector CornerNormal(const Vector& corner, const Vector& next, const Vector& previous)
+{
+    return (next - corner) % (previous - corner);
+}
+
+void AddFaceNormals(const CPolygon& polygon, const Vector* points, Vector* normals)
+{
+    const Vector& a = points[polygon.a];
+    const Vector& b = points[polygon.b];
+    const Vector& c = points[polygon.c];
+    normals[polygon.a] += CornerNormal(a, b, c);
+    normals[polygon.b] += CornerNormal(b, c, a);
+    normals[polygon.c] += CornerNormal(c, a, b);
+}
+
+// Copies value `from` of every vertex map tag of the object to value `to`.
+void CopyVertexMapValues(BaseObject* object, LONG from, LONG to)
+{
+    for (BaseTag* tag = object->GetFirstTag(); tag != nullptr; tag = tag->GetNext()) {
+        if (tag->GetType() != Tvertexmap)
+            continue;
+        auto* map = static_cast<VariableTag*>(tag);
+        if (!IsPointIndex(from, map->GetDataCount()) || !IsPointIndex(to, map->GetDataCount()))
+            continue;
+        Real* values = static_cast<Real*>(map->GetDataAddressW());
+        values[to] = values[from];
+    }
+}
+
+// The normal array as the split extends it; `entries` null when the
+// normals are not carried along.
+struct NormalArray {
+    Vector* entries;
+    LONG* count;
+};
+
+// Appends a copy of the point the corner holds (position, normal, every
+// vertex map value) and gives the corner the copy; corner d follows c.
+// False when the host could not grow the points and vertex maps.
+bool GiveCornerNewPoint(PolygonObject* object, CPolygon& polygon, LONG* corner, NormalArray normals)
+{
+    const LONG p = *corner;
+    const LONG n = object->GetPointCount();
+    VariableChanged change;
+    change.old_cnt = n;
+    change.new_cnt = n + 1;
+    const Bool resized = object->Message(MSG_POINTS_CHANGED, &change);
+    if (!resized || object->GetPointCount() != n + 1)
+        return false;
+    Vector* points = object->GetPointW();
+    points[n] = points[p];
+    if (normals.entries != nullptr) {
+        normals.entries[n] = normals.entries[p];
+        *normals.count = n + 1;
+    }
+    CopyVertexMapValues(object, p, n);
+    *corner = n;
+    polygon.d = polygon.c;
+    return true;
+}
+
+}  // namespace
+
+LONG Umbrix::TriangulateObject(BaseDocument* doc, BaseObject* object)
+{
+    ModelingCommandData command;
+    command.doc = doc;
+    command.op = object;
+    command.mode = MODIFY_ALL;
+    return SendModelingCommand(MCOMMAND_TRIANGULATE, command);
+}
+
+bool Umbrix::CalculateNormals(PolygonObject* object)
+{
+    delete[] normals;
+    normals = nullptr;
+    normalCount = 0;
+
+    const LONG pointCount = object->GetPointCount();
+    const LONG polygonCount = object->GetPolygonCount();
+    // Room for the points PrepareObjectForUVExport may add, so that the
+    // array covers every point index the working copy will have.
+    const LONG capacity = PointBoundAfterSplit(pointCount, polygonCount);
+    if (capacity >= 0)
+        normals = new (std::nothrow) Vector[std::max<LONG>(capacity, 1)];
+    if (normals == nullptr) {
+        MessageDialog(OutOfMemoryText(object->GetName()));
+        return false;
+    }
+
+    const Vector* points = object->GetPointR();
+    const CPolygon* polygons = object->GetPolygonR();
+    for (LONG i = 0; i < polygonCount; ++i) {
+        if (HasValidCorners(polygons[i], pointCount))
+            AddFaceNormals(polygons[i], points, normals);
+    }
+    for (LONG i = 0; i < pointCount; ++i)
+        normals[i] = normals[i] / Len(normals[i]);
+    normalCount = pointCount;
+    return true;
+}
+
+bool Umbrix::PrepareObjectForUVExport(PolygonObject* object)
+{
+    const LONG startPointCount = object->GetPointCount();
+    const LONG polygonCount = object->GetPolygonCount();
+    // The normals cover the new points only when they were made for this
+    // object's points (CalculateNormals sized them for the split).
+    NormalArray normalArray{nullptr, &normalCount};
+    if (runParameters.exportNormals != 0 && normals != nullptr && normalCount == startPointCount)
+        normalArray.entries = normals;
+
+    LONG* pointUsed = GeAllocType<LONG>(std::max<LONG>(startPointCount, 1));
+    if (pointUsed == nullptr) {
+        MessageDialog(OutOfMemoryText(object->GetName()));
+        return false;
+    }
+
+    bool split = true;
+    CPolygon* polygons = object->GetPolygonW();
+    for (LONG i = 0; i < polygonCount && split; ++i) {
+        CPolygon& polygon = polygons[i];
+        for (LONG* corner : {&polygon.a, &polygon.b, &polygon.c}) {
+            const LONG p = *corner;
+            if (!IsPointIndex(p, startPointCount))
+                continue;
+            if (pointUsed[p] == 0) {
+                pointUsed[p] = 1;
+                continue;
+            }
+            split = GiveCornerNewPoint(object, polygon, corner, normalArray);
+            if (!split)
+                break;
+        }
+    }
+    object->Message(MSG_UPDATE);
+    GeFree(pointUsed);
+
+    if (!split)
+        MessageDialog(OutOfMemoryText(object->GetName()));
+    return split;
+}
+
+Vector* Umbrix::GetUVData(PolygonObject* object)
+{
+    BaseTag* tag = object->GetTag(Tuvw, 0);
+    if (tag == nullptr) {
+        MessageDialog(NoUVWTagText(object->GetName()));
+        return nullptr;
+    }
+
+    const LONG pointCount = object->GetPointCount();
+    Vector* uv = new (std::nothrow) Vector[std::max<LONG>(pointCount, 1)];
+    if (uv == nullptr) {
+        MessageDialog(OutOfMemoryText(object->GetName()));
+        return nullptr;
+    }
+
+    auto* uvwTag = static_cast<UVWTag*>(tag);
+    const LONG recordCount = std::min(object->GetPolygonCount(), uvwTag->GetDataCount());
+    const CPolygon* polygons = object->GetPolygonR();
+    for (LONG i = 0; i < recordCount; ++i) {
+        if (!HasValidCorners(polygons[i], pointCount))
+            continue;
+        const UVWStruct record = uvwTag->Get(i);
+        uv[polygons[i].a] = record.a;
+        uv[polygons[i].b] = record.b;
+        uv[polygons[i].c] = record.c;
+    }
+    return uv;
+}
+
+String Umbrix::GetMaterialName(BaseObject* object)
+{
+    BaseTag* tag = object->GetTag(Ttexture, 0);
+    if (tag == nullptr) {
+        MessageDialog(NoTextureTagText(object->GetName()));
+        return String();
+    }
+    // A texture tag that links no material names none.
+    BaseMaterial* material = static_cast<TextureTag*>(tag)->GetMaterial(0);
+    if (material == nullptr)
+        return String();
+    return material->GetName();
+}
