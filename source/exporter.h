@@ -48,7 +48,9 @@ public:
     String GetMaterialName(BaseObject* object);
 
     // Writers.
-    void WriteString(const String& text, BaseFile* file);
+    // False when the text did not reach the file (no buffer for it, or the
+    // file refused the write).
+    Bool WriteString(const String& text, BaseFile* file);
     WriteOutcome WriteMeshXMLFile(BaseObject* object, BaseDocument* doc, Filename* name);
     WriteOutcome WriteSkeletonXMLFile(BaseObject* object, BaseDocument* doc, Filename* name);
 

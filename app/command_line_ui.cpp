@@ -1,0 +1,243 @@
+// The host's person when nobody sits at a terminal: answers the dialog,
+// the file selectors and the message boxes from the command line.
+#include "command_line_ui.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "dialog_gadgets.h"
+#include "dialog_model.h"
+#include "json_text.h"
+
+namespace app {
+
+namespace {
+
+const char* const LABEL_OBJECTS = "Object(s) to export";
+const char* const LABEL_EXPORT_ALL = "Export all objects";
+const char* const LABEL_UV = "Export UV coordinates";
+const char* const LABEL_NORMALS = "Export normals";
+const char* const LABEL_SKELETON = "Export skeleton";
+const char* const LABEL_MATERIAL = "Include material name";
+const char* const LABEL_CONVERT = "Convert XML files";
+const char* const LABEL_ANIMATION = "Animation name";
+const char* const LABEL_START = "Start frame";
+const char* const LABEL_END = "End frame";
+const char* const LABEL_LOCATE = "Locate converter...";
+const char* const LABEL_OK = "OK";
+const char* const LABEL_CANCEL = "Cancel";
+
+constexpr LONG SELECT_SAVE = 1;
+constexpr LONG SELECT_DIRECTORY = 2;
+
+std::string Quoted(const std::string& text)
+{
+    return JsonString(text);
+}
+
+std::string ListChoices(const host::Gadget* combo)
+{
+    if (combo == nullptr || combo->entries.empty())
+        return "the dialog lists no objects";
+    std::ostringstream list;
+    list << "the objects are";
+    for (std::size_t i = 0; i < combo->entries.size(); ++i)
+        list << (i == 0 ? " " : ", ") << Quoted(combo->entries[i].label);
+    return list.str();
+}
+
+std::string Refused(const std::string& option, const std::string& label, host::ActionResult result)
+{
+    return option + ": \"" + label + "\" refused the answer: " + host::Describe(result);
+}
+
+// Replaces what would make a file name leave its folder.
+std::string SafeBaseName(const std::string& name)
+{
+    std::string safe;
+    for (char c : name)
+        safe += (c == '/' || static_cast<unsigned char>(c) < 0x20) ? '_' : c;
+    if (safe.find_first_not_of('.') == std::string::npos)
+        safe.insert(safe.begin(), '_');
+    return safe;
+}
+
+}  // namespace
+
+std::string DefaultTargetFile(const std::string& folder, const std::string& objectName)
+{
+    return folder + "/" + SafeBaseName(objectName);
+}
+
+CommandLineUi::CommandLineUi(const DialogAnswers& answers, std::optional<std::string> output,
+                             std::string workingFolder)
+    : answers_(answers), output_(std::move(output)), workingFolder_(std::move(workingFolder))
+{
+    if (isatty(STDERR_FILENO))
+        progress_ = std::make_unique<ProgressLine>(stderr);
+}
+
+CommandLineUi::~CommandLineUi() = default;
+
+void CommandLineUi::Fail(std::string reason)
+{
+    if (!error_)
+        error_ = std::move(reason);
+}
+
+void CommandLineUi::RunDialog(host::DialogModel& dialog)
+{
+    if (error_ || !Answer(dialog))
+        return;
+    const char* finalButton = answers_.cancel ? LABEL_CANCEL : LABEL_OK;
+    const host::Gadget* button = FindLabelled(dialog, host::GadgetKind::button, finalButton);
+    if (button == nullptr) {
+        Fail(std::string("the dialog has no \"") + finalButton + "\" button");
+        return;
+    }
+    if (!answers_.cancel && !button->enabled) {
+        const host::Gadget* combo = FindAfterLabel(dialog, host::GadgetKind::comboBox, LABEL_OBJECTS);
+        Fail("\"OK\" is disabled: choose an object with --object NAME or export all with --all; " +
+             ListChoices(combo));
+        return;
+    }
+    host::ActionResult pressed = dialog.Press(button->id);
+    if (pressed != host::ActionResult::done)
+        Fail(Refused(answers_.cancel ? "--cancel" : "OK", finalButton, pressed));
+}
+
+bool CommandLineUi::Answer(host::DialogModel& dialog)
+{
+    if (answers_.object) {
+        const host::Gadget* combo = FindAfterLabel(dialog, host::GadgetKind::comboBox, LABEL_OBJECTS);
+        const host::ComboEntry* entry = FindEntry(combo, *answers_.object);
+        if (entry == nullptr) {
+            Fail("--object: no object named " + Quoted(*answers_.object) + "; " + ListChoices(combo));
+            return false;
+        }
+        host::ActionResult chosen = dialog.ChooseEntry(combo->id, entry->value);
+        if (chosen != host::ActionResult::done) {
+            Fail(Refused("--object", LABEL_OBJECTS, chosen));
+            return false;
+        }
+        chosenObject_ = entry->label;
+    }
+
+    struct CheckAnswer {
+        const char* option;
+        const char* label;
+        const std::optional<bool>& value;
+    };
+    const CheckAnswer checks[] = {
+        {"--all", LABEL_EXPORT_ALL, answers_.exportAll}, {"--uv", LABEL_UV, answers_.uv},
+        {"--normals", LABEL_NORMALS, answers_.normals},  {"--skeleton", LABEL_SKELETON, answers_.skeleton},
+        {"--material", LABEL_MATERIAL, answers_.material}, {"--convert", LABEL_CONVERT, answers_.convert},
+    };
+    for (const CheckAnswer& check : checks) {
+        if (!check.value)
+            continue;
+        const host::Gadget* box = FindLabelled(dialog, host::GadgetKind::checkBox, check.label);
+        host::ActionResult set =
+            box != nullptr ? dialog.SetChecked(box->id, *check.value) : host::ActionResult::noSuchGadget;
+        if (set != host::ActionResult::done) {
+            Fail(Refused(check.option, check.label, set));
+            return false;
+        }
+    }
+
+    if (answers_.animation) {
+        const host::Gadget* field = FindAfterLabel(dialog, host::GadgetKind::editText, LABEL_ANIMATION);
+        host::ActionResult typed =
+            field != nullptr ? dialog.TypeText(field->id, *answers_.animation) : host::ActionResult::noSuchGadget;
+        if (typed != host::ActionResult::done) {
+            Fail(Refused("--animation", LABEL_ANIMATION, typed));
+            return false;
+        }
+    }
+
+    struct NumberAnswer {
+        const char* option;
+        const char* label;
+        const std::optional<double>& value;
+    };
+    const NumberAnswer numbers[] = {{"--start", LABEL_START, answers_.startFrame},
+                                    {"--end", LABEL_END, answers_.endFrame}};
+    for (const NumberAnswer& number : numbers) {
+        if (!number.value)
+            continue;
+        const host::Gadget* field = FindAfterLabel(dialog, host::GadgetKind::editNumber, number.label);
+        host::ActionResult typed =
+            field != nullptr ? dialog.TypeNumber(field->id, *number.value) : host::ActionResult::noSuchGadget;
+        if (typed == host::ActionResult::outOfRange) {
+            std::ostringstream reason;
+            reason << number.option << ": " << *number.value << " is outside the range " << field->minimum
+                   << " to " << field->maximum << " of \"" << number.label << "\"";
+            Fail(reason.str());
+            return false;
+        }
+        if (typed != host::ActionResult::done) {
+            Fail(Refused(number.option, number.label, typed));
+            return false;
+        }
+    }
+
+    if (answers_.converter) {
+        const host::Gadget* locate = FindLabelled(dialog, host::GadgetKind::button, LABEL_LOCATE);
+        locatingConverter_ = true;
+        host::ActionResult pressed =
+            locate != nullptr ? dialog.Press(locate->id) : host::ActionResult::noSuchGadget;
+        locatingConverter_ = false;
+        if (pressed != host::ActionResult::done) {
+            Fail(Refused("--converter", LABEL_LOCATE, pressed));
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<std::string> CommandLineUi::SelectFile(const std::string&, LONG mode)
+{
+    if (locatingConverter_)
+        return answers_.converter;
+    if (mode == SELECT_SAVE)
+        return output_ ? *output_ : DefaultTargetFile(workingFolder_, chosenObject_);
+    if (mode == SELECT_DIRECTORY)
+        return output_ ? *output_ : workingFolder_;
+    return std::nullopt;
+}
+
+void CommandLineUi::PrintLine(const std::string& text)
+{
+    if (progress_)
+        progress_->Clear();
+    std::fputs(text.c_str(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void CommandLineUi::ShowMessage(const std::string& text)
+{
+    PrintLine(text);
+}
+
+void CommandLineUi::ShowConsole(const std::string& line)
+{
+    PrintLine(line);
+}
+
+void CommandLineUi::FileProgress(const std::string& path, std::uint64_t bytes, bool done)
+{
+    if (progress_)
+        progress_->File(path, bytes, done);
+}
+
+void CommandLineUi::ProgramProgress(const std::string& program, const std::string& argument, double seconds,
+                                    bool done)
+{
+    if (progress_)
+        progress_->Program(program, argument, seconds, done);
+}
+
+}  // namespace app

@@ -1,0 +1,54 @@
+// The host's person when nobody sits at a terminal: answers the dialog,
+// the file selectors and the message boxes from the command line.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "host_ui.h"
+#include "options.h"
+#include "progress_line.h"
+
+namespace app {
+
+class CommandLineUi : public host::HostUi {
+public:
+    // `workingFolder` is where the default targets lie.
+    CommandLineUi(const DialogAnswers& answers, std::optional<std::string> output, std::string workingFolder);
+    ~CommandLineUi() override;
+
+    // Performs every answer in the dialog through its own handlers, then
+    // presses OK or Cancel. On an error it stops and leaves the dialog open,
+    // which the host then closes through its window.
+    void RunDialog(host::DialogModel& dialog) override;
+    std::optional<std::string> SelectFile(const std::string& title, LONG mode) override;
+    void ShowMessage(const std::string& text) override;
+    void ShowConsole(const std::string& line) override;
+    void FileProgress(const std::string& path, std::uint64_t bytes, bool done) override;
+    void ProgramProgress(const std::string& program, const std::string& argument, double seconds,
+                         bool done) override;
+
+    // The first answer that could not be given, if any (a command-line error).
+    const std::optional<std::string>& Error() const { return error_; }
+
+private:
+    bool Answer(host::DialogModel& dialog);
+    void Fail(std::string reason);
+    void PrintLine(const std::string& text);
+
+    DialogAnswers answers_;
+    std::optional<std::string> output_;
+    std::string workingFolder_;
+    std::string chosenObject_;
+    bool locatingConverter_ = false;
+    std::optional<std::string> error_;
+    std::unique_ptr<ProgressLine> progress_;  // only on a terminal
+};
+
+// The default single-object target: the object's name in `folder`, as a
+// file name that stays inside it.
+std::string DefaultTargetFile(const std::string& folder, const std::string& objectName);
+
+}  // namespace app

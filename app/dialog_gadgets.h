@@ -1,0 +1,19 @@
+// Finding a dialog's gadgets by what a person reads on them.
+#pragma once
+
+#include <string>
+
+#include "dialog_model.h"
+
+namespace app {
+
+// The first gadget of `kind` whose text is `label` (blanks at the ends ignored).
+const host::Gadget* FindLabelled(const host::DialogModel& dialog, host::GadgetKind kind, const std::string& label);
+// The first gadget of `kind` after the static text `label`; without that
+// text, the first gadget of `kind`.
+const host::Gadget* FindAfterLabel(const host::DialogModel& dialog, host::GadgetKind kind,
+                                   const std::string& label);
+// The first entry of a combo box labelled `label`, or null.
+const host::ComboEntry* FindEntry(const host::Gadget* combo, const std::string& label);
+
+}  // namespace app

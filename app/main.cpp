@@ -1,0 +1,151 @@
+// The host program `umbrix`: loads a document and the plug-ins and runs one
+// menu command, answered from the command line or in the terminal.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "command_line_ui.h"
+#include "document_files.h"
+#include "host_ui.h"
+#include "interactive_ui.h"
+#include "launcher.h"
+#include "list_commands.h"
+#include "options.h"
+#include "plugin_host.h"
+#include "scene_loader.h"
+#include "transcript.h"
+
+namespace {
+
+constexpr int EXIT_RETURNED_TRUE = 0;
+constexpr int EXIT_RETURNED_FALSE = 1;
+constexpr int EXIT_DID_NOT_RUN = 2;
+
+int NotRun(const std::string& reason)
+{
+    std::fprintf(stderr, "umbrix: %s\n", reason.c_str());
+    return EXIT_DID_NOT_RUN;
+}
+
+// The plug-ins folder built or installed beside the program.
+std::string DefaultPluginsFolder()
+{
+    std::error_code error;
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return "plugins";
+    return (program.parent_path().parent_path() / "plugins").string();
+}
+
+std::string CurrentFolder()
+{
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::current_path(error);
+    return error ? std::string(".") : folder.string();
+}
+
+host::DocumentPtr LoadScene(const app::Options& options, std::string* error)
+{
+    if (!options.scene)
+        return host::MakeDemoDocument();
+    host::ImportOptions import;
+    import.take = options.take;
+    if (options.fps)
+        import.fps = *options.fps;
+    return host::LoadDocument(*options.scene, import, error);
+}
+
+// Restores the host's UI and event listener when the run ends.
+class HostBinding {
+public:
+    HostBinding(host::HostUi* ui, host::EventListener* listener)
+        : previousUi_(host::SetHostUi(ui)), previousListener_(host::SetEventListener(listener))
+    {
+    }
+    ~HostBinding()
+    {
+        host::SetEventListener(previousListener_);
+        host::SetHostUi(previousUi_);
+    }
+    HostBinding(const HostBinding&) = delete;
+    HostBinding& operator=(const HostBinding&) = delete;
+
+private:
+    host::HostUi* previousUi_;
+    host::EventListener* previousListener_;
+};
+
+int Run(const app::Options& options)
+{
+    std::string error;
+    host::DocumentPtr document = LoadScene(options, &error);
+    if (!document)
+        return NotRun("cannot load the scene: " + error);
+
+    host::PluginHost plugins;
+    std::string pluginsFolder = options.pluginsFolder ? *options.pluginsFolder : DefaultPluginsFolder();
+    if (!plugins.LoadFolder(pluginsFolder, &error))
+        return NotRun("cannot load the plug-ins in \"" + pluginsFolder + "\": " + error);
+    if (options.pluginHome)
+        host::SetPluginHomeOverride(*options.pluginHome);
+    if (options.converterTimeout)
+        host::SetLaunchTimeLimit(*options.converterTimeout);
+
+    if (options.list) {
+        std::fputs(app::ListCommands(plugins, document.get()).c_str(), stdout);
+        return EXIT_RETURNED_TRUE;
+    }
+    const host::RegisteredCommand* command = plugins.FindCommand(options.command);
+    if (command == nullptr)
+        return NotRun("no command \"" + options.command + "\" is registered by the plug-ins in \"" +
+                      pluginsFolder + "\"");
+
+    std::unique_ptr<host::HostUi> ui;
+    app::CommandLineUi* commandLine = nullptr;
+    if (options.interactive) {
+        std::string why;
+        if (!app::InteractiveUi::Available(&why))
+            return NotRun("--interactive: " + why);
+        ui = std::make_unique<app::InteractiveUi>();
+    } else {
+        auto answers = std::make_unique<app::CommandLineUi>(options.answers, options.output, CurrentFolder());
+        commandLine = answers.get();
+        ui = std::move(answers);
+    }
+    app::Transcript transcript;
+    if (options.transcript && !transcript.Open(*options.transcript, &error))
+        return NotRun(error);
+
+    Bool result = 0;
+    {
+        HostBinding binding(ui.get(), options.transcript ? &transcript : nullptr);
+        result = plugins.Execute(*command, document.get());
+        if (options.transcript)
+            transcript.OnResult(result);
+    }
+    if (!transcript.Close(&error))
+        std::fprintf(stderr, "umbrix: %s\n", error.c_str());
+    if (commandLine != nullptr && commandLine->Error())
+        return NotRun(*commandLine->Error() + "; nothing was exported");
+    return result ? EXIT_RETURNED_TRUE : EXIT_RETURNED_FALSE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    app::Options options;
+    std::string error;
+    if (!app::ParseOptions(argc, argv, &options, &error)) {
+        std::fprintf(stderr, "umbrix: %s\n%s", error.c_str(), app::UsageText());
+        return EXIT_DID_NOT_RUN;
+    }
+    if (options.help) {
+        std::fputs(app::UsageText(), stdout);
+        return EXIT_RETURNED_TRUE;
+    }
+    return Run(options);
+}

@@ -1,0 +1,186 @@
+// The command line of the host program `umbrix`.
+#include "options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace app {
+
+namespace {
+
+constexpr int MAXIMUM_FPS = 100000;
+
+bool ParseNumber(const std::string& text, double* value)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    double parsed = std::strtod(text.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(parsed))
+        return false;
+    *value = parsed;
+    return true;
+}
+
+bool ParseInteger(const std::string& text, long minimum, long maximum, long* value)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    long parsed = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || parsed < minimum || parsed > maximum)
+        return false;
+    *value = parsed;
+    return true;
+}
+
+using FlagSetter = std::function<void(Options&)>;
+using ValueSetter = std::function<bool(Options&, const std::string&)>;
+
+const std::map<std::string, FlagSetter>& Flags()
+{
+    static const std::map<std::string, FlagSetter> flags = {
+        {"--all", [](Options& o) { o.answers.exportAll = true; }},
+        {"--no-all", [](Options& o) { o.answers.exportAll = false; }},
+        {"--uv", [](Options& o) { o.answers.uv = true; }},
+        {"--no-uv", [](Options& o) { o.answers.uv = false; }},
+        {"--normals", [](Options& o) { o.answers.normals = true; }},
+        {"--no-normals", [](Options& o) { o.answers.normals = false; }},
+        {"--skeleton", [](Options& o) { o.answers.skeleton = true; }},
+        {"--no-skeleton", [](Options& o) { o.answers.skeleton = false; }},
+        {"--material", [](Options& o) { o.answers.material = true; }},
+        {"--no-material", [](Options& o) { o.answers.material = false; }},
+        {"--convert", [](Options& o) { o.answers.convert = true; }},
+        {"--no-convert", [](Options& o) { o.answers.convert = false; }},
+        {"--cancel", [](Options& o) { o.answers.cancel = true; }},
+        {"--list", [](Options& o) { o.list = true; }},
+        {"--interactive", [](Options& o) { o.interactive = true; }},
+        {"-i", [](Options& o) { o.interactive = true; }},
+        {"--help", [](Options& o) { o.help = true; }},
+        {"-h", [](Options& o) { o.help = true; }},
+    };
+    return flags;
+}
+
+const std::map<std::string, ValueSetter>& Values()
+{
+    static const std::map<std::string, ValueSetter> values = {
+        {"--object", [](Options& o, const std::string& v) { o.answers.object = v; return true; }},
+        {"--animation", [](Options& o, const std::string& v) { o.answers.animation = v; return true; }},
+        {"--converter", [](Options& o, const std::string& v) { o.answers.converter = v; return true; }},
+        {"--start",
+         [](Options& o, const std::string& v) {
+             double n = 0;
+             return ParseNumber(v, &n) && (o.answers.startFrame = n, true);
+         }},
+        {"--end",
+         [](Options& o, const std::string& v) {
+             double n = 0;
+             return ParseNumber(v, &n) && (o.answers.endFrame = n, true);
+         }},
+        {"-o", [](Options& o, const std::string& v) { o.output = v; return !v.empty(); }},
+        {"--output", [](Options& o, const std::string& v) { o.output = v; return !v.empty(); }},
+        {"--take", [](Options& o, const std::string& v) { o.take = v; return true; }},
+        {"--fps",
+         [](Options& o, const std::string& v) {
+             long n = 0;
+             return ParseInteger(v, 1, MAXIMUM_FPS, &n) && (o.fps = static_cast<int>(n), true);
+         }},
+        {"--plugins", [](Options& o, const std::string& v) { o.pluginsFolder = v; return !v.empty(); }},
+        {"--command", [](Options& o, const std::string& v) { o.command = v; return true; }},
+        {"--plugin-home", [](Options& o, const std::string& v) { o.pluginHome = v; return !v.empty(); }},
+        {"--transcript", [](Options& o, const std::string& v) { o.transcript = v; return !v.empty(); }},
+        {"--converter-timeout",
+         [](Options& o, const std::string& v) {
+             double n = 0;
+             return ParseNumber(v, &n) && n > 0 && (o.converterTimeout = n, true);
+         }},
+    };
+    return values;
+}
+
+}  // namespace
+
+bool ParseOptions(int argc, const char* const* argv, Options* options, std::string* error)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (std::size_t at = 0; at < args.size(); ++at) {
+        const std::string& arg = args[at];
+        if (auto flag = Flags().find(arg); flag != Flags().end()) {
+            flag->second(*options);
+            continue;
+        }
+        if (auto value = Values().find(arg); value != Values().end()) {
+            if (at + 1 >= args.size()) {
+                *error = arg + " needs a value";
+                return false;
+            }
+            const std::string& text = args[++at];
+            if (!value->second(*options, text)) {
+                *error = "invalid value for " + arg + ": \"" + text + "\"";
+                return false;
+            }
+            continue;
+        }
+        if (!arg.empty() && arg[0] == '-') {
+            *error = "unknown option " + arg;
+            return false;
+        }
+        if (options->scene) {
+            *error = "more than one scene: \"" + *options->scene + "\" and \"" + arg + "\"";
+            return false;
+        }
+        options->scene = arg;
+    }
+    return true;
+}
+
+const char* UsageText()
+{
+    return "usage: umbrix [SCENE] [OPTIONS]\n"
+           "\n"
+           "Loads SCENE (.json, or a format that assimp imports; without it the demo\n"
+           "document) and runs a menu command of the loaded plug-ins on it.\n"
+           "\n"
+           "Scene:\n"
+           "  --take NAME             animation to import (default: the first)\n"
+           "  --fps N                 frame rate of an imported document (default 30)\n"
+           "\n"
+           "Export dialog (applied in this order, then OK is pressed):\n"
+           "  --object NAME           choose the first object entry labelled NAME\n"
+           "  --all / --no-all        \"Export all objects\"\n"
+           "  --uv / --no-uv          \"Export UV coordinates\" (initially off)\n"
+           "  --normals / --no-normals  \"Export normals\" (initially on)\n"
+           "  --skeleton / --no-skeleton  \"Export skeleton\" (initially on)\n"
+           "  --material / --no-material  \"Include material name\" (initially off)\n"
+           "  --convert / --no-convert  \"Convert XML files\" (initially on)\n"
+           "  --animation NAME        the animation name\n"
+           "  --start N, --end N      the start and end frame\n"
+           "  --converter PATH        locate the XML converter at PATH\n"
+           "  --cancel                press Cancel instead of OK\n"
+           "\n"
+           "Selectors and the host:\n"
+           "  -o, --output PATH       the file or directory to export to\n"
+           "                          (default: the current directory, and in single-object\n"
+           "                          mode the chosen object's name in it)\n"
+           "  --plugin-home DIR       the plug-in's folder for its preferences file\n"
+           "  -i, --interactive       answer in the terminal\n"
+           "  --transcript FILE       write every host event as a JSON line to FILE\n"
+           "  --converter-timeout S   stop a converter that runs longer than S seconds\n"
+           "\n"
+           "Plug-ins:\n"
+           "  --plugins DIR           load the plug-ins in DIR (default: beside the program)\n"
+           "  --command NAME          run the command NAME (default \"Umbrix\")\n"
+           "  --list                  print the registered commands and run none\n"
+           "  -h, --help              this text\n"
+           "\n"
+           "Exit status: 0 the command returned 1, 1 it returned 0, 2 it did not run.\n";
+}
+
+}  // namespace app

@@ -1,0 +1,47 @@
+// The command line of the host program `umbrix`.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace app {
+
+// What the command line answers in the export dialog, applied in this order.
+struct DialogAnswers {
+    std::optional<std::string> object;
+    std::optional<bool> exportAll;
+    std::optional<bool> uv;
+    std::optional<bool> normals;
+    std::optional<bool> skeleton;
+    std::optional<bool> material;
+    std::optional<bool> convert;
+    std::optional<std::string> animation;
+    std::optional<double> startFrame;
+    std::optional<double> endFrame;
+    std::optional<std::string> converter;
+    bool cancel = false;
+};
+
+struct Options {
+    std::optional<std::string> scene;
+    std::string take;
+    std::optional<int> fps;
+    std::optional<std::string> pluginsFolder;
+    std::string command = "Umbrix";
+    bool list = false;
+    bool interactive = false;
+    bool help = false;
+    std::optional<std::string> pluginHome;
+    std::optional<std::string> transcript;
+    std::optional<double> converterTimeout;
+    std::optional<std::string> output;
+    DialogAnswers answers;
+};
+
+// Parses argv[1..]; false with the reason in `error` on a usage error.
+bool ParseOptions(int argc, const char* const* argv, Options* options, std::string* error);
+
+// The text of --help.
+const char* UsageText();
+
+}  // namespace app

@@ -1,0 +1,98 @@
+// The --transcript file: every host event of a run as one JSON object a line.
+#include "transcript.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "json_text.h"
+
+namespace app {
+
+namespace {
+
+std::string Field(const char* name, const std::string& jsonValue)
+{
+    return std::string(",\"") + name + "\":" + jsonValue;
+}
+
+std::string Event(const char* name)
+{
+    return std::string("{\"event\":") + JsonString(name);
+}
+
+}  // namespace
+
+Transcript::~Transcript()
+{
+    std::string ignored;
+    Close(&ignored);
+}
+
+bool Transcript::Open(const std::string& path, std::string* error)
+{
+    file_ = std::fopen(path.c_str(), "w");
+    if (file_ == nullptr) {
+        *error = "cannot write the transcript \"" + path + "\": " + std::strerror(errno);
+        return false;
+    }
+    path_ = path;
+    failed_ = false;
+    return true;
+}
+
+bool Transcript::Close(std::string* error)
+{
+    if (file_ == nullptr)
+        return true;
+    bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (failed_ || !closed) {
+        *error = "the transcript \"" + path_ + "\" could not be written completely";
+        return false;
+    }
+    return true;
+}
+
+void Transcript::WriteLine(const std::string& fields)
+{
+    if (file_ == nullptr)
+        return;
+    std::string line = fields + "}\n";
+    // Flushed at once, so the transcript is complete up to a crash.
+    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0)
+        failed_ = true;
+}
+
+void Transcript::OnDialog(const std::string& title, LONG result)
+{
+    WriteLine(Event("dialog") + Field("title", JsonString(title)) + Field("result", std::to_string(result)));
+}
+
+void Transcript::OnSelect(const std::string& title, LONG mode, const std::optional<std::string>& path)
+{
+    WriteLine(Event("select") + Field("title", JsonString(title)) + Field("mode", std::to_string(mode)) +
+              Field("path", path ? JsonString(*path) : "null"));
+}
+
+void Transcript::OnMessage(const std::string& text)
+{
+    WriteLine(Event("message") + Field("text", JsonString(text)));
+}
+
+void Transcript::OnConsole(const std::string& text)
+{
+    WriteLine(Event("console") + Field("text", JsonString(text)));
+}
+
+void Transcript::OnLaunch(const std::string& program, const std::string& argument, bool ok)
+{
+    WriteLine(Event("launch") + Field("program", JsonString(program)) + Field("argument", JsonString(argument)) +
+              Field("ok", ok ? "true" : "false"));
+}
+
+void Transcript::OnResult(LONG value)
+{
+    WriteLine(Event("result") + Field("value", std::to_string(value)));
+}
+
+}  // namespace app

@@ -1,0 +1,239 @@
+// The export dialog: its layout, initial values, enabling and closing rules,
+// and the converter location remembered in the plug-in's preferences file.
+#include "dialog.h"
+
+namespace {
+
+const char* const PREFERENCE_FILE = "preferences.txt";
+const char* const DIALOG_TITLE = "Umbrix";
+const char* const DEFAULT_ANIMATION_NAME = "anim";
+const char* const CONVERTER_SELECTOR_TITLE = "Select the XML converter";
+
+constexpr LONG NO_ID = 0;
+constexpr LONG DEFAULT_SIZE = 0;
+constexpr LONG GROUP_COLUMNS = 2;
+constexpr LONG GROUP_ROWS = 0;
+constexpr LONG GROUP_FLAGS = 0;
+constexpr LONG ANIMATION_NAME_WIDTH = 150;
+constexpr LONG FRAME_FIELD_WIDTH = 50;
+constexpr LONG FIELD_HEIGHT = 10;
+constexpr LONG EDIT_FLAGS = 0;
+constexpr LONG SEPARATOR_WIDTH = 56;
+constexpr Real FRAME_STEP = 1;
+constexpr LONG DIALOG_DEFAULT_POSITION = -1;
+
+constexpr LONG RESULT_OK = 1;
+constexpr LONG RESULT_CANCEL = 0;
+
+// The labels and fields that follow "Export skeleton".
+constexpr LONG ANIMATION_GADGETS[] = {GADGET_ANIMATION_LABEL, GADGET_ANIMATION_NAME, GADGET_START_LABEL,
+                                      GADGET_START_FRAME,     GADGET_END_LABEL,      GADGET_END_FRAME};
+
+bool IsListedType(const BaseObject* object)
+{
+    return object->GetType() == Opolygon || object->GetType() == Onull;
+}
+
+BaseFile* OpenPreference(LONG mode)
+{
+    BaseFile* file = BaseFile::Alloc();
+    if (file == nullptr)
+        return nullptr;
+    file->Open(PreferenceFileName(), mode, FILEDIALOG_ANY, GeGetByteOrder(), FILE_TYPE_C4DC, FILE_CREATOR_C4D1);
+    return file;
+}
+
+// Rewrites the preferences file. The host writes a temporary file and puts
+// it in place only when every write succeeded, so a failed write keeps the
+// location remembered before.
+void WritePreference(const Filename& converter)
+{
+    BaseFile* file = OpenPreference(GE_WRITE);
+    if (file == nullptr)
+        return;
+    file->WriteString(converter.GetString());
+    file->Close();
+    BaseFile::Free(file);
+}
+
+void AddTwoColumnGroup(GeDialog& dialog, LONG id, LONG flags)
+{
+    dialog.GroupBegin(id, flags, GROUP_COLUMNS, GROUP_ROWS, String(), GROUP_FLAGS);
+}
+
+}  // namespace
+
+Filename PreferenceFileName()
+{
+    return GeGetPluginPath() + Filename(PREFERENCE_FILE);
+}
+
+ExporterDialog::ExporterDialog(BaseDocument* doc) : document(doc)
+{
+    exportParameters.exportAll = 0;
+    selectedIndex = 0;
+    exportParameters.object = document != nullptr ? document->GetFirstObject() : nullptr;
+    ReadPreference();
+    Open(DIALOG_DEFAULT_POSITION, DIALOG_DEFAULT_POSITION, DEFAULT_SIZE, DEFAULT_SIZE);
+}
+
+void ExporterDialog::ReadPreference()
+{
+    if (!GeFExist(PreferenceFileName(), 0))
+        return;
+    BaseFile* file = OpenPreference(GE_READ);
+    if (file == nullptr)
+        return;
+    String location;
+    file->ReadString(&location);
+    exportParameters.converterPath.SetString(location);
+    file->Close();
+    BaseFile::Free(file);
+}
+
+Bool ExporterDialog::CreateLayout()
+{
+    SetTitle(String(DIALOG_TITLE));
+    exportParameters.noObject = 1;
+    if (exportParameters.object == nullptr) {
+        Close(RESULT_CANCEL);
+        return 1;
+    }
+
+    AddStaticText(NO_ID, BFV_TOP, DEFAULT_SIZE, DEFAULT_SIZE, String("Object(s) to export"), BORDER_THIN_IN);
+    AddComboBox(GADGET_OBJECT_COMBO, BFH_CENTER, DEFAULT_SIZE, DEFAULT_SIZE, 0);
+    LONG position = 1;
+    for (; exportParameters.object != nullptr; exportParameters.object = exportParameters.object->GetNext()) {
+        if (IsListedType(exportParameters.object)) {
+            AddChild(GADGET_OBJECT_COMBO, position, exportParameters.object->GetName());
+            exportParameters.noObject = 0;
+        }
+        ++position;
+    }
+    if (exportParameters.noObject)
+        Close(RESULT_CANCEL);
+
+    AddCheckbox(GADGET_EXPORT_ALL, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String("Export all objects"));
+    AddSeparatorH(SEPARATOR_WIDTH, BFH_FIT);
+    AddStaticText(NO_ID, BFH_CENTER, DEFAULT_SIZE, DEFAULT_SIZE, String("Options"), BORDER_THIN_IN);
+    AddCheckbox(GADGET_EXPORT_UV, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String("Export UV coordinates"));
+    AddCheckbox(GADGET_EXPORT_NORMALS, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String("Export normals"));
+    AddCheckbox(GADGET_EXPORT_SKELETON, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String("Export skeleton"));
+
+    AddTwoColumnGroup(*this, GADGET_ANIMATION_GROUP, BFH_LEFT);
+    AddStaticText(GADGET_ANIMATION_LABEL, BFH_LEFT, DEFAULT_SIZE, DEFAULT_SIZE, String("Animation name "),
+                  BORDER_NONE);
+    AddEditText(GADGET_ANIMATION_NAME, BFH_CENTER, ANIMATION_NAME_WIDTH, FIELD_HEIGHT, EDIT_FLAGS);
+    GroupEnd();
+    AddTwoColumnGroup(*this, GADGET_START_GROUP, BFH_LEFT);
+    AddStaticText(GADGET_START_LABEL, BFH_LEFT, DEFAULT_SIZE, DEFAULT_SIZE, String("Start frame "), BORDER_NONE);
+    AddEditNumber(GADGET_START_FRAME, BFH_CENTER, FRAME_FIELD_WIDTH, FIELD_HEIGHT);
+    GroupEnd();
+    AddTwoColumnGroup(*this, GADGET_END_GROUP, BFH_LEFT);
+    AddStaticText(GADGET_END_LABEL, BFH_LEFT, DEFAULT_SIZE, DEFAULT_SIZE, String("End frame "), BORDER_NONE);
+    AddEditNumber(GADGET_END_FRAME, BFH_CENTER, FRAME_FIELD_WIDTH, FIELD_HEIGHT);
+    GroupEnd();
+
+    AddCheckbox(GADGET_MATERIAL_NAME, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String("Include material name"));
+    AddTwoColumnGroup(*this, GADGET_CONVERT_GROUP, BFH_SCALEFIT);
+    AddCheckbox(GADGET_CONVERT_XML, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String("Convert XML files"));
+    AddButton(GADGET_LOCATE_CONVERTER, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String("Locate converter..."));
+    GroupEnd();
+    AddSeparatorH(SEPARATOR_WIDTH, BFH_FIT);
+    AddTwoColumnGroup(*this, GADGET_BUTTON_GROUP, BFH_SCALEFIT);
+    AddButton(GADGET_OK, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String("OK"));
+    AddButton(GADGET_CANCEL, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String("Cancel"));
+    GroupEnd();
+    AddStaticText(NO_ID, BFV_BOTTOM, DEFAULT_SIZE, DEFAULT_SIZE, String("Umbrix for Cinema4D - Tessaly"),
+                  BORDER_GROUP_TOP);
+    return 1;
+}
+
+Bool ExporterDialog::InitValues()
+{
+    SetBool(GADGET_EXPORT_ALL, 0);
+    SetBool(GADGET_EXPORT_UV, 0);
+    SetBool(GADGET_EXPORT_NORMALS, 1);
+    SetBool(GADGET_EXPORT_SKELETON, 1);
+    SetBool(GADGET_MATERIAL_NAME, 0);
+    SetBool(GADGET_CONVERT_XML, 1);
+    Enable(GADGET_OK, 0);
+    SetString(GADGET_ANIMATION_NAME, String(DEFAULT_ANIMATION_NAME));
+    Real last = LastFrame();
+    SetReal(GADGET_START_FRAME, 0, 0, last, FRAME_STEP, FORMAT_LONG, 0, 0, 0, 0);
+    SetReal(GADGET_END_FRAME, last, 0, last, FRAME_STEP, FORMAT_LONG, 0, 0, 0, 0);
+    return 1;
+}
+
+Bool ExporterDialog::Command(LONG id, const BaseContainer&)
+{
+    ExportParameters& parameters = exportParameters;
+    if (id == GADGET_OBJECT_COMBO)
+        GetLong(GADGET_OBJECT_COMBO, selectedIndex);
+    GetBool(GADGET_EXPORT_ALL, parameters.exportAll);
+    Enable(GADGET_OBJECT_COMBO, parameters.exportAll == 0);
+    GetBool(GADGET_EXPORT_UV, parameters.exportUV);
+    GetBool(GADGET_EXPORT_NORMALS, parameters.exportNormals);
+    GetBool(GADGET_EXPORT_SKELETON, parameters.exportSkeleton);
+    for (LONG gadget : ANIMATION_GADGETS)
+        Enable(gadget, parameters.exportSkeleton != 0);
+    GetBool(GADGET_MATERIAL_NAME, parameters.includeMaterialName);
+    GetBool(GADGET_CONVERT_XML, parameters.convertXML);
+    Enable(GADGET_OK, selectedIndex != 0 || parameters.exportAll != 0);
+
+    if (id == GADGET_LOCATE_CONVERTER)
+        LocateConverter();
+    if (id == GADGET_OK) {
+        if (parameters.exportAll == 0)
+            ResolveObject();
+        if (parameters.exportSkeleton)
+            ReadAnimationFields();
+        GePrint(String("ok"));
+        Close(RESULT_OK);
+    }
+    if (id == GADGET_CANCEL) {
+        parameters.cancelled = 1;
+        Close(RESULT_CANCEL);
+    }
+    return 1;
+}
+
+Bool ExporterDialog::AskClose()
+{
+    exportParameters.cancelled = 1;
+    return 0;
+}
+
+void ExporterDialog::LocateConverter()
+{
+    String title(CONVERTER_SELECTOR_TITLE);
+    if (!exportParameters.converterPath.FileSelect(FSTYPE_ANYTHING, GE_LOAD, &title))
+        return;
+    WritePreference(exportParameters.converterPath);
+}
+
+void ExporterDialog::ResolveObject()
+{
+    BaseObject* object = document != nullptr ? document->GetFirstObject() : nullptr;
+    for (LONG position = 1; object != nullptr && selectedIndex > position; ++position)
+        object = object->GetNext();
+    exportParameters.object = object;
+}
+
+void ExporterDialog::ReadAnimationFields()
+{
+    GetString(GADGET_ANIMATION_NAME, exportParameters.animationName);
+    GetReal(GADGET_START_FRAME, exportParameters.startFrame);
+    GetReal(GADGET_END_FRAME, exportParameters.endFrame);
+    if (exportParameters.startFrame >= exportParameters.endFrame) {
+        exportParameters.startFrame = 0;
+        exportParameters.endFrame = LastFrame();
+    }
+}
+
+Real ExporterDialog::LastFrame() const
+{
+    if (document == nullptr)
+        return 0;
+    return static_cast<Real>(document->GetMaxTime().GetFrame(document->GetFps()));
+}

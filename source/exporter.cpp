@@ -1,0 +1,230 @@
+// The export command: the dialog, the target file or directory, the writers
+// and the converter for each exported object, and the messages that report
+// the outcome.
+#include <new>
+
+#include "c4d.h"
+#include "dialog.h"
+#include "exporter.h"
+#include "file_names.h"
+
+namespace {
+
+const char* const MESH_SUFFIX = ".mesh.xml";
+const char* const SKELETON_SUFFIX = ".skeleton.xml";
+const char* const SAVE_TITLE = "Save as...";
+const char* const DIRECTORY_TITLE = "Select a directory...";
+
+const char* const NO_OBJECT_MESSAGE = "There is no object to export.";
+const char* const OBJECT_EXPORTED_MESSAGE = "Object exported successfully.";
+const char* const SKELETON_EXPORTED_MESSAGE = "Skeleton exported successfully.";
+const char* const NO_CONVERTER_MESSAGE = "You must select the location of your converter (OgreXMLConverter.exe).";
+const char* const COUNT_SINGULAR = " object successfully exported.";
+const char* const COUNT_PLURAL = " objects successfully exported.";
+
+// What the conversion step did with one written file.
+enum class Conversion { off, noConverter, converted, failed };
+
+enum class FileKind { mesh, skeleton };
+
+bool IsExportable(const BaseObject* object)
+{
+    return object->GetType() == Opolygon || object->GetType() == Onull;
+}
+
+Filename* SelectTarget(LONG mode, const char* title)
+{
+    Filename* name = new (std::nothrow) Filename;
+    if (name == nullptr)
+        return nullptr;
+    String text(title);
+    if (name->FileSelect(FSTYPE_ANYTHING, mode, &text))
+        return name;
+    delete name;
+    return nullptr;
+}
+
+Conversion Convert(const ExportParameters& parameters, const Filename& file)
+{
+    if (parameters.convertXML == 0)
+        return Conversion::off;
+    if (!parameters.converterPath.Content())
+        return Conversion::noConverter;
+    return GeExecuteProgram(parameters.converterPath, file) ? Conversion::converted : Conversion::failed;
+}
+
+String ConversionError(const Filename& file, FileKind kind)
+{
+    return String("An error occured while converting \"") + file.GetString() + String("\" to binary ") +
+           String(kind == FileKind::mesh ? "mesh." : "skeleton.");
+}
+
+// Replaces the double suffix of `name` (".mesh.xml", or whatever the
+// person typed) with `suffix`.
+void SetDoubleSuffix(Filename& name, const char* suffix)
+{
+    name.ClearSuffix();
+    name.ClearSuffix();
+    name.SetString(name.GetString() + String(suffix));
+}
+
+void PointAt(Filename& output, const Filename& directory, const String& base, const char* suffix)
+{
+    output.SetFile(Filename(base + String(suffix)));
+    output.SetDirectory(directory);
+}
+
+// Single-object mode: the message after a written mesh file, if any.
+void ReportMesh(const ExportParameters& parameters, const Filename& file)
+{
+    switch (Convert(parameters, file)) {
+    case Conversion::off:
+    case Conversion::converted:
+        MessageDialog(String(OBJECT_EXPORTED_MESSAGE));
+        break;
+    case Conversion::noConverter:
+        MessageDialog(String(NO_CONVERTER_MESSAGE));
+        break;
+    case Conversion::failed:
+        MessageDialog(ConversionError(file, FileKind::mesh));
+        break;
+    }
+}
+
+// Single-object mode: the message after a written skeleton file, if any.
+void ReportSkeleton(const ExportParameters& parameters, const Filename& file)
+{
+    switch (Convert(parameters, file)) {
+    case Conversion::off:
+    case Conversion::converted:
+        MessageDialog(String(SKELETON_EXPORTED_MESSAGE));
+        break;
+    case Conversion::noConverter:
+        break;
+    case Conversion::failed:
+        MessageDialog(ConversionError(file, FileKind::skeleton));
+        break;
+    }
+}
+
+// Export-all mode: only a failed conversion is reported.
+void ConvertQuietly(const ExportParameters& parameters, const Filename& file, FileKind kind)
+{
+    if (Convert(parameters, file) == Conversion::failed)
+        MessageDialog(ConversionError(file, kind));
+}
+
+// Export-all mode: writes and converts the files of one object, named after
+// it, into `directory`; `output` is the run's reused file name. True when
+// every file the object needed is on disk (a skipped skeleton is none).
+bool ExportIntoDirectory(Umbrix& command, BaseObject* object, BaseDocument* doc, const Filename& directory,
+                         Filename& output)
+{
+    String base = SafeFileName(object->GetName());
+    PointAt(output, directory, base, MESH_SUFFIX);
+    WriteOutcome mesh = command.WriteMeshXMLFile(object, doc, &output);
+    if (mesh == WriteOutcome::written)
+        ConvertQuietly(command.runParameters, output, FileKind::mesh);
+
+    WriteOutcome skeleton = WriteOutcome::skipped;
+    if (command.runParameters.exportSkeleton) {
+        PointAt(output, directory, base, SKELETON_SUFFIX);
+        skeleton = command.WriteSkeletonXMLFile(object, doc, &output);
+        if (skeleton == WriteOutcome::written)
+            ConvertQuietly(command.runParameters, output, FileKind::skeleton);
+    }
+    return mesh == WriteOutcome::written && skeleton != WriteOutcome::failed;
+}
+
+String CountMessage(LONG count)
+{
+    return LongToString(count) + String(count <= 1 ? COUNT_SINGULAR : COUNT_PLURAL);
+}
+
+}  // namespace
+
+Bool Umbrix::Execute(BaseDocument* doc)
+{
+    ExporterDialog* dialog = new (std::nothrow) ExporterDialog(doc);
+    if (dialog == nullptr)
+        return 0;
+    runParameters = dialog->exportParameters;
+    delete dialog;
+
+    if (runParameters.cancelled)
+        return 0;
+    if (runParameters.noObject) {
+        MessageDialog(String(NO_OBJECT_MESSAGE));
+        return 0;
+    }
+    if (runParameters.exportAll) {
+        ExportAll(doc);
+        return 1;
+    }
+    return ExportSingle(doc);
+}
+
+LONG Umbrix::GetState(BaseDocument*)
+{
+    return CMD_ENABLED;
+}
+
+Filename* Umbrix::SelectFilename()
+{
+    return SelectTarget(GE_SAVE, SAVE_TITLE);
+}
+
+Filename* Umbrix::SelectPath()
+{
+    return SelectTarget(GE_DIRECTORY, DIRECTORY_TITLE);
+}
+
+Bool Umbrix::ExportSingle(BaseDocument* doc)
+{
+    Filename* file = SelectFilename();
+    if (file == nullptr)
+        return 1;
+    SetDoubleSuffix(*file, MESH_SUFFIX);
+
+    BaseObject* object = runParameters.object;
+    if (object == nullptr) {
+        MessageDialog(String(NO_OBJECT_MESSAGE));
+        delete file;
+        return 0;
+    }
+    if (!IsExportable(object)) {
+        MessageDialog(String("Convert \"") + object->GetName() + String("\" to object before exporting it."));
+        delete file;
+        return 0;
+    }
+
+    // A file that was not written is neither converted nor reported: the
+    // host has already said why it could not be written.
+    if (WriteMeshXMLFile(object, doc, file) == WriteOutcome::written)
+        ReportMesh(runParameters, *file);
+    if (runParameters.exportSkeleton) {
+        SetDoubleSuffix(*file, SKELETON_SUFFIX);
+        if (WriteSkeletonXMLFile(object, doc, file) == WriteOutcome::written)
+            ReportSkeleton(runParameters, *file);
+    }
+    delete file;
+    return 1;
+}
+
+void Umbrix::ExportAll(BaseDocument* doc)
+{
+    Filename* directory = SelectPath();
+    Filename* output = new (std::nothrow) Filename;
+    if (directory == nullptr || output == nullptr) {
+        delete output;
+        delete directory;
+        return;
+    }
+    LONG exported = 0;
+    for (BaseObject* object = doc->GetFirstObject(); object != nullptr; object = object->GetNext())
+        if (IsExportable(object) && ExportIntoDirectory(*this, object, doc, *directory, *output))
+            ++exported;
+    MessageDialog(CountMessage(exported));
+    delete output;
+    delete directory;
+}

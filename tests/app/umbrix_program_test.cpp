@@ -1,0 +1,434 @@
+// The host program `umbrix` run as a person runs it: inline scenes, the
+// export command's results and messages, its file names, the converter,
+// the command listing and the exit statuses, checked through the
+// transcript and the files written.
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "json_text.h"
+#include "ogre_support.h"
+#include "test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::FileExists;
+using testing_support::ReadFile;
+using testing_support::TempDir;
+
+const char* const SUCCEEDING_CONVERTER = "/bin/true";
+const char* const OGRE_CONVERTER = UMBRIX_OGRE_CONVERTER;
+
+const std::string TRIANGLE = R"("points": [[0,0,0],[1,0,0],[0,1,0]], "polygons": [[0,1,2]])";
+
+std::string Polygon(const std::string& name, const std::string& extra = "")
+{
+    return R"({ "type": "polygon", "name": )" + app::JsonString(name) + ", " + TRIANGLE + extra + " }";
+}
+
+// A polygon object with one weighted bone; without `restricted` the bone
+// lacks its restriction tag.
+std::string Rigged(const std::string& name, bool restricted = true)
+{
+    std::string tags = restricted ? R"(, "tags": [ { "type": "restriction", "names": ["W"] } ])" : "";
+    return Polygon(name, R"(, "tags": [ { "type": "vertexmap", "name": "W", "values": [1,1,1] } ],
+      "children": [ { "type": "bone", "name": "B")" + tags + R"(,
+        "tracks": { "rotation": [ { "frame": 0, "value": [0,0,0] }, { "frame": 10, "value": [0,0,1] } ] } } ])");
+}
+
+std::string Scene(const std::vector<std::string>& objects)
+{
+    std::string list;
+    for (const std::string& object : objects)
+        list += (list.empty() ? "" : ",\n") + object;
+    return R"({ "fps": 30, "length": 1, "objects": [ )" + list + " ] }";
+}
+
+std::string Event(const std::string& kind, const std::string& fields)
+{
+    return R"({"event":")" + kind + "\"" + fields + "}";
+}
+std::string MessageEvent(const std::string& text)
+{
+    return Event("message", ",\"text\":" + app::JsonString(text));
+}
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+    std::vector<std::string> events;
+
+    std::vector<std::string> Of(const std::string& kind) const
+    {
+        std::vector<std::string> found;
+        for (const std::string& line : events)
+            if (line.rfind(R"({"event":")" + kind + "\"", 0) == 0)
+                found.push_back(line);
+        return found;
+    }
+    std::vector<std::string> Messages() const { return Of("message"); }
+};
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+std::vector<std::string> MessageEvents(const std::vector<std::string>& texts)
+{
+    std::vector<std::string> events;
+    for (const std::string& text : texts)
+        events.push_back(MessageEvent(text));
+    return events;
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(home());
+        fs::create_directories(out());
+    }
+    std::string home() const { return dir / "home"; }
+    std::string out() const { return dir / "out"; }
+    std::string in(const std::string& name) const { return out() + "/" + name; }
+
+    // Runs umbrix on `scene` (empty: the demo document) inside out().
+    Outcome Umbrix(const std::string& scene, std::vector<std::string> args)
+    {
+        std::string transcript = dir / "transcript.jsonl";
+        fs::remove(transcript);
+        std::vector<std::string> all;
+        if (!scene.empty()) {
+            testing_support::WriteFile(dir / "scene.json", scene);
+            all.push_back(dir / "scene.json");
+        }
+        all.insert(all.end(), {"--plugin-home", home(), "--transcript", transcript});
+        all.insert(all.end(), args.begin(), args.end());
+        testing_support::ProgramResult result = testing_support::RunUmbrix(all, out());
+        return Outcome{result.status, result.out, result.err, Lines(ReadFile(transcript))};
+    }
+
+    std::vector<std::string> OutputFiles() const
+    {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(out()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TempDir dir;
+};
+
+TEST_F(ProgramTest, ResultsOfTheExportCommand)
+{
+    struct Case {
+        const char* path;
+        std::string scene;
+        std::vector<std::string> args;
+        std::vector<std::string> messages;
+        int status;
+        std::vector<std::string> files;
+    };
+    const std::string cubeAndLight = Scene({Polygon("Cube"), R"({ "type": "light", "name": "Sun" })"});
+    const Case cases[] = {
+        {"Cancel", cubeAndLight, {"--object", "Cube", "--cancel"}, {}, 1, {}},
+        {"nothing exportable", Scene({R"({ "type": "camera", "name": "Cam" })"}), {"--all"},
+         {"There is no object to export."}, 1, {}},
+        {"empty document", Scene({}), {}, {"There is no object to export."}, 1, {}},
+        {"single object", cubeAndLight, {"--object", "Cube", "--no-convert"},
+         {"Object exported successfully."}, 0, {"Cube.mesh.xml"}},
+        {"single object with skeleton", Scene({Rigged("Arm")}), {"--object", "Arm", "--no-convert"},
+         {"Object exported successfully.", "Skeleton exported successfully."}, 0,
+         {"Arm.mesh.xml", "Arm.skeleton.xml"}},
+        {"export all, one", cubeAndLight, {"--all", "--no-convert"}, {"1 object successfully exported."}, 0,
+         {"Cube.mesh.xml"}},
+        {"export all, two",
+         Scene({Polygon("Cube"), R"({ "type": "light" })",
+                R"({ "type": "null", "name": "Group", "children": [ )" + Polygon("Part") + " ] }"}),
+         {"--all", "--no-convert"}, {"2 objects successfully exported."}, 0, {"Cube.mesh.xml", "Group.mesh.xml"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        for (const std::string& file : OutputFiles())
+            fs::remove(in(file));
+        Outcome run = Umbrix(c.scene, c.args);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_EQ(run.Messages(), MessageEvents(c.messages));
+        EXPECT_EQ(OutputFiles(), c.files);
+        ASSERT_FALSE(run.events.empty());
+        EXPECT_EQ(run.events.back(), Event("result", ",\"value\":" + std::to_string(c.status == 0 ? 1 : 0)));
+        // Messages reach standard output in order, too.
+        std::vector<std::string> printed = Lines(run.out);
+        for (const std::string& message : c.messages)
+            EXPECT_NE(std::find(printed.begin(), printed.end(), message), printed.end()) << message;
+    }
+}
+
+TEST_F(ProgramTest, SingleObjectFileNamesDropTwoSuffixes)
+{
+    struct Case {
+        std::string chosen;
+        std::string base;
+    };
+    for (const Case& c : {Case{"model.mesh.xml", "model"}, Case{"model.xml", "model"}, Case{"model", "model"},
+                          Case{"a.b.c", "a"}, Case{"", "Arm"}}) {
+        SCOPED_TRACE(c.chosen.empty() ? "default target" : c.chosen);
+        for (const std::string& file : OutputFiles())
+            fs::remove(in(file));
+        std::vector<std::string> args{"--object", "Arm", "--no-convert"};
+        if (!c.chosen.empty())
+            args.insert(args.end(), {"-o", in(c.chosen)});
+        Outcome run = Umbrix(Scene({Rigged("Arm")}), args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(OutputFiles(), (std::vector<std::string>{c.base + ".mesh.xml", c.base + ".skeleton.xml"}));
+        EXPECT_NE(ReadFile(in(c.base + ".mesh.xml")).find("skeletonlink name=\"" + c.base + ".skeleton\""),
+                  std::string::npos);
+    }
+}
+
+TEST_F(ProgramTest, ExportAllWritesObjectsOfTheSameNameOneAfterTheOther)
+{
+    Outcome run = Umbrix(Scene({Polygon("Twin"), Polygon("Twin")}), {"--all", "--converter", SUCCEEDING_CONVERTER});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.Messages(), MessageEvents({"2 objects successfully exported."}));
+    EXPECT_EQ(OutputFiles(), std::vector<std::string>{"Twin.mesh.xml"});
+    EXPECT_EQ(run.Of("launch").size(), 2u);
+}
+
+TEST_F(ProgramTest, ConversionWithoutAConverterLocation)
+{
+    Outcome single = Umbrix(Scene({Rigged("Arm")}), {"--object", "Arm", "--convert"});
+    EXPECT_EQ(single.status, 0) << single.err;
+    EXPECT_EQ(single.Messages(),
+              MessageEvents({"You must select the location of your converter (OgreXMLConverter.exe)."}));
+    EXPECT_TRUE(single.Of("launch").empty());
+
+    Outcome all = Umbrix(Scene({Rigged("Arm")}), {"--all", "--convert"});
+    EXPECT_EQ(all.Messages(), MessageEvents({"1 object successfully exported."}));
+    EXPECT_TRUE(all.Of("launch").empty());
+}
+
+TEST_F(ProgramTest, ConverterThatCannotBeStartedIsReportedPerFile)
+{
+    const std::string missing = dir / "no-such-converter";
+    auto error = [](const std::string& path, const char* kind) {
+        return "An error occured while converting \"" + path + "\" to binary " + kind + ".";
+    };
+    Outcome single = Umbrix(Scene({Rigged("Arm")}), {"--object", "Arm", "--converter", missing});
+    EXPECT_EQ(single.status, 0) << single.err;
+    EXPECT_EQ(single.Messages(),
+              MessageEvents({error(in("Arm.mesh.xml"), "mesh"), error(in("Arm.skeleton.xml"), "skeleton")}));
+    ASSERT_EQ(single.Of("launch").size(), 2u);
+    EXPECT_EQ(single.Of("launch")[0], Event("launch", ",\"program\":" + app::JsonString(missing) +
+                                                          ",\"argument\":" + app::JsonString(in("Arm.mesh.xml")) +
+                                                          ",\"ok\":false"));
+
+    Outcome all = Umbrix(Scene({Rigged("Arm"), Polygon("Cube")}), {"--all", "-o", out()});
+    EXPECT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(all.Messages(), MessageEvents({error(in("Arm.mesh.xml"), "mesh"), error(in("Arm.skeleton.xml"), "skeleton"),
+                                             error(in("Cube.mesh.xml"), "mesh"), "2 objects successfully exported."}));
+}
+
+TEST_F(ProgramTest, BoneWithoutRestrictionTagSwitchesSkeletonsOffForTheRestOfTheRun)
+{
+    Outcome run = Umbrix(Scene({Rigged("First", false), Rigged("Second")}), {"--all", "--no-convert"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> messages = run.Messages();
+    ASSERT_GE(messages.size(), 2u) << "the mesh writer names the bone's missing tag";
+    EXPECT_EQ(messages.back(), MessageEvent("2 objects successfully exported."));
+    EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"First.mesh.xml", "Second.mesh.xml"}));
+    std::string second = ReadFile(in("Second.mesh.xml"));
+    EXPECT_EQ(second.find("skeletonlink"), std::string::npos);
+    EXPECT_EQ(second.find("vertexboneassignment"), std::string::npos);
+}
+
+TEST_F(ProgramTest, NullObjectWithBonesBelowItsChildrenGetsNoSkeletonFile)
+{
+    std::string rig = R"({ "type": "null", "name": "Rig", "children": [ )" + Rigged("Body") + " ] }";
+    Outcome run = Umbrix(Scene({rig}), {"--object", "Rig", "--converter", SUCCEEDING_CONVERTER});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(OutputFiles(), std::vector<std::string>{"Rig.mesh.xml"});
+    // The child's bones weight its submesh, but the null object has no bones
+    // of its own: no skeleton file, so no link to one, no conversion and no
+    // message for it.
+    std::string mesh = ReadFile(in("Rig.mesh.xml"));
+    EXPECT_NE(mesh.find("vertexboneassignment"), std::string::npos);
+    EXPECT_EQ(mesh.find("skeletonlink"), std::string::npos);
+    EXPECT_EQ(run.Messages(), MessageEvents({"Object exported successfully."}));
+    EXPECT_EQ(run.Of("launch").size(), 1u);
+}
+
+TEST_F(ProgramTest, ExportAllKeepsFilesNamedAfterObjectsInsideTheDirectory)
+{
+    fs::create_directories(out() + "/target");
+    Outcome run = Umbrix(Scene({Polygon("a/b"), Polygon(".."), Polygon(""), Polygon("../escape"), Polygon("tab\there"),
+                            Polygon("Würfel")}),
+                     {"--all", "--no-convert", "-o", in("target")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.Messages(), MessageEvents({"6 objects successfully exported."}));
+    std::vector<std::string> written;
+    for (const fs::directory_entry& entry : fs::directory_iterator(in("target")))
+        written.push_back(entry.path().filename().string());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{".._escape.mesh.xml", "Würfel.mesh.xml", "_...mesh.xml", "_.mesh.xml",
+                                                 "a_b.mesh.xml", "tab_here.mesh.xml"}));
+    EXPECT_EQ(OutputFiles(), std::vector<std::string>{"target"});
+}
+
+TEST_F(ProgramTest, RememberedConverterIsUsedByTheNextRun)
+{
+    Outcome locate = Umbrix(Scene({Polygon("Cube")}), {"--converter", SUCCEEDING_CONVERTER, "--cancel"});
+    EXPECT_EQ(locate.status, 1) << locate.err;
+    EXPECT_TRUE(FileExists(home() + "/preferences.txt"));
+
+    Outcome run = Umbrix(Scene({Polygon("Cube")}), {"--object", "Cube"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.Of("launch").size(), 1u);
+    EXPECT_NE(run.Of("launch")[0].find(app::JsonString(SUCCEEDING_CONVERTER)), std::string::npos);
+    EXPECT_EQ(run.Messages(), MessageEvents({"Object exported successfully."}));
+}
+
+TEST_F(ProgramTest, TranscriptRecordsTheRunInOrder)
+{
+    Outcome run = Umbrix(Scene({Polygon("Cube \"quoted\"")}), {"--object", "Cube \"quoted\"", "--no-convert"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string target = in("Cube \"quoted\"");
+    EXPECT_EQ(run.events, (std::vector<std::string>{
+                              Event("console", R"(,"text":"ok")"),
+                              Event("dialog", R"(,"title":"Umbrix","result":1)"),
+                              Event("select", R"(,"title":"Save as...","mode":1,"path":)" + app::JsonString(target)),
+                              MessageEvent("Object exported successfully."),
+                              Event("result", R"(,"value":1)"),
+                          }));
+    EXPECT_TRUE(FileExists(target + ".mesh.xml"));
+}
+
+TEST_F(ProgramTest, WholeJobWithOgreXmlConverterOnTheDemoDocument)
+{
+    if (!FileExists(OGRE_CONVERTER))
+        GTEST_SKIP() << OGRE_CONVERTER << " is not installed";
+    Outcome run = Umbrix("", {"--all", "--uv", "--normals", "--material", "--skeleton", "--convert", "--converter",
+                          OGRE_CONVERTER, "-o", out()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    ASSERT_FALSE(run.Messages().empty());
+    EXPECT_NE(run.Messages().back().find("successfully exported."), std::string::npos);
+    for (const std::string& line : run.Of("launch"))
+        EXPECT_NE(line.find("\"ok\":true"), std::string::npos) << line;
+
+    int meshes = 0, skeletons = 0;
+    for (const std::string& name : OutputFiles()) {
+        const std::string path = in(name);
+        std::string error;
+        if (name.size() > 5 && name.substr(name.size() - 5) == ".mesh") {
+            ++meshes;
+            EXPECT_GT(fs::file_size(path), 0u) << name;
+            EXPECT_TRUE(ogre_support::LoadMesh(path, &error)) << name << ": " << error;
+        } else if (name.size() > 9 && name.substr(name.size() - 9) == ".skeleton") {
+            ++skeletons;
+            EXPECT_GT(fs::file_size(path), 0u) << name;
+            EXPECT_TRUE(ogre_support::LoadSkeleton(path, &error)) << name << ": " << error;
+        }
+    }
+    EXPECT_GT(meshes, 0);
+    EXPECT_GT(skeletons, 0);
+}
+
+TEST_F(ProgramTest, ListPrintsEachCommandWithItsState)
+{
+    const std::string line = "1019493 \"Umbrix\" \"An Umbrix\" state 0x40000000 (enabled)\n";
+    for (const std::string& scene : {std::string(), Scene({})}) {
+        SCOPED_TRACE(scene.empty() ? "demo document" : "empty document");
+        Outcome run = Umbrix(scene, {"--list"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, line);
+        EXPECT_TRUE(run.Of("dialog").empty());
+    }
+}
+
+TEST_F(ProgramTest, CommandThatDidNotRunExitsWithTwoAndSaysWhy)
+{
+    const std::string scene = Scene({Polygon("Cube"), Polygon("Sphere")});
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::vector<std::string> reasonParts;
+    };
+    const Case cases[] = {
+        {"unknown option", {"--frobnicate"}, {"--frobnicate"}},
+        {"value missing", {"--object"}, {"--object"}},
+        {"bad number", {"--start", "ten"}, {"--start"}},
+        {"OK disabled", {}, {"OK", "\"Cube\"", "\"Sphere\""}},
+        {"no such object", {"--object", "Cone"}, {"Cone", "\"Cube\"", "\"Sphere\""}},
+        {"start out of range", {"--object", "Cube", "--start", "500"}, {"--start", "500", "30"}},
+        {"animation while skeleton off", {"--object", "Cube", "--no-skeleton", "--animation", "walk"},
+         {"--animation"}},
+        {"no such command", {"--command", "Nope"}, {"Nope"}},
+        {"no plug-ins folder", {"--plugins", "/nonexistent/plugins"}, {"/nonexistent/plugins"}},
+        {"interactive without a terminal", {"--interactive"}, {"--interactive"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Outcome run = Umbrix(scene, c.args);
+        EXPECT_EQ(run.status, 2) << run.err;
+        for (const std::string& part : c.reasonParts)
+            EXPECT_NE(run.err.find(part), std::string::npos) << part << " not in: " << run.err;
+        EXPECT_TRUE(OutputFiles().empty());
+        EXPECT_TRUE(run.Of("select").empty());
+    }
+
+    testing_support::ProgramResult missingScene = testing_support::RunUmbrix({dir / "missing.json"}, out());
+    EXPECT_EQ(missingScene.status, 2);
+    EXPECT_NE(missingScene.err.find("missing.json"), std::string::npos) << missingScene.err;
+}
+
+TEST_F(ProgramTest, HelpDescribesTheCommandLine)
+{
+    testing_support::ProgramResult help = testing_support::RunUmbrix({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("usage: umbrix [SCENE] [OPTIONS]"), std::string::npos);
+}
+
+TEST_F(ProgramTest, PluginWhoseIconIsMissingIsNotRegistered)
+{
+    // The library alone, without its "res" folder: the registration fails
+    // and the plug-in releases its command object (a leak shows under ASan).
+    const std::string plugins = dir / "plugins";
+    fs::create_directories(plugins + "/umbrix");
+    fs::copy_file(std::string(UMBRIX_PLUGINS_DIR) + "/umbrix/umbrix.so", plugins + "/umbrix/umbrix.so");
+    testing_support::ProgramResult run =
+        testing_support::RunProgram({UMBRIX_PROGRAM, "--plugins", plugins, "--list"}, out());
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
+TEST(JsonStringTest, EscapesWhatJsonRequires)
+{
+    struct Case {
+        std::string text;
+        std::string json;
+    };
+    const Case cases[] = {
+        {"plain", "\"plain\""},
+        {"quote \" and \\", "\"quote \\\" and \\\\\""},
+        {"line\nbreak\ttab\r", "\"line\\nbreak\\ttab\\r\""},
+        {std::string("nul\0bell\a", 9), "\"nul\\u0000bell\\u0007\""},
+        {"Würfel 立方体 🎲", "\"Würfel 立方体 🎲\""},
+        {"bad \xff byte", "\"bad \\ufffd byte\""},
+        {"cut \xe4\xb8", "\"cut \\ufffd\\ufffd\""},
+        {"overlong \xc0\xaf", "\"overlong \\ufffd\\ufffd\""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(app::JsonString(c.text), c.json);
+}
+
+}  // namespace
