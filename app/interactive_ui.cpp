@@ -1,0 +1,112 @@
+// The host's interactive terminal: a person answers the dialog, the file
+// selectors and the message boxes; console lines and progress are shown
+// while curses runs, and message and console texts are printed to standard
+// output once it has ended, so nothing is lost.
+#include "interactive_ui.h"
+
+#include <cstdio>
+#include <iostream>
+#include <vector>
+
+#include "curses_screen.h"
+#include "dialog_view.h"
+#include "message_box.h"
+#include "path_prompt.h"
+#include "progress_line.h"
+
+namespace app {
+
+struct InteractiveUi::Screen {
+    CursesScreen curses;
+    // Message box and console texts shown while curses ran, in order.
+    std::vector<std::string> kept;
+    ProgressThrottle throttle;
+
+    bool Ready()
+    {
+        std::string why;
+        if (curses.Start(&why))
+            return true;
+        std::cerr << "umbrix: cannot use the terminal: " << why << "\n";
+        return false;
+    }
+
+    void ShowProgress(const std::string& text, bool done)
+    {
+        if (!curses.Started())
+            return;
+        if (done) {
+            curses.SetProgress("");
+            // A failed program's output may have reached the terminal.
+            curses.RepaintAll();
+        }
+        else if (throttle.Due())
+            curses.SetProgress(text);
+        else
+            return;
+        curses.Redraw();
+    }
+};
+
+InteractiveUi::InteractiveUi() : screen_(std::make_unique<Screen>()) {}
+
+InteractiveUi::~InteractiveUi()
+{
+    std::vector<std::string> kept = std::move(screen_->kept);
+    screen_.reset();  // leaves curses mode
+    for (const std::string& text : kept)
+        std::fputs((text + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
+
+bool InteractiveUi::Available(std::string* why)
+{
+    return CursesScreen::Usable(why);
+}
+
+void InteractiveUi::RunDialog(host::DialogModel& dialog)
+{
+    if (screen_->Ready())
+        RunDialogView(screen_->curses, dialog);
+}
+
+std::optional<std::string> InteractiveUi::SelectFile(const std::string& title, LONG mode)
+{
+    if (!screen_->Ready())
+        return std::nullopt;
+    return PromptForPath(screen_->curses, title, mode);
+}
+
+void InteractiveUi::ShowMessage(const std::string& text)
+{
+    if (!screen_->Ready()) {
+        std::fputs((text + "\n").c_str(), stdout);
+        return;
+    }
+    screen_->kept.push_back(text);
+    ShowMessageBox(screen_->curses, text);
+}
+
+void InteractiveUi::ShowConsole(const std::string& line)
+{
+    if (!screen_->curses.Started()) {
+        std::fputs((line + "\n").c_str(), stdout);
+        return;
+    }
+    screen_->kept.push_back(line);
+    screen_->curses.AddLog(line);
+    screen_->curses.Redraw();
+}
+
+void InteractiveUi::FileProgress(const std::string& path, std::uint64_t bytes, bool done)
+{
+    screen_->ShowProgress(FileProgressText(path, bytes), done);
+}
+
+void InteractiveUi::ProgramProgress(const std::string& program, const std::string& argument, double seconds,
+                                    bool done)
+{
+    screen_->ShowProgress(ProgramProgressText(program, argument, seconds), done);
+}
+
+}  // namespace app

@@ -1,0 +1,74 @@
+// The host program on files it imports through assimp: an unreadable file
+// stops it before anything is written, and what a model holds beyond the
+// document is said once on standard error.
+#include <gtest/gtest.h>
+
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include "test_support.h"
+
+namespace {
+
+std::string Model(const std::string& relative)
+{
+    for (const char* folder : {"/usr/share/assimp-testmodels/", "/usr/share/assimp/models/"}) {
+        struct stat info {};
+        const std::string path = folder + relative;
+        if (stat(path.c_str(), &info) == 0)
+            return path;
+    }
+    return "";
+}
+
+std::size_t EntriesIn(const std::string& folder)
+{
+    std::size_t count = 0;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(dir))
+            count += std::string(entry->d_name) != "." && std::string(entry->d_name) != ".." ? 1 : 0;
+        closedir(dir);
+    }
+    return count;
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+TEST(UmbrixProgramImport, UnreadableFileExitsWithAssimpsReasonAndWritesNothing)
+{
+    testing_support::TempDir folder;
+    const std::string bad = folder / "bad.glb";
+    testing_support::WriteFile(bad, "glTF? no, garbage");
+    testing_support::TempDir output;
+    Assimp::Importer importer;
+    ASSERT_EQ(importer.ReadFile(bad, aiProcess_JoinIdenticalVertices), nullptr);
+    const testing_support::ProgramResult run = testing_support::RunUmbrix({bad, "--all", "-o", output.Path()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(bad + ": " + importer.GetErrorString()), std::string::npos) << run.err;
+    EXPECT_EQ(EntriesIn(output.Path()), 0u);
+}
+
+TEST(UmbrixProgramImport, WhatIsLeftOutIsSaidOnceAndTheRestExported)
+{
+    const std::string model = Model("Collada/cube_with_2UVs.DAE");
+    if (model.empty())
+        GTEST_SKIP() << "cube_with_2UVs.DAE is not installed";
+    testing_support::TempDir output;
+    const testing_support::ProgramResult run =
+        testing_support::RunUmbrix({model, "--all", "--no-convert", "-o", output.Path()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Occurrences(run.err, model + ": 1 mesh has a second UV set (not imported)"), 1u) << run.err;
+    EXPECT_EQ(Occurrences(run.out, "second UV set"), 0u) << run.out;
+    EXPECT_GT(EntriesIn(output.Path()), 0u);
+}
+
+}  // namespace

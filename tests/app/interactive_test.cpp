@@ -1,0 +1,364 @@
+// The interactive terminal as a person uses it: the real program runs in a
+// tmux session of its own, keys are sent to it and its screen is read back.
+#include <unistd.h>
+
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "path_completion.h"
+#include "test_support.h"
+
+using testing_support::FileExists;
+using testing_support::RunProgram;
+using testing_support::TempDir;
+
+namespace {
+
+constexpr int kTerminalColumns = 100;
+constexpr int kTerminalRows = 40;
+constexpr std::chrono::seconds kScreenTimeout{20};
+constexpr std::chrono::milliseconds kPollInterval{20};
+// Enough Tabs to go round the export dialog once.
+constexpr int kMostFocusSteps = 40;
+
+// SGR attributes of a terminal cell.
+constexpr int kSgrReset = 0;
+constexpr int kSgrDim = 2;
+constexpr int kSgrReverse = 7;
+constexpr int kSgrNormalIntensity = 22;
+constexpr int kSgrNotReverse = 27;
+
+struct Cell {
+    char character;
+    bool dim;
+    bool reverse;
+};
+
+// One screen line as captured with its escape sequences, cell by cell.
+std::vector<Cell> ParseLine(const std::string& line)
+{
+    std::vector<Cell> cells;
+    bool dim = false, reverse = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] != '\033') {
+            cells.push_back({line[i], dim, reverse});
+            continue;
+        }
+        if (i + 1 < line.size() && line[i + 1] == '[') {
+            std::size_t end = line.find_first_of("ABCDEFGHJKSTfmhlsu", i + 2);
+            if (end == std::string::npos)
+                break;
+            if (line[end] == 'm') {
+                std::string params = line.substr(i + 2, end - i - 2);
+                std::size_t start = 0;
+                do {
+                    std::size_t semicolon = params.find(';', start);
+                    std::string param = params.substr(start, semicolon == std::string::npos ? semicolon : semicolon - start);
+                    int code = param.empty() ? kSgrReset : std::atoi(param.c_str());
+                    if (code == kSgrReset)
+                        dim = reverse = false;
+                    else if (code == kSgrDim)
+                        dim = true;
+                    else if (code == kSgrNormalIntensity)
+                        dim = false;
+                    else if (code == kSgrReverse)
+                        reverse = true;
+                    else if (code == kSgrNotReverse)
+                        reverse = false;
+                    start = semicolon == std::string::npos ? params.size() + 1 : semicolon + 1;
+                } while (start <= params.size());
+            }
+            i = end;
+        } else if (i + 2 < line.size() && (line[i + 1] == '(' || line[i + 1] == ')')) {
+            i += 2;  // character set selection
+        } else {
+            ++i;
+        }
+    }
+    return cells;
+}
+
+// The cells of the first occurrence of `text` on a captured screen.
+std::vector<Cell> FindCells(const std::string& screen, const std::string& text)
+{
+    std::size_t start = 0;
+    while (start < screen.size()) {
+        std::size_t end = screen.find('\n', start);
+        std::vector<Cell> cells = ParseLine(screen.substr(start, end == std::string::npos ? end : end - start));
+        std::string plain;
+        for (const Cell& cell : cells)
+            plain += cell.character;
+        std::size_t at = plain.find(text);
+        if (at != std::string::npos)
+            return {cells.begin() + static_cast<long>(at), cells.begin() + static_cast<long>(at + text.size())};
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return {};
+}
+
+enum class Look { missing, dim, reverse, normal };
+
+// How `text` is drawn: dim (disabled), reverse (focused) or plainly.
+Look LookOf(const std::string& screen, const std::string& text)
+{
+    std::vector<Cell> cells = FindCells(screen, text);
+    if (cells.empty())
+        return Look::missing;
+    if (cells.back().reverse)
+        return Look::reverse;
+    return cells.back().dim ? Look::dim : Look::normal;
+}
+
+// The program in a tmux server of its own, in a terminal of a fixed size.
+class TmuxSession {
+public:
+    static std::string Tmux() { return app::FindOnPath("tmux"); }
+
+    TmuxSession(const std::vector<std::string>& command, const std::string& workdir)
+        : socket_("umbrix-test-" + std::to_string(getpid()) + "-" + std::to_string(counter_++))
+    {
+        unsetenv("TMUX");
+        testing_support::WriteFile(config_ / "tmux.conf",
+                                   "set -g default-terminal screen\n"
+                                   "set -g remain-on-exit on\n"
+                                   "set -g status off\n");
+        std::vector<std::string> start{"new-session", "-d", "-s", "main", "-x", std::to_string(kTerminalColumns),
+                                       "-y", std::to_string(kTerminalRows), "-c", workdir};
+        // A shell records the exit status; tmux's own comes too late at times.
+        start.insert(start.end(), {"/bin/sh", "-c", "\"$@\"; echo $? > '" + statusFile_ + "'", "sh"});
+        start.insert(start.end(), command.begin(), command.end());
+        testing_support::ProgramResult result = Run(start);
+        started_ = result.status == 0;
+        EXPECT_TRUE(started_) << result.err;
+    }
+
+    ~TmuxSession() { Run({"kill-server"}); }
+
+    bool Started() const { return started_; }
+
+    // The screen as plain text, or with its attributes as escape sequences.
+    std::string Screen(bool attributes = false)
+    {
+        std::vector<std::string> capture{"capture-pane", "-p", "-S", "-", "-t", "main"};
+        if (attributes)
+            capture.push_back("-e");
+        return Run(capture).out;
+    }
+
+    // Keys by tmux's names ("Tab", "Enter", "Escape", "Space", "BTab").
+    void Keys(const std::vector<std::string>& keys)
+    {
+        std::vector<std::string> send{"send-keys", "-t", "main"};
+        send.insert(send.end(), keys.begin(), keys.end());
+        Run(send);
+    }
+    void Type(const std::string& text) { Run({"send-keys", "-t", "main", "-l", text}); }
+    void Resize(int columns, int rows)
+    {
+        Run({"resize-window", "-t", "main", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+    }
+
+    // Polls the screen (with attributes) until `holds` says yes; false on timeout.
+    bool WaitUntil(const std::function<bool(const std::string&)>& holds)
+    {
+        auto deadline = std::chrono::steady_clock::now() + kScreenTimeout;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (holds(Screen(true)))
+                return true;
+            std::this_thread::sleep_for(kPollInterval);
+        }
+        return false;
+    }
+    bool WaitFor(const std::string& text)
+    {
+        return WaitUntil([&](const std::string&) { return Screen().find(text) != std::string::npos; });
+    }
+
+    // The program's exit status once it has ended, -1 on timeout.
+    int WaitForExit()
+    {
+        std::string status;
+        WaitUntil([&](const std::string&) {
+            status = testing_support::ReadFile(statusFile_);
+            return !status.empty() && status.back() == '\n';
+        });
+        return status.empty() ? -1 : std::atoi(status.c_str());
+    }
+
+    // Moves the focus with Tab until `label` is drawn focused.
+    bool FocusOn(const std::string& label)
+    {
+        for (int step = 0; step < kMostFocusSteps; ++step) {
+            if (LookOf(Screen(true), label) == Look::reverse)
+                return true;
+            std::string before = Screen(true);
+            Keys({"Tab"});
+            WaitUntil([&](const std::string& now) { return now != before; });
+        }
+        return false;
+    }
+
+private:
+    testing_support::ProgramResult Run(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), {Tmux(), "-L", socket_, "-f", config_ / "tmux.conf"});
+        return RunProgram(args);
+    }
+
+    static inline std::atomic<int> counter_{0};
+    TempDir config_;
+    std::string statusFile_ = config_ / "status";
+    std::string socket_;
+    bool started_ = false;
+};
+
+class InteractiveProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (TmuxSession::Tmux().empty())
+            GTEST_SKIP() << "tmux is not installed";
+        std::filesystem::create_directory(work_ / "home");
+    }
+
+    std::vector<std::string> Umbrix(const std::vector<std::string>& args)
+    {
+        std::vector<std::string> command{UMBRIX_PROGRAM, "--plugins", UMBRIX_PLUGINS_DIR, "--plugin-home",
+                                          work_ / "home", "--transcript", work_ / "transcript.jsonl", "--interactive"};
+        command.insert(command.end(), args.begin(), args.end());
+        return command;
+    }
+
+    TempDir work_;
+};
+
+// The animation labels, and the name field with its initial text.
+const char* const kAnimationGadgets[] = {"Animation name", "Start frame", "End frame", "[anim"};
+
+TEST_F(InteractiveProgram, ExportsTheChosenObjectAsAPersonWould)
+{
+    std::filesystem::create_directory(work_ / "outputs");
+    TmuxSession session(Umbrix({}), work_.Path());
+    ASSERT_TRUE(session.Started());
+    ASSERT_TRUE(session.WaitFor("Object(s) to export")) << session.Screen();
+
+    // Nothing chosen yet: OK is disabled; the animation fields are enabled.
+    std::string screen = session.Screen(true);
+    EXPECT_EQ(LookOf(screen, "OK"), Look::dim) << session.Screen();
+    for (const char* gadget : kAnimationGadgets)
+        EXPECT_EQ(LookOf(screen, gadget), Look::normal) << gadget;
+
+    // "Export skeleton" off disables the three animation gadgets; on again enables them.
+    ASSERT_TRUE(session.FocusOn("Export skeleton")) << session.Screen();
+    session.Keys({"Space"});
+    ASSERT_TRUE(session.WaitFor("[ ] Export skeleton")) << session.Screen();
+    screen = session.Screen(true);
+    for (const char* gadget : kAnimationGadgets)
+        EXPECT_EQ(LookOf(screen, gadget), Look::dim) << gadget;
+    session.Keys({"Space"});
+    ASSERT_TRUE(session.WaitFor("[x] Export skeleton")) << session.Screen();
+    EXPECT_EQ(LookOf(session.Screen(true), "Animation name"), Look::normal);
+
+    // Choosing the first object in the combo box's popup enables OK.
+    session.Keys({"Up", "Up", "Up", "Up"});
+    ASSERT_TRUE(session.WaitUntil([](const std::string& now) { return LookOf(now, "(choose)") == Look::reverse; }))
+        << session.Screen();
+    session.Keys({"Enter"});
+    ASSERT_TRUE(session.WaitFor("Body")) << session.Screen();
+    session.Keys({"Enter"});
+    ASSERT_TRUE(session.WaitUntil([](const std::string& now) { return LookOf(now, "OK") != Look::dim; }))
+        << session.Screen();
+
+    // A number outside the frame range is refused with the range.
+    ASSERT_TRUE(session.FocusOn("[0 ")) << session.Screen();
+    session.Keys({"C-u"});
+    session.Type("999");
+    session.Keys({"Tab"});
+    ASSERT_TRUE(session.WaitFor("Out of range: enter a number from 0 to")) << session.Screen();
+
+    // Locate the converter: its selector offers the one on PATH.
+    ASSERT_TRUE(session.FocusOn("Locate converter...")) << session.Screen();
+    session.Keys({"Enter"});
+    ASSERT_TRUE(session.WaitFor("Select the XML converter")) << session.Screen();
+    std::string onPath = app::FindOnPath("OgreXMLConverter");
+    if (!onPath.empty()) {
+        EXPECT_NE(session.Screen().find("Path: " + onPath), std::string::npos) << session.Screen();
+    }
+    session.Keys({"C-u"});
+    session.Type(UMBRIX_OGRE_CONVERTER);
+    session.Keys({"Enter"});
+    ASSERT_TRUE(session.WaitUntil([](const std::string& now) {
+        return now.find("Select the XML converter") == std::string::npos;
+    })) << session.Screen();
+
+    // OK, then the file: Tab completes the folder's name.
+    ASSERT_TRUE(session.FocusOn("OK")) << session.Screen();
+    session.Keys({"Enter"});
+    ASSERT_TRUE(session.WaitFor("Save as...")) << session.Screen();
+    session.Type("outp");
+    session.Keys({"Tab"});
+    ASSERT_TRUE(session.WaitFor("outputs/")) << session.Screen();
+    session.Type("model");
+    session.Keys({"Enter"});
+
+    // Read each message box and close it, until the program ends.
+    ASSERT_TRUE(session.WaitFor("Object exported successfully.")) << session.Screen();
+    session.Keys({"Enter"});
+    ASSERT_TRUE(session.WaitFor("Skeleton exported successfully.")) << session.Screen();
+    session.Keys({"Enter"});
+    EXPECT_EQ(session.WaitForExit(), 0) << session.Screen();
+
+    // After the screen has ended, what it showed is printed.
+    screen = session.Screen();
+    EXPECT_NE(screen.find("ok\nObject exported successfully.\nSkeleton exported successfully."), std::string::npos)
+        << screen << testing_support::ReadFile(work_ / "transcript.jsonl");
+    for (const char* name : {"model.mesh.xml", "model.skeleton.xml", "model.mesh", "model.skeleton"})
+        EXPECT_TRUE(FileExists(work_ / ("outputs/" + std::string(name)))) << name;
+}
+
+TEST_F(InteractiveProgram, EscapeCancelsTheDialog)
+{
+    TmuxSession session(Umbrix({}), work_.Path());
+    ASSERT_TRUE(session.Started());
+    ASSERT_TRUE(session.WaitFor("Object(s) to export")) << session.Screen();
+    session.Keys({"Escape"});
+    EXPECT_EQ(session.WaitForExit(), 1) << session.Screen();
+    EXPECT_EQ(session.Screen().find("Save as..."), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_empty(work_ / "home"));
+}
+
+TEST_F(InteractiveProgram, SaysSoWhileTheTerminalIsTooSmallAndRedrawsWhenItGrows)
+{
+    TmuxSession session(Umbrix({}), work_.Path());
+    ASSERT_TRUE(session.Started());
+    ASSERT_TRUE(session.WaitFor("Object(s) to export")) << session.Screen();
+    session.Resize(30, 10);
+    ASSERT_TRUE(session.WaitFor("Terminal too small: need")) << session.Screen();
+    EXPECT_EQ(session.Screen().find("Object(s) to export"), std::string::npos) << session.Screen();
+    session.Resize(kTerminalColumns, kTerminalRows);
+    ASSERT_TRUE(session.WaitFor("Object(s) to export")) << session.Screen();
+    session.Keys({"Escape"});
+    EXPECT_EQ(session.WaitForExit(), 1) << session.Screen();
+}
+
+TEST(InteractiveWithoutTerminal, SaysSoAndDoesNotRun)
+{
+    testing_support::ProgramResult result = testing_support::RunUmbrix({"--interactive"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("not a terminal"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+}
+
+}  // namespace
