@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "c4d_document.h"
 
@@ -21,5 +22,7 @@ DocumentPtr LoadSceneText(const std::string& text, const std::string& name, std:
 
 // The built-in demo document.
 DocumentPtr MakeDemoDocument();
+// Its scene text, the same as examples/demo.json.
+std::string_view DemoSceneText();
 
 }  // namespace host

@@ -1,0 +1,311 @@
+// Documents from native scene files: the document, its materials and its
+// object tree, read in one pass with simdjson On Demand straight into the
+// host's objects. Rules between fields that may come in any order are
+// checked once the object or the document is read.
+#include "scene_loader.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "scene_geometry.h"
+#include "scene_placement.h"
+#include "scene_reader.h"
+#include "scene_tags.h"
+
+namespace host {
+
+namespace scene {
+
+namespace {
+
+constexpr std::array<TypeName, 7> kObjectTypes = {{
+    {"polygon", Opolygon},
+    {"null", Onull},
+    {"bone", Obone},
+    {"spline", Ospline},
+    {"light", Olight},
+    {"camera", Ocamera},
+    {"cube", Ocube},
+}};
+
+constexpr std::array<std::string_view, 4> kDocumentFields = {"fps", "length", "materials", "objects"};
+enum DocumentField { documentFps, documentLength, documentMaterials, documentObjects };
+
+constexpr std::array<std::string_view, 1> kMaterialFields = {"name"};
+
+constexpr std::array<std::string_view, 12> kObjectFields = {
+    "type", "name", "position", "rotation", "quaternion", "scale",
+    "matrix", "points", "polygons", "tags", "tracks", "children"};
+enum ObjectField {
+    objectType, objectName, objectPosition, objectRotation, objectQuaternion, objectScale,
+    objectMatrix, objectPoints, objectPolygons, objectTags, objectTracks, objectChildren
+};
+
+// Objects nested deeper are refused: the reader and the host's own tree
+// walks recurse once per level.
+constexpr int kMaxObjectDepth = 256;
+
+constexpr LONG kMaxLong = std::numeric_limits<LONG>::max();
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+class DocumentReader {
+public:
+    DocumentReader(SceneReader& reader, BaseDocument* document) : reader_(reader), document_(document) {}
+
+    bool ReadDocument(json::object& root)
+    {
+        LONG fps = 30;
+        double length = 0;
+        bool ok = reader_.ForEachField(root, kDocumentFields, [&](std::size_t field, json::value& value) {
+            switch (field) {
+            case documentFps: return ReadFps(value, &fps);
+            case documentLength: return ReadLength(value, &length);
+            case documentMaterials: return ReadMaterials(value);
+            default: return ReadObjects(value, nullptr, 0);
+            }
+        });
+        if (!ok || !CheckLastFrame(fps, length) || !LinkMaterials())
+            return false;
+        document_->SetFps(fps);
+        document_->SetMaxTime(BaseTime(static_cast<Real>(length), 1));
+        return true;
+    }
+
+private:
+    bool ReadFps(json::value& value, LONG* fps)
+    {
+        if (!reader_.ReadLong(value, fps))
+            return false;
+        return *fps >= 1 || reader_.Fail("fps must be at least 1, found " + std::to_string(*fps));
+    }
+
+    bool ReadLength(json::value& value, double* length)
+    {
+        if (!reader_.ReadReal(value, length))
+            return false;
+        return *length >= 0 || reader_.Fail("length must not be negative, found " + NumberText(*length));
+    }
+
+    // The last frame, floor(length × fps), must be a 32-bit frame number.
+    bool CheckLastFrame(LONG fps, double length)
+    {
+        double lastFrame = std::floor(static_cast<double>(static_cast<Real>(length)) * fps);
+        if (lastFrame <= kMaxLong)
+            return true;
+        PathScope scope(reader_.Path(), kDocumentFields[documentLength]);
+        return reader_.Fail("the last frame, floor(length x fps) = " + NumberText(lastFrame) +
+                            ", is beyond the 32-bit frame numbers");
+    }
+
+    bool ReadMaterials(json::value& value)
+    {
+        json::array materials;
+        if (!reader_.ReadArray(value, &materials))
+            return false;
+        return reader_.ForEachElement(materials, [&](json::value& element) { return ReadMaterial(element); });
+    }
+
+    bool ReadMaterial(json::value& value)
+    {
+        json::object object;
+        if (!reader_.ReadObject(value, &object))
+            return false;
+        BaseMaterial* material = BaseMaterial::Alloc();
+        if (!material)
+            return reader_.Fail("out of memory");
+        document_->InsertMaterial(material);
+        return reader_.ForEachField(object, kMaterialFields, [&](std::size_t, json::value& entry) {
+            std::string name;
+            if (!reader_.ReadString(entry, &name))
+                return false;
+            material->SetName(String::FromUtf8(std::move(name)));
+            return true;
+        });
+    }
+
+    bool LinkMaterials()
+    {
+        for (const MaterialLink& link : links_) {
+            BaseMaterial* material = document_->FindMaterial(String::FromUtf8(link.material));
+            if (!material)
+                return reader_.FailAt(link.path, "material " + Quoted(link.material) + " is not in materials");
+            link.tag->SetMaterial(material);
+        }
+        return true;
+    }
+
+    bool ReadObjects(json::value& value, BaseObject* parent, int depth)
+    {
+        if (depth > kMaxObjectDepth)
+            return reader_.Fail("objects are nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+        json::array objects;
+        if (!reader_.ReadArray(value, &objects))
+            return false;
+        return reader_.ForEachElement(objects, [&](json::value& element) { return ReadObject(element, parent, depth); });
+    }
+
+    bool ReadObject(json::value& value, BaseObject* parent, int depth)
+    {
+        json::object object;
+        LONG type = 0;
+        if (!reader_.ReadObject(value, &object) || !reader_.ReadTypeFirst(object, kObjectTypes, "object", &type))
+            return false;
+        PolygonObject* polygonObject = type == Opolygon ? PolygonObject::Alloc(0, 0) : nullptr;
+        BaseObject* hostObject = type == Opolygon ? polygonObject : BaseObject::Alloc(type);
+        if (!hostObject)
+            return reader_.Fail("out of memory");
+        document_->InsertObject(hostObject, parent);
+
+        Placement placement;
+        std::string name;
+        GeometryChecks geometry;
+        TagTarget tagTarget{hostObject, polygonObject != nullptr, &geometry.tagCounts, &links_};
+        bool ok = reader_.ForEachField(object, kObjectFields, [&](std::size_t field, json::value& entry) {
+            switch (field) {
+            case objectType: return true;  // read first
+            case objectName: return reader_.ReadString(entry, &name);
+            case objectPosition: return ReadPosition(reader_, entry, &placement);
+            case objectRotation: return ReadRotation(reader_, entry, &placement);
+            case objectQuaternion: return ReadQuaternion(reader_, entry, &placement);
+            case objectScale: return ReadScale(reader_, entry, &placement);
+            case objectMatrix: return ReadMatrix(reader_, entry, &placement);
+            case objectPoints:
+                return polygonObject ? ReadPoints(reader_, entry, polygonObject) : RefuseGeometry(type);
+            case objectPolygons:
+                return polygonObject ? ReadPolygons(reader_, entry, polygonObject, &geometry) : RefuseGeometry(type);
+            case objectTags: return ReadTags(reader_, entry, tagTarget);
+            case objectTracks: return ReadTracks(reader_, entry, &placement);
+            default: return ReadObjects(entry, hostObject, depth + 1);
+            }
+        });
+        if (!ok || !CheckPlacement(reader_, placement))
+            return false;
+        if (polygonObject && !CheckGeometry(reader_, *polygonObject, name, geometry))
+            return false;
+        hostObject->SetName(String::FromUtf8(std::move(name)));
+        ApplyPlacement(std::move(placement), hostObject);
+        return true;
+    }
+
+    bool RefuseGeometry(LONG type)
+    {
+        std::string typeName = std::to_string(type);
+        for (const TypeName& known : kObjectTypes)
+            if (known.type == type)
+                typeName = Quoted(std::string(known.name));
+        return reader_.Fail("only polygon objects have points and polygons (this object's type is " + typeName + ")");
+    }
+
+    SceneReader& reader_;
+    BaseDocument* document_;
+    std::vector<MaterialLink> links_;
+};
+
+DocumentPtr LoadPadded(const simdjson::padded_string& text, const std::string& name, std::string* error)
+{
+    SceneReader reader(name);
+    DocumentPtr document(BaseDocument::Alloc());
+    json::parser parser;
+    json::document json;
+    json::object root;
+    bool ok = document ? true : reader.Fail("out of memory");
+    if (ok) {
+        if (auto code = parser.iterate(text).get(json))
+            ok = reader.FailJson(code);
+    }
+    if (ok) {
+        auto code = json.get_object().get(root);
+        if (code == simdjson::INCORRECT_TYPE)
+            ok = reader.Fail("the document must be a JSON object");
+        else if (code)
+            ok = reader.FailJson(code);
+    }
+    ok = ok && DocumentReader(reader, document.get()).ReadDocument(root);
+    // Past the end of the root object there must be nothing but blanks.
+    const char* trailing = nullptr;
+    if (ok && json.current_location().get(trailing) == simdjson::SUCCESS)
+        ok = reader.Fail("unexpected text after the document");
+    if (ok)
+        return document;
+    if (error)
+        *error = reader.Error();
+    return nullptr;
+}
+
+// The rest of a stream of unknown size (a pipe, a device).
+bool ReadStream(std::FILE* file, simdjson::padded_string* text)
+{
+    std::string content;
+    char buffer[1 << 16];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        content.append(buffer, got);
+    if (std::ferror(file))
+        return false;
+    *text = simdjson::padded_string(content);
+    return text->data() != nullptr || (errno = ENOMEM, false);
+}
+
+// A regular file, read at once into a buffer of its size.
+bool ReadRegular(std::FILE* file, std::size_t size, simdjson::padded_string* text)
+{
+    *text = simdjson::padded_string(size);
+    if (text->data() == nullptr) {
+        errno = ENOMEM;
+        return false;
+    }
+    return std::fread(text->data(), 1, size, file) == size;
+}
+
+// The whole file, or the reason it could not be read.
+bool ReadWholeFile(const std::string& path, simdjson::padded_string* text, std::string* problem)
+{
+    errno = 0;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        *problem = std::strerror(errno);
+        return false;
+    }
+    struct stat status {};
+    bool ok = fstat(fileno(file), &status) == 0;
+    if (ok && S_ISDIR(status.st_mode)) {
+        errno = EISDIR;
+        ok = false;
+    }
+    if (ok)
+        ok = S_ISREG(status.st_mode) ? ReadRegular(file, static_cast<std::size_t>(status.st_size), text)
+                                     : ReadStream(file, text);
+    if (!ok)
+        *problem = std::strerror(errno ? errno : EIO);
+    std::fclose(file);
+    return ok;
+}
+
+}  // namespace
+
+}  // namespace scene
+
+DocumentPtr LoadSceneFile(const std::string& path, std::string* error)
+{
+    simdjson::padded_string text;
+    std::string problem;
+    if (!scene::ReadWholeFile(path, &text, &problem)) {
+        if (error)
+            *error = path + ": cannot read the file (" + problem + ")";
+        return nullptr;
+    }
+    return scene::LoadPadded(text, path, error);
+}
+
+DocumentPtr LoadSceneText(const std::string& text, const std::string& name, std::string* error)
+{
+    return scene::LoadPadded(simdjson::padded_string(text), name, error);
+}
+
+}  // namespace host
