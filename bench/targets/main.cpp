@@ -1,0 +1,264 @@
+// The speed and scale targets of Umbrix, each measured and printed beside
+// its goal. Every measurement runs in a child process of its own, so that
+// peak memory is that of the measured work alone.
+//
+//   umbrix_targets [--quick] [--dir DIR]
+//
+// --quick runs the same measurements on a tenth of the sizes (a smoke run).
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "c4d.h"
+#include "dialog.h"
+#include "dialog_model.h"
+#include "exporter.h"
+#include "host_ui.h"
+#include "measure.h"
+#include "scene_generator.h"
+
+namespace {
+
+// Answers the export dialog with "Export all objects" and OK, the directory
+// selector with a fixed folder, and swallows message boxes.
+class BenchUi : public host::HostUi {
+public:
+    explicit BenchUi(std::string folder) : folder_(std::move(folder)) {}
+    void RunDialog(host::DialogModel& dialog) override
+    {
+        dialog.SetChecked(GADGET_EXPORT_ALL, true);
+        dialog.SetChecked(GADGET_EXPORT_SKELETON, false);
+        dialog.SetChecked(GADGET_CONVERT_XML, false);
+        dialog.Press(GADGET_OK);
+    }
+    std::optional<std::string> SelectFile(const std::string&, LONG) override { return folder_; }
+    void ShowMessage(const std::string& text) override { lastMessage = text; }
+    void ShowConsole(const std::string&) override {}
+    std::string lastMessage;
+
+private:
+    std::string folder_;
+};
+
+struct Row {
+    std::string target, figure, goal;
+    bool met;
+};
+std::vector<Row> rows;
+
+std::string Format(const char* format, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+void Report(const std::string& target, const std::string& figure, const std::string& goal, bool met)
+{
+    rows.push_back({target, figure, goal, met});
+    std::printf("%-46s %-16s %-14s %s\n", target.c_str(), figure.c_str(), goal.c_str(),
+                goal.empty() ? "" : (met ? "met" : "MISSED"));
+    std::fflush(stdout);
+}
+
+long VerticesAfterSplit(long triangles)
+{
+    return triangles / 2 * 2 * 3;
+}
+
+// Exports the generated quad mesh inside the host; the timed part is the
+// plug-in's whole mesh export (triangulation, normals, split, UVs, writing).
+bench::Measurement ExportMesh(long triangles, const std::string& file)
+{
+    return bench::MeasureInChild([&]() -> double {
+        BenchUi ui(".");
+        host::SetHostUi(&ui);
+        host::DocumentPtr document = bench::MakeQuadMeshDocument(triangles, 4);
+        Umbrix command;
+        command.runParameters.exportNormals = 1;
+        command.runParameters.exportUV = 1;
+        command.runParameters.includeMaterialName = 1;
+        command.runParameters.exportSkeleton = 1;
+        Filename name(file.c_str());
+        double start = bench::Now();
+        WriteOutcome outcome = command.WriteMeshXMLFile(document->GetFirstObject(), document.get(), &name);
+        double seconds = bench::Now() - start;
+        return outcome == WriteOutcome::written ? seconds : -1;
+    });
+}
+
+void MeshTargets(const std::string& dir, bool quick)
+{
+    long big = quick ? 100000 : 1000000, small = big / 10;
+    std::string file = dir + "/scan.mesh.xml";
+    bench::Measurement smallRun = ExportMesh(small, file);
+    bench::Measurement bigRun = ExportMesh(big, file);
+    if (!smallRun.ok || !bigRun.ok) {
+        Report("1 mesh export", "failed", "", false);
+        return;
+    }
+    double rate = static_cast<double>(VerticesAfterSplit(big)) / bigRun.seconds;
+    Report("1 export " + std::to_string(big) + " triangles, 4 bones", Format("%.2f M vert/s", rate / 1e6),
+           ">= 1.5 M/s", rate >= 1.5e6);
+
+    std::string binary = dir + "/scan.mesh", back = dir + "/scan.back.mesh.xml";
+    bench::Measurement toBinary = bench::MeasureProgram({UMBRIX_OGRE_CONVERTER, file, binary});
+    bench::Measurement ogre = bench::MeasureProgram({UMBRIX_OGRE_CONVERTER, binary, back});
+    if (toBinary.ok && ogre.ok) {
+        double ogreRate = static_cast<double>(VerticesAfterSplit(big)) / ogre.seconds;
+        Report("  OgreXMLConverter writing the same as XML", Format("%.2f M vert/s", ogreRate / 1e6), "", true);
+        Report("  OgreXMLConverter peak memory", Format("%.0f MB", ogre.peakMegabytes), "", true);
+        Report("  ratio to OgreXMLConverter", Format("%.1fx", rate / ogreRate), ">= 8x", rate / ogreRate >= 8);
+    } else {
+        Report("  OgreXMLConverter comparison", "failed", ">= 8x", false);
+    }
+    std::error_code ignored;
+    std::filesystem::remove(binary, ignored);
+    std::filesystem::remove(back, ignored);
+
+    double growth = bigRun.seconds / smallRun.seconds;
+    Report("2 growth " + std::to_string(small) + " -> " + std::to_string(big) + " triangles",
+           Format("%.2fx", growth), "<= 10.5x", growth <= 10.5);
+    Report("3 peak memory of the export", Format("%.0f MB", bigRun.peakMegabytes), "<= 1024 MB",
+           bigRun.peakMegabytes <= 1024);
+    std::filesystem::remove(file, ignored);
+}
+
+void SkeletonTarget(const std::string& dir, bool quick)
+{
+    int bones = 100, frames = quick ? 100 : 1000;
+    bench::Measurement run = bench::MeasureInChild([&]() -> double {
+        BenchUi ui(".");
+        host::SetHostUi(&ui);
+        host::DocumentPtr document = bench::MakeBoneChainDocument(bones, frames);
+        Umbrix command;
+        command.runParameters.exportSkeleton = 1;
+        command.runParameters.animationName = "anim";
+        command.runParameters.startFrame = 0;
+        command.runParameters.endFrame = static_cast<Real>(frames);
+        Filename name((dir + "/rig.skeleton.xml").c_str());
+        double start = bench::Now();
+        WriteOutcome outcome = command.WriteSkeletonXMLFile(document->GetFirstObject(), document.get(), &name);
+        double seconds = bench::Now() - start;
+        return outcome == WriteOutcome::written ? seconds : -1;
+    });
+    Report("4 skeleton " + std::to_string(bones) + " bones x " + std::to_string(frames) + " frames",
+           run.ok ? Format("%.3f s", run.seconds) : "failed", "< 1 s", run.ok && run.seconds < 1);
+}
+
+void SceneLoadingTarget(const std::string& dir, bool quick)
+{
+    std::string file = dir + "/scene.json";
+    long triangles = quick ? 100000 : 1000000;
+    bench::MeasureInChild([&]() -> double {
+        std::string text = bench::MakeQuadMeshSceneText(triangles);
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        bool ok = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+        if (out)
+            ok = std::fclose(out) == 0 && ok;
+        return ok ? 0 : -1;
+    });
+    double megabytes = static_cast<double>(std::filesystem::file_size(file)) / (1024.0 * 1024.0);
+    bench::Measurement baseline = bench::MeasureInChild([] { return 0.0; });
+    bench::Measurement run = bench::MeasureInChild([&]() -> double {
+        std::string error;
+        double start = bench::Now();
+        host::DocumentPtr document = host::LoadSceneFile(file, &error);
+        double seconds = bench::Now() - start;
+        if (!document)
+            std::fprintf(stderr, "%s\n", error.c_str());
+        return document ? seconds : -1;
+    });
+    if (!run.ok) {
+        Report("5 scene loading", "failed", ">= 200 MB/s", false);
+        return;
+    }
+    double rate = megabytes / run.seconds;
+    double memory = (run.peakMegabytes - baseline.peakMegabytes) / megabytes;
+    Report("5 scene loading (" + Format("%.0f MB", megabytes) + ")", Format("%.0f MB/s", rate), ">= 200 MB/s",
+           rate >= 200);
+    Report("  peak memory / file size", Format("%.2fx", memory), "< 3x", memory < 3);
+    std::filesystem::remove(file);
+}
+
+bench::Measurement ExportAll(int objects, const std::string& dir)
+{
+    return bench::MeasureInChild([&]() -> double {
+        BenchUi ui(dir);
+        host::SetHostUi(&ui);
+        host::DocumentPtr document = bench::MakeManyObjectsDocument(objects);
+        Umbrix command;
+        double start = bench::Now();
+        Bool result = command.Execute(document.get());
+        double seconds = bench::Now() - start;
+        return result ? seconds : -1;
+    });
+}
+
+// The best of three runs, each into a fresh directory, so that what the
+// file system keeps from an earlier run does not count.
+bench::Measurement BestExportAll(int objects, const std::string& dir)
+{
+    bench::Measurement best;
+    for (int run = 0; run < 3; ++run) {
+        std::string folder = dir + "/all" + std::to_string(run);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        bench::Measurement measured = ExportAll(objects, folder);
+        std::filesystem::remove_all(folder);
+        if (!measured.ok)
+            return measured;
+        if (!best.ok || measured.seconds < best.seconds)
+            best = measured;
+    }
+    return best;
+}
+
+void ExportAllTarget(const std::string& dir, bool quick)
+{
+    int big = quick ? 1000 : 10000, small = big / 10;
+    bench::Measurement smallRun = BestExportAll(small, dir);
+    bench::Measurement bigRun = BestExportAll(big, dir);
+    if (!smallRun.ok || !bigRun.ok) {
+        Report("6 export-all", "failed", "", false);
+        return;
+    }
+    double growth = bigRun.seconds / smallRun.seconds;
+    Report("6 export-all " + std::to_string(small) + " -> " + std::to_string(big) + " objects",
+           Format("%.2fx", growth), "<= 11x (linear)", growth <= 11);
+    Report("  export-all of " + std::to_string(big) + " objects", Format("%.2f s", bigRun.seconds), "", true);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    bool quick = false;
+    std::string dir = std::filesystem::temp_directory_path().string() + "/umbrix-targets";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quick") == 0)
+            quick = true;
+        else if (std::strcmp(argv[i], "--dir") == 0 && i + 1 < argc)
+            dir = argv[++i];
+        else {
+            std::fprintf(stderr, "usage: umbrix_targets [--quick] [--dir DIR]\n");
+            return 2;
+        }
+    }
+    std::filesystem::create_directories(dir);
+    std::printf("%-46s %-16s %-14s %s\n", "target", "figure", "goal", "");
+    MeshTargets(dir, quick);
+    SkeletonTarget(dir, quick);
+    SceneLoadingTarget(dir, quick);
+    ExportAllTarget(dir, quick);
+    int missed = 0;
+    for (const Row& row : rows)
+        missed += row.goal.empty() || row.met ? 0 : 1;
+    std::printf("%d target(s) missed\n", missed);
+    return missed == 0 ? 0 : 1;
+}

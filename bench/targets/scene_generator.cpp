@@ -1,0 +1,179 @@
+// Generated documents and scene files for the benchmarks.
+#include "scene_generator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "c4d.h"
+#include "object_animation.h"
+
+namespace bench {
+
+namespace {
+
+struct Grid {
+    long columns = 1;
+    long rows = 1;
+    long Points() const { return (columns + 1) * (rows + 1); }
+    long Quads() const { return columns * rows; }
+    long Index(long column, long row) const { return row * (columns + 1) + column; }
+};
+
+Grid GridFor(long triangles)
+{
+    Grid grid;
+    long quads = std::max(1L, triangles / 2);
+    grid.columns = std::max(1L, static_cast<long>(std::sqrt(static_cast<double>(quads))));
+    grid.rows = std::max(1L, quads / grid.columns);
+    return grid;
+}
+
+PolygonObject* MakeGridObject(const Grid& grid, const char* name)
+{
+    PolygonObject* object = PolygonObject::Alloc(static_cast<LONG>(grid.Points()), 0);
+    object->SetName(name);
+    Vector* points = object->GetPointW();
+    for (long row = 0; row <= grid.rows; ++row)
+        for (long column = 0; column <= grid.columns; ++column)
+            points[grid.Index(column, row)] =
+                Vector(static_cast<Real>(column) * 0.01f, static_cast<Real>(row) * 0.01f,
+                       std::sin(static_cast<Real>(column + row) * 0.1f));
+
+    std::vector<CPolygon> polygons;
+    polygons.reserve(static_cast<std::size_t>(grid.Quads()));
+    UVWTag* uvw = UVWTag::Alloc(static_cast<LONG>(grid.Quads()));
+    LONG polygon = 0;
+    for (long row = 0; row < grid.rows; ++row) {
+        for (long column = 0; column < grid.columns; ++column) {
+            polygons.emplace_back(static_cast<LONG>(grid.Index(column, row)),
+                                  static_cast<LONG>(grid.Index(column + 1, row)),
+                                  static_cast<LONG>(grid.Index(column + 1, row + 1)),
+                                  static_cast<LONG>(grid.Index(column, row + 1)));
+            Real u0 = static_cast<Real>(column) / grid.columns, u1 = static_cast<Real>(column + 1) / grid.columns;
+            Real v0 = static_cast<Real>(row) / grid.rows, v1 = static_cast<Real>(row + 1) / grid.rows;
+            uvw->Set(polygon++, UVWStruct{Vector(u0, v0, 0), Vector(u1, v0, 0), Vector(u1, v1, 0), Vector(u0, v1, 0)});
+        }
+    }
+    object->SetPolygons(std::move(polygons));
+    object->InsertTag(uvw);
+    return object;
+}
+
+BaseObject* MakeBone(const std::string& name, const std::string& weightMap)
+{
+    BaseObject* bone = BaseObject::Alloc(Obone);
+    bone->SetName(name.c_str());
+    BaseTag* restriction = BaseTag::Alloc(Trestriction);
+    restriction->GetDataInstance()->SetString(RESTRICTION_NAME_FIRST, weightMap.c_str());
+    bone->InsertTag(restriction);
+    return bone;
+}
+
+}  // namespace
+
+host::DocumentPtr MakeQuadMeshDocument(long triangles, int bones)
+{
+    host::DocumentPtr document(BaseDocument::Alloc());
+    BaseMaterial* material = BaseMaterial::Alloc();
+    material->SetName("Stone");
+    document->InsertMaterial(material);
+
+    Grid grid = GridFor(triangles);
+    PolygonObject* object = MakeGridObject(grid, "Scan");
+    TextureTag* texture = TextureTag::Alloc();
+    texture->SetMaterial(material);
+    object->InsertTag(texture);
+    document->InsertObject(object);
+
+    for (int b = 0; b < bones; ++b) {
+        std::string map = "Weight" + std::to_string(b);
+        VertexMapTag* weights = VertexMapTag::Alloc(object->GetPointCount());
+        weights->SetName(map.c_str());
+        // Each bone owns a band of columns and blends into its neighbours
+        // near the band's borders, as a skinned mesh does.
+        Real* values = static_cast<Real*>(weights->GetDataAddressW());
+        for (long row = 0; row <= grid.rows; ++row)
+            for (long column = 0; column <= grid.columns; ++column) {
+                double t = static_cast<double>(column) / static_cast<double>(grid.columns) * bones;
+                double weight = 1.5 - std::fabs(t - b - 0.5) * 2;
+                values[grid.Index(column, row)] = static_cast<Real>(std::clamp(weight, 0.0, 1.0));
+            }
+        object->InsertTag(weights);
+        document->InsertObject(MakeBone("Bone" + std::to_string(b), map), object);
+    }
+    return document;
+}
+
+host::DocumentPtr MakeBoneChainDocument(int bones, int frames)
+{
+    host::DocumentPtr document(BaseDocument::Alloc());
+    LONG fps = 30;
+    document->SetFps(fps);
+    document->SetMaxTime(BaseTime(static_cast<Real>(frames) / static_cast<Real>(fps)));
+    PolygonObject* object = MakeGridObject(GridFor(2), "Rig");
+    document->InsertObject(object);
+
+    BaseObject* parent = object;
+    for (int b = 0; b < bones; ++b) {
+        BaseObject* bone = MakeBone("Bone" + std::to_string(b), "");
+        auto animation = std::make_unique<ObjectAnimation>();
+        animation->position = {0, 1, 0};
+        for (int f = 0; f <= frames; ++f) {
+            host::TrackKey key;
+            key.frame = f;
+            key.value = {0.01 * std::sin(0.05 * f + b), 0.02 * std::cos(0.03 * f), 0.01 * b, 0};
+            animation->rotationTrack.push_back(key);
+            host::TrackKey move;
+            move.frame = f;
+            move.value = {0, 1 + 0.001 * f, 0, 0};
+            animation->positionTrack.push_back(move);
+        }
+        bone->SetAnimation(std::move(animation));
+        document->InsertObject(bone, parent);
+        parent = bone;
+    }
+    return document;
+}
+
+host::DocumentPtr MakeManyObjectsDocument(int objects)
+{
+    host::DocumentPtr document(BaseDocument::Alloc());
+    for (int i = 0; i < objects; ++i)
+        document->InsertObject(MakeGridObject(GridFor(2), ("Prop" + std::to_string(i)).c_str()));
+    return document;
+}
+
+std::string MakeQuadMeshSceneText(long triangles)
+{
+    Grid grid = GridFor(triangles);
+    std::string text;
+    text.reserve(static_cast<std::size_t>(grid.Quads()) * 120);
+    text += "{\"fps\": 30, \"length\": 1, \"materials\": [{\"name\": \"Stone\"}], \"objects\": [\n";
+    text += "{\"type\": \"polygon\", \"name\": \"Scan\", \"points\": [";
+    for (long row = 0; row <= grid.rows; ++row)
+        for (long column = 0; column <= grid.columns; ++column) {
+            if (row || column)
+                text += ',';
+            text += '[' + std::to_string(column * 0.01) + ',' + std::to_string(row * 0.01) + ",0.5]";
+        }
+    text += "],\n\"polygons\": [";
+    std::string uv;
+    uv.reserve(static_cast<std::size_t>(grid.Quads()) * 40);
+    for (long row = 0; row < grid.rows; ++row)
+        for (long column = 0; column < grid.columns; ++column) {
+            if (row || column) {
+                text += ',';
+                uv += ',';
+            }
+            text += '[' + std::to_string(grid.Index(column, row)) + ',' + std::to_string(grid.Index(column + 1, row)) +
+                    ',' + std::to_string(grid.Index(column + 1, row + 1)) + ',' +
+                    std::to_string(grid.Index(column, row + 1)) + ']';
+            uv += "[[0,0],[1,0],[1,1],[0,1]]";
+        }
+    text += "],\n\"tags\": [{\"type\": \"uvw\", \"uv\": [" + uv + "]}, {\"type\": \"texture\", \"material\": \"Stone\"}]}\n]}\n";
+    return text;
+}
+
+}  // namespace bench
