@@ -55,23 +55,6 @@ bool FileExists(const std::string& path)
     return std::filesystem::exists(path);
 }
 
-namespace {
-
-std::string ReadAll(int fd)
-{
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got <= 0)
-            break;
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-    return text;
-}
-
-}  // namespace
-
 ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string& workdir,
                          const std::string& stdinText)
 {

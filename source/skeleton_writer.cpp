@@ -1,0 +1,239 @@
+// The .skeleton.xml writer: the bones below an object with their bind
+// pose, their hierarchy and one animation sampled frame by frame.
+#include <memory>
+
+#include "exporter.h"
+#include "xml_output.h"
+
+namespace {
+
+Vector Normalised(const Vector& v)
+{
+    return v / Len(v);
+}
+
+// The rotation part of a matrix, each axis scaled to length 1.
+Matrix RotationOf(const Matrix& m)
+{
+    Matrix rotation;
+    rotation.v1 = Normalised(m.v1);
+    rotation.v2 = Normalised(m.v2);
+    rotation.v3 = Normalised(m.v3);
+    return rotation;
+}
+
+struct AxisAngle {
+    Vector axis;
+    Real angle = 0;
+};
+
+AxisAngle RotAxisOf(const Matrix& m)
+{
+    AxisAngle rotation;
+    MatrixToRotAxis(m, &rotation.axis, &rotation.angle);
+    return rotation;
+}
+
+// OGRE turns a bone by its bind orientation first and then by the
+// keyframe's, so a keyframe carries the turn from the reference R to C:
+// transpose(R) * C with both rotations normalised. Each entry is a dot
+// product of an axis of R with an axis of C, so C equal to R gives an
+// exactly symmetric matrix, which is no turn at all.
+AxisAngle KeyframeRotation(const Matrix& reference, const Matrix& current)
+{
+    const Matrix r = RotationOf(reference);
+    const Matrix c = RotationOf(current);
+    Matrix turn;
+    turn.v1 = Vector(r.v1 * c.v1, r.v2 * c.v1, r.v3 * c.v1);
+    turn.v2 = Vector(r.v1 * c.v2, r.v2 * c.v2, r.v3 * c.v2);
+    turn.v3 = Vector(r.v1 * c.v3, r.v2 * c.v3, r.v3 * c.v3);
+    return RotAxisOf(turn);
+}
+
+// Writes one skeleton file for one call of WriteSkeletonXMLFile.
+class SkeletonFileWriter {
+public:
+    SkeletonFileWriter(const ExportParameters& options, BaseObject* object, BaseDocument* doc, Skeleton& skeleton,
+                       XmlOutputFile& out)
+        : options_(options),
+          object_(object),
+          doc_(doc),
+          skeleton_(skeleton),
+          out_(out),
+          text_(SkeletonText()),
+          fps_(static_cast<Real>(doc->GetFps())),
+          start_(options.startFrame, fps_),
+          end_(options.endFrame, fps_)
+    {
+    }
+
+    void WriteBones();
+    void WriteHierarchy();
+    // False when the animation's name could not be escaped for lack of memory.
+    bool WriteAnimation();
+
+private:
+    struct Keyframe {
+        Real frame = 0;
+        Matrix matrix;
+    };
+
+    BaseObject* Bone(LONG index);
+    Matrix BoneMatrixAt(LONG index, Real frame);
+    void WriteTrack(LONG index);
+    void WriteKeyframe(const Keyframe& key, const Matrix& reference);
+
+    const ExportParameters& options_;
+    BaseObject* object_;
+    BaseDocument* doc_;
+    Skeleton& skeleton_;
+    XmlOutputFile& out_;
+    const SkeletonXmlText& text_;
+    Real fps_;
+    BaseTime start_;
+    BaseTime end_;
+    // The last keyframe's matrix; kept from track to track.
+    Matrix last_;
+};
+
+BaseObject* SkeletonFileWriter::Bone(LONG index)
+{
+    skeleton_.ToIndex(index);
+    return skeleton_.GetCurrentSkeletonElement()->GetBone();
+}
+
+// Poses the whole object at `frame` and reads the bone's local matrix.
+Matrix SkeletonFileWriter::BoneMatrixAt(LONG index, Real frame)
+{
+    BaseObject* bone = Bone(index);
+    doc_->AnimateObject(object_, BaseTime(frame, fps_), ANIMATE_QUICK);
+    return bone->GetMl();
+}
+
+// The bind pose is the pose at the start frame.
+void SkeletonFileWriter::WriteBones()
+{
+    out_.Write(text_.skeletonOpen);
+    out_.Write(text_.bonesOpen);
+    doc_->AnimateObject(object_, start_, ANIMATE_QUICK);
+    for (LONG i = 0; i < skeleton_.GetSkeletonElementNumber(); ++i) {
+        const Matrix bind = Bone(i)->GetMl();
+        const AxisAngle rotation = RotAxisOf(bind);
+        const String number = LongToString(i);
+        out_.WriteLine(text_.boneOpen, number, text_.boneName, number, text_.elementEnd);
+        out_.WriteLine(text_.bonePositionOpen, RealText(bind.off.x), text_.attributeY, RealText(bind.off.y),
+                       text_.attributeZ, RealText(bind.off.z), text_.emptyElementEnd);
+        out_.WriteLine(text_.boneRotationOpen, RealText(rotation.angle), text_.elementEnd);
+        out_.WriteLine(text_.boneAxisOpen, RealText(rotation.axis.x), text_.attributeY, RealText(rotation.axis.y),
+                       text_.attributeZ, RealText(rotation.axis.z), text_.emptyElementEnd);
+        out_.Write(text_.boneRotationClose);
+        out_.Write(text_.boneClose);
+    }
+    out_.Write(text_.bonesClose);
+}
+
+void SkeletonFileWriter::WriteHierarchy()
+{
+    out_.Write(text_.hierarchyOpen);
+    for (LONG i = 0; i < skeleton_.GetSkeletonElementNumber(); ++i) {
+        skeleton_.ToIndex(i);
+        const SkeletonElement* parent = skeleton_.GetCurrentSkeletonElement()->GetParentSkeletonElement();
+        if (parent != nullptr)
+            out_.WriteLine(text_.parentOpen, LongToString(i), text_.parentOf, LongToString(parent->GetIndex()),
+                           text_.emptyElementEnd);
+    }
+    out_.Write(text_.hierarchyClose);
+}
+
+bool SkeletonFileWriter::WriteAnimation()
+{
+    String name;
+    if (!EscapeXmlAttribute(options_.animationName, &name))
+        return false;
+    out_.Write(text_.animationsOpen);
+    out_.WriteLine(text_.animationOpen, name, text_.animationLength, RealText(end_.Get() - start_.Get()),
+                   text_.elementEnd);
+    out_.Write(text_.tracksOpen);
+    for (LONG i = 0; i < skeleton_.GetSkeletonElementNumber(); ++i)
+        WriteTrack(i);
+    out_.Write(text_.tracksClose);
+    out_.Write(text_.animationClose);
+    out_.Write(text_.animationsClose);
+    out_.Write(text_.skeletonClose);
+    return true;
+}
+
+// A keyframe wherever the bone's matrix differs from the last keyframe's.
+// OGRE interpolates between keyframes and from the last one back to the
+// first, so a rest between keyframes also ends with a keyframe at its last
+// frame: before the next change, and at the end of a track that moved.
+void SkeletonFileWriter::WriteTrack(LONG index)
+{
+    const Matrix reference = BoneMatrixAt(index, options_.startFrame);
+    out_.WriteLine(text_.trackOpen, LongToString(index), text_.elementEnd);
+    out_.Write(text_.keyframesOpen);
+
+    LONG written = 0;
+    bool resting = false;
+    Keyframe rest;
+    for (LONG f = static_cast<LONG>(options_.startFrame); static_cast<Real>(f) <= options_.endFrame; ++f) {
+        const Real frame = static_cast<Real>(f);
+        const Matrix current = BoneMatrixAt(index, frame);
+        if (current == last_ && frame != options_.startFrame) {
+            resting = true;
+            rest = Keyframe{frame, current};
+            continue;
+        }
+        if (resting && written > 0)
+            WriteKeyframe(rest, reference);
+        WriteKeyframe(Keyframe{frame, current}, reference);
+        ++written;
+        resting = false;
+        last_ = current;
+    }
+    if (resting && written > 1)
+        WriteKeyframe(rest, reference);
+
+    out_.Write(text_.keyframesClose);
+    out_.Write(text_.trackClose);
+}
+
+void SkeletonFileWriter::WriteKeyframe(const Keyframe& key, const Matrix& reference)
+{
+    const Real time = BaseTime(key.frame, fps_).Get() - start_.Get();
+    const Vector translation = key.matrix.off - reference.off;
+    const AxisAngle rotation = KeyframeRotation(reference, key.matrix);
+    out_.WriteLine(text_.keyframeOpen, RealText(time), text_.elementEnd);
+    out_.WriteLine(text_.translateOpen, RealText(translation.x), text_.attributeY, RealText(translation.y),
+                   text_.attributeZ, RealText(translation.z), text_.emptyElementEnd);
+    out_.WriteLine(text_.rotateOpen, RealText(rotation.angle), text_.elementEnd);
+    out_.WriteLine(text_.keyAxisOpen, RealText(rotation.axis.x), text_.attributeY, RealText(rotation.axis.y),
+                   text_.attributeZ, RealText(rotation.axis.z), text_.emptyElementEnd);
+    out_.Write(text_.rotateClose);
+    out_.Write(text_.keyframeClose);
+}
+
+}  // namespace
+
+WriteOutcome Umbrix::WriteSkeletonXMLFile(BaseObject* object, BaseDocument* doc, Filename* name)
+{
+    std::unique_ptr<Skeleton> skeleton(new (std::nothrow) Skeleton(object));
+    if (skeleton == nullptr || !skeleton->IsComplete()) {
+        ShowOutOfMemory(*name);
+        return WriteOutcome::failed;
+    }
+    if (skeleton->GetFirstSkeletonElement() == nullptr)
+        return WriteOutcome::skipped;
+
+    XmlOutputFile out(*this);
+    if (!out.Open(*name))
+        return WriteOutcome::failed;
+    SkeletonFileWriter writer(runParameters, object, doc, *skeleton, out);
+    writer.WriteBones();
+    writer.WriteHierarchy();
+    if (!writer.WriteAnimation()) {
+        ShowOutOfMemory(*name);
+        out.MarkIncomplete();
+    }
+    return out.Finish();
+}

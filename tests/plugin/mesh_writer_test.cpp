@@ -1,0 +1,459 @@
+// The .mesh.xml writer: the file line for line, submeshes of null objects,
+// normals and texture coordinates, bone assignments, the skeleton link,
+// escaping of names and the index width of large submeshes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "export_checks.h"
+#include "exporter.h"
+#include "fault_injection.h"
+#include "test_support.h"
+
+namespace {
+
+using testing_support::FirstDifference;
+using testing_support::MeshProblems;
+using testing_support::ReadFile;
+using testing_support::SceneFromJson;
+
+BaseObject* FindObject(BaseObject* first, const std::string& name)
+{
+    for (BaseObject* object = first; object != nullptr; object = object->GetNext()) {
+        if (object->GetName() == String(name.c_str()))
+            return object;
+        if (BaseObject* below = FindObject(object->GetDown(), name))
+            return below;
+    }
+    return nullptr;
+}
+
+// The lines of a text that contain `needle`, in order.
+std::vector<std::string> LinesWith(const std::string& text, const std::string& needle)
+{
+    std::vector<std::string> found;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(needle) != std::string::npos)
+            found.push_back(line);
+    return found;
+}
+
+class MeshWriterTest : public ::testing::Test {
+protected:
+    // Writes `objectName` of the scene to `fileName` in the temporary folder
+    // and returns the text; every export must keep the file's invariants.
+    std::string Export(const std::string& sceneJson, const std::string& objectName,
+                       const std::string& fileName = "Cube.mesh.xml")
+    {
+        document = SceneFromJson(sceneJson);
+        if (!document)
+            return "";
+        BaseObject* object = FindObject(document->GetFirstObject(), objectName);
+        EXPECT_NE(object, nullptr) << objectName;
+        if (object == nullptr)
+            return "";
+        path = folder / fileName;
+        Filename name(path.c_str());
+        outcome = command.WriteMeshXMLFile(object, document.get(), &name);
+        for (const std::string& problem : MeshProblems(path))
+            ADD_FAILURE() << problem;
+        return ReadFile(path);
+    }
+
+    testing_support::ScriptedUi ui;
+    testing_support::TempDir folder;
+    Umbrix command;
+    host::DocumentPtr document;
+    std::string path;
+    WriteOutcome outcome = WriteOutcome::skipped;
+};
+
+const char* const TRIANGLE_SCENE = R"({"objects": [
+  {"type": "polygon", "name": "Tri", "points": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "polygons": [[0, 1, 2]]}]})";
+
+const char* const SQUARE_SCENE = R"({"objects": [
+  {"type": "polygon", "name": "Square",
+   "points": [[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0]], "polygons": [[0, 1, 2], [0, 2, 3]],
+   "tags": [{"type": "uvw", "uv": [[[0, 0], [1, 0], [1, 1]], [[0, 0.25], [1, 1], [0, 1]]]}]}]})";
+
+TEST_F(MeshWriterTest, SingleTriangleWithAllOptionsOffIsWrittenByteForByte)
+{
+    std::string text = Export(TRIANGLE_SCENE, "Tri");
+    const std::string expected =
+        "<mesh>\n"
+        "\t<submeshes>\n"
+        "\t\t<submesh usesharedvertices=\"false\" use32bitindexes=\"false\" operationtype=\"triangle_list\">\n"
+        "\t\t\t<faces count=\"1\">\n"
+        "\t\t\t\t<face v1=\"0\" v2=\"1\" v3=\"2\" />\n"
+        "\t\t\t</faces>\n"
+        "\t\t\t<geometry vertexcount=\"3\">\n"
+        "\t\t\t\t<vertexbuffer positions=\"true\" normals=\"false\">\n"
+        "\t\t\t\t\t<vertex>\n"
+        "\t\t\t\t\t\t<position x=\"0\" y=\"0\" z=\"0\" />\n"
+        "\t\t\t\t\t</vertex>\n"
+        "\t\t\t\t\t<vertex>\n"
+        "\t\t\t\t\t\t<position x=\"1\" y=\"0\" z=\"0\" />\n"
+        "\t\t\t\t\t</vertex>\n"
+        "\t\t\t\t\t<vertex>\n"
+        "\t\t\t\t\t\t<position x=\"0\" y=\"1\" z=\"0\" />\n"
+        "\t\t\t\t\t</vertex>\n"
+        "\t\t\t\t</vertexbuffer>\n"
+        "\t\t\t</geometry>\n"
+        "\t\t</submesh>\n"
+        "\t</submeshes>\n"
+        "</mesh>\n";
+    EXPECT_EQ(FirstDifference(expected, text), "");
+    EXPECT_EQ(outcome, WriteOutcome::written);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(MeshWriterTest, RealsAreTheHostsShortestText)
+{
+    struct Case {
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {{0.1f, "0.1"}, {-2.5f, "-2.5"}, {1.0f / 3, "0.33333334"}, {1e-7f, "0.0000001"},
+                          {123456.7f, "123456.7"}, {100000000.0f, "100000000"}};
+    for (const Case& c : cases) {
+        char scene[512];
+        std::snprintf(scene, sizeof scene,
+                      R"({"objects": [{"type": "polygon", "name": "Tri",
+                          "points": [[%.9g, 0, 0], [1, 0, 0], [0, 1, 0]], "polygons": [[0, 1, 2]]}]})",
+                      static_cast<double>(c.value));
+        std::string text = Export(scene, "Tri");
+        EXPECT_NE(text.find(std::string("<position x=\"") + c.text + "\" y=\"0\" z=\"0\" />"), std::string::npos)
+            << c.text << "\n"
+            << text;
+    }
+}
+
+TEST_F(MeshWriterTest, UVExportSplitsTheSquareAndWritesATexcoordPerVertex)
+{
+    command.runParameters.exportUV = 1;
+    std::string text = Export(SQUARE_SCENE, "Square");
+    EXPECT_NE(text.find("<geometry vertexcount=\"6\">"), std::string::npos);
+    EXPECT_NE(text.find("normals=\"false\" texture_coords=\"1\" texture_coords_dimensions_0=\"2\">\n"),
+              std::string::npos);
+    EXPECT_EQ(LinesWith(text, "<face "),
+              (std::vector<std::string>{"\t\t\t\t<face v1=\"0\" v2=\"1\" v3=\"2\" />",
+                                        "\t\t\t\t<face v1=\"4\" v2=\"5\" v3=\"3\" />"}));
+    EXPECT_EQ(LinesWith(text, "<texcoord "),
+              (std::vector<std::string>{
+                  "\t\t\t\t\t\t<texcoord u=\"0\" v=\"0\" />", "\t\t\t\t\t\t<texcoord u=\"1\" v=\"0\" />",
+                  "\t\t\t\t\t\t<texcoord u=\"1\" v=\"1\" />", "\t\t\t\t\t\t<texcoord u=\"0\" v=\"1\" />",
+                  "\t\t\t\t\t\t<texcoord u=\"0\" v=\"0.25\" />", "\t\t\t\t\t\t<texcoord u=\"1\" v=\"1\" />"}));
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(MeshWriterTest, WithoutUVExportTheSquareKeepsFourVerticesAndNoTexcoords)
+{
+    std::string text = Export(SQUARE_SCENE, "Square");
+    EXPECT_NE(text.find("<geometry vertexcount=\"4\">"), std::string::npos);
+    EXPECT_EQ(text.find("texcoord"), std::string::npos);
+    EXPECT_EQ(text.find("texture_coords"), std::string::npos);
+}
+
+TEST_F(MeshWriterTest, UVExportWithoutUVWTagSaysSoAndWritesNoTexcoords)
+{
+    command.runParameters.exportUV = 1;
+    std::string text = Export(TRIANGLE_SCENE, "Tri");
+    EXPECT_EQ(text.find("texcoord"), std::string::npos);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], "Object \"Tri\" has no UVW tag.\nUV coordinates can't be exported.");
+    EXPECT_EQ(outcome, WriteOutcome::written);
+}
+
+TEST_F(MeshWriterTest, NormalsComeBetweenPositionAndTexcoord)
+{
+    command.runParameters.exportUV = 1;
+    command.runParameters.exportNormals = 1;
+    std::string text = Export(SQUARE_SCENE, "Square");
+    EXPECT_NE(text.find("<vertexbuffer positions=\"true\" normals=\"true\" texture_coords=\"1\""), std::string::npos);
+    const std::string vertex =
+        "\t\t\t\t\t<vertex>\n"
+        "\t\t\t\t\t\t<position x=\"1\" y=\"1\" z=\"0\" />\n"
+        "\t\t\t\t\t\t<normal x=\"0\" y=\"0\" z=\"1\" />\n"
+        "\t\t\t\t\t\t<texcoord u=\"1\" v=\"1\" />\n"
+        "\t\t\t\t\t</vertex>\n";
+    EXPECT_NE(text.find(vertex), std::string::npos) << text;
+    EXPECT_EQ(LinesWith(text, "<normal x=\"0\" y=\"0\" z=\"1\" />").size(), 6u);
+}
+
+TEST_F(MeshWriterTest, NullObjectWritesItsPolygonChildrenInOrderAndSkipsOthers)
+{
+    std::string text = Export(R"({"objects": [{"type": "null", "name": "Group", "children": [
+        {"type": "polygon", "name": "A", "points": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "polygons": [[0, 1, 2]]},
+        {"type": "light", "name": "Lamp"},
+        {"type": "polygon", "name": "B", "points": [[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0]],
+         "polygons": [[0, 1, 2, 3]]}]},
+      {"type": "polygon", "name": "Sibling", "points": [[0, 0, 0], [2, 0, 0], [0, 2, 0]], "polygons": [[0, 1, 2]]}]})",
+                              "Group");
+    EXPECT_EQ(LinesWith(text, "<submesh ").size(), 2u);
+    EXPECT_EQ(LinesWith(text, "<geometry "),
+              (std::vector<std::string>{"\t\t\t<geometry vertexcount=\"3\">", "\t\t\t<geometry vertexcount=\"4\">"}));
+    // The quad of B is triangulated.
+    EXPECT_NE(text.find("<faces count=\"2\">"), std::string::npos);
+    EXPECT_EQ(text.find("x=\"2\""), std::string::npos) << "the null's sibling is not written";
+}
+
+TEST_F(MeshWriterTest, NullObjectWithoutChildrenWritesAnEmptyMesh)
+{
+    for (LONG skeleton : {0, 1}) {
+        command.runParameters.exportSkeleton = skeleton;
+        std::string text = Export(R"({"objects": [{"type": "null", "name": "Empty"}]})", "Empty");
+        EXPECT_EQ(FirstDifference("<mesh>\n\t<submeshes>\n\t</submeshes>\n</mesh>\n", text), "")
+            << "skeleton export " << skeleton;
+    }
+}
+
+// A polygon object of four points with three weight maps and a tag of
+// another type carrying a weight map's name, and bones below it.
+std::string RiggedScene(const std::string& bones)
+{
+    return R"({"objects": [{"type": "polygon", "name": "Body",
+      "points": [[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0]], "polygons": [[0, 1, 2, 3]],
+      "tags": [
+        {"type": "vertexmap", "name": "Arm", "values": [1, 0.5, 0, 0.25]},
+        {"type": 5600, "name": "Leg"},
+        {"type": "vertexmap", "name": "Leg", "values": [0, 0, 1, 0.75]},
+        {"type": "vertexmap", "name": "Unused", "values": [1, 1, 1, 1]}],
+      "children": [)" +
+           bones + "]}]}";
+}
+
+TEST_F(MeshWriterTest, BoneAssignmentsFollowTheRestrictionTagsNames)
+{
+    command.runParameters.exportSkeleton = 1;
+    std::string text = Export(RiggedScene(R"(
+        {"type": "bone", "name": "Root", "tags": [{"type": "restriction", "names": ["Arm"]}], "children": [
+          {"type": "bone", "name": "Tip", "tags": [{"type": "restriction", "names": ["", "Leg", "Missing"]}]}]})"),
+                              "Body");
+    const std::string expected =
+        "\t\t\t<boneassignments>\n"
+        "\t\t\t\t<vertexboneassignment vertexindex=\"0\" boneindex=\"0\" weight=\"1\" />\n"
+        "\t\t\t\t<vertexboneassignment vertexindex=\"1\" boneindex=\"0\" weight=\"0.5\" />\n"
+        "\t\t\t\t<vertexboneassignment vertexindex=\"2\" boneindex=\"0\" weight=\"0\" />\n"
+        "\t\t\t\t<vertexboneassignment vertexindex=\"3\" boneindex=\"0\" weight=\"0.25\" />\n"
+        "\t\t\t\t<vertexboneassignment vertexindex=\"0\" boneindex=\"1\" weight=\"0\" />\n"
+        "\t\t\t\t<vertexboneassignment vertexindex=\"1\" boneindex=\"1\" weight=\"0\" />\n"
+        "\t\t\t\t<vertexboneassignment vertexindex=\"2\" boneindex=\"1\" weight=\"1\" />\n"
+        "\t\t\t\t<vertexboneassignment vertexindex=\"3\" boneindex=\"1\" weight=\"0.75\" />\n"
+        "\t\t\t</boneassignments>\n"
+        "\t\t</submesh>\n"
+        "\t</submeshes>\n"
+        "\t<skeletonlink name=\"Cube.skeleton\" />\n"
+        "</mesh>\n";
+    ASSERT_GE(text.size(), expected.size());
+    EXPECT_EQ(FirstDifference(expected, text.substr(text.size() - expected.size())), "");
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(command.runParameters.exportSkeleton, 1);
+}
+
+TEST_F(MeshWriterTest, BoneAssignmentsOfTheSplitMeshCoverTheCopiedPoints)
+{
+    command.runParameters.exportSkeleton = 1;
+    command.runParameters.exportUV = 1;
+    std::string text = Export(RiggedScene(R"(
+        {"type": "bone", "name": "Root", "tags": [{"type": "restriction", "names": ["Arm"]}]})"),
+                              "Body");
+    // The quad becomes (0, 1, 2) and (4, 5, 3): points 4 and 5 copy 0 and 2.
+    EXPECT_NE(text.find("vertexindex=\"4\" boneindex=\"0\" weight=\"1\""), std::string::npos);
+    EXPECT_NE(text.find("vertexindex=\"5\" boneindex=\"0\" weight=\"0\""), std::string::npos);
+    EXPECT_EQ(LinesWith(text, "<vertexboneassignment ").size(), 6u);
+}
+
+TEST_F(MeshWriterTest, BoneWithoutRestrictionTagSwitchesSkeletonExportOff)
+{
+    command.runParameters.exportSkeleton = 1;
+    std::string text = Export(RiggedScene(R"(
+        {"type": "bone", "name": "First", "tags": [{"type": "restriction", "names": ["Arm"]}]},
+        {"type": "bone", "name": "Bare"},
+        {"type": "bone", "name": "Third", "tags": [{"type": "restriction", "names": ["Leg"]}]})"),
+                              "Body");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], "There is no restriction tag assigned to \"Bare\". Skeleton won't be exported.");
+    EXPECT_EQ(command.runParameters.exportSkeleton, 0);
+    EXPECT_EQ(LinesWith(text, "boneindex=\"0\"").size(), 4u);
+    EXPECT_EQ(LinesWith(text, "boneindex=\"1\"").size(), 0u);
+    EXPECT_EQ(LinesWith(text, "boneindex=\"2\"").size(), 4u);
+    EXPECT_EQ(text.find("skeletonlink"), std::string::npos);
+}
+
+TEST_F(MeshWriterTest, SkeletonLinkOnlyWhenTheObjectItselfHasBones)
+{
+    struct Case {
+        const char* name;
+        std::string scene;
+        const char* object;
+        bool link;
+    };
+    const Case cases[] = {
+        {"polygon object with a bone",
+         RiggedScene(R"({"type": "bone", "name": "Root", "tags": [{"type": "restriction", "names": ["Arm"]}]})"),
+         "Body", true},
+        {"polygon object without bones", TRIANGLE_SCENE, "Tri", false},
+        {"null object whose bones lie below its polygon child",
+         R"({"objects": [{"type": "null", "name": "Group", "children": [)" +
+             RiggedScene(R"({"type": "bone", "name": "Root", "tags": [{"type": "restriction", "names": ["Arm"]}]})")
+                 .substr(std::string(R"({"objects": [)").size()) +
+             "]}",
+         "Group", false},
+    };
+    for (const Case& c : cases) {
+        command.runParameters.exportSkeleton = 1;
+        std::string text = Export(c.scene, c.object);
+        EXPECT_EQ(text.find("\t<skeletonlink name=\"Cube.skeleton\" />\n") != std::string::npos, c.link) << c.name;
+        EXPECT_EQ(command.runParameters.exportSkeleton, 1) << c.name;
+    }
+}
+
+TEST_F(MeshWriterTest, NullObjectsChildrenCarryBoneAssignmentsNumberedPerChild)
+{
+    command.runParameters.exportSkeleton = 1;
+    std::string child =
+        RiggedScene(R"({"type": "bone", "name": "Root", "tags": [{"type": "restriction", "names": ["Arm"]}]})");
+    child = child.substr(std::string(R"({"objects": [)").size());
+    child = child.substr(0, child.size() - 2);
+    std::string text = Export(R"({"objects": [{"type": "null", "name": "Group", "children": [)" + child + "," + child +
+                                  "]}]}",
+                              "Group");
+    EXPECT_EQ(LinesWith(text, "<boneassignments>").size(), 2u);
+    EXPECT_EQ(LinesWith(text, "boneindex=\"0\"").size(), 8u);
+}
+
+const char* const NAMED_SCENE = R"({"materials": [{"name": "Tom & \"Jerry\" <3>\nnext"}, {"name": "Plain_Steel-2"}],
+  "objects": [{"type": "polygon", "name": "Body",
+    "points": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "polygons": [[0, 1, 2]],
+    "tags": [{"type": "texture", "material": "Tom & \"Jerry\" <3>\nnext"}],
+    "children": [{"type": "bone", "name": "Root", "tags": [{"type": "restriction", "names": ["None"]}]}]},
+  {"type": "polygon", "name": "Plain", "points": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "polygons": [[0, 1, 2]],
+    "tags": [{"type": "texture", "material": "Plain_Steel-2"}]},
+  {"type": "polygon", "name": "Bare", "points": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "polygons": [[0, 1, 2]]}]})";
+
+TEST_F(MeshWriterTest, NamesFromTheSceneAreEscapedInAttributes)
+{
+    command.runParameters.includeMaterialName = 1;
+    command.runParameters.exportSkeleton = 1;
+    std::string text = Export(NAMED_SCENE, "Body", "A&B.mesh.xml");
+    EXPECT_NE(text.find("\t\t<submesh material=\"Tom &amp; &quot;Jerry&quot; &lt;3&gt;\xEF\xBF\xBDnext\" "
+                        "usesharedvertices=\"false\" use32bitindexes=\"false\" operationtype=\"triangle_list\">\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\t<skeletonlink name=\"A&amp;B.skeleton\" />\n"), std::string::npos);
+}
+
+TEST_F(MeshWriterTest, MaterialNameLineOnlyWithANamedMaterial)
+{
+    command.runParameters.includeMaterialName = 1;
+    std::string text = Export(NAMED_SCENE, "Plain");
+    EXPECT_NE(text.find("\t\t<submesh material=\"Plain_Steel-2\" usesharedvertices=\"false\""), std::string::npos);
+    EXPECT_TRUE(ui.messages.empty());
+
+    text = Export(NAMED_SCENE, "Bare");
+    EXPECT_NE(text.find("\t\t<submesh usesharedvertices=\"false\""), std::string::npos);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], "Object \"Bare\" has no texture tag.\nTexture name can't be exported.");
+}
+
+// Disjoint triangles over `points` points (a multiple of 3), built in code.
+host::DocumentPtr TriangleSoup(LONG points)
+{
+    host::DocumentPtr doc(BaseDocument::Alloc());
+    PolygonObject* object = PolygonObject::Alloc(points, points / 3);
+    object->SetName("Soup");
+    Vector* positions = object->GetPointW();
+    for (LONG i = 0; i < points; ++i)
+        positions[i] = Vector(static_cast<Real>(i % 100), static_cast<Real>(i / 100), 0);
+    std::vector<CPolygon> triangles;
+    for (LONG i = 0; i + 2 < points; i += 3)
+        triangles.emplace_back(i, i + 1, i + 2);
+    object->SetPolygons(std::move(triangles));
+    doc->InsertObject(object);
+    return doc;
+}
+
+TEST_F(MeshWriterTest, SubmeshesBeyondSixteenBitIndicesUseThirtyTwoBitIndices)
+{
+    struct Case {
+        LONG points;
+        const char* wide;
+    };
+    for (const Case& c : {Case{65536, "false"}, Case{65537, "true"}}) {
+        host::DocumentPtr doc = TriangleSoup(c.points);
+        path = folder / "Soup.mesh.xml";
+        Filename name(path.c_str());
+        ASSERT_EQ(command.WriteMeshXMLFile(doc->GetFirstObject(), doc.get(), &name), WriteOutcome::written);
+        std::string text = ReadFile(path);
+        EXPECT_NE(text.find(std::string("use32bitindexes=\"") + c.wide + "\""), std::string::npos) << c.points;
+        EXPECT_TRUE(MeshProblems(path).empty()) << c.points;
+    }
+}
+
+const char* const FULL_RIG_SCENE = R"({"materials": [{"name": "Skin"}], "objects": [{"type": "polygon", "name": "Body",
+  "points": [[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0]], "polygons": [[0, 1, 2, 3]],
+  "tags": [{"type": "uvw", "uv": [[[0, 0], [1, 0], [1, 1], [0, 1]]]}, {"type": "texture", "material": "Skin"},
+           {"type": "vertexmap", "name": "Arm", "values": [1, 0.5, 0, 0.25]}],
+  "children": [{"type": "bone", "name": "Root", "tags": [{"type": "restriction", "names": ["Arm"]}],
+    "children": [{"type": "bone", "name": "Tip", "tags": [{"type": "restriction", "names": ["Arm"]}]}]}]}]})";
+
+class MeshWriterFaultTest : public MeshWriterTest {
+protected:
+    void SetUp() override
+    {
+        command.runParameters.exportSkeleton = 1;
+        command.runParameters.exportUV = 1;
+        command.runParameters.exportNormals = 1;
+        command.runParameters.includeMaterialName = 1;
+        document = SceneFromJson(FULL_RIG_SCENE);
+        ASSERT_TRUE(document);
+        path = folder / "Body.mesh.xml";
+        testing_support::WriteFile(path, "previous export");
+    }
+    void TearDown() override { host::ResetFaults(); }
+
+    WriteOutcome WriteWithFault(host::Fault fault, std::uint64_t n)
+    {
+        ui.messages.clear();
+        host::ResetFaults();
+        host::FailNth(fault, n);
+        Filename name(path.c_str());
+        WriteOutcome result = command.WriteMeshXMLFile(document->GetFirstObject(), document.get(), &name);
+        fired = host::Count(fault) >= n;
+        host::ResetFaults();
+        command.runParameters.exportSkeleton = 1;
+        return result;
+    }
+
+    bool fired = false;
+};
+
+TEST_F(MeshWriterFaultTest, FailedWriteLeavesThePreviousFileAndSaysSo)
+{
+    EXPECT_EQ(WriteWithFault(host::Fault::fileWrite, 1), WriteOutcome::failed);
+    EXPECT_EQ(ReadFile(path), "previous export");
+    EXPECT_FALSE(ui.messages.empty());
+}
+
+TEST_F(MeshWriterFaultTest, EveryFailedAllocationIsReportedAndNeverCalledWritten)
+{
+    for (std::uint64_t n = 1;; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n));
+        WriteOutcome result = WriteWithFault(host::Fault::allocation, n);
+        if (!fired) {
+            EXPECT_EQ(result, WriteOutcome::written);
+            break;
+        }
+        if (result == WriteOutcome::written)
+            EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        else
+            EXPECT_FALSE(ui.messages.empty());
+        for (const std::string& problem : MeshProblems(path))
+            if (ReadFile(path) != "previous export")
+                ADD_FAILURE() << problem;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+// What Umbrix writes, checked by its consumer: OgreXMLConverter turns the
+// files into OGRE's binary formats, and OGRE's own serializers read them
+// back; the animated skeleton posed by OGRE must match the host's poses.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <OgreMatrix3.h>
+#include <OgreSubMesh.h>
+
+#include "export_checks.h"
+#include "exporter.h"
+#include "ogre_support.h"
+#include "test_support.h"
+
+namespace {
+
+using testing_support::SceneFromJson;
+
+constexpr float POSE_TOLERANCE = 1e-4f;
+
+class OgreRoundTripTest : public ::testing::Test {
+protected:
+    // Writes, checks and converts one file; the binary's path, or "".
+    std::string Converted(WriteOutcome outcome, const std::string& xmlPath)
+    {
+        EXPECT_EQ(outcome, WriteOutcome::written) << xmlPath;
+        std::string binary = ogre_support::BinaryPathOf(xmlPath);
+        ogre_support::Conversion conversion = ogre_support::Convert(xmlPath, binary);
+        EXPECT_TRUE(conversion.ok) << conversion.output;
+        return conversion.ok ? binary : "";
+    }
+
+    std::string WriteMesh(BaseObject* object, BaseDocument* doc, const std::string& fileName)
+    {
+        std::string path = folder / fileName;
+        Filename name(path.c_str());
+        WriteOutcome outcome = command.WriteMeshXMLFile(object, doc, &name);
+        for (const std::string& problem : testing_support::MeshProblems(path))
+            ADD_FAILURE() << problem;
+        return Converted(outcome, path);
+    }
+
+    std::string WriteSkeleton(BaseObject* object, BaseDocument* doc, const std::string& fileName)
+    {
+        std::string path = folder / fileName;
+        Filename name(path.c_str());
+        WriteOutcome outcome = command.WriteSkeletonXMLFile(object, doc, &name);
+        for (const std::string& problem : testing_support::SkeletonProblems(path))
+            ADD_FAILURE() << problem;
+        return Converted(outcome, path);
+    }
+
+    testing_support::ScriptedUi ui;
+    testing_support::TempDir folder;
+    Umbrix command;
+};
+
+// The orientation of a host matrix's normalised axes.
+Ogre::Quaternion OrientationOf(const Matrix& m)
+{
+    auto unit = [](const Vector& v) { return Ogre::Vector3(v.x, v.y, v.z).normalisedCopy(); };
+    Ogre::Matrix3 rotation;
+    rotation.FromAxes(unit(m.v1), unit(m.v2), unit(m.v3));
+    return Ogre::Quaternion(rotation);
+}
+
+// A chain of three bones below a triangle, turned in its bind pose (one of
+// them by half a turn) and animated in rotation and position; Tip rests
+// until frame 10 and Mid from frame 25 on, where OGRE's interpolation
+// needs the keyframes that end those rests.
+const char* const BONE_CHAIN_SCENE = R"({"fps": 30, "length": 1, "objects": [{"type": "polygon", "name": "Body",
+  "points": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "polygons": [[0, 1, 2]], "children": [
+    {"type": "bone", "name": "Root", "position": [0, 1, 0], "rotation": [0.3, 0.2, 0.1], "tracks": {
+      "rotation": [{"frame": 0, "value": [0.3, 0.2, 0.1]}, {"frame": 30, "value": [1.2, -0.4, 0.6]}]},
+     "children": [
+      {"type": "bone", "name": "Mid", "position": [0, 2, 0], "rotation": [3.14159265, 0, 0], "tracks": {
+        "position": [{"frame": 0, "value": [0, 2, 0]}, {"frame": 20, "value": [0.5, 2.5, -1]}],
+        "rotation": [{"frame": 0, "value": [3.14159265, 0, 0]}, {"frame": 24.5, "value": [2.5, 0.7, 0]}]},
+       "children": [
+        {"type": "bone", "name": "Tip", "position": [0, 1.5, 0], "rotation": [0, 0.5, 0], "tracks": {
+          "rotation": [{"frame": 10.5, "value": [0, 0.5, 0]}, {"frame": 25, "value": [0, -0.5, 1.0]}]}}]}]}]}]})";
+
+TEST_F(OgreRoundTripTest, OgrePosesTheAnimatedChainAsTheHostDoes)
+{
+    host::DocumentPtr doc = SceneFromJson(BONE_CHAIN_SCENE);
+    ASSERT_TRUE(doc);
+    command.runParameters.exportSkeleton = 1;
+    command.runParameters.animationName = "Move";
+    command.runParameters.startFrame = 0;
+    command.runParameters.endFrame = 30;
+    BaseObject* body = doc->GetFirstObject();
+    std::string binary = WriteSkeleton(body, doc.get(), "Body.skeleton.xml");
+    ASSERT_FALSE(binary.empty());
+    std::string error;
+    Ogre::SkeletonPtr skeleton = ogre_support::LoadSkeleton(binary, &error);
+    ASSERT_TRUE(skeleton) << error;
+    ASSERT_EQ(skeleton->getNumBones(), 3);
+
+    BaseObject* bones[] = {body->GetDown(), body->GetDown()->GetDown(), body->GetDown()->GetDown()->GetDown()};
+    for (int frame : {0, 1, 7, 10, 15, 20, 24, 27, 30}) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        std::vector<ogre_support::BonePose> poses = ogre_support::PoseAt(*skeleton, "Move", frame / 30.0f);
+        ASSERT_EQ(poses.size(), 3u);
+        doc->AnimateObject(body, BaseTime(static_cast<Real>(frame), 30), ANIMATE_QUICK);
+        for (int i = 0; i < 3; ++i) {
+            const Matrix local = bones[i]->GetMl();
+            const Ogre::Vector3 position(local.off.x, local.off.y, local.off.z);
+            EXPECT_LT(poses[i].position.distance(position), POSE_TOLERANCE) << "bone " << i;
+            EXPECT_LT(ogre_support::AngleBetween(poses[i].orientation, OrientationOf(local)), POSE_TOLERANCE)
+                << "bone " << i;
+        }
+    }
+}
+
+// Disjoint triangles over `points` points, built in code.
+host::DocumentPtr TriangleSoup(LONG points)
+{
+    host::DocumentPtr doc(BaseDocument::Alloc());
+    PolygonObject* object = PolygonObject::Alloc(points, points / 3);
+    object->SetName("Soup");
+    Vector* positions = object->GetPointW();
+    for (LONG i = 0; i < points; ++i)
+        positions[i] = Vector(static_cast<Real>(i % 1000), static_cast<Real>(i / 1000), 0);
+    std::vector<CPolygon> triangles;
+    for (LONG i = 0; i + 2 < points; i += 3)
+        triangles.emplace_back(i, i + 2, i + 1);
+    object->SetPolygons(std::move(triangles));
+    doc->InsertObject(object);
+    return doc;
+}
+
+TEST_F(OgreRoundTripTest, LargeSubmeshKeepsItsIndicesThroughTheConverter)
+{
+    constexpr LONG points = 70002;
+    host::DocumentPtr doc = TriangleSoup(points);
+    std::string binary = WriteMesh(doc->GetFirstObject(), doc.get(), "Soup.mesh.xml");
+    ASSERT_FALSE(binary.empty());
+    std::string error;
+    Ogre::MeshPtr mesh = ogre_support::LoadMesh(binary, &error);
+    ASSERT_TRUE(mesh) << error;
+    ASSERT_EQ(mesh->getNumSubMeshes(), 1);
+    std::vector<std::uint32_t> indices = ogre_support::SubmeshIndices(*mesh->getSubMesh(0));
+    ASSERT_EQ(indices.size(), static_cast<size_t>(points));
+    for (LONG i = 0; i < points; i += 3) {
+        ASSERT_EQ(indices[i], static_cast<std::uint32_t>(i)) << i;
+        ASSERT_EQ(indices[i + 1], static_cast<std::uint32_t>(i + 2)) << i;
+        ASSERT_EQ(indices[i + 2], static_cast<std::uint32_t>(i + 1)) << i;
+    }
+    std::vector<Ogre::Vector3> positions = ogre_support::SubmeshPositions(*mesh->getSubMesh(0));
+    ASSERT_EQ(positions.size(), static_cast<size_t>(points));
+    EXPECT_EQ(positions[points - 1], Ogre::Vector3((points - 1) % 1000, (points - 1) / 1000, 0));
+}
+
+TEST_F(OgreRoundTripTest, RiggedMeshWithEscapedMaterialComesBackAsWritten)
+{
+    host::DocumentPtr doc = SceneFromJson(R"({"materials": [{"name": "Tom & \"Jerry\" <3>\nnext"}],
+      "objects": [{"type": "polygon", "name": "Body",
+        "points": [[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0.5]], "polygons": [[0, 1, 2, 3]],
+        "tags": [{"type": "uvw", "uv": [[[0, 0], [1, 0], [1, 1], [0, 1]]]},
+                 {"type": "texture", "material": "Tom & \"Jerry\" <3>\nnext"},
+                 {"type": "vertexmap", "name": "Arm", "values": [1, 0.5, 0, 0.25]}],
+        "children": [{"type": "bone", "name": "Root", "tags": [{"type": "restriction", "names": ["Arm"]}]}]}]})");
+    ASSERT_TRUE(doc);
+    command.runParameters.exportSkeleton = 1;
+    command.runParameters.exportUV = 1;
+    command.runParameters.exportNormals = 1;
+    command.runParameters.includeMaterialName = 1;
+    std::string binary = WriteMesh(doc->GetFirstObject(), doc.get(), "Body.mesh.xml");
+    ASSERT_FALSE(binary.empty());
+    std::string error;
+    std::vector<std::string> materials;
+    Ogre::MeshPtr mesh = ogre_support::LoadMesh(binary, &error, &materials);
+    ASSERT_TRUE(mesh) << error;
+    ASSERT_EQ(mesh->getNumSubMeshes(), 1);
+    const Ogre::SubMesh& submesh = *mesh->getSubMesh(0);
+    // The newline, which would end the name in the binary file, is replaced.
+    EXPECT_EQ(materials, std::vector<std::string>{"Tom & \"Jerry\" <3>\xEF\xBF\xBDnext"});
+    EXPECT_EQ(mesh->getSkeletonName(), "Body.skeleton");
+
+    // The quad's split: points 4 and 5 copy points 0 and 2.
+    std::vector<Ogre::Vector3> positions = ogre_support::SubmeshPositions(submesh);
+    ASSERT_EQ(positions.size(), 6u);
+    EXPECT_EQ(positions[4], Ogre::Vector3(0, 0, 0));
+    EXPECT_EQ(positions[5], Ogre::Vector3(1, 1, 0));
+    std::vector<ogre_support::BoneWeight> weights = ogre_support::SubmeshBoneAssignments(submesh);
+    const float expected[] = {1, 0.5f, 0, 0.25f, 1, 0};
+    for (const ogre_support::BoneWeight& weight : weights) {
+        ASSERT_LT(weight.vertex, 6u);
+        EXPECT_EQ(weight.bone, 0);
+        EXPECT_FLOAT_EQ(weight.weight, expected[weight.vertex]) << weight.vertex;
+    }
+    EXPECT_GE(weights.size(), 4u) << "the non-zero weights come back";
+}
+
+}  // namespace

@@ -1,0 +1,280 @@
+// The .skeleton.xml writer: bind pose, hierarchy, keyframe rules (a
+// keyframe where the matrix changes, the ends of rests, rotations relative
+// to the bind pose), start frames, escaping and objects without bones.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "export_checks.h"
+#include "exporter.h"
+#include "fault_injection.h"
+#include "test_support.h"
+
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::SceneFromJson;
+using testing_support::XmlElement;
+
+constexpr double TOLERANCE = 1e-5;
+
+struct Key {
+    double time;
+    double tx, ty, tz;
+    double angle;
+    double ax, ay, az;
+};
+
+Key KeyOf(const XmlElement& keyframe)
+{
+    const XmlElement& translate = *keyframe.All("translate").at(0);
+    const XmlElement& rotate = *keyframe.All("rotate").at(0);
+    const XmlElement& axis = *rotate.All("axis").at(0);
+    return {keyframe.Number("time"), translate.Number("x"), translate.Number("y"), translate.Number("z"),
+            rotate.Number("angle"),  axis.Number("x"),      axis.Number("y"),      axis.Number("z")};
+}
+
+class SkeletonWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        command.runParameters.exportSkeleton = 1;
+        command.runParameters.animationName = "Walk";
+        command.runParameters.startFrame = 0;
+        command.runParameters.endFrame = 30;
+    }
+
+    // Writes the skeleton of the first object; the file must keep the
+    // invariants and is read back into `root`.
+    void Export(const std::string& sceneJson)
+    {
+        document = SceneFromJson(sceneJson);
+        ASSERT_TRUE(document);
+        path = folder / "Body.skeleton.xml";
+        Filename name(path.c_str());
+        outcome = command.WriteSkeletonXMLFile(document->GetFirstObject(), document.get(), &name);
+        if (outcome != WriteOutcome::written)
+            return;
+        for (const std::string& problem : testing_support::SkeletonProblems(path))
+            ADD_FAILURE() << problem;
+        auto read = testing_support::ReadXml(path);
+        ASSERT_TRUE(read);
+        root = *read;
+    }
+
+    std::vector<Key> Track(size_t bone) const
+    {
+        std::vector<Key> keys;
+        for (const XmlElement* keyframe : root.All("track").at(bone)->All("keyframe"))
+            keys.push_back(KeyOf(*keyframe));
+        return keys;
+    }
+
+    testing_support::ScriptedUi ui;
+    testing_support::TempDir folder;
+    Umbrix command;
+    host::DocumentPtr document;
+    std::string path;
+    WriteOutcome outcome = WriteOutcome::skipped;
+    XmlElement root;
+};
+
+// A triangle with the given bones below it.
+std::string BodyWith(const std::string& bones)
+{
+    return R"({"fps": 30, "length": 2, "objects": [{"type": "polygon", "name": "Body",
+      "points": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "polygons": [[0, 1, 2]], "children": [)" +
+           bones + "]}]}";
+}
+
+TEST_F(SkeletonWriterTest, BindPoseAndHierarchyOfTheBoneTree)
+{
+    Export(BodyWith(R"(
+      {"type": "bone", "name": "Root", "position": [1, 2, 3], "rotation": [0.5, 0, 0], "children": [
+        {"type": "bone", "name": "Child", "position": [0, 1, 0], "rotation": [0, 0, 0.25]}]},
+      {"type": "bone", "name": "Second", "position": [0, 0, -1]})"));
+    ASSERT_EQ(outcome, WriteOutcome::written);
+
+    struct Bind {
+        double x, y, z, angle, ax, ay, az;
+    };
+    const Bind expected[] = {{1, 2, 3, 0.5, 0, 1, 0}, {0, 1, 0, 0.25, 0, 0, 1}, {0, 0, -1, 0, 0, 1, 0}};
+    std::vector<const XmlElement*> bones = root.All("bone");
+    ASSERT_EQ(bones.size(), 3u);
+    for (size_t i = 0; i < bones.size(); ++i) {
+        SCOPED_TRACE("bone " + std::to_string(i));
+        EXPECT_EQ(bones[i]->Text("id"), std::to_string(i));
+        EXPECT_EQ(bones[i]->Text("name"), "Bone" + std::to_string(i));
+        const XmlElement& position = *bones[i]->All("position").at(0);
+        const XmlElement& rotation = *bones[i]->All("rotation").at(0);
+        const XmlElement& axis = *rotation.All("axis").at(0);
+        EXPECT_NEAR(position.Number("x"), expected[i].x, TOLERANCE);
+        EXPECT_NEAR(position.Number("y"), expected[i].y, TOLERANCE);
+        EXPECT_NEAR(position.Number("z"), expected[i].z, TOLERANCE);
+        EXPECT_NEAR(rotation.Number("angle"), expected[i].angle, TOLERANCE);
+        EXPECT_NEAR(axis.Number("x"), expected[i].ax, TOLERANCE);
+        EXPECT_NEAR(axis.Number("y"), expected[i].ay, TOLERANCE);
+        EXPECT_NEAR(axis.Number("z"), expected[i].az, TOLERANCE);
+    }
+    std::vector<const XmlElement*> parents = root.All("boneparent");
+    ASSERT_EQ(parents.size(), 1u);
+    EXPECT_EQ(parents[0]->Text("bone"), "Bone1");
+    EXPECT_EQ(parents[0]->Text("parent"), "Bone0");
+    EXPECT_EQ(root.All("track").size(), 3u);
+    EXPECT_NE(ReadFile(path).find("\t\t<animation name=\"Walk\" length=\"1\">\n"), std::string::npos);
+}
+
+TEST_F(SkeletonWriterTest, RestingBoneWritesOneKeyframeWithoutTurnOrShift)
+{
+    Export(BodyWith(R"({"type": "bone", "name": "Root", "position": [1, 2, 3], "rotation": [0.5, 0.2, 0]})"));
+    ASSERT_EQ(outcome, WriteOutcome::written);
+    std::vector<Key> keys = Track(0);
+    ASSERT_EQ(keys.size(), 1u);
+    const std::string keyframe =
+        "\t\t\t\t\t\t<keyframe time=\"0\">\n"
+        "\t\t\t\t\t\t\t<translate x=\"0\" y=\"0\" z=\"0\" />\n"
+        "\t\t\t\t\t\t\t<rotate angle=\"0\">\n"
+        "\t\t\t\t\t\t\t\t<axis x=\"0\" y=\"1\" z=\"0\" />\n"
+        "\t\t\t\t\t\t\t</rotate>\n"
+        "\t\t\t\t\t\t</keyframe>\n";
+    EXPECT_NE(ReadFile(path).find(keyframe), std::string::npos) << ReadFile(path);
+    EXPECT_TRUE(root.All("boneparent").empty());
+}
+
+TEST_F(SkeletonWriterTest, BoneMovingOnEveryFrameGetsAKeyframePerFrame)
+{
+    Export(BodyWith(R"({"type": "bone", "name": "Root", "tracks": {"position": [
+        {"frame": 0, "value": [0, 0, 0]}, {"frame": 30, "value": [0, 3, 0]}]}})"));
+    ASSERT_EQ(outcome, WriteOutcome::written);
+    EXPECT_NEAR(root.All("animation").at(0)->Number("length"), 1.0, TOLERANCE);
+    std::vector<Key> keys = Track(0);
+    ASSERT_EQ(keys.size(), 31u);
+    for (size_t f = 0; f < keys.size(); ++f) {
+        EXPECT_NEAR(keys[f].time, f / 30.0, TOLERANCE) << f;
+        EXPECT_NEAR(keys[f].ty, f / 10.0, TOLERANCE) << f;
+    }
+}
+
+TEST_F(SkeletonWriterTest, RestsEndWithAKeyframeBeforeTheNextChangeAndAtTheEnd)
+{
+    // Rests on frames 0 to 9, moves from 10 to 20, rests again to 30.
+    Export(BodyWith(R"({"type": "bone", "name": "Root", "tracks": {"position": [
+        {"frame": 9.5, "value": [0, 0, 0]}, {"frame": 20, "value": [0, 1.05, 0]}]}})"));
+    ASSERT_EQ(outcome, WriteOutcome::written);
+    std::vector<Key> keys = Track(0);
+    std::vector<int> frames;
+    for (const Key& key : keys)
+        frames.push_back(static_cast<int>(std::lround(key.time * 30)));
+    EXPECT_EQ(frames, (std::vector<int>{0, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 30}));
+    ASSERT_EQ(keys.size(), 14u);
+    EXPECT_EQ(keys[1].ty, 0);
+    EXPECT_NEAR(keys[2].ty, 0.05, TOLERANCE);
+    EXPECT_NEAR(keys[12].ty, 1.05, TOLERANCE);
+    EXPECT_NEAR(keys[13].ty, 1.05, TOLERANCE);
+}
+
+TEST_F(SkeletonWriterTest, KeyframeRotationIsTheTurnFromTheBindPose)
+{
+    Export(BodyWith(R"({"type": "bone", "name": "Root", "position": [0, 1, 0], "tracks": {"rotation": [
+        {"frame": 0, "value": [0.5, 0, 0]}, {"frame": 30, "value": [0.8, 0, 0]}]}})"));
+    ASSERT_EQ(outcome, WriteOutcome::written);
+    EXPECT_NEAR(root.All("bone").at(0)->All("rotation").at(0)->Number("angle"), 0.5, TOLERANCE);
+    std::vector<Key> keys = Track(0);
+    ASSERT_EQ(keys.size(), 31u);
+    EXPECT_NEAR(keys[0].angle, 0, TOLERANCE);
+    EXPECT_NEAR(keys[15].angle, 0.15, 1e-4);
+    EXPECT_NEAR(keys[30].angle, 0.3, 1e-4);
+    EXPECT_NEAR(keys[30].ay, 1, TOLERANCE);
+    EXPECT_NEAR(keys[30].ty, 0, TOLERANCE);
+}
+
+TEST_F(SkeletonWriterTest, StartFrameOtherThanZeroIsTheBindPoseAndTimeZero)
+{
+    command.runParameters.startFrame = 10;
+    command.runParameters.endFrame = 20;
+    Export(BodyWith(R"({"type": "bone", "name": "Root", "tracks": {
+        "position": [{"frame": 0, "value": [0, 0, 0]}, {"frame": 30, "value": [0, 3, 0]}],
+        "rotation": [{"frame": 0, "value": [0, 0, 0]}, {"frame": 30, "value": [0.3, 0, 0]}]}})"));
+    ASSERT_EQ(outcome, WriteOutcome::written);
+    const XmlElement& bone = *root.All("bone").at(0);
+    EXPECT_NEAR(bone.All("position").at(0)->Number("y"), 1, TOLERANCE);
+    EXPECT_NEAR(bone.All("rotation").at(0)->Number("angle"), 0.1, TOLERANCE);
+    EXPECT_NEAR(root.All("animation").at(0)->Number("length"), 10 / 30.0, TOLERANCE);
+    std::vector<Key> keys = Track(0);
+    ASSERT_EQ(keys.size(), 11u);
+    for (size_t k = 0; k < keys.size(); ++k) {
+        EXPECT_NEAR(keys[k].time, k / 30.0, TOLERANCE) << k;
+        EXPECT_NEAR(keys[k].ty, k / 10.0, TOLERANCE) << k;
+        EXPECT_NEAR(keys[k].angle, k / 100.0, 1e-4) << k;
+    }
+    // The object is left posed at the end frame.
+    EXPECT_NEAR(document->GetFirstObject()->GetDown()->GetMl().off.y, 2, TOLERANCE);
+}
+
+TEST_F(SkeletonWriterTest, AnimationNameIsEscaped)
+{
+    struct Case {
+        const char* name;
+        const char* written;
+    };
+    for (const Case& c : {Case{"Run & \"Jump\" <fast>", "Run &amp; &quot;Jump&quot; &lt;fast&gt;"},
+                          Case{"Walk_Cycle-2", "Walk_Cycle-2"}}) {
+        command.runParameters.animationName = c.name;
+        Export(BodyWith(R"({"type": "bone", "name": "Root"})"));
+        EXPECT_NE(ReadFile(path).find(std::string("<animation name=\"") + c.written + "\" length=\"1\">"),
+                  std::string::npos)
+            << c.name;
+        EXPECT_EQ(root.All("animation").at(0)->Text("name"), c.name);
+    }
+}
+
+TEST_F(SkeletonWriterTest, ObjectWithoutBonesOfItsOwnWritesNoFile)
+{
+    struct Case {
+        const char* name;
+        const char* scene;
+    };
+    const Case cases[] = {
+        {"no children", R"({"objects": [{"type": "polygon", "name": "Body"}]})"},
+        {"bones below the polygon children of a null", R"({"objects": [{"type": "null", "name": "Group", "children": [
+            {"type": "polygon", "name": "Body", "children": [{"type": "bone", "name": "Root"}]}]}]})"},
+    };
+    for (const Case& c : cases) {
+        const std::string existing = folder / "Body.skeleton.xml";
+        testing_support::WriteFile(existing, "keep me");
+        Export(c.scene);
+        EXPECT_EQ(outcome, WriteOutcome::skipped) << c.name;
+        EXPECT_EQ(ReadFile(existing), "keep me") << c.name;
+        EXPECT_TRUE(ui.messages.empty()) << c.name;
+    }
+}
+
+TEST_F(SkeletonWriterTest, FailedAllocationsAreReportedAndLeaveNoFile)
+{
+    document = SceneFromJson(BodyWith(R"({"type": "bone", "name": "Root", "children": [
+        {"type": "bone", "name": "Tip", "tracks": {"position": [{"frame": 0, "value": [0, 0, 0]},
+                                                                {"frame": 30, "value": [0, 3, 0]}]}}]})"));
+    ASSERT_TRUE(document);
+    path = folder / "Body.skeleton.xml";
+    for (std::uint64_t n = 1;; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n));
+        ui.messages.clear();
+        std::filesystem::remove(path);
+        host::ResetFaults();
+        host::FailNth(host::Fault::allocation, n);
+        Filename name(path.c_str());
+        WriteOutcome result = command.WriteSkeletonXMLFile(document->GetFirstObject(), document.get(), &name);
+        bool fired = host::Count(host::Fault::allocation) >= n;
+        host::ResetFaults();
+        if (!fired) {
+            EXPECT_EQ(result, WriteOutcome::written);
+            break;
+        }
+        EXPECT_EQ(result, WriteOutcome::failed);
+        EXPECT_FALSE(ui.messages.empty());
+        EXPECT_FALSE(testing_support::FileExists(path));
+    }
+}
+
+}  // namespace

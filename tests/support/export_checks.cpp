@@ -1,0 +1,322 @@
+// The invariant checks of exported OGRE XML files, on libxml2's reading
+// (the parser behind xmllint --noout), and the line comparison.
+#include "export_checks.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <sstream>
+
+namespace testing_support {
+
+namespace {
+
+constexpr long SIXTEEN_BIT_VERTICES = 65536;
+
+struct DocumentDeleter {
+    void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
+};
+using Document = std::unique_ptr<xmlDoc, DocumentDeleter>;
+
+// Parses a file strictly: no network, no entity expansion from outside,
+// no error printing (problems are collected instead).
+Document Parse(const std::string& path, std::vector<std::string>& problems)
+{
+    Document document(xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    if (!document) {
+        const xmlError* error = xmlGetLastError();
+        problems.push_back(path + ": not well-formed XML" +
+                           (error != nullptr && error->message != nullptr ? std::string(": ") + error->message : ""));
+    }
+    return document;
+}
+
+bool Is(const xmlNode* node, const char* name)
+{
+    return node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0;
+}
+
+std::vector<const xmlNode*> Children(const xmlNode* parent, const char* name)
+{
+    std::vector<const xmlNode*> found;
+    for (const xmlNode* child = parent != nullptr ? parent->children : nullptr; child != nullptr; child = child->next)
+        if (Is(child, name))
+            found.push_back(child);
+    return found;
+}
+
+const xmlNode* Child(const xmlNode* parent, const char* name)
+{
+    std::vector<const xmlNode*> found = Children(parent, name);
+    return found.empty() ? nullptr : found.front();
+}
+
+std::optional<std::string> Attribute(const xmlNode* node, const char* name)
+{
+    xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
+    if (value == nullptr)
+        return std::nullopt;
+    std::string text(reinterpret_cast<const char*>(value));
+    xmlFree(value);
+    return text;
+}
+
+// Reads whole-number and real attributes, collecting a problem for each
+// missing or malformed one.
+class Reader {
+public:
+    Reader(std::string where, std::vector<std::string>& problems) : where_(std::move(where)), problems_(problems) {}
+
+    long Integer(const xmlNode* node, const char* name)
+    {
+        std::optional<std::string> text = Attribute(node, name);
+        char* end = nullptr;
+        long value = text ? std::strtol(text->c_str(), &end, 10) : 0;
+        if (!text || text->empty() || *end != '\0')
+            Problem(std::string("attribute ") + name + " is not a whole number");
+        return value;
+    }
+
+    double Number(const xmlNode* node, const char* name)
+    {
+        std::optional<std::string> text = Attribute(node, name);
+        char* end = nullptr;
+        double value = text ? std::strtod(text->c_str(), &end) : 0;
+        if (!text || text->empty() || *end != '\0')
+            Problem(std::string("attribute ") + name + " is not a number");
+        return value;
+    }
+
+    std::string Text(const xmlNode* node, const char* name)
+    {
+        std::optional<std::string> text = Attribute(node, name);
+        if (!text)
+            Problem(std::string("attribute ") + name + " is missing");
+        return text.value_or("");
+    }
+
+    void Problem(const std::string& what) { problems_.push_back(where_ + ": " + what); }
+
+private:
+    std::string where_;
+    std::vector<std::string>& problems_;
+};
+
+void CheckFaces(const xmlNode* submesh, long vertexCount, Reader& reader)
+{
+    const xmlNode* faces = Child(submesh, "faces");
+    if (faces == nullptr) {
+        reader.Problem("no faces element");
+        return;
+    }
+    std::vector<const xmlNode*> list = Children(faces, "face");
+    if (reader.Integer(faces, "count") != static_cast<long>(list.size()))
+        reader.Problem("faces count differs from the face elements");
+    for (const xmlNode* face : list)
+        for (const char* corner : {"v1", "v2", "v3"}) {
+            long index = reader.Integer(face, corner);
+            if (index < 0 || index >= vertexCount)
+                reader.Problem(std::string("face index ") + std::to_string(index) + " not below the vertex count " +
+                               std::to_string(vertexCount));
+        }
+}
+
+long CheckGeometry(const xmlNode* submesh, Reader& reader)
+{
+    const xmlNode* geometry = Child(submesh, "geometry");
+    if (geometry == nullptr) {
+        reader.Problem("no geometry element");
+        return 0;
+    }
+    long vertexCount = reader.Integer(geometry, "vertexcount");
+    long vertices = 0;
+    for (const xmlNode* buffer : Children(geometry, "vertexbuffer"))
+        vertices = static_cast<long>(Children(buffer, "vertex").size());
+    if (vertices != vertexCount)
+        reader.Problem("vertexcount " + std::to_string(vertexCount) + " differs from the " + std::to_string(vertices) +
+                       " vertex elements");
+    bool wide = Attribute(submesh, "use32bitindexes").value_or("false") == "true";
+    if (vertexCount > SIXTEEN_BIT_VERTICES && !wide)
+        reader.Problem("more vertices than 16-bit indices address, but use32bitindexes is not true");
+    return vertexCount;
+}
+
+void CheckBoneAssignments(const xmlNode* submesh, long vertexCount, std::optional<int> boneCount, Reader& reader)
+{
+    for (const xmlNode* block : Children(submesh, "boneassignments"))
+        for (const xmlNode* assignment : Children(block, "vertexboneassignment")) {
+            long vertex = reader.Integer(assignment, "vertexindex");
+            long bone = reader.Integer(assignment, "boneindex");
+            reader.Number(assignment, "weight");
+            if (vertex < 0 || vertex >= vertexCount)
+                reader.Problem("bone assignment of vertex " + std::to_string(vertex) + ", which does not exist");
+            if (bone < 0 || (boneCount && bone >= *boneCount))
+                reader.Problem("bone assignment to bone " + std::to_string(bone) + ", which does not exist");
+        }
+}
+
+void CheckTracks(const xmlNode* animation, const std::set<std::string>& bones, Reader& reader)
+{
+    const double length = reader.Number(animation, "length");
+    for (const xmlNode* track : Children(Child(animation, "tracks"), "track")) {
+        std::string bone = reader.Text(track, "bone");
+        if (bones.count(bone) == 0)
+            reader.Problem("track of bone " + bone + ", which does not exist");
+        double previous = -1;
+        for (const xmlNode* keyframe : Children(Child(track, "keyframes"), "keyframe")) {
+            double time = reader.Number(keyframe, "time");
+            if (time <= previous)
+                reader.Problem("keyframe times of track " + bone + " do not increase");
+            if (time < 0 || time > length)
+                reader.Problem("keyframe time " + std::to_string(time) + " outside the animation");
+            previous = time;
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> MeshProblems(const std::string& meshPath, std::optional<int> boneCount)
+{
+    std::vector<std::string> problems;
+    Document document = Parse(meshPath, problems);
+    if (!document)
+        return problems;
+    const xmlNode* mesh = xmlDocGetRootElement(document.get());
+    if (mesh == nullptr || !Is(mesh, "mesh")) {
+        problems.push_back(meshPath + ": the root is not a mesh element");
+        return problems;
+    }
+    int number = 0;
+    for (const xmlNode* submesh : Children(Child(mesh, "submeshes"), "submesh")) {
+        Reader reader(meshPath + ": submesh " + std::to_string(number++), problems);
+        long vertexCount = CheckGeometry(submesh, reader);
+        CheckFaces(submesh, vertexCount, reader);
+        CheckBoneAssignments(submesh, vertexCount, boneCount, reader);
+    }
+    return problems;
+}
+
+std::vector<std::string> SkeletonProblems(const std::string& skeletonPath)
+{
+    std::vector<std::string> problems;
+    Document document = Parse(skeletonPath, problems);
+    if (!document)
+        return problems;
+    const xmlNode* skeleton = xmlDocGetRootElement(document.get());
+    if (skeleton == nullptr || !Is(skeleton, "skeleton")) {
+        problems.push_back(skeletonPath + ": the root is not a skeleton element");
+        return problems;
+    }
+    Reader reader(skeletonPath, problems);
+    std::set<std::string> names;
+    long expectedId = 0;
+    for (const xmlNode* bone : Children(Child(skeleton, "bones"), "bone")) {
+        if (reader.Integer(bone, "id") != expectedId++)
+            reader.Problem("bone ids are not 0, 1, 2, ... in order");
+        if (!names.insert(reader.Text(bone, "name")).second)
+            reader.Problem("two bones share a name");
+    }
+    for (const xmlNode* parent : Children(Child(skeleton, "bonehierarchy"), "boneparent"))
+        for (const char* role : {"bone", "parent"})
+            if (names.count(reader.Text(parent, role)) == 0)
+                reader.Problem(std::string("boneparent names a ") + role + " that does not exist");
+    for (const xmlNode* animation : Children(Child(skeleton, "animations"), "animation"))
+        CheckTracks(animation, names, reader);
+    return problems;
+}
+
+int SkeletonBoneCount(const std::string& skeletonPath)
+{
+    std::vector<std::string> problems;
+    Document document = Parse(skeletonPath, problems);
+    if (!document)
+        return -1;
+    return static_cast<int>(Children(Child(xmlDocGetRootElement(document.get()), "bones"), "bone").size());
+}
+
+std::vector<std::string> ExportProblems(const std::string& meshPath, const std::string& skeletonPath)
+{
+    std::vector<std::string> problems = SkeletonProblems(skeletonPath);
+    std::vector<std::string> meshProblems = MeshProblems(meshPath, SkeletonBoneCount(skeletonPath));
+    problems.insert(problems.end(), meshProblems.begin(), meshProblems.end());
+    return problems;
+}
+
+namespace {
+
+XmlElement Convert(const xmlNode* node)
+{
+    XmlElement element;
+    element.name = reinterpret_cast<const char*>(node->name);
+    for (const xmlAttr* attribute = node->properties; attribute != nullptr; attribute = attribute->next) {
+        const char* name = reinterpret_cast<const char*>(attribute->name);
+        element.attributes[name] = Attribute(node, name).value_or("");
+    }
+    for (const xmlNode* child = node->children; child != nullptr; child = child->next)
+        if (child->type == XML_ELEMENT_NODE)
+            element.children.push_back(Convert(child));
+    return element;
+}
+
+void Collect(const XmlElement& element, const std::string& name, std::vector<const XmlElement*>& found)
+{
+    for (const XmlElement& child : element.children) {
+        if (child.name == name)
+            found.push_back(&child);
+        Collect(child, name, found);
+    }
+}
+
+}  // namespace
+
+std::vector<const XmlElement*> XmlElement::All(const std::string& elementName) const
+{
+    std::vector<const XmlElement*> found;
+    Collect(*this, elementName, found);
+    return found;
+}
+
+double XmlElement::Number(const std::string& attribute) const
+{
+    auto found = attributes.find(attribute);
+    return found == attributes.end() ? std::nan("") : std::strtod(found->second.c_str(), nullptr);
+}
+
+std::string XmlElement::Text(const std::string& attribute) const
+{
+    auto found = attributes.find(attribute);
+    return found == attributes.end() ? std::string() : found->second;
+}
+
+std::optional<XmlElement> ReadXml(const std::string& path)
+{
+    std::vector<std::string> problems;
+    Document document = Parse(path, problems);
+    if (!document || xmlDocGetRootElement(document.get()) == nullptr)
+        return std::nullopt;
+    return Convert(xmlDocGetRootElement(document.get()));
+}
+
+std::string FirstDifference(const std::string& expected, const std::string& actual)
+{
+    if (expected == actual)
+        return "";
+    std::istringstream left(expected), right(actual);
+    std::string a, b;
+    for (int line = 1;; ++line) {
+        bool moreLeft = static_cast<bool>(std::getline(left, a));
+        bool moreRight = static_cast<bool>(std::getline(right, b));
+        if (!moreLeft && !moreRight)
+            return "the texts differ only in their final newline";
+        if (!moreLeft || !moreRight || a != b)
+            return "line " + std::to_string(line) + ":\n  expected: " + (moreLeft ? a : "<end>") +
+                   "\n  actual:   " + (moreRight ? b : "<end>");
+    }
+}
+
+}  // namespace testing_support

@@ -1,0 +1,241 @@
+// Running OgreXMLConverter and reading its binary output with OGRE's own
+// mesh and skeleton serializers.
+#include "ogre_support.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include <OgreAnimation.h>
+#include <OgreBone.h>
+#include <OgreDataStream.h>
+#include <OgreDefaultHardwareBufferManager.h>
+#include <OgreHardwareBufferManager.h>
+#include <OgreLodStrategyManager.h>
+#include <OgreLogManager.h>
+#include <OgreMaterialManager.h>
+#include <OgreMeshManager.h>
+#include <OgreMeshSerializer.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreSkeletonManager.h>
+#include <OgreSkeletonSerializer.h>
+#include <OgreSubMesh.h>
+
+#include "test_support.h"
+
+namespace ogre_support {
+
+namespace {
+
+// OGRE's singletons as the XML converter creates them, silent, once per
+// process; destroyed in reverse order at exit.
+class OgreRuntime {
+public:
+    static OgreRuntime& Get()
+    {
+        static OgreRuntime runtime;
+        return runtime;
+    }
+
+    std::string UniqueName(const char* kind) { return std::string(kind) + std::to_string(++counter_); }
+
+private:
+    OgreRuntime()
+    {
+        logs_ = std::make_unique<Ogre::LogManager>();
+        // No file, no debugger output, no console: OGRE's reasons come back as exceptions.
+        logs_->createLog("ogre_support", true, false, true);
+        groups_ = std::make_unique<Ogre::ResourceGroupManager>();
+        buffers_ = std::make_unique<Ogre::DefaultHardwareBufferManager>();
+        lodStrategies_ = std::make_unique<Ogre::LodStrategyManager>();
+        // Not initialised: its default material would outlive it (OGRE leaks it).
+        materials_ = std::make_unique<Ogre::MaterialManager>();
+        skeletons_ = std::make_unique<Ogre::SkeletonManager>();
+        meshes_ = std::make_unique<Ogre::MeshManager>();
+    }
+
+    // Destroyed bottom up: meshes still need the buffer manager.
+    std::unique_ptr<Ogre::LogManager> logs_;
+    std::unique_ptr<Ogre::ResourceGroupManager> groups_;
+    std::unique_ptr<Ogre::DefaultHardwareBufferManager> buffers_;
+    std::unique_ptr<Ogre::LodStrategyManager> lodStrategies_;
+    std::unique_ptr<Ogre::MaterialManager> materials_;
+    std::unique_ptr<Ogre::SkeletonManager> skeletons_;
+    std::unique_ptr<Ogre::MeshManager> meshes_;
+    std::atomic<int> counter_{0};
+};
+
+// The whole file as a stream OGRE reads from; null when it cannot be read.
+Ogre::DataStreamPtr OpenStream(const std::string& path, std::string* error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *error = "cannot read " + path;
+        return nullptr;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    std::string content = bytes.str();
+    auto stream = std::make_shared<Ogre::MemoryDataStream>(path, content.size(), true);
+    std::memcpy(stream->getPtr(), content.data(), content.size());
+    return stream;
+}
+
+// Records the material name of each submesh as OGRE reads it: without the
+// material itself OGRE would keep no name on the submesh.
+class MaterialNameRecorder : public Ogre::MeshSerializerListener {
+public:
+    explicit MaterialNameRecorder(std::vector<std::string>* names) : names_(names) {}
+    void processMaterialName(Ogre::Mesh*, Ogre::String* name) override
+    {
+        if (names_ != nullptr)
+            names_->push_back(*name);
+    }
+    void processSkeletonName(Ogre::Mesh*, Ogre::String*) override {}
+    void processMeshCompleted(Ogre::Mesh*) override {}
+
+private:
+    std::vector<std::string>* names_;
+};
+
+// Reads every element of a locked hardware buffer through `read`.
+template <typename Buffer, typename Read>
+void ReadBuffer(const Buffer& buffer, Read read)
+{
+    const void* data = buffer->lock(Ogre::HardwareBuffer::HBL_READ_ONLY);
+    read(static_cast<const unsigned char*>(data));
+    buffer->unlock();
+}
+
+}  // namespace
+
+Conversion Convert(const std::string& source, const std::string& destination)
+{
+    testing_support::ProgramResult run =
+        testing_support::RunProgram({UMBRIX_OGRE_CONVERTER, "-q", "-log", destination + ".log", source, destination});
+    Conversion conversion;
+    conversion.output = run.out + run.err;
+    conversion.ok = run.status == 0 && testing_support::FileExists(destination);
+    return conversion;
+}
+
+std::string BinaryPathOf(const std::string& xmlPath)
+{
+    const std::string suffix = ".xml";
+    if (xmlPath.size() > suffix.size() && xmlPath.compare(xmlPath.size() - suffix.size(), suffix.size(), suffix) == 0)
+        return xmlPath.substr(0, xmlPath.size() - suffix.size());
+    return xmlPath + ".bin";
+}
+
+Ogre::MeshPtr LoadMesh(const std::string& path, std::string* error, std::vector<std::string>* materialNames)
+{
+    OgreRuntime& runtime = OgreRuntime::Get();
+    Ogre::DataStreamPtr stream = OpenStream(path, error);
+    if (!stream)
+        return nullptr;
+    Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().createManual(
+        runtime.UniqueName("mesh"), Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
+    try {
+        // Marks the manual resource loaded, so that OGRE frees what the import fills in.
+        mesh->load();
+        MaterialNameRecorder recorder(materialNames);
+        Ogre::MeshSerializer serializer;
+        serializer.setListener(&recorder);
+        serializer.importMesh(stream, mesh.get());
+    } catch (const Ogre::Exception& e) {
+        *error = e.getFullDescription();
+        return nullptr;
+    }
+    return mesh;
+}
+
+Ogre::SkeletonPtr LoadSkeleton(const std::string& path, std::string* error)
+{
+    OgreRuntime& runtime = OgreRuntime::Get();
+    Ogre::DataStreamPtr stream = OpenStream(path, error);
+    if (!stream)
+        return nullptr;
+    Ogre::SkeletonPtr skeleton = Ogre::static_pointer_cast<Ogre::Skeleton>(Ogre::SkeletonManager::getSingleton().create(
+        runtime.UniqueName("skeleton"), Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME, true));
+    try {
+        skeleton->load();
+        Ogre::SkeletonSerializer().importSkeleton(stream, skeleton.get());
+    } catch (const Ogre::Exception& e) {
+        *error = e.getFullDescription();
+        return nullptr;
+    }
+    return skeleton;
+}
+
+std::vector<std::uint32_t> SubmeshIndices(const Ogre::SubMesh& submesh)
+{
+    std::vector<std::uint32_t> indices;
+    const Ogre::IndexData* data = submesh.indexData;
+    if (data == nullptr || !data->indexBuffer)
+        return indices;
+    const bool wide = data->indexBuffer->getType() == Ogre::HardwareIndexBuffer::IT_32BIT;
+    ReadBuffer(data->indexBuffer, [&](const unsigned char* bytes) {
+        for (size_t i = data->indexStart; i < data->indexStart + data->indexCount; ++i) {
+            if (wide)
+                indices.push_back(reinterpret_cast<const std::uint32_t*>(bytes)[i]);
+            else
+                indices.push_back(reinterpret_cast<const std::uint16_t*>(bytes)[i]);
+        }
+    });
+    return indices;
+}
+
+std::vector<Ogre::Vector3> SubmeshPositions(const Ogre::SubMesh& submesh)
+{
+    std::vector<Ogre::Vector3> positions;
+    const Ogre::VertexData* data = submesh.useSharedVertices ? submesh.parent->sharedVertexData : submesh.vertexData;
+    if (data == nullptr)
+        return positions;
+    const Ogre::VertexElement* element = data->vertexDeclaration->findElementBySemantic(Ogre::VES_POSITION);
+    if (element == nullptr)
+        return positions;
+    Ogre::HardwareVertexBufferSharedPtr buffer = data->vertexBufferBinding->getBuffer(element->getSource());
+    ReadBuffer(buffer, [&](const unsigned char* bytes) {
+        for (size_t i = data->vertexStart; i < data->vertexStart + data->vertexCount; ++i) {
+            float* xyz = nullptr;
+            element->baseVertexPointerToElement(const_cast<unsigned char*>(bytes) + i * buffer->getVertexSize(), &xyz);
+            positions.emplace_back(xyz[0], xyz[1], xyz[2]);
+        }
+    });
+    return positions;
+}
+
+std::vector<BoneWeight> SubmeshBoneAssignments(const Ogre::SubMesh& submesh)
+{
+    std::vector<BoneWeight> weights;
+    for (const auto& entry : submesh.getBoneAssignments())
+        weights.push_back({entry.second.vertexIndex, entry.second.boneIndex, entry.second.weight});
+    return weights;
+}
+
+std::vector<BonePose> PoseAt(Ogre::Skeleton& skeleton, const std::string& animation, float seconds)
+{
+    std::vector<BonePose> poses;
+    if (!skeleton.hasAnimation(animation))
+        return poses;
+    skeleton.reset(true);
+    skeleton.getAnimation(animation)->apply(&skeleton, seconds);
+    for (unsigned short handle = 0; handle < skeleton.getNumBones(); ++handle) {
+        const Ogre::Bone* bone = skeleton.getBone(handle);
+        poses.push_back({bone->getPosition(), bone->getOrientation()});
+    }
+    return poses;
+}
+
+float AngleBetween(const Ogre::Quaternion& a, const Ogre::Quaternion& b)
+{
+    // The turn from a to b; atan2 keeps small angles precise where acos would not.
+    const Ogre::Quaternion turn = a.Inverse() * b;
+    const double vector = std::sqrt(double(turn.x) * turn.x + double(turn.y) * turn.y + double(turn.z) * turn.z);
+    return static_cast<float>(2.0 * std::atan2(vector, std::fabs(double(turn.w))));
+}
+
+}  // namespace ogre_support

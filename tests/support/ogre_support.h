@@ -1,0 +1,63 @@
+// OGRE as the consumer of what Umbrix writes: running OgreXMLConverter on a
+// file, and reading the binary files back with OGRE's own serializers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <OgreMesh.h>
+#include <OgreQuaternion.h>
+#include <OgreSkeleton.h>
+#include <OgreVector.h>
+
+namespace ogre_support {
+
+struct Conversion {
+    bool ok = false;
+    std::string output;  // what the converter printed, for failure messages
+};
+
+// Runs OgreXMLConverter on `source`, writing `destination`. XML sources
+// become binary files, binary sources XML (the converter goes by the
+// extension). Its log goes beside the destination.
+Conversion Convert(const std::string& source, const std::string& destination);
+
+// `xmlPath` without its ".xml": where Convert puts the binary by default.
+std::string BinaryPathOf(const std::string& xmlPath);
+
+// Loads a binary .mesh or .skeleton file with OGRE's MeshSerializer or
+// SkeletonSerializer; null with the reason in `error` when OGRE refuses.
+// OGRE's managers are set up once per process, silently, as
+// OgreXMLConverter sets them up. A mesh's skeleton link is kept as a name
+// only (the skeleton is not loaded with it), and materials are not looked
+// up: `materialNames` receives each submesh's material name, in order.
+Ogre::MeshPtr LoadMesh(const std::string& path, std::string* error,
+                       std::vector<std::string>* materialNames = nullptr);
+Ogre::SkeletonPtr LoadSkeleton(const std::string& path, std::string* error);
+
+// What OGRE holds of one submesh.
+std::vector<std::uint32_t> SubmeshIndices(const Ogre::SubMesh& submesh);
+std::vector<Ogre::Vector3> SubmeshPositions(const Ogre::SubMesh& submesh);
+struct BoneWeight {
+    std::uint32_t vertex = 0;
+    unsigned short bone = 0;
+    float weight = 0;
+};
+// The bone assignments in vertex order, as OGRE read them.
+std::vector<BoneWeight> SubmeshBoneAssignments(const Ogre::SubMesh& submesh);
+
+// A bone's placement relative to its parent.
+struct BonePose {
+    Ogre::Vector3 position;
+    Ogre::Quaternion orientation;
+};
+// Every bone (by handle) after OGRE has reset the skeleton to its binding
+// pose and applied `animation` at `seconds`; empty when there is no such
+// animation.
+std::vector<BonePose> PoseAt(Ogre::Skeleton& skeleton, const std::string& animation, float seconds);
+
+// The angle in radians between two orientations (0 for q and -q).
+float AngleBetween(const Ogre::Quaternion& a, const Ogre::Quaternion& b);
+
+}  // namespace ogre_support
