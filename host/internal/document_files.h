@@ -15,6 +15,11 @@ struct ImportOptions {
 
 // Loads `path` by its extension: `.json` natively, anything else through
 // assimp. Null with the reason in `error` when it cannot.
+// What an imported file held that the document cannot is written once to
+// standard error.
 DocumentPtr LoadDocument(const std::string& path, const ImportOptions& options, std::string* error);
+// The same, with that summary handed back in `notes` (empty: nothing left out).
+DocumentPtr LoadDocument(const std::string& path, const ImportOptions& options, std::string* error,
+                         std::string* notes);
 
 }  // namespace host

@@ -1,0 +1,18 @@
+// Documents from every 3D format that assimp reads: nodes, meshes,
+// materials, skins and one animation, mapped onto the host's objects and
+// tags (docs/import-mapping.md).
+#pragma once
+
+#include <string>
+
+#include "document_files.h"
+
+namespace host {
+
+// Null with assimp's reason in `error` when the file cannot be read. What the
+// file holds and the document cannot (further animations, a second UV set,
+// ...) is summed up in one line in `notes`, empty when nothing was left out.
+DocumentPtr ImportWithAssimp(const std::string& path, const ImportOptions& options, std::string* error,
+                             std::string* notes);
+
+}  // namespace host

@@ -1,0 +1,30 @@
+// One assimp mesh as a host polygon object: welded points, triangles and
+// quads (larger polygons fanned into triangles) and the first UV set.
+#pragma once
+
+#include <assimp/mesh.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "c4d_object.h"
+
+namespace host {
+
+struct ObjectDeleter {
+    void operator()(BaseObject* object) const { BaseObject::Free(object); }
+};
+using ObjectPtr = std::unique_ptr<BaseObject, ObjectDeleter>;
+
+struct ConvertedMesh {
+    ObjectPtr object;                  // a PolygonObject
+    std::vector<LONG> pointOfVertex;   // the welded point of each assimp vertex
+    unsigned skippedPrimitives = 0;    // lines and points, which a polygon object cannot hold
+};
+
+// Null object with the reason in `error` when the mesh's data is broken
+// (an index out of range) or memory runs out.
+ConvertedMesh ConvertMesh(const aiMesh& mesh, std::string* error);
+
+}  // namespace host

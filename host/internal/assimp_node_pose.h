@@ -1,0 +1,49 @@
+// The pose of every node of an assimp scene at a time of one of its
+// animations: local and global matrices in double precision.
+#pragma once
+
+#include <assimp/anim.h>
+#include <assimp/scene.h>
+
+#include <unordered_map>
+#include <vector>
+
+namespace host {
+
+using DMatrix = aiMatrix4x4t<double>;
+
+DMatrix ToDouble(const aiMatrix4x4& m);
+DMatrix Inverse(DMatrix m);
+
+// Ticks per second of an animation; assimp leaves 0 where the file gives none.
+constexpr double kDefaultTicksPerSecond = 25.0;
+double TicksPerSecond(const aiAnimation& animation);
+// The animation's length in seconds.
+double DurationSeconds(const aiAnimation& animation);
+
+class NodePoses {
+public:
+    // `animation` may be null: every node keeps its own transformation.
+    NodePoses(const aiScene& scene, const aiAnimation* animation);
+
+    // Poses every node as at `seconds` into the animation.
+    void PoseAt(double seconds);
+    // The node's matrix relative to its parent node, and to the scene root's parent.
+    const DMatrix& Local(const aiNode* node) const { return local_[IndexOf(node)]; }
+    const DMatrix& Global(const aiNode* node) const { return global_[IndexOf(node)]; }
+    bool IsAnimated(const aiNode* node) const { return channel_[IndexOf(node)] != nullptr; }
+
+private:
+    std::size_t IndexOf(const aiNode* node) const { return index_.at(node); }
+    void Collect(const aiNode* node, std::size_t parent);
+
+    const aiAnimation* animation_;
+    std::vector<const aiNode*> nodes_;   // in pre-order: parents before children
+    std::vector<std::size_t> parent_;    // index of the parent; the root points to itself
+    std::vector<const aiNodeAnim*> channel_;
+    std::unordered_map<const aiNode*, std::size_t> index_;
+    std::vector<DMatrix> local_;
+    std::vector<DMatrix> global_;
+};
+
+}  // namespace host

@@ -1,0 +1,630 @@
+// The assimp importer: reads a file with assimp and builds the document from
+// its node tree (objects), meshes (polygon objects), materials, skins (bone
+// objects with weight maps) and one animation (tracks sampled per frame).
+#include "assimp_importer.h"
+
+#include <assimp/Importer.hpp>
+#include <assimp/config.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "assimp_mesh.h"
+#include "assimp_node_pose.h"
+#include "no_throw.h"
+#include "object_animation.h"
+
+namespace host {
+namespace {
+
+// Polygons stay as the file has them: no triangulation, no baking of node
+// transforms into the points.
+constexpr unsigned kImportFlags = aiProcess_JoinIdenticalVertices;
+// A sampled local matrix that differs from the static one by more than this
+// (relative to the element's size) makes the object animated.
+constexpr double kStaticTolerance = 1e-6;
+constexpr const char* kUnnamedMaterial = "Material";
+
+const char* kOutOfMemory = "out of memory";
+
+Matrix ToHost(const DMatrix& m)
+{
+    Matrix result;
+    result.off = Vector(static_cast<Real>(m.a4), static_cast<Real>(m.b4), static_cast<Real>(m.c4));
+    result.v1 = Vector(static_cast<Real>(m.a1), static_cast<Real>(m.b1), static_cast<Real>(m.c1));
+    result.v2 = Vector(static_cast<Real>(m.a2), static_cast<Real>(m.b2), static_cast<Real>(m.c2));
+    result.v3 = Vector(static_cast<Real>(m.a3), static_cast<Real>(m.b3), static_cast<Real>(m.c3));
+    return result;
+}
+
+bool NearlyEqual(const DMatrix& a, const DMatrix& b)
+{
+    for (unsigned row = 0; row < 3; ++row)
+        for (unsigned column = 0; column < 4; ++column) {
+            const double x = a[row][column];
+            const double y = b[row][column];
+            if (std::abs(x - y) > kStaticTolerance * std::max(1.0, std::abs(y)))
+                return false;
+        }
+    return true;
+}
+
+std::string Plural(std::size_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// What the file holds and the document cannot.
+struct LeftOut {
+    std::vector<std::string> furtherAnimations;
+    std::size_t meshesWithSecondUvSet = 0;
+    std::size_t meshesWithColours = 0;
+    std::size_t meshesWithMorphTargets = 0;
+    std::size_t meshAnimationChannels = 0;
+    std::size_t linesAndPoints = 0;
+    std::size_t bonesWithoutNode = 0;
+
+    std::string Summary(const std::string& path) const
+    {
+        std::vector<std::string> parts;
+        if (!furtherAnimations.empty()) {
+            std::string names;
+            for (const std::string& name : furtherAnimations)
+                names += (names.empty() ? "" : ", ") + name;
+            parts.push_back(Plural(furtherAnimations.size(), "further animation", "further animations") +
+                            " not imported (" + names + ")");
+        }
+        if (meshesWithSecondUvSet > 0)
+            parts.push_back(Plural(meshesWithSecondUvSet, "mesh has", "meshes have") +
+                            " a second UV set (not imported)");
+        if (meshesWithColours > 0)
+            parts.push_back(Plural(meshesWithColours, "mesh has", "meshes have") +
+                            " vertex colours (not imported)");
+        if (meshesWithMorphTargets > 0)
+            parts.push_back(Plural(meshesWithMorphTargets, "mesh has", "meshes have") +
+                            " morph targets (not imported)");
+        if (meshAnimationChannels > 0)
+            parts.push_back(Plural(meshAnimationChannels, "mesh or morph animation channel",
+                                   "mesh or morph animation channels") + " not imported");
+        if (linesAndPoints > 0)
+            parts.push_back(Plural(linesAndPoints, "line or point primitive", "line or point primitives") +
+                            " not imported");
+        if (bonesWithoutNode > 0)
+            parts.push_back(Plural(bonesWithoutNode, "bone has", "bones have") +
+                            " no node (imported unanimated)");
+        std::string summary;
+        for (const std::string& part : parts)
+            summary += (summary.empty() ? path + ": " : "; ") + part;
+        return summary;
+    }
+};
+
+// An object whose local matrix is sampled: the node's global matrix
+// relative to the reference node's (none: the scene's space).
+struct SampledObject {
+    BaseObject* object;
+    const aiNode* node;
+    const aiNode* reference;
+    DMatrix staticLocal;
+    bool animated;  // the node or the reference moves in the animation
+};
+
+// The nodes of one mesh's skeleton: its bones' nodes and the nodes between them.
+struct Skeleton {
+    std::unordered_map<const aiNode*, const aiBone*> boneOfNode;
+    std::unordered_set<const aiNode*> nodes;
+    std::unordered_map<const aiNode*, DMatrix> bindInMesh;  // placement relative to the mesh
+};
+
+class DocumentBuilder {
+public:
+    DocumentBuilder(const aiScene& scene, const aiAnimation* animation, const ImportOptions& options,
+                    BaseDocument* document)
+        : scene_(scene), animation_(animation), options_(options), document_(document), rest_(scene, nullptr),
+          poses_(scene, animation)
+    {
+    }
+
+    bool Build(std::string* error);
+    const LeftOut& Left() const { return left_; }
+
+private:
+    bool AddMaterials();
+    void FindSkeletons();
+    Skeleton SkeletonOf(const aiMesh& mesh);
+    bool HasContent(const aiNode* node) const { return hasContent_.count(node) != 0; }
+    bool IsConsumed(const aiNode* node) const;
+    bool MarkContent(const aiNode* node);
+    bool EmitNode(const aiNode* node, BaseObject* parent, const aiNode* parentNode);
+    BaseObject* NodeObject(const aiNode* node);
+    bool AddMesh(unsigned meshIndex, const aiNode* node, BaseObject* parent, const aiNode* parentNode,
+                 const DMatrix& local);
+    bool AddSkin(const aiMesh& mesh, const std::vector<LONG>& pointOfVertex, const aiNode* meshNode,
+                 PolygonObject* object);
+    bool EmitBones(const Skeleton& skeleton, const aiNode* node, BaseObject* parent, const aiNode* parentBone,
+                   const aiNode* meshNode);
+    bool AddWeightMaps(const aiMesh& mesh, const std::vector<LONG>& pointOfVertex, PolygonObject* object);
+    void Track(BaseObject* object, const aiNode* node, const aiNode* reference, const DMatrix& staticLocal);
+    bool AnimatedBetween(const aiNode* node) const;
+    int LastFrame() const;
+    bool Sample();
+
+    const aiScene& scene_;
+    const aiAnimation* animation_;
+    const ImportOptions& options_;
+    BaseDocument* document_;
+    NodePoses rest_;
+    NodePoses poses_;
+    LeftOut left_;
+    std::vector<BaseMaterial*> materials_;
+    std::unordered_set<std::string> cameras_, lights_;
+    std::unordered_set<const aiNode*> skeletonNodes_;
+    std::unordered_set<const aiNode*> hasContent_;
+    std::vector<SampledObject> sampled_;
+    std::string* error_ = nullptr;
+};
+
+bool DocumentBuilder::AddMaterials()
+{
+    for (unsigned i = 0; i < scene_.mNumMaterials; ++i) {
+        aiString name;
+        scene_.mMaterials[i]->Get(AI_MATKEY_NAME, name);
+        BaseMaterial* material = BaseMaterial::Alloc();
+        if (material == nullptr)
+            return false;
+        const std::string text = name.length > 0 ? name.C_Str() : kUnnamedMaterial + std::to_string(i + 1);
+        material->SetName(String::FromUtf8(text));
+        document_->InsertMaterial(material);
+        materials_.push_back(material);
+    }
+    return true;
+}
+
+bool DocumentBuilder::MarkContent(const aiNode* node)
+{
+    const std::string name = node->mName.C_Str();
+    bool content = node->mNumMeshes > 0 || cameras_.count(name) != 0 || lights_.count(name) != 0;
+    for (unsigned i = 0; i < node->mNumChildren; ++i)
+        content = MarkContent(node->mChildren[i]) || content;
+    if (content)
+        hasContent_.insert(node);
+    return content;
+}
+
+// True when the skeletons take all of the node: a skeleton node, or a node
+// that holds nothing and whose children are all taken (an armature's frame),
+// with no mesh, camera or light below.
+bool DocumentBuilder::IsConsumed(const aiNode* node) const
+{
+    if (HasContent(node))
+        return false;
+    if (skeletonNodes_.count(node) != 0)
+        return true;
+    if (node->mNumChildren == 0)
+        return false;
+    for (unsigned i = 0; i < node->mNumChildren; ++i)
+        if (!IsConsumed(node->mChildren[i]))
+            return false;
+    return true;
+}
+
+Skeleton DocumentBuilder::SkeletonOf(const aiMesh& mesh)
+{
+    Skeleton skeleton;
+    for (unsigned b = 0; b < mesh.mNumBones; ++b) {
+        const aiNode* node = scene_.mRootNode->FindNode(mesh.mBones[b]->mName);
+        if (node == nullptr)
+            continue;
+        skeleton.boneOfNode.emplace(node, mesh.mBones[b]);
+        skeleton.nodes.insert(node);
+    }
+    // Nodes between two bones belong to the skeleton too, so that its
+    // hierarchy stays that of the file.
+    for (const auto& [boneNode, bone] : skeleton.boneOfNode) {
+        std::vector<const aiNode*> between;
+        for (const aiNode* up = boneNode->mParent; up != nullptr; up = up->mParent) {
+            if (skeleton.boneOfNode.count(up) != 0) {
+                skeleton.nodes.insert(between.begin(), between.end());
+                break;
+            }
+            between.push_back(up);
+        }
+    }
+    return skeleton;
+}
+
+void DocumentBuilder::FindSkeletons()
+{
+    for (unsigned m = 0; m < scene_.mNumMeshes; ++m) {
+        const Skeleton skeleton = SkeletonOf(*scene_.mMeshes[m]);
+        skeletonNodes_.insert(skeleton.nodes.begin(), skeleton.nodes.end());
+    }
+}
+
+// The bind placement of every skeleton node relative to the mesh: the
+// inverse of its bone's offset matrix, or for a node between bones that of
+// its first skeleton child less the child's own transformation.
+const DMatrix* BindOf(Skeleton* skeleton, const aiNode* node)
+{
+    const auto known = skeleton->bindInMesh.find(node);
+    if (known != skeleton->bindInMesh.end())
+        return &known->second;
+    const auto bone = skeleton->boneOfNode.find(node);
+    if (bone != skeleton->boneOfNode.end())
+        return &(skeleton->bindInMesh[node] = Inverse(ToDouble(bone->second->mOffsetMatrix)));
+    for (unsigned i = 0; i < node->mNumChildren; ++i) {
+        const aiNode* child = node->mChildren[i];
+        if (skeleton->nodes.count(child) == 0)
+            continue;
+        const DMatrix* childBind = BindOf(skeleton, child);
+        if (childBind != nullptr)
+            return &(skeleton->bindInMesh[node] = *childBind * Inverse(ToDouble(child->mTransformation)));
+    }
+    return nullptr;
+}
+
+BaseObject* DocumentBuilder::NodeObject(const aiNode* node)
+{
+    const std::string name = node->mName.C_Str();
+    LONG type = Onull;
+    if (node->mNumMeshes == 0 && cameras_.count(name) != 0)
+        type = Ocamera;
+    else if (node->mNumMeshes == 0 && lights_.count(name) != 0)
+        type = Olight;
+    BaseObject* object = BaseObject::Alloc(type);
+    if (object != nullptr)
+        object->SetName(String::FromUtf8(name));
+    return object;
+}
+
+bool DocumentBuilder::EmitNode(const aiNode* node, BaseObject* parent, const aiNode* parentNode)
+{
+    if (IsConsumed(node))
+        return true;  // it lives on as bone objects
+    const DMatrix local = parentNode != nullptr ? Inverse(rest_.Global(parentNode)) * rest_.Global(node)
+                                                : rest_.Global(node);
+    if (node->mNumMeshes == 1 && node->mMeshes[0] < scene_.mNumMeshes) {
+        const std::size_t first = sampled_.size();
+        if (!AddMesh(node->mMeshes[0], node, parent, parentNode, local))
+            return false;
+        BaseObject* object = sampled_[first].object;
+        object->SetName(String::FromUtf8(node->mName.C_Str()));
+        for (unsigned i = 0; i < node->mNumChildren; ++i)
+            if (!EmitNode(node->mChildren[i], object, node))
+                return false;
+        return true;
+    }
+    BaseObject* object = NodeObject(node);
+    if (object == nullptr)
+        return false;
+    object->SetMl(ToHost(local));
+    document_->InsertObject(object, parent);
+    Track(object, node, parentNode, local);
+    for (unsigned i = 0; i < node->mNumMeshes; ++i)
+        if (node->mMeshes[i] < scene_.mNumMeshes && !AddMesh(node->mMeshes[i], node, object, node, DMatrix()))
+            return false;
+    for (unsigned i = 0; i < node->mNumChildren; ++i)
+        if (!EmitNode(node->mChildren[i], object, node))
+            return false;
+    return true;
+}
+
+// A polygon object for the mesh below `parent` (the object of `parentNode`).
+// With a node of its own (`local` its matrix) the object is sampled as that
+// node; as one of several meshes of a node it sits below the node's null
+// object (`local` the identity).
+bool DocumentBuilder::AddMesh(unsigned meshIndex, const aiNode* node, BaseObject* parent, const aiNode* parentNode,
+                              const DMatrix& local)
+{
+    const aiMesh& mesh = *scene_.mMeshes[meshIndex];
+    ConvertedMesh converted = ConvertMesh(mesh, error_);
+    if (!converted.object)
+        return false;
+    left_.linesAndPoints += converted.skippedPrimitives;
+    auto* object = static_cast<PolygonObject*>(converted.object.release());
+    object->SetMl(ToHost(local));
+    document_->InsertObject(object, parent);
+    if (node->mNumMeshes == 1)
+        Track(object, node, parentNode, local);
+    if (mesh.mMaterialIndex < materials_.size()) {
+        TextureTag* tag = TextureTag::Alloc();
+        if (tag == nullptr)
+            return false;
+        tag->SetMaterial(materials_[mesh.mMaterialIndex]);
+        object->InsertTag(tag);
+    }
+    return mesh.mNumBones == 0 || AddSkin(mesh, converted.pointOfVertex, node, object);
+}
+
+bool DocumentBuilder::AddSkin(const aiMesh& mesh, const std::vector<LONG>& pointOfVertex, const aiNode* meshNode,
+                              PolygonObject* object)
+{
+    if (!AddWeightMaps(mesh, pointOfVertex, object))
+        return false;
+    Skeleton skeleton = SkeletonOf(mesh);
+    for (const aiNode* node : skeleton.nodes)
+        BindOf(&skeleton, node);
+    if (!EmitBones(skeleton, scene_.mRootNode, object, nullptr, meshNode))
+        return false;
+    // Bones the node tree does not hold keep their bind placement.
+    for (unsigned b = 0; b < mesh.mNumBones; ++b) {
+        if (scene_.mRootNode->FindNode(mesh.mBones[b]->mName) != nullptr)
+            continue;
+        ++left_.bonesWithoutNode;
+        BaseObject* bone = BaseObject::Alloc(Obone);
+        BaseTag* restriction = BaseTag::Alloc(Trestriction);
+        if (bone == nullptr || restriction == nullptr) {
+            BaseObject::Free(bone);
+            BaseTag::Free(restriction);
+            return false;
+        }
+        bone->SetName(String::FromUtf8(mesh.mBones[b]->mName.C_Str()));
+        bone->SetMl(ToHost(Inverse(ToDouble(mesh.mBones[b]->mOffsetMatrix))));
+        restriction->GetDataInstance()->SetString(RESTRICTION_NAME_FIRST, bone->GetName());
+        bone->InsertTag(restriction);
+        document_->InsertObject(bone, object);
+    }
+    return true;
+}
+
+// Bone objects for the skeleton's nodes below `node`, in the node tree's
+// order; `parentBone` is the skeleton node of `parent` (none: the mesh).
+bool DocumentBuilder::EmitBones(const Skeleton& skeleton, const aiNode* node, BaseObject* parent,
+                                const aiNode* parentBone, const aiNode* meshNode)
+{
+    if (skeleton.nodes.count(node) != 0) {
+        const auto bind = skeleton.bindInMesh.find(node);
+        BaseObject* bone = BaseObject::Alloc(Obone);
+        BaseTag* restriction = BaseTag::Alloc(Trestriction);
+        if (bone == nullptr || restriction == nullptr || bind == skeleton.bindInMesh.end()) {
+            BaseObject::Free(bone);
+            BaseTag::Free(restriction);
+            if (bind == skeleton.bindInMesh.end())
+                return true;
+            return false;
+        }
+        const DMatrix local = parentBone != nullptr
+                                  ? Inverse(skeleton.bindInMesh.at(parentBone)) * bind->second
+                                  : bind->second;
+        bone->SetName(String::FromUtf8(node->mName.C_Str()));
+        bone->SetMl(ToHost(local));
+        if (skeleton.boneOfNode.count(node) != 0)
+            restriction->GetDataInstance()->SetString(RESTRICTION_NAME_FIRST, bone->GetName());
+        bone->InsertTag(restriction);
+        document_->InsertObject(bone, parent);
+        Track(bone, node, parentBone != nullptr ? parentBone : meshNode, local);
+        parent = bone;
+        parentBone = node;
+    }
+    for (unsigned i = 0; i < node->mNumChildren; ++i)
+        if (!EmitBones(skeleton, node->mChildren[i], parent, parentBone, meshNode))
+            return false;
+    return true;
+}
+
+bool DocumentBuilder::AddWeightMaps(const aiMesh& mesh, const std::vector<LONG>& pointOfVertex,
+                                    PolygonObject* object)
+{
+    std::unordered_set<std::string> named;
+    for (unsigned b = 0; b < mesh.mNumBones; ++b) {
+        const aiBone& bone = *mesh.mBones[b];
+        if (!named.insert(bone.mName.C_Str()).second)
+            continue;  // a bone listed twice: its first weights count
+        VertexMapTag* map = VertexMapTag::Alloc(object->GetPointCount());
+        if (map == nullptr)
+            return false;
+        map->SetName(String::FromUtf8(bone.mName.C_Str()));
+        auto* values = static_cast<Real*>(map->GetDataAddressW());
+        for (unsigned w = 0; w < bone.mNumWeights; ++w) {
+            const aiVertexWeight& weight = bone.mWeights[w];
+            if (weight.mVertexId >= pointOfVertex.size()) {
+                BaseTag* tag = map;
+                BaseTag::Free(tag);
+                *error_ = "bone \"" + std::string(bone.mName.C_Str()) + "\" weights vertex " +
+                          std::to_string(weight.mVertexId) + " of " + std::to_string(pointOfVertex.size());
+                return false;
+            }
+            values[pointOfVertex[weight.mVertexId]] = weight.mWeight;
+        }
+        object->InsertTag(map);
+    }
+    return true;
+}
+
+void DocumentBuilder::Track(BaseObject* object, const aiNode* node, const aiNode* reference,
+                            const DMatrix& staticLocal)
+{
+    const bool animated = AnimatedBetween(node) || (reference != nullptr && AnimatedBetween(reference));
+    sampled_.push_back(SampledObject{object, node, reference, staticLocal, animated});
+}
+
+// True when the node or one of its parents has an animation channel.
+bool DocumentBuilder::AnimatedBetween(const aiNode* node) const
+{
+    for (; node != nullptr; node = node->mParent)
+        if (poses_.IsAnimated(node))
+            return true;
+    return false;
+}
+
+int DocumentBuilder::LastFrame() const
+{
+    return animation_ != nullptr ? document_->GetMaxTime().GetFrame(document_->GetFps()) : 0;
+}
+
+// Position, rotation and scale of a local matrix; a matrix that scales an
+// axis to nothing keeps the rotation of no turn.
+void Decompose(const DMatrix& m, aiVector3t<double>* scale, aiQuaterniont<double>* rotation,
+               aiVector3t<double>* position)
+{
+    m.Decompose(*scale, *rotation, *position);
+    if (!std::isfinite(rotation->x) || !std::isfinite(rotation->y) || !std::isfinite(rotation->z) ||
+        !std::isfinite(rotation->w))
+        *rotation = aiQuaterniont<double>();
+}
+
+ObjectAnimation::TrackKey Key(int frame, double x, double y, double z, double w = 0)
+{
+    return ObjectAnimation::TrackKey{static_cast<double>(frame), {x, y, z, w}};
+}
+
+// Samples every object's local matrix per frame; objects whose matrix ever
+// differs from their static one get position, rotation and scale tracks.
+bool DocumentBuilder::Sample()
+{
+    const int lastFrame = LastFrame();
+    std::vector<std::unique_ptr<ObjectAnimation>> animations(sampled_.size());
+    std::vector<bool> moves(sampled_.size(), false);
+    return WithoutThrowing([&] {
+        for (int frame = 0; frame <= lastFrame; ++frame) {
+            poses_.PoseAt(static_cast<double>(frame) / document_->GetFps());
+            for (std::size_t i = 0; i < sampled_.size(); ++i) {
+                const SampledObject& entry = sampled_[i];
+                if (frame > 0 && !entry.animated)
+                    continue;
+                const DMatrix local = entry.reference != nullptr
+                                          ? Inverse(poses_.Global(entry.reference)) * poses_.Global(entry.node)
+                                          : poses_.Global(entry.node);
+                moves[i] = moves[i] || !NearlyEqual(local, entry.staticLocal);
+                if (!animations[i])
+                    animations[i] = std::make_unique<ObjectAnimation>();
+                ObjectAnimation& animation = *animations[i];
+                aiVector3t<double> scale, position;
+                aiQuaterniont<double> rotation;
+                Decompose(local, &scale, &rotation, &position);
+                if (!animation.rotationTrack.empty()) {
+                    // Neighbouring keys on the same side, so the turn between them is the short one.
+                    const auto& last = animation.rotationTrack.back().value;
+                    if (last[0] * rotation.x + last[1] * rotation.y + last[2] * rotation.z + last[3] * rotation.w < 0)
+                        rotation = aiQuaterniont<double>(-rotation.w, -rotation.x, -rotation.y, -rotation.z);
+                }
+                animation.positionTrack.push_back(Key(frame, position.x, position.y, position.z));
+                animation.rotationTrack.push_back(Key(frame, rotation.x, rotation.y, rotation.z, rotation.w));
+                animation.scaleTrack.push_back(Key(frame, scale.x, scale.y, scale.z));
+            }
+        }
+        for (std::size_t i = 0; i < sampled_.size(); ++i) {
+            if (!moves[i])
+                continue;
+            ObjectAnimation& animation = *animations[i];
+            animation.rotationKind = RotationKind::quaternion;
+            const auto& first = animation.positionTrack.front().value;
+            animation.position = {first[0], first[1], first[2]};
+            animation.quaternion = animation.rotationTrack.front().value;
+            const auto& scale = animation.scaleTrack.front().value;
+            animation.scale = {scale[0], scale[1], scale[2]};
+            sampled_[i].object->SetAnimation(std::move(animations[i]));
+        }
+    });
+}
+
+bool DocumentBuilder::Build(std::string* error)
+{
+    error_ = error;
+    *error = kOutOfMemory;
+    document_->SetFps(options_.fps);
+    if (animation_ != nullptr)
+        document_->SetMaxTime(BaseTime(static_cast<Real>(DurationSeconds(*animation_))));
+    for (unsigned i = 0; i < scene_.mNumCameras; ++i)
+        cameras_.insert(scene_.mCameras[i]->mName.C_Str());
+    for (unsigned i = 0; i < scene_.mNumLights; ++i)
+        lights_.insert(scene_.mLights[i]->mName.C_Str());
+    for (unsigned m = 0; m < scene_.mNumMeshes; ++m) {
+        const aiMesh& mesh = *scene_.mMeshes[m];
+        left_.meshesWithSecondUvSet += mesh.HasTextureCoords(1) ? 1 : 0;
+        left_.meshesWithColours += mesh.HasVertexColors(0) ? 1 : 0;
+        left_.meshesWithMorphTargets += mesh.mNumAnimMeshes > 0 ? 1 : 0;
+    }
+    if (animation_ != nullptr)
+        left_.meshAnimationChannels = animation_->mNumMeshChannels + animation_->mNumMorphMeshChannels;
+    if (!AddMaterials())
+        return false;
+    FindSkeletons();
+    MarkContent(scene_.mRootNode);
+    const aiNode* root = scene_.mRootNode;
+    // The root node is the file's frame, not an object of its own, unless it holds something.
+    bool built = true;
+    const std::string rootName = root->mName.C_Str();
+    if (root->mNumMeshes == 0 && root->mNumChildren > 0 && cameras_.count(rootName) == 0 &&
+        lights_.count(rootName) == 0) {
+        for (unsigned i = 0; i < root->mNumChildren && built; ++i)
+            built = EmitNode(root->mChildren[i], nullptr, nullptr);
+    } else {
+        built = EmitNode(root, nullptr, nullptr);
+    }
+    return built && Sample();
+}
+
+// An unnamed animation goes by its place in the file: "#1", "#2", ...
+std::string AnimationName(const aiAnimation& animation, unsigned index)
+{
+    return animation.mName.length > 0 ? animation.mName.C_Str() : "#" + std::to_string(index + 1);
+}
+
+const aiAnimation* ChooseAnimation(const aiScene& scene, const std::string& take, LeftOut* left, std::string* error)
+{
+    const aiAnimation* chosen = nullptr;
+    std::string names;
+    for (unsigned i = 0; i < scene.mNumAnimations; ++i) {
+        const aiAnimation* animation = scene.mAnimations[i];
+        const std::string name = AnimationName(*animation, i);
+        names += (names.empty() ? "" : ", ") + name;
+        if (chosen == nullptr && (take.empty() || name == take))
+            chosen = animation;
+        else
+            left->furtherAnimations.push_back(name);
+    }
+    if (chosen == nullptr && !take.empty())
+        *error = "no animation named \"" + take + "\"" +
+                 (names.empty() ? std::string(" (the file has none)") : " (the file has: " + names + ")");
+    return chosen;
+}
+
+}  // namespace
+
+DocumentPtr ImportWithAssimp(const std::string& path, const ImportOptions& options, std::string* error,
+                             std::string* notes)
+{
+    notes->clear();
+    if (options.fps < 1) {
+        *error = path + ": the frame rate must be at least 1";
+        return nullptr;
+    }
+    Assimp::Importer importer;
+    // Pivots folded into the node transformations, so no helper nodes sit between bones.
+    importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
+    const aiScene* scene = importer.ReadFile(path, kImportFlags);
+    if (scene == nullptr || scene->mRootNode == nullptr) {
+        *error = path + ": " + (scene == nullptr ? importer.GetErrorString() : "the file holds no scene");
+        return nullptr;
+    }
+    LeftOut left;
+    std::string reason;
+    const aiAnimation* animation = ChooseAnimation(*scene, options.take, &left, &reason);
+    if (!reason.empty()) {
+        *error = path + ": " + reason;
+        return nullptr;
+    }
+    DocumentPtr document(BaseDocument::Alloc());
+    if (!document) {
+        *error = path + ": " + kOutOfMemory;
+        return nullptr;
+    }
+    std::unique_ptr<DocumentBuilder> builder;
+    bool built = false;
+    if (WithoutThrowing([&] { builder = std::make_unique<DocumentBuilder>(*scene, animation, options, document.get()); }))
+        built = builder->Build(&reason);
+    if (!built) {
+        *error = path + ": " + (reason.empty() ? kOutOfMemory : reason);
+        return nullptr;
+    }
+    LeftOut found = builder->Left();
+    found.furtherAnimations = left.furtherAnimations;
+    *notes = found.Summary(path);
+    return document;
+}
+
+}  // namespace host

@@ -1,0 +1,182 @@
+// Converts an assimp mesh into a polygon object. assimp splits a vertex
+// wherever its normal or UV differs; the host keeps one point per position
+// and the UVs per polygon corner, so vertices at the same position (and of
+// the same skin weights) are welded back into one point.
+#include "assimp_mesh.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+
+#include "no_throw.h"
+
+namespace host {
+namespace {
+
+constexpr unsigned kTriangle = 3;
+constexpr unsigned kQuad = 4;
+
+std::uint32_t Bits(float value)
+{
+    if (value == 0.0f)
+        value = 0.0f;
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// A position by its exact bits (-0 counts as 0, as float comparison has
+// it) and the vertex's skin influences by number: vertices that a skin
+// weights differently stay apart, or the weld would change the deformation.
+struct PositionKey {
+    std::array<std::uint32_t, 4> bits;
+    bool operator==(const PositionKey& other) const { return bits == other.bits; }
+};
+
+struct PositionHash {
+    std::size_t operator()(const PositionKey& key) const
+    {
+        std::size_t hash = 1469598103934665603ull;
+        for (std::uint32_t b : key.bits)
+            hash = (hash ^ b) * 1099511628211ull;
+        return hash;
+    }
+};
+
+// Each vertex's influences (bone, weight bits) numbered by their distinct
+// sets; 0 for a vertex no bone weights.
+std::vector<std::uint32_t> InfluenceSets(const aiMesh& mesh)
+{
+    std::vector<std::uint32_t> setOfVertex(mesh.mNumVertices, 0);
+    if (mesh.mNumBones == 0)
+        return setOfVertex;
+    std::vector<std::vector<std::pair<unsigned, std::uint32_t>>> influences(mesh.mNumVertices);
+    for (unsigned b = 0; b < mesh.mNumBones; ++b)
+        for (unsigned w = 0; w < mesh.mBones[b]->mNumWeights; ++w) {
+            const aiVertexWeight& weight = mesh.mBones[b]->mWeights[w];
+            if (weight.mVertexId < mesh.mNumVertices && weight.mWeight != 0.0f)
+                influences[weight.mVertexId].emplace_back(b, Bits(weight.mWeight));
+        }
+    std::map<std::vector<std::pair<unsigned, std::uint32_t>>, std::uint32_t> numberOfSet;
+    numberOfSet.emplace(std::vector<std::pair<unsigned, std::uint32_t>>{}, 0);
+    for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
+        auto& set = influences[v];
+        std::sort(set.begin(), set.end());
+        const auto found = numberOfSet.emplace(std::move(set), static_cast<std::uint32_t>(numberOfSet.size()));
+        setOfVertex[v] = found.first->second;
+    }
+    return setOfVertex;
+}
+
+std::vector<Vector> WeldPoints(const aiMesh& mesh, std::vector<LONG>* pointOfVertex)
+{
+    const std::vector<std::uint32_t> influenceSet = InfluenceSets(mesh);
+    std::vector<Vector> points;
+    std::unordered_map<PositionKey, LONG, PositionHash> pointOfPosition;
+    pointOfPosition.reserve(mesh.mNumVertices);
+    pointOfVertex->resize(mesh.mNumVertices);
+    for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
+        const aiVector3D& p = mesh.mVertices[v];
+        const PositionKey key{{Bits(p.x), Bits(p.y), Bits(p.z), influenceSet[v]}};
+        const auto [slot, isNew] = pointOfPosition.emplace(key, static_cast<LONG>(points.size()));
+        if (isNew)
+            points.emplace_back(p.x, p.y, p.z);
+        (*pointOfVertex)[v] = slot->second;
+    }
+    return points;
+}
+
+// The polygons of the host with, per corner, the assimp vertex it came from.
+struct Corners {
+    std::vector<CPolygon> polygons;
+    std::vector<std::array<unsigned, 4>> vertices;  // a, b, c, d; d = c for a triangle
+};
+
+void AddPolygon(Corners* corners, const std::vector<LONG>& pointOf, std::array<unsigned, 4> v)
+{
+    corners->polygons.emplace_back(pointOf[v[0]], pointOf[v[1]], pointOf[v[2]], pointOf[v[3]]);
+    corners->vertices.push_back(v);
+}
+
+bool CollectPolygons(const aiMesh& mesh, const std::vector<LONG>& pointOf, Corners* corners,
+                     unsigned* skipped, std::string* error)
+{
+    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+        const aiFace& face = mesh.mFaces[f];
+        for (unsigned i = 0; i < face.mNumIndices; ++i) {
+            if (face.mIndices[i] >= mesh.mNumVertices) {
+                *error = "mesh \"" + std::string(mesh.mName.C_Str()) + "\": face " + std::to_string(f) +
+                         " names vertex " + std::to_string(face.mIndices[i]) + " of " +
+                         std::to_string(mesh.mNumVertices);
+                return false;
+            }
+        }
+        const unsigned* idx = face.mIndices;
+        if (face.mNumIndices < kTriangle)
+            ++*skipped;
+        else if (face.mNumIndices == kTriangle)
+            AddPolygon(corners, pointOf, {idx[0], idx[1], idx[2], idx[2]});
+        else if (face.mNumIndices == kQuad)
+            AddPolygon(corners, pointOf, {idx[0], idx[1], idx[2], idx[3]});
+        else
+            for (unsigned i = 1; i + 1 < face.mNumIndices; ++i)
+                AddPolygon(corners, pointOf, {idx[0], idx[i], idx[i + 1], idx[i + 1]});
+    }
+    return true;
+}
+
+Vector TextureCoordinate(const aiMesh& mesh, unsigned vertex)
+{
+    const aiVector3D& uv = mesh.mTextureCoords[0][vertex];
+    const bool hasW = mesh.mNumUVComponents[0] >= 3;
+    return Vector(uv.x, uv.y, hasW ? uv.z : 0.0f);
+}
+
+bool AddUvwTag(const aiMesh& mesh, const Corners& corners, PolygonObject* object)
+{
+    UVWTag* tag = UVWTag::Alloc(static_cast<LONG>(corners.vertices.size()));
+    if (tag == nullptr)
+        return false;
+    for (std::size_t i = 0; i < corners.vertices.size(); ++i) {
+        const auto& v = corners.vertices[i];
+        tag->Set(static_cast<LONG>(i), UVWStruct{TextureCoordinate(mesh, v[0]), TextureCoordinate(mesh, v[1]),
+                                                 TextureCoordinate(mesh, v[2]), TextureCoordinate(mesh, v[3])});
+    }
+    object->InsertTag(tag);
+    return object->GetTag(Tuvw) == tag;
+}
+
+}  // namespace
+
+ConvertedMesh ConvertMesh(const aiMesh& mesh, std::string* error)
+{
+    ConvertedMesh result;
+    std::vector<Vector> points;
+    Corners corners;
+    bool indicesValid = true;
+    const bool built = WithoutThrowing([&] {
+        points = WeldPoints(mesh, &result.pointOfVertex);
+        indicesValid = CollectPolygons(mesh, result.pointOfVertex, &corners, &result.skippedPrimitives, error);
+    });
+    if (!built || !indicesValid) {
+        if (!built)
+            *error = "out of memory";
+        return ConvertedMesh{};
+    }
+    PolygonObject* object = PolygonObject::Alloc(static_cast<LONG>(points.size()), 0);
+    result.object.reset(object);
+    const bool filled = object != nullptr && WithoutThrowing([&] {
+        std::copy(points.begin(), points.end(), object->GetPointW());
+        object->SetPolygons(std::move(corners.polygons));
+    });
+    if (!filled || (mesh.HasTextureCoords(0) && !AddUvwTag(mesh, corners, object))) {
+        *error = "out of memory";
+        return ConvertedMesh{};
+    }
+    object->SetName(String::FromUtf8(mesh.mName.C_Str()));
+    return result;
+}
+
+}  // namespace host

@@ -1,0 +1,136 @@
+// Evaluation of assimp's node animation channels: linear position and scale,
+// spherical linear rotation, first and last keys held outside the keys.
+#include "assimp_node_pose.h"
+
+#include <algorithm>
+
+namespace host {
+
+DMatrix ToDouble(const aiMatrix4x4& m)
+{
+    return DMatrix(m.a1, m.a2, m.a3, m.a4, m.b1, m.b2, m.b3, m.b4, m.c1, m.c2, m.c3, m.c4, m.d1, m.d2, m.d3,
+                   m.d4);
+}
+
+DMatrix Inverse(DMatrix m)
+{
+    return m.Inverse();
+}
+
+double TicksPerSecond(const aiAnimation& animation)
+{
+    return animation.mTicksPerSecond > 0 ? animation.mTicksPerSecond : kDefaultTicksPerSecond;
+}
+
+double DurationSeconds(const aiAnimation& animation)
+{
+    return std::max(0.0, animation.mDuration) / TicksPerSecond(animation);
+}
+
+namespace {
+
+using DVector = aiVector3t<double>;
+using DQuaternion = aiQuaterniont<double>;
+
+DVector ToDouble(const aiVector3D& v)
+{
+    return DVector(v.x, v.y, v.z);
+}
+
+DQuaternion ToDouble(const aiQuaternion& q)
+{
+    return DQuaternion(q.w, q.x, q.y, q.z);
+}
+
+// Index of the last key at or before `ticks`, and the blend towards the next.
+template <typename Key>
+std::pair<unsigned, double> Segment(const Key* keys, unsigned count, double ticks)
+{
+    if (ticks <= keys[0].mTime)
+        return {0, 0.0};
+    if (ticks >= keys[count - 1].mTime)
+        return {count - 1, 0.0};
+    const Key* next = std::upper_bound(keys, keys + count, ticks,
+                                       [](double t, const Key& key) { return t < key.mTime; });
+    const auto index = static_cast<unsigned>(next - keys) - 1;
+    const double span = keys[index + 1].mTime - keys[index].mTime;
+    return {index, span > 0 ? (ticks - keys[index].mTime) / span : 0.0};
+}
+
+DVector Interpolate(const aiVectorKey* keys, unsigned count, double ticks, const DVector& fallback)
+{
+    if (count == 0)
+        return fallback;
+    const auto [index, blend] = Segment(keys, count, ticks);
+    const DVector from = ToDouble(keys[index].mValue);
+    if (blend == 0.0)
+        return from;
+    return from + (ToDouble(keys[index + 1].mValue) - from) * blend;
+}
+
+DQuaternion Interpolate(const aiQuatKey* keys, unsigned count, double ticks, const DQuaternion& fallback)
+{
+    if (count == 0)
+        return fallback;
+    const auto [index, blend] = Segment(keys, count, ticks);
+    DQuaternion result = ToDouble(keys[index].mValue);
+    if (blend != 0.0)
+        DQuaternion::Interpolate(result, ToDouble(keys[index].mValue), ToDouble(keys[index + 1].mValue), blend);
+    return result.Normalize();
+}
+
+DMatrix EvaluateChannel(const aiNodeAnim& channel, const DMatrix& rest, double ticks)
+{
+    DVector restScale, restPosition;
+    DQuaternion restRotation;
+    rest.Decompose(restScale, restRotation, restPosition);
+    const DVector position = Interpolate(channel.mPositionKeys, channel.mNumPositionKeys, ticks, restPosition);
+    const DQuaternion rotation = Interpolate(channel.mRotationKeys, channel.mNumRotationKeys, ticks, restRotation);
+    const DVector scale = Interpolate(channel.mScalingKeys, channel.mNumScalingKeys, ticks, restScale);
+    return DMatrix(scale, rotation, position);
+}
+
+}  // namespace
+
+NodePoses::NodePoses(const aiScene& scene, const aiAnimation* animation) : animation_(animation)
+{
+    if (scene.mRootNode != nullptr)
+        Collect(scene.mRootNode, 0);
+    channel_.assign(nodes_.size(), nullptr);
+    if (animation_ != nullptr) {
+        std::unordered_map<std::string, std::size_t> byName;
+        for (std::size_t i = nodes_.size(); i-- > 0;)
+            byName[nodes_[i]->mName.C_Str()] = i;  // the first node of a name wins
+        for (unsigned c = 0; c < animation_->mNumChannels; ++c) {
+            const aiNodeAnim* channel = animation_->mChannels[c];
+            const auto found = byName.find(channel->mNodeName.C_Str());
+            if (found != byName.end() && channel_[found->second] == nullptr)
+                channel_[found->second] = channel;
+        }
+    }
+    local_.resize(nodes_.size());
+    global_.resize(nodes_.size());
+    PoseAt(0.0);
+}
+
+void NodePoses::Collect(const aiNode* node, std::size_t parent)
+{
+    const std::size_t index = nodes_.size();
+    index_[node] = index;
+    nodes_.push_back(node);
+    parent_.push_back(nodes_.size() == 1 ? index : parent);
+    for (unsigned i = 0; i < node->mNumChildren; ++i)
+        Collect(node->mChildren[i], index);
+}
+
+void NodePoses::PoseAt(double seconds)
+{
+    const double ticks = animation_ != nullptr ? seconds * TicksPerSecond(*animation_) : 0.0;
+    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+        const DMatrix rest = ToDouble(nodes_[i]->mTransformation);
+        local_[i] = channel_[i] != nullptr ? EvaluateChannel(*channel_[i], rest, ticks) : rest;
+        global_[i] = parent_[i] == i ? local_[i] : global_[parent_[i]] * local_[i];
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,588 @@
+// Documents imported through assimp from the assimp test models: welded
+// points, polygons, UVs and materials of static models; bones, weights and
+// animation of skinned ones, posed against assimp's own scene; what cannot
+// be imported reported; unreadable files refused.
+#include <gtest/gtest.h>
+
+#include <assimp/Importer.hpp>
+#include <assimp/config.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <set>
+#include <sys/stat.h>
+#include <tuple>
+
+#include "assimp_importer.h"
+#include "assimp_node_pose.h"
+#include "c4d.h"
+#include "object_animation.h"
+#include "test_support.h"
+
+namespace {
+
+using host::DMatrix;
+
+std::string Model(const std::string& relative)
+{
+    for (const char* folder : {"/usr/share/assimp-testmodels/", "/usr/share/assimp/models/"}) {
+        struct stat info {};
+        const std::string path = folder + relative;
+        if (stat(path.c_str(), &info) == 0)
+            return path;
+    }
+    return "";
+}
+
+#define REQUIRE_MODEL(var, relative)                           \
+    const std::string var = Model(relative);                   \
+    if (var.empty())                                           \
+        GTEST_SKIP() << relative << " is not installed";
+
+struct Imported {
+    host::DocumentPtr document;
+    std::string error;
+    std::string notes;
+};
+
+Imported Import(const std::string& path, const std::string& take = "")
+{
+    Imported result;
+    host::ImportOptions options;
+    options.take = take;
+    result.document = host::LoadDocument(path, options, &result.error, &result.notes);
+    return result;
+}
+
+// The same file as assimp gives it to the importer.
+struct AssimpScene {
+    Assimp::Importer importer;
+    const aiScene* scene = nullptr;
+    explicit AssimpScene(const std::string& path)
+    {
+        importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
+        scene = importer.ReadFile(path, aiProcess_JoinIdenticalVertices);
+    }
+};
+
+void ForEachObject(BaseObject* first, const std::function<void(BaseObject*)>& visit)
+{
+    for (BaseObject* object = first; object != nullptr; object = object->GetNext()) {
+        visit(object);
+        ForEachObject(object->GetDown(), visit);
+    }
+}
+
+std::vector<PolygonObject*> PolygonObjects(const BaseDocument& document)
+{
+    std::vector<PolygonObject*> found;
+    ForEachObject(document.GetFirstObject(), [&](BaseObject* object) {
+        if (object->GetType() == Opolygon)
+            found.push_back(static_cast<PolygonObject*>(object));
+    });
+    return found;
+}
+
+std::vector<BaseObject*> BonesBelow(BaseObject* object)
+{
+    std::vector<BaseObject*> bones;
+    ForEachObject(object->GetDown(), [&](BaseObject* o) {
+        if (o->GetType() == Obone)
+            bones.push_back(o);
+    });
+    return bones;
+}
+
+using Position = std::tuple<float, float, float>;
+
+Position PositionOf(const aiVector3D& p)
+{
+    return {p.x, p.y, p.z};
+}
+
+// Per mesh use in the node tree: distinct positions and polygons (a larger
+// polygon counts as its fan of triangles, lines and points not at all).
+struct Expected {
+    std::size_t points = 0;
+    std::size_t polygons = 0;
+    std::size_t meshes = 0;
+};
+
+void AddExpected(const aiScene& scene, const aiNode* node, Expected* expected)
+{
+    for (unsigned i = 0; i < node->mNumMeshes; ++i) {
+        const aiMesh& mesh = *scene.mMeshes[node->mMeshes[i]];
+        std::set<Position> positions;
+        for (unsigned v = 0; v < mesh.mNumVertices; ++v)
+            positions.insert(PositionOf(mesh.mVertices[v]));
+        expected->points += positions.size();
+        for (unsigned f = 0; f < mesh.mNumFaces; ++f)
+            expected->polygons += mesh.mFaces[f].mNumIndices <= 2 ? 0 : mesh.mFaces[f].mNumIndices <= 4 ? 1
+                                                                                         : mesh.mFaces[f].mNumIndices - 2;
+        ++expected->meshes;
+    }
+    for (unsigned i = 0; i < node->mNumChildren; ++i)
+        AddExpected(scene, node->mChildren[i], expected);
+}
+
+class StaticModel : public testing::TestWithParam<const char*> {};
+
+TEST_P(StaticModel, KeepsWeldedPointsPolygonsUvsAndMaterials)
+{
+    REQUIRE_MODEL(path, GetParam());
+    const Imported imported = Import(path);
+    ASSERT_TRUE(imported.document) << imported.error;
+    AssimpScene file(path);
+    ASSERT_NE(file.scene, nullptr);
+    Expected expected;
+    AddExpected(*file.scene, file.scene->mRootNode, &expected);
+
+    const std::vector<PolygonObject*> polygons = PolygonObjects(*imported.document);
+    ASSERT_EQ(polygons.size(), expected.meshes);
+    std::size_t points = 0, polygonCount = 0;
+    for (PolygonObject* object : polygons) {
+        points += object->GetPointCount();
+        polygonCount += object->GetPolygonCount();
+        for (LONG i = 0; i < object->GetPolygonCount(); ++i) {
+            const CPolygon& p = object->GetPolygonR()[i];
+            for (LONG index : {p.a, p.b, p.c, p.d})
+                ASSERT_TRUE(index >= 0 && index < object->GetPointCount()) << object->GetName().Utf8();
+        }
+        auto* uvw = static_cast<UVWTag*>(object->GetTag(Tuvw));
+        ASSERT_NE(uvw, nullptr) << object->GetName().Utf8();
+        EXPECT_EQ(uvw->GetDataCount(), object->GetPolygonCount());
+        auto* texture = static_cast<TextureTag*>(object->GetTag(Ttexture));
+        ASSERT_NE(texture, nullptr);
+        ASSERT_NE(texture->GetMaterial(), nullptr);
+        EXPECT_EQ(imported.document->FindMaterial(texture->GetMaterial()->GetName()), texture->GetMaterial());
+    }
+    EXPECT_EQ(points, expected.points);
+    EXPECT_EQ(polygonCount, expected.polygons);
+    LONG materials = 0;
+    for (BaseMaterial* m = imported.document->GetFirstMaterial(); m != nullptr; m = m->GetNext())
+        ++materials;
+    EXPECT_EQ(materials, static_cast<LONG>(file.scene->mNumMaterials));
+}
+
+INSTANTIATE_TEST_SUITE_P(AssimpModels, StaticModel,
+                         testing::Values("OBJ/spider.obj", "Collada/duck.dae", "OBJ/WusonOBJ.obj"));
+
+TEST(AssimpImport, BoxKeepsItsQuadsAndItsMaterialName)
+{
+    REQUIRE_MODEL(path, "OBJ/box.obj");
+    const Imported imported = Import(path);
+    ASSERT_TRUE(imported.document) << imported.error;
+    const auto polygons = PolygonObjects(*imported.document);
+    ASSERT_EQ(polygons.size(), 1u);
+    const PolygonObject* box = polygons[0];
+    EXPECT_EQ(box->GetPointCount(), 8);
+    ASSERT_EQ(box->GetPolygonCount(), 6);
+    for (LONG i = 0; i < box->GetPolygonCount(); ++i)
+        EXPECT_NE(box->GetPolygonR()[i].c, box->GetPolygonR()[i].d) << "polygon " << i << " is not a quad";
+    EXPECT_EQ(box->GetTag(Tuvw), nullptr);  // the file has no texture coordinates
+    auto* texture = static_cast<TextureTag*>(box->GetTag(Ttexture));
+    ASSERT_NE(texture, nullptr);
+    ASSERT_NE(texture->GetMaterial(), nullptr);
+    EXPECT_EQ(texture->GetMaterial()->GetName().Utf8(), "Default");
+    EXPECT_TRUE(imported.notes.empty()) << imported.notes;
+}
+
+TEST(AssimpImport, DuckCornersCarryTheFileTextureCoordinates)
+{
+    REQUIRE_MODEL(path, "Collada/duck.dae");
+    const Imported imported = Import(path);
+    ASSERT_TRUE(imported.document) << imported.error;
+    AssimpScene file(path);
+    ASSERT_NE(file.scene, nullptr);
+    const aiMesh& mesh = *file.scene->mMeshes[0];
+    const auto polygons = PolygonObjects(*imported.document);
+    ASSERT_EQ(polygons.size(), 1u);
+    const PolygonObject* duck = polygons[0];
+    EXPECT_LT(duck->GetPointCount(), static_cast<LONG>(mesh.mNumVertices));  // welded across UV seams
+    auto* uvw = static_cast<UVWTag*>(duck->GetTag(Tuvw));
+    ASSERT_NE(uvw, nullptr);
+    // A face of more than four corners is a fan: its first triangle has the face's first three corners.
+    LONG i = 0;
+    for (unsigned f = 0; f < mesh.mNumFaces; i += mesh.mFaces[f].mNumIndices <= 4 ? 1 : mesh.mFaces[f].mNumIndices - 2, ++f) {
+        const aiFace& face = mesh.mFaces[f];
+        ASSERT_LT(i, duck->GetPolygonCount());
+        const UVWStruct record = uvw->Get(i);
+        const CPolygon& polygon = duck->GetPolygonR()[i];
+        const Vector corners[] = {record.a, record.b, record.c, record.d};
+        const LONG points[] = {polygon.a, polygon.b, polygon.c, polygon.d};
+        const unsigned kept = face.mNumIndices == 4 ? 4 : 3;
+        for (unsigned k = 0; k < 4; ++k) {
+            const unsigned vertex = face.mIndices[std::min(k, kept - 1)];
+            const aiVector3D& expected = mesh.mTextureCoords[0][vertex];
+            ASSERT_FLOAT_EQ(corners[k].x, expected.x) << "polygon " << i << " corner " << k;
+            ASSERT_FLOAT_EQ(corners[k].y, expected.y) << "polygon " << i << " corner " << k;
+            const aiVector3D& position = mesh.mVertices[vertex];
+            ASSERT_EQ(duck->GetPointR()[points[k]], Vector(position.x, position.y, position.z));
+        }
+    }
+}
+
+struct LeftOutCase {
+    const char* model;
+    const char* note;
+};
+
+class LeftOutReport : public testing::TestWithParam<LeftOutCase> {};
+
+TEST_P(LeftOutReport, NamesWhatTheDocumentCannotHold)
+{
+    REQUIRE_MODEL(path, GetParam().model);
+    const Imported imported = Import(path);
+    ASSERT_TRUE(imported.document) << imported.error;
+    EXPECT_EQ(imported.notes.rfind(path + ": ", 0), 0u) << imported.notes;
+    EXPECT_NE(imported.notes.find(GetParam().note), std::string::npos) << imported.notes;
+    EXPECT_EQ(imported.notes.find('\n'), std::string::npos) << "one line";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AssimpModels, LeftOutReport,
+    testing::Values(LeftOutCase{"Collada/cube_with_2UVs.DAE", "1 mesh has a second UV set (not imported)"},
+                    LeftOutCase{"OBJ/cube_with_vertexcolors.obj", "1 mesh has vertex colours (not imported)"},
+                    LeftOutCase{"OBJ/testline.obj", "line or point primitive"},
+                    LeftOutCase{"OBJ/testpoints.obj", "line or point primitive"}));
+
+TEST(AssimpImport, RefusesWhatAssimpCannotRead)
+{
+    testing_support::TempDir dir;
+    const std::string broken = dir / "broken.fbx";
+    testing_support::WriteFile(broken, "Kaydara FBX Binary  \0 this is not a model");
+    for (const std::string& path : {broken, dir / "missing.glb"}) {
+        Assimp::Importer importer;
+        EXPECT_EQ(importer.ReadFile(path, aiProcess_JoinIdenticalVertices), nullptr);
+        const std::string reason = importer.GetErrorString();
+        const Imported imported = Import(path);
+        EXPECT_FALSE(imported.document);
+        EXPECT_EQ(imported.error, path + ": " + reason);
+    }
+}
+
+TEST(AssimpImport, RefusesATakeTheFileDoesNotHold)
+{
+    REQUIRE_MODEL(path, "glTF2/simple_skin/simple_skin.gltf");
+    const Imported imported = Import(path, "no such take");
+    EXPECT_FALSE(imported.document);
+    EXPECT_EQ(imported.error, path + ": no animation named \"no such take\" (the file has: #1)");
+}
+
+TEST(AssimpImport, NodeOfSeveralMeshesIsANullWithOnePolygonObjectPerMesh)
+{
+    REQUIRE_MODEL(path, "OBJ/cube_usemtl.obj");
+    const Imported imported = Import(path);
+    ASSERT_TRUE(imported.document) << imported.error;
+    BaseObject* cube = imported.document->GetFirstObject();
+    ASSERT_NE(cube, nullptr);
+    EXPECT_EQ(cube->GetType(), Onull);
+    EXPECT_EQ(cube->GetName().Utf8(), "cube");
+    EXPECT_EQ(cube->GetNext(), nullptr);
+    std::vector<std::string> materials;
+    for (BaseObject* child = cube->GetDown(); child != nullptr; child = child->GetNext()) {
+        ASSERT_EQ(child->GetType(), Opolygon);
+        EXPECT_EQ(child->GetMl(), Matrix());
+        auto* texture = static_cast<TextureTag*>(child->GetTag(Ttexture));
+        ASSERT_NE(texture, nullptr);
+        materials.push_back(texture->GetMaterial()->GetName().Utf8());
+    }
+    EXPECT_EQ(materials, (std::vector<std::string>{"mtl3", "mtl", "mtl2", "mtl"}));
+}
+
+TEST(AssimpImport, ArmatureBecomesBonesBelowTheMeshBesideLampAndCamera)
+{
+    REQUIRE_MODEL(path, "FBX/huesitos.fbx");
+    const Imported imported = Import(path);
+    ASSERT_TRUE(imported.document) << imported.error;
+    std::vector<std::pair<LONG, std::string>> top;
+    for (BaseObject* o = imported.document->GetFirstObject(); o != nullptr; o = o->GetNext())
+        top.emplace_back(o->GetType(), o->GetName().Utf8());
+    // The armature's frame holds only bones: it lives on in them.
+    EXPECT_EQ(top, (std::vector<std::pair<LONG, std::string>>{{Opolygon, "Cylinder"}, {Olight, "Lamp"},
+                                                              {Ocamera, "Camera"}}));
+    BaseObject* bone = imported.document->GetFirstObject()->GetDown();
+    ASSERT_NE(bone, nullptr);
+    EXPECT_EQ(bone->GetName().Utf8(), "Bone");
+    ASSERT_NE(bone->GetDown(), nullptr);
+    EXPECT_EQ(bone->GetDown()->GetName().Utf8(), "Bone.001");
+    std::vector<std::string> below;
+    for (BaseObject* child = bone->GetDown()->GetDown(); child != nullptr; child = child->GetNext())
+        below.push_back(child->GetName().Utf8());
+    EXPECT_EQ(below, (std::vector<std::string>{"Bone.002", "Bone.003"}));
+}
+
+struct TakeCase {
+    const char* take;
+    double length;
+    const char* note;
+};
+
+class TakeChoice : public testing::TestWithParam<TakeCase> {};
+
+TEST_P(TakeChoice, ImportsTheChosenAnimationAndReportsTheOthers)
+{
+    REQUIRE_MODEL(path, "X/Testwuson.X");
+    const Imported imported = Import(path, GetParam().take);
+    ASSERT_TRUE(imported.document) << imported.error;
+    EXPECT_NEAR(imported.document->GetMaxTime().Get(), GetParam().length, 1e-6);
+    EXPECT_NE(imported.notes.find(GetParam().note), std::string::npos) << imported.notes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AssimpModels, TakeChoice,
+    testing::Values(TakeCase{"", 4640.0 / 4800, "2 further animations not imported (Wuson_Walk, Wuson_Bind)"},
+                    TakeCase{"Wuson_Walk", 17280.0 / 4800, "2 further animations not imported (Wuson_Run, Wuson_Bind)"},
+                    TakeCase{"Wuson_Bind", 0, "2 further animations not imported (Wuson_Run, Wuson_Walk)"}));
+
+// ---- skinned models
+
+// The chain of local matrices from `object` up to (not including) `top`.
+Matrix PlacementBelow(BaseObject* object, BaseObject* top, bool animated)
+{
+    Matrix placement;
+    for (; object != nullptr && object != top; object = object->GetUp())
+        placement = (animated ? object->GetMl() : object->GetStaticMl()) * placement;
+    return placement;
+}
+
+DMatrix Double(const Matrix& m)
+{
+    return DMatrix(m.v1.x, m.v2.x, m.v3.x, m.off.x, m.v1.y, m.v2.y, m.v3.y, m.off.y, m.v1.z, m.v2.z, m.v3.z,
+                   m.off.z, 0, 0, 0, 1);
+}
+
+aiVector3t<double> Apply(const DMatrix& m, const aiVector3t<double>& p)
+{
+    return m * p;
+}
+
+const VertexMapTag* WeightMap(const PolygonObject* object, const std::string& name)
+{
+    for (BaseTag* tag = object->GetFirstTag(); tag != nullptr; tag = tag->GetNext())
+        if (tag->GetType() == Tvertexmap && tag->GetName().Utf8() == name)
+            return static_cast<const VertexMapTag*>(tag);
+    return nullptr;
+}
+
+// The host's own skinning of a polygon object at `seconds`: each bone moves
+// its weighted points from its bind placement to its posed one.
+std::vector<aiVector3t<double>> HostSkinned(BaseDocument* document, PolygonObject* object, double seconds)
+{
+    document->AnimateObject(object, BaseTime(seconds * document->GetFps(), document->GetFps()), ANIMATE_QUICK);
+    std::vector<aiVector3t<double>> skinned(object->GetPointCount());
+    for (BaseObject* bone : BonesBelow(object)) {
+        BaseTag* restriction = bone->GetTag(Trestriction);
+        if (restriction == nullptr)
+            continue;
+        const VertexMapTag* map = WeightMap(object, restriction->GetDataInstance()->GetString(RESTRICTION_NAME_FIRST).Utf8());
+        if (map == nullptr)
+            continue;
+        const DMatrix move = Double(PlacementBelow(bone, object, true)) *
+                             host::Inverse(Double(PlacementBelow(bone, object, false)));
+        const auto* weights = static_cast<const Real*>(map->GetDataAddressR());
+        for (LONG i = 0; i < object->GetPointCount(); ++i) {
+            const Vector& p = object->GetPointR()[i];
+            skinned[i] += Apply(move, aiVector3t<double>(p.x, p.y, p.z)) * static_cast<double>(weights[i]);
+        }
+    }
+    return skinned;
+}
+
+// assimp's own skinning of a mesh in the space of its node at `seconds`.
+std::vector<aiVector3t<double>> AssimpSkinned(const aiScene& scene, const aiMesh& mesh, const aiNode* meshNode,
+                                             host::NodePoses* poses, double seconds)
+{
+    poses->PoseAt(seconds);
+    const DMatrix toMesh = host::Inverse(poses->Global(meshNode));
+    std::vector<aiVector3t<double>> skinned(mesh.mNumVertices);
+    for (unsigned b = 0; b < mesh.mNumBones; ++b) {
+        const aiBone& bone = *mesh.mBones[b];
+        // A bone the node tree does not hold stays in its bind placement.
+        const aiNode* node = scene.mRootNode->FindNode(bone.mName);
+        const DMatrix move =
+            node != nullptr ? toMesh * poses->Global(node) * host::ToDouble(bone.mOffsetMatrix) : DMatrix();
+        for (unsigned w = 0; w < bone.mNumWeights; ++w) {
+            const aiVector3D& p = mesh.mVertices[bone.mWeights[w].mVertexId];
+            skinned[bone.mWeights[w].mVertexId] += Apply(move, aiVector3t<double>(p.x, p.y, p.z)) *
+                                                   static_cast<double>(bone.mWeights[w].mWeight);
+        }
+    }
+    return skinned;
+}
+
+const aiNode* NodeWithSkin(const aiNode* node, const aiScene& scene)
+{
+    if (node->mNumMeshes == 1 && scene.mMeshes[node->mMeshes[0]]->HasBones())
+        return node;
+    for (unsigned i = 0; i < node->mNumChildren; ++i)
+        if (const aiNode* found = NodeWithSkin(node->mChildren[i], scene))
+            return found;
+    return nullptr;
+}
+
+PolygonObject* ObjectNamed(const BaseDocument& document, const std::string& name)
+{
+    for (PolygonObject* object : PolygonObjects(document))
+        if (object->GetName().Utf8() == name)
+            return object;
+    return nullptr;
+}
+
+double Diagonal(const PolygonObject& object)
+{
+    Vector low = object.GetPointR()[0], high = low;
+    for (LONG i = 0; i < object.GetPointCount(); ++i) {
+        const Vector& p = object.GetPointR()[i];
+        low = Vector(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+        high = Vector(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+    }
+    return Len(high - low);
+}
+
+std::map<Position, std::vector<LONG>> PointsByPosition(const PolygonObject& object)
+{
+    std::map<Position, std::vector<LONG>> points;
+    for (LONG i = 0; i < object.GetPointCount(); ++i) {
+        const Vector& p = object.GetPointR()[i];
+        points[Position{p.x, p.y, p.z}].push_back(i);
+    }
+    return points;
+}
+
+// The point at the vertex's place whose weight maps give the vertex's
+// weights exactly (0 for the bones that leave it), or -1.
+LONG PointOfVertex(const PolygonObject& object, const aiMesh& mesh, unsigned vertex,
+                   const std::map<Position, std::vector<LONG>>& points)
+{
+    const auto candidates = points.find(PositionOf(mesh.mVertices[vertex]));
+    if (candidates == points.end())
+        return -1;
+    for (LONG point : candidates->second) {
+        bool same = true;
+        for (unsigned b = 0; b < mesh.mNumBones && same; ++b) {
+            const aiBone& bone = *mesh.mBones[b];
+            float expected = 0;
+            for (unsigned w = 0; w < bone.mNumWeights; ++w)
+                if (bone.mWeights[w].mVertexId == vertex)
+                    expected = bone.mWeights[w].mWeight;
+            const VertexMapTag* map = WeightMap(&object, bone.mName.C_Str());
+            same = map != nullptr && static_cast<const Real*>(map->GetDataAddressR())[point] == expected;
+        }
+        if (same)
+            return point;
+    }
+    return -1;
+}
+
+class SkinnedModel : public testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override
+    {
+        path_ = Model(GetParam());
+        if (path_.empty())
+            GTEST_SKIP() << GetParam() << " is not installed";
+        imported_ = Import(path_);
+        ASSERT_TRUE(imported_.document) << imported_.error;
+        file_ = std::make_unique<AssimpScene>(path_);
+        ASSERT_NE(file_->scene, nullptr);
+        meshNode_ = NodeWithSkin(file_->scene->mRootNode, *file_->scene);
+        ASSERT_NE(meshNode_, nullptr);
+        mesh_ = file_->scene->mMeshes[meshNode_->mMeshes[0]];
+        object_ = ObjectNamed(*imported_.document, meshNode_->mName.C_Str());
+        ASSERT_NE(object_, nullptr) << meshNode_->mName.C_Str();
+    }
+
+    std::string path_;
+    Imported imported_;
+    std::unique_ptr<AssimpScene> file_;
+    const aiNode* meshNode_ = nullptr;
+    const aiMesh* mesh_ = nullptr;
+    PolygonObject* object_ = nullptr;
+};
+
+TEST_P(SkinnedModel, EveryBoneHasAWeightMapWithTheFileWeightsPerPoint)
+{
+    std::set<std::string> weighted;
+    for (BaseObject* bone : BonesBelow(object_)) {
+        BaseTag* restriction = bone->GetTag(Trestriction);
+        ASSERT_NE(restriction, nullptr) << bone->GetName().Utf8();
+        const std::string name = restriction->GetDataInstance()->GetString(RESTRICTION_NAME_FIRST).Utf8();
+        if (name.empty())
+            continue;  // a node between bones carries no weights
+        EXPECT_NE(WeightMap(object_, name), nullptr) << name;
+        weighted.insert(name);
+    }
+    EXPECT_EQ(weighted.size(), mesh_->mNumBones);
+    // Every vertex of the file has a point at its place that the bones weigh as they weigh the vertex.
+    const std::map<Position, std::vector<LONG>> points = PointsByPosition(*object_);
+    for (unsigned v = 0; v < mesh_->mNumVertices; ++v)
+        ASSERT_GE(PointOfVertex(*object_, *mesh_, v, points), 0) << "vertex " << v;
+    if (GetParam() == std::string("FBX/huesitos.fbx"))
+        return;  // its weights are not normalised
+    for (LONG i = 0; i < object_->GetPointCount(); ++i) {
+        double sum = 0;
+        for (const std::string& name : weighted)
+            sum += static_cast<const Real*>(WeightMap(object_, name)->GetDataAddressR())[i];
+        if (sum > 0) {
+            ASSERT_NEAR(sum, 1.0, 1e-3) << "point " << i;
+        }
+    }
+}
+
+TEST_P(SkinnedModel, AnimationLastsAsTheFileSaysWithKeysPerFrame)
+{
+    ASSERT_GT(file_->scene->mNumAnimations, 0u);
+    const aiAnimation& animation = *file_->scene->mAnimations[0];
+    EXPECT_EQ(imported_.document->GetFps(), 30);
+    EXPECT_NEAR(imported_.document->GetMaxTime().Get(), host::DurationSeconds(animation), 1e-6);
+    const LONG lastFrame = imported_.document->GetMaxTime().GetFrame(30);
+    std::size_t animatedBones = 0;
+    for (BaseObject* bone : BonesBelow(object_)) {
+        const ObjectAnimation* tracks = bone->GetAnimation();
+        if (tracks == nullptr)
+            continue;
+        EXPECT_EQ(tracks->rotationKind, host::RotationKind::quaternion);
+        // One key for a bone that rests away from its bind placement, else one per frame.
+        const std::size_t keys = tracks->rotationTrack.size();
+        animatedBones += keys > 1 ? 1 : 0;
+        for (const auto* track : {&tracks->positionTrack, &tracks->rotationTrack, &tracks->scaleTrack}) {
+            ASSERT_TRUE(track->size() == 1 || track->size() == static_cast<std::size_t>(lastFrame) + 1);
+            ASSERT_EQ(track->size(), keys);
+            for (std::size_t k = 0; k < track->size(); ++k)
+                EXPECT_EQ((*track)[k].frame, static_cast<double>(k));
+        }
+    }
+    EXPECT_GT(animatedBones, 0u);
+}
+
+TEST_P(SkinnedModel, PosedDocumentMatchesAssimpsOwnPose)
+{
+    host::NodePoses poses(*file_->scene, file_->scene->mAnimations[0]);
+    const std::map<Position, std::vector<LONG>> points = PointsByPosition(*object_);
+    std::vector<LONG> pointOf(mesh_->mNumVertices);
+    for (unsigned v = 0; v < mesh_->mNumVertices; ++v)
+        ASSERT_GE(pointOf[v] = PointOfVertex(*object_, *mesh_, v, points), 0) << "vertex " << v;
+    const double length = imported_.document->GetMaxTime().Get();
+    const double tolerance = 1e-3 * Diagonal(*object_);
+    for (double fraction : {0.0, 0.3, 0.5, 1.0}) {
+        const double frame = std::floor(fraction * length * 30);  // whole frames: the keys the document holds
+        const auto expected = AssimpSkinned(*file_->scene, *mesh_, meshNode_, &poses, frame / 30);
+        const auto actual = HostSkinned(imported_.document.get(), object_, frame / 30);
+        double deviation = 0;
+        for (unsigned v = 0; v < mesh_->mNumVertices; ++v) {
+            deviation = std::max(deviation, (expected[v] - actual[pointOf[v]]).Length());
+        }
+        EXPECT_LE(deviation, tolerance) << "at frame " << frame;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AssimpModels, SkinnedModel,
+                         testing::Values("glTF2/simple_skin/simple_skin.gltf", "X/anim_test.x",
+                                         "FBX/huesitos.fbx", "X/Testwuson.X"));
+
+}  // namespace

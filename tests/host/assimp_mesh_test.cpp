@@ -1,0 +1,151 @@
+// Conversion of hand-built assimp meshes into polygon objects: welding by
+// position and skin weights, quads kept, larger polygons fanned, lines and
+// points left out, broken indices refused.
+#include <gtest/gtest.h>
+
+#include <assimp/mesh.h>
+
+#include <cctype>
+#include <memory>
+#include <vector>
+
+#include "assimp_mesh.h"
+#include "c4d.h"
+
+namespace {
+
+// A mesh of the given vertices and faces; assimp's destructor releases them.
+std::unique_ptr<aiMesh> MakeMesh(const std::vector<aiVector3D>& vertices,
+                                 const std::vector<std::vector<unsigned>>& faces, bool withUv = false)
+{
+    auto mesh = std::make_unique<aiMesh>();
+    mesh->mNumVertices = static_cast<unsigned>(vertices.size());
+    mesh->mVertices = new aiVector3D[vertices.size()];
+    std::copy(vertices.begin(), vertices.end(), mesh->mVertices);
+    if (withUv) {
+        mesh->mTextureCoords[0] = new aiVector3D[vertices.size()];
+        mesh->mNumUVComponents[0] = 2;
+        for (unsigned v = 0; v < vertices.size(); ++v)
+            mesh->mTextureCoords[0][v] = aiVector3D(static_cast<float>(v), 10.0f + v, 0);
+    }
+    mesh->mNumFaces = static_cast<unsigned>(faces.size());
+    mesh->mFaces = new aiFace[faces.size()];
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+        mesh->mFaces[f].mNumIndices = static_cast<unsigned>(faces[f].size());
+        mesh->mFaces[f].mIndices = new unsigned[faces[f].size()];
+        std::copy(faces[f].begin(), faces[f].end(), mesh->mFaces[f].mIndices);
+    }
+    return mesh;
+}
+
+void AddBone(aiMesh* mesh, const char* name, const std::vector<std::pair<unsigned, float>>& weights)
+{
+    auto** bones = new aiBone*[mesh->mNumBones + 1];
+    std::copy(mesh->mBones, mesh->mBones + mesh->mNumBones, bones);
+    delete[] mesh->mBones;
+    mesh->mBones = bones;
+    aiBone* bone = new aiBone;
+    bone->mName = aiString(name);
+    bone->mNumWeights = static_cast<unsigned>(weights.size());
+    bone->mWeights = new aiVertexWeight[weights.size()];
+    for (std::size_t i = 0; i < weights.size(); ++i)
+        bone->mWeights[i] = aiVertexWeight(weights[i].first, weights[i].second);
+    mesh->mBones[mesh->mNumBones++] = bone;
+}
+
+PolygonObject* AsPolygons(const host::ConvertedMesh& converted)
+{
+    return static_cast<PolygonObject*>(converted.object.get());
+}
+
+std::vector<std::vector<LONG>> PolygonsOf(const PolygonObject& object)
+{
+    std::vector<std::vector<LONG>> polygons;
+    for (LONG i = 0; i < object.GetPolygonCount(); ++i) {
+        const CPolygon& p = object.GetPolygonR()[i];
+        polygons.push_back({p.a, p.b, p.c, p.d});
+    }
+    return polygons;
+}
+
+const aiVector3D kSquare[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+
+TEST(AssimpMesh, WeldsVerticesOfOnePositionAndKeepsTheirCornersUvs)
+{
+    // Two triangles of a square, split along the diagonal as a UV seam would split it; -0 meets 0.
+    auto mesh = MakeMesh({kSquare[0], kSquare[1], kSquare[2], {-0.0f, 0, 0}, {1, 1, -0.0f}, kSquare[3]},
+                         {{0, 1, 2}, {3, 4, 5}}, true);
+    std::string error;
+    const host::ConvertedMesh converted = host::ConvertMesh(*mesh, &error);
+    ASSERT_TRUE(converted.object) << error;
+    const PolygonObject& object = *AsPolygons(converted);
+    EXPECT_EQ(object.GetPointCount(), 4);
+    EXPECT_EQ(PolygonsOf(object), (std::vector<std::vector<LONG>>{{0, 1, 2, 2}, {0, 2, 3, 3}}));
+    EXPECT_EQ(converted.pointOfVertex, (std::vector<LONG>{0, 1, 2, 0, 2, 3}));
+    const auto* uvw = static_cast<UVWTag*>(object.GetTag(Tuvw));
+    ASSERT_NE(uvw, nullptr);
+    const UVWStruct second = uvw->Get(1);
+    EXPECT_EQ(second.a, Vector(3, 13, 0));  // the seam's own coordinates, not those of vertex 0
+    EXPECT_EQ(second.b, Vector(4, 14, 0));
+    EXPECT_EQ(second.d, second.c);
+}
+
+TEST(AssimpMesh, KeepsVerticesApartThatTheSkinWeightsDifferently)
+{
+    auto mesh = MakeMesh({kSquare[0], kSquare[1], kSquare[2], kSquare[0], kSquare[2], kSquare[3]},
+                         {{0, 1, 2}, {3, 4, 5}});
+    AddBone(mesh.get(), "A", {{0, 1.0f}, {1, 1.0f}, {2, 0.5f}, {4, 0.5f}, {5, 1.0f}});
+    AddBone(mesh.get(), "B", {{2, 0.5f}, {3, 1.0f}, {4, 0.5f}});
+    std::string error;
+    const host::ConvertedMesh converted = host::ConvertMesh(*mesh, &error);
+    ASSERT_TRUE(converted.object) << error;
+    // Vertices 2 and 4 weigh alike and become one point; 0 and 3 do not.
+    EXPECT_EQ(converted.pointOfVertex, (std::vector<LONG>{0, 1, 2, 3, 2, 4}));
+}
+
+struct FaceCase {
+    const char* what;
+    std::vector<std::vector<unsigned>> faces;
+    std::vector<std::vector<LONG>> polygons;
+    unsigned skipped;
+};
+
+class AssimpFaces : public testing::TestWithParam<FaceCase> {};
+
+TEST_P(AssimpFaces, BecomeTheHostsPolygons)
+{
+    const std::vector<aiVector3D> ring{{0, 0, 0}, {2, 0, 0}, {3, 1, 0}, {2, 2, 0}, {0, 2, 0}, {-1, 1, 0}};
+    auto mesh = MakeMesh(ring, GetParam().faces, true);
+    std::string error;
+    const host::ConvertedMesh converted = host::ConvertMesh(*mesh, &error);
+    ASSERT_TRUE(converted.object) << error;
+    EXPECT_EQ(PolygonsOf(*AsPolygons(converted)), GetParam().polygons);
+    EXPECT_EQ(converted.skippedPrimitives, GetParam().skipped);
+    const auto* uvw = static_cast<UVWTag*>(AsPolygons(converted)->GetTag(Tuvw));
+    ASSERT_NE(uvw, nullptr);
+    EXPECT_EQ(uvw->GetDataCount(), static_cast<LONG>(GetParam().polygons.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AssimpFaces,
+    testing::Values(FaceCase{"quad", {{0, 1, 3, 4}}, {{0, 1, 3, 4}}, 0},
+                    FaceCase{"hexagon", {{0, 1, 2, 3, 4, 5}}, {{0, 1, 2, 2}, {0, 2, 3, 3}, {0, 3, 4, 4}, {0, 4, 5, 5}}, 0},
+                    FaceCase{"line and point", {{0, 1}, {2}, {0, 1, 2}}, {{0, 1, 2, 2}}, 2}),
+    [](const testing::TestParamInfo<FaceCase>& info) {
+        std::string name = info.param.what;
+        for (char& c : name)
+            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
+
+TEST(AssimpMesh, RefusesAFaceThatNamesAMissingVertex)
+{
+    auto mesh = MakeMesh({kSquare[0], kSquare[1], kSquare[2]}, {{0, 1, 2}, {0, 2, 7}});
+    mesh->mName = aiString("Broken");
+    std::string error;
+    const host::ConvertedMesh converted = host::ConvertMesh(*mesh, &error);
+    EXPECT_FALSE(converted.object);
+    EXPECT_EQ(error, "mesh \"Broken\": face 1 names vertex 7 of 3");
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+// Skinned models imported through assimp, exported by the plug-in, converted
+// by OgreXMLConverter and skinned by OGRE: the mesh OGRE poses at several
+// times must be the mesh assimp's own scene poses at those times.
+#include <gtest/gtest.h>
+
+#include <assimp/Importer.hpp>
+#include <assimp/config.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <OgreAnimation.h>
+#include <OgreBone.h>
+#include <OgreSubMesh.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <sys/stat.h>
+#include <tuple>
+
+#include "assimp_node_pose.h"
+#include "document_files.h"
+#include "exporter.h"
+#include "ogre_support.h"
+#include "test_support.h"
+
+namespace {
+
+using host::DMatrix;
+using DVector = aiVector3t<double>;
+using Position = std::tuple<float, float, float>;
+
+constexpr const char* kAnimationName = "Take";
+constexpr double kToleranceOfDiagonal = 1e-3;
+constexpr unsigned kOgreWeightsPerVertex = 4;
+
+std::string Model(const std::string& relative)
+{
+    for (const char* folder : {"/usr/share/assimp-testmodels/", "/usr/share/assimp/models/"}) {
+        struct stat info {};
+        const std::string path = folder + relative;
+        if (stat(path.c_str(), &info) == 0)
+            return path;
+    }
+    return "";
+}
+
+const aiNode* NodeWithSkin(const aiNode* node, const aiScene& scene)
+{
+    if (node->mNumMeshes == 1 && scene.mMeshes[node->mMeshes[0]]->HasBones())
+        return node;
+    for (unsigned i = 0; i < node->mNumChildren; ++i)
+        if (const aiNode* found = NodeWithSkin(node->mChildren[i], scene))
+            return found;
+    return nullptr;
+}
+
+BaseObject* FindPolygonObject(BaseObject* first, const std::string& name)
+{
+    for (BaseObject* object = first; object != nullptr; object = object->GetNext()) {
+        if (object->GetType() == Opolygon && object->GetName().Utf8() == name)
+            return object;
+        if (BaseObject* below = FindPolygonObject(object->GetDown(), name))
+            return below;
+    }
+    return nullptr;
+}
+
+// assimp's skinning of the mesh in its node's space, with each vertex's
+// strongest weights normalised as OGRE keeps them.
+std::map<Position, DVector> AssimpSkinned(const aiScene& scene, const aiMesh& mesh, const aiNode* meshNode,
+                                          host::NodePoses* poses, double seconds)
+{
+    poses->PoseAt(seconds);
+    const DMatrix toMesh = host::Inverse(poses->Global(meshNode));
+    std::vector<std::vector<std::pair<float, DMatrix>>> influences(mesh.mNumVertices);
+    for (unsigned b = 0; b < mesh.mNumBones; ++b) {
+        const aiBone& bone = *mesh.mBones[b];
+        const aiNode* node = scene.mRootNode->FindNode(bone.mName);
+        const DMatrix move =
+            node != nullptr ? toMesh * poses->Global(node) * host::ToDouble(bone.mOffsetMatrix) : DMatrix();
+        for (unsigned w = 0; w < bone.mNumWeights; ++w)
+            if (bone.mWeights[w].mWeight > 0)
+                influences[bone.mWeights[w].mVertexId].emplace_back(bone.mWeights[w].mWeight, move);
+    }
+    std::map<Position, DVector> skinned;
+    for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
+        auto& list = influences[v];
+        std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        list.resize(std::min<std::size_t>(list.size(), kOgreWeightsPerVertex));
+        double total = 0;
+        for (const auto& influence : list)
+            total += influence.first;
+        const aiVector3D& p = mesh.mVertices[v];
+        DVector result;
+        for (const auto& influence : list)
+            result += (influence.second * DVector(p.x, p.y, p.z)) * (influence.first / total);
+        skinned.emplace(Position{p.x, p.y, p.z}, list.empty() ? DVector(p.x, p.y, p.z) : result);
+    }
+    return skinned;
+}
+
+// OGRE's skinning of one submesh at `seconds` of the animation: its vertices
+// moved by the bones' offset transforms, weighted by the assignments.
+std::vector<DVector> OgreSkinned(const Ogre::SubMesh& submesh, Ogre::Skeleton& skeleton, float seconds)
+{
+    skeleton.reset(true);
+    skeleton.getAnimation(kAnimationName)->apply(&skeleton, seconds);
+    std::vector<Ogre::Affine3> offsets(skeleton.getNumBones());
+    skeleton._getBoneMatrices(offsets.data());
+    const std::vector<Ogre::Vector3> positions = ogre_support::SubmeshPositions(submesh);
+    std::vector<DVector> skinned(positions.size());
+    std::vector<double> totals(positions.size(), 0.0);
+    for (const ogre_support::BoneWeight& assignment : ogre_support::SubmeshBoneAssignments(submesh)) {
+        const Ogre::Vector3 moved = offsets.at(assignment.bone) * positions.at(assignment.vertex);
+        skinned[assignment.vertex] += DVector(moved.x, moved.y, moved.z) * double(assignment.weight);
+        totals[assignment.vertex] += assignment.weight;
+    }
+    for (std::size_t v = 0; v < skinned.size(); ++v)
+        skinned[v] = totals[v] > 0 ? skinned[v] / totals[v]
+                                   : DVector(positions[v].x, positions[v].y, positions[v].z);
+    return skinned;
+}
+
+class OgreSkinningOfImport : public testing::TestWithParam<const char*> {};
+
+TEST_P(OgreSkinningOfImport, OgrePosesTheMeshAsAssimpDoes)
+{
+    const std::string path = Model(GetParam());
+    if (path.empty())
+        GTEST_SKIP() << GetParam() << " is not installed";
+    std::string error, notes;
+    host::DocumentPtr document = host::LoadDocument(path, host::ImportOptions{}, &error, &notes);
+    ASSERT_TRUE(document) << error;
+    Assimp::Importer importer;
+    importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
+    const aiScene* scene = importer.ReadFile(path, aiProcess_JoinIdenticalVertices);
+    ASSERT_NE(scene, nullptr);
+    const aiNode* meshNode = NodeWithSkin(scene->mRootNode, *scene);
+    ASSERT_NE(meshNode, nullptr);
+    const aiMesh& mesh = *scene->mMeshes[meshNode->mMeshes[0]];
+    BaseObject* object = FindPolygonObject(document->GetFirstObject(), meshNode->mName.C_Str());
+    ASSERT_NE(object, nullptr);
+
+    Umbrix command;
+    const LONG lastFrame = document->GetMaxTime().GetFrame(document->GetFps());
+    command.runParameters.object = object;
+    command.runParameters.exportNormals = 1;
+    command.runParameters.exportSkeleton = 1;
+    command.runParameters.animationName = kAnimationName;
+    command.runParameters.startFrame = 0;
+    command.runParameters.endFrame = static_cast<Real>(lastFrame);
+    testing_support::TempDir folder;
+    const std::string meshXml = folder / "model.mesh.xml";
+    const std::string skeletonXml = folder / "model.skeleton.xml";
+    Filename meshName(meshXml.c_str()), skeletonName(skeletonXml.c_str());
+    ASSERT_EQ(command.WriteMeshXMLFile(object, document.get(), &meshName), WriteOutcome::written);
+    ASSERT_EQ(command.WriteSkeletonXMLFile(object, document.get(), &skeletonName), WriteOutcome::written);
+    for (const std::string& xml : {meshXml, skeletonXml}) {
+        const ogre_support::Conversion conversion = ogre_support::Convert(xml, ogre_support::BinaryPathOf(xml));
+        ASSERT_TRUE(conversion.ok) << conversion.output;
+    }
+    Ogre::MeshPtr ogreMesh = ogre_support::LoadMesh(ogre_support::BinaryPathOf(meshXml), &error);
+    ASSERT_TRUE(ogreMesh) << error;
+    Ogre::SkeletonPtr skeleton = ogre_support::LoadSkeleton(ogre_support::BinaryPathOf(skeletonXml), &error);
+    ASSERT_TRUE(skeleton) << error;
+    ASSERT_TRUE(skeleton->hasAnimation(kAnimationName));
+    ASSERT_EQ(ogreMesh->getNumSubMeshes(), 1u);
+    const Ogre::SubMesh& submesh = *ogreMesh->getSubMesh(0);
+
+    const Ogre::AxisAlignedBox& box = ogreMesh->getBounds();
+    const double tolerance = kToleranceOfDiagonal * (box.getMaximum() - box.getMinimum()).length();
+    const std::vector<Ogre::Vector3> positions = ogre_support::SubmeshPositions(submesh);
+    host::NodePoses poses(*scene, scene->mAnimations[0]);
+    for (double fraction : {0.0, 0.25, 0.6, 1.0}) {
+        const double seconds = std::floor(fraction * lastFrame) / document->GetFps();
+        const auto expected = AssimpSkinned(*scene, mesh, meshNode, &poses, seconds);
+        const auto actual = OgreSkinned(submesh, *skeleton, static_cast<float>(seconds));
+        double deviation = 0;
+        std::size_t worst = 0;
+        for (std::size_t v = 0; v < positions.size(); ++v) {
+            const auto found = expected.find(Position{positions[v].x, positions[v].y, positions[v].z});
+            ASSERT_NE(found, expected.end()) << "OGRE vertex " << v << " is at no position of the file";
+            const double d = (found->second - actual[v]).Length();
+            if (d > deviation) {
+                deviation = d;
+                worst = v;
+            }
+        }
+        EXPECT_LE(deviation, tolerance) << "at " << seconds << " s, OGRE vertex " << worst;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AssimpModels, OgreSkinningOfImport,
+                         testing::Values("glTF2/simple_skin/simple_skin.gltf", "X/anim_test.x", "FBX/huesitos.fbx"));
+
+}  // namespace
