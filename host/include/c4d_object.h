@@ -47,9 +47,8 @@ public:
     // Host side: the object's tracks (null: not animated).
     void SetAnimation(std::unique_ptr<ObjectAnimation> animation);
     const ObjectAnimation* GetAnimation() const { return animation_.get(); }
-    // Host side: marks the pose of this object as that at `seconds` of a
-    // document running at `fps` frames per second.
-    void SetPoseTime(double seconds, LONG fps = 30);
+    // Host side: marks the pose of this object as that at `frame`.
+    void SetPoseFrame(double frame);
 
 protected:
     explicit BaseObject(LONG type);
@@ -63,8 +62,7 @@ protected:
 private:
     Matrix ml_;
     std::unique_ptr<ObjectAnimation> animation_;
-    double poseSeconds_ = 0;
-    LONG poseFps_ = 30;
+    double poseFrame_ = 0;
     mutable bool poseValid_ = false;
     mutable Matrix posed_;
     // Tags hang below this holder node, in tag order.

@@ -110,9 +110,12 @@ void BaseDocument::AnimateObject(BaseObject* object, const BaseTime& time, LONG 
 {
     // Posing only stamps the time on the subtree; each object evaluates its
     // tracks when its matrix is read, once per stamped time.
-    double seconds = time.Get();
+    // The frame from numerator and denominator in double precision, so that
+    // a whole frame given as frame / fps lands exactly on that frame.
+    double denominator = time.GetDenominator();
+    double frame = denominator == 0 ? 0 : static_cast<double>(time.GetNumerator()) * fps_ / denominator;
     for (BaseObject* node = object; node != nullptr;) {
-        node->SetPoseTime(seconds, fps_);
+        node->SetPoseFrame(frame);
         if (node->GetDown() != nullptr) {
             node = node->GetDown();
             continue;

@@ -63,7 +63,7 @@ Matrix BaseObject::GetMl() const
     if (!animation_ || !animation_->HasTracks())
         return ml_;
     if (!poseValid_) {
-        posed_ = host::EvaluateAnimation(*animation_, poseSeconds_ * poseFps_);
+        posed_ = host::EvaluateAnimation(*animation_, poseFrame_);
         poseValid_ = true;
     }
     return posed_;
@@ -75,12 +75,11 @@ void BaseObject::SetAnimation(std::unique_ptr<ObjectAnimation> animation)
     poseValid_ = false;
 }
 
-void BaseObject::SetPoseTime(double seconds, LONG fps)
+void BaseObject::SetPoseFrame(double frame)
 {
-    if (seconds == poseSeconds_ && fps == poseFps_)
+    if (frame == poseFrame_)
         return;
-    poseSeconds_ = seconds;
-    poseFps_ = fps;
+    poseFrame_ = frame;
     poseValid_ = false;
 }
 
@@ -98,8 +97,7 @@ bool BaseObject::CopyObjectTo(BaseObject* copy) const
 {
     CopyBaseTo(copy);
     copy->ml_ = ml_;
-    copy->poseSeconds_ = poseSeconds_;
-    copy->poseFps_ = poseFps_;
+    copy->poseFrame_ = poseFrame_;
     copy->poseValid_ = false;
     if (animation_) {
         copy->animation_.reset(new (std::nothrow) ObjectAnimation());
