@@ -151,7 +151,7 @@ void MeshFileWriter::WriteSubmeshOpening(PolygonObject* copy)
         if (name != String() && !Escaped(name, &material))
             material = String();
     }
-    const String& indexes =
+    const Piece& indexes =
         copy->GetPointCount() > SIXTEEN_BIT_INDEX_VERTEX_LIMIT ? text_.indexesTrue : text_.indexesFalse;
     if (material.Content())
         out_.WriteLine(text_.submeshOpen, text_.submeshMaterial, material, text_.quote, text_.submeshIndexes, indexes,
@@ -164,11 +164,11 @@ void MeshFileWriter::WriteFaces(PolygonObject* copy)
 {
     const LONG polygonCount = copy->GetPolygonCount();
     const CPolygon* polygons = copy->GetPolygonR();
-    out_.WriteLine(text_.facesOpen, LongToString(polygonCount), text_.elementEnd);
+    out_.WriteLine(text_.facesOpen, polygonCount, text_.elementEnd);
     for (LONG i = 0; i < polygonCount; ++i) {
         const CPolygon& face = polygons[i];
-        out_.WriteLine(text_.faceOpen, LongToString(face.a), text_.faceV2, LongToString(face.b), text_.faceV3,
-                       LongToString(face.c), text_.emptyElementEnd);
+        out_.WriteLine(text_.faceOpen, face.a, text_.faceV2, face.b, text_.faceV3,
+                       face.c, text_.emptyElementEnd);
     }
     out_.Write(text_.facesClose);
 }
@@ -182,21 +182,21 @@ void MeshFileWriter::WriteGeometry(const SubmeshParts& parts)
     const LONG normalCount = normals != nullptr ? umbrix_.normalCount : 0;
     const Vector noNormal;
 
-    out_.WriteLine(text_.geometryOpen, LongToString(pointCount), text_.elementEnd);
+    out_.WriteLine(text_.geometryOpen, pointCount, text_.elementEnd);
     out_.WriteLine(text_.vertexBufferOpen, normals != nullptr ? text_.flagTrue : text_.flagFalse,
                    parts.uv != nullptr ? text_.texcoordsEnding : text_.plainEnding);
     for (LONG i = 0; i < pointCount; ++i) {
         const Vector& p = points[i];
         out_.Write(text_.vertexOpen);
-        out_.WriteLine(text_.positionOpen, RealText(p.x), text_.attributeY, RealText(p.y), text_.attributeZ,
-                       RealText(p.z), text_.emptyElementEnd);
+        out_.WriteLine(text_.positionOpen, p.x, text_.attributeY, p.y, text_.attributeZ,
+                       p.z, text_.emptyElementEnd);
         if (normals != nullptr) {
             const Vector& n = i < normalCount ? normals[i] : noNormal;
-            out_.WriteLine(text_.normalOpen, RealText(n.x), text_.attributeY, RealText(n.y), text_.attributeZ,
-                           RealText(n.z), text_.emptyElementEnd);
+            out_.WriteLine(text_.normalOpen, n.x, text_.attributeY, n.y, text_.attributeZ,
+                           n.z, text_.emptyElementEnd);
         }
         if (parts.uv != nullptr)
-            out_.WriteLine(text_.texcoordOpen, RealText(parts.uv[i].x), text_.attributeV, RealText(parts.uv[i].y),
+            out_.WriteLine(text_.texcoordOpen, parts.uv[i].x, text_.attributeV, parts.uv[i].y,
                            text_.emptyElementEnd);
         out_.Write(text_.vertexClose);
     }
@@ -248,10 +248,10 @@ void MeshFileWriter::WriteMapWeights(PolygonObject* copy, LONG boneIndex, Variab
 {
     const Real* weights = static_cast<const Real*>(map->GetDataAddressW());
     const LONG count = copy->GetPointCount() < map->GetDataCount() ? copy->GetPointCount() : map->GetDataCount();
-    const String bone = LongToString(boneIndex);
+    const LONG bone = boneIndex;
     for (LONG p = 0; p < count; ++p)
-        out_.WriteLine(text_.assignmentOpen, LongToString(p), text_.assignmentBone, bone, text_.assignmentWeight,
-                       RealText(weights[p]), text_.emptyElementEnd);
+        out_.WriteLine(text_.assignmentOpen, p, text_.assignmentBone, bone, text_.assignmentWeight,
+                       weights[p], text_.emptyElementEnd);
 }
 
 // The link names the skeleton file only when one will be written: skeleton

@@ -2,6 +2,8 @@
 // number text, the literal pieces of the two formats and the output file.
 #include "xml_output.h"
 
+#include <cstring>
+
 namespace {
 
 // The bytes of a String in the host's encoding 1, with a terminating zero:
@@ -122,12 +124,18 @@ const SkeletonXmlText& SkeletonText()
 // A file left without Finish is closed by the host as it is released.
 XmlOutputFile::~XmlOutputFile()
 {
-    BaseFile::Free(file_);
+    if (file_ != nullptr) {
+        Flush();
+        file_->Close();
+        BaseFile::Free(file_);
+    }
+    GeFree(buffer_);
 }
 
 bool XmlOutputFile::Open(const Filename& name)
 {
-    file_ = BaseFile::Alloc();
+    buffer_ = GeAllocType<char>(kBufferBytes);
+    file_ = buffer_ != nullptr ? BaseFile::Alloc() : nullptr;
     if (file_ == nullptr) {
         ShowOutOfMemory(name);
         return false;
@@ -136,10 +144,31 @@ bool XmlOutputFile::Open(const Filename& name)
     return true;
 }
 
+// A text that does not fit the buffer goes to the file through WriteString.
+void XmlOutputFile::Append(const String& text)
+{
+    const LONG size = text.GetCStringLen(STRINGENCODING_8BIT);
+    if (size + 1 > kBufferBytes) {
+        Flush();
+        complete_ = umbrix_.WriteString(text, file_) && complete_;
+        return;
+    }
+    MakeRoom(size + 1);
+    used_ += text.GetCString(buffer_ + used_, size + 1, STRINGENCODING_8BIT);
+}
+
+void XmlOutputFile::Flush()
+{
+    if (used_ > 0 && file_ != nullptr)
+        complete_ = file_->WriteBytes(buffer_, used_) && complete_;
+    used_ = 0;
+}
+
 WriteOutcome XmlOutputFile::Finish()
 {
     if (file_ == nullptr)
         return WriteOutcome::failed;
+    Flush();
     bool closed = file_->Close();
     BaseFile::Free(file_);
     file_ = nullptr;

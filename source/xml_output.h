@@ -3,8 +3,12 @@
 // number text, and the output file that every line goes through.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
+
 #include "c4d.h"
 #include "exporter.h"
+#include "number_text.h"
 
 // RealToString's arguments for the plain shortest form: automatic digits,
 // no exponent, '0' as fill character.
@@ -22,6 +26,17 @@ constexpr LONG SIXTEEN_BIT_INDEX_VERTEX_LIMIT = 65536;
 // A real as the host writes it in both files.
 String RealText(Real value);
 
+// A literal piece of the text, with its length known at compile time.
+struct Piece {
+    const char* text;
+    LONG size;
+};
+template <std::size_t N>
+constexpr Piece MakePiece(const char (&text)[N])
+{
+    return Piece{text, static_cast<LONG>(N - 1)};
+}
+
 // `value` made safe inside a double-quoted XML attribute whose text ends
 // up as a name in OGRE's binary files: & < > " become entity references
 // and a tab a character reference; the other control characters (which
@@ -30,100 +45,103 @@ String RealText(Real value);
 // there was no memory for a long value.
 bool EscapeXmlAttribute(const String& value, String* escaped);
 
-// The pieces of the .mesh.xml text, each a host String made once; the
-// writers join them with the values, line by line.
+// The pieces of the .mesh.xml text; the writers join them with the
+// values, line by line.
 struct MeshXmlText {
-    String meshOpen{"<mesh>\n"};
-    String submeshesOpen{"\t<submeshes>\n"};
-    String submeshOpen{"\t\t<submesh"};
-    String submeshMaterial{" material=\""};
-    String quote{"\""};
-    String submeshIndexes{" usesharedvertices=\"false\" use32bitindexes=\""};
-    String indexesTrue{"true"};
-    String indexesFalse{"false"};
-    String submeshOperation{"\" operationtype=\"triangle_list\">\n"};
-    String facesOpen{"\t\t\t<faces count=\""};
-    String faceOpen{"\t\t\t\t<face v1=\""};
-    String faceV2{"\" v2=\""};
-    String faceV3{"\" v3=\""};
-    String facesClose{"\t\t\t</faces>\n"};
-    String geometryOpen{"\t\t\t<geometry vertexcount=\""};
-    String vertexBufferOpen{"\t\t\t\t<vertexbuffer positions=\"true\" normals="};
-    String flagTrue{"\"true\""};
-    String flagFalse{"\"false\""};
-    String texcoordsEnding{" texture_coords=\"1\" texture_coords_dimensions_0=\"2\">\n"};
-    String plainEnding{">\n"};
-    String vertexOpen{"\t\t\t\t\t<vertex>\n"};
-    String positionOpen{"\t\t\t\t\t\t<position x=\""};
-    String normalOpen{"\t\t\t\t\t\t<normal x=\""};
-    String texcoordOpen{"\t\t\t\t\t\t<texcoord u=\""};
-    String vertexClose{"\t\t\t\t\t</vertex>\n"};
-    String vertexBufferClose{"\t\t\t\t</vertexbuffer>\n"};
-    String geometryClose{"\t\t\t</geometry>\n"};
-    String boneAssignmentsOpen{"\t\t\t<boneassignments>\n"};
-    String assignmentOpen{"\t\t\t\t<vertexboneassignment vertexindex=\""};
-    String assignmentBone{"\" boneindex=\""};
-    String assignmentWeight{"\" weight=\""};
-    String boneAssignmentsClose{"\t\t\t</boneassignments>\n"};
-    String submeshClose{"\t\t</submesh>\n"};
-    String submeshesClose{"\t</submeshes>\n"};
-    String skeletonLinkOpen{"\t<skeletonlink name=\""};
-    String skeletonLinkEnding{".skeleton\" />\n"};
-    String meshClose{"</mesh>\n"};
+    Piece meshOpen = MakePiece("<mesh>\n");
+    Piece submeshesOpen = MakePiece("\t<submeshes>\n");
+    Piece submeshOpen = MakePiece("\t\t<submesh");
+    Piece submeshMaterial = MakePiece(" material=\"");
+    Piece quote = MakePiece("\"");
+    Piece submeshIndexes = MakePiece(" usesharedvertices=\"false\" use32bitindexes=\"");
+    Piece indexesTrue = MakePiece("true");
+    Piece indexesFalse = MakePiece("false");
+    Piece submeshOperation = MakePiece("\" operationtype=\"triangle_list\">\n");
+    Piece facesOpen = MakePiece("\t\t\t<faces count=\"");
+    Piece faceOpen = MakePiece("\t\t\t\t<face v1=\"");
+    Piece faceV2 = MakePiece("\" v2=\"");
+    Piece faceV3 = MakePiece("\" v3=\"");
+    Piece facesClose = MakePiece("\t\t\t</faces>\n");
+    Piece geometryOpen = MakePiece("\t\t\t<geometry vertexcount=\"");
+    Piece vertexBufferOpen = MakePiece("\t\t\t\t<vertexbuffer positions=\"true\" normals=");
+    Piece flagTrue = MakePiece("\"true\"");
+    Piece flagFalse = MakePiece("\"false\"");
+    Piece texcoordsEnding = MakePiece(" texture_coords=\"1\" texture_coords_dimensions_0=\"2\">\n");
+    Piece plainEnding = MakePiece(">\n");
+    Piece vertexOpen = MakePiece("\t\t\t\t\t<vertex>\n");
+    Piece positionOpen = MakePiece("\t\t\t\t\t\t<position x=\"");
+    Piece normalOpen = MakePiece("\t\t\t\t\t\t<normal x=\"");
+    Piece texcoordOpen = MakePiece("\t\t\t\t\t\t<texcoord u=\"");
+    Piece vertexClose = MakePiece("\t\t\t\t\t</vertex>\n");
+    Piece vertexBufferClose = MakePiece("\t\t\t\t</vertexbuffer>\n");
+    Piece geometryClose = MakePiece("\t\t\t</geometry>\n");
+    Piece boneAssignmentsOpen = MakePiece("\t\t\t<boneassignments>\n");
+    Piece assignmentOpen = MakePiece("\t\t\t\t<vertexboneassignment vertexindex=\"");
+    Piece assignmentBone = MakePiece("\" boneindex=\"");
+    Piece assignmentWeight = MakePiece("\" weight=\"");
+    Piece boneAssignmentsClose = MakePiece("\t\t\t</boneassignments>\n");
+    Piece submeshClose = MakePiece("\t\t</submesh>\n");
+    Piece submeshesClose = MakePiece("\t</submeshes>\n");
+    Piece skeletonLinkOpen = MakePiece("\t<skeletonlink name=\"");
+    Piece skeletonLinkEnding = MakePiece(".skeleton\" />\n");
+    Piece meshClose = MakePiece("</mesh>\n");
     // Shared between elements.
-    String attributeY{"\" y=\""};
-    String attributeZ{"\" z=\""};
-    String attributeV{"\" v=\""};
-    String elementEnd{"\">\n"};
-    String emptyElementEnd{"\" />\n"};
+    Piece attributeY = MakePiece("\" y=\"");
+    Piece attributeZ = MakePiece("\" z=\"");
+    Piece attributeV = MakePiece("\" v=\"");
+    Piece elementEnd = MakePiece("\">\n");
+    Piece emptyElementEnd = MakePiece("\" />\n");
 };
 const MeshXmlText& MeshText();
 
 // The pieces of the .skeleton.xml text.
 struct SkeletonXmlText {
-    String skeletonOpen{"<skeleton>\n"};
-    String bonesOpen{"\t<bones>\n"};
-    String boneOpen{"\t\t<bone id=\""};
-    String boneName{"\" name=\"Bone"};
-    String bonePositionOpen{"\t\t\t<position x=\""};
-    String boneRotationOpen{"\t\t\t<rotation angle=\""};
-    String boneAxisOpen{"\t\t\t\t<axis x=\""};
-    String boneRotationClose{"\t\t\t</rotation>\n"};
-    String boneClose{"\t\t</bone>\n"};
-    String bonesClose{"\t</bones>\n"};
-    String hierarchyOpen{"\t<bonehierarchy>\n"};
-    String parentOpen{"\t\t<boneparent bone=\"Bone"};
-    String parentOf{"\" parent=\"Bone"};
-    String hierarchyClose{"\t</bonehierarchy>\n"};
-    String animationsOpen{"\t<animations>\n"};
-    String animationOpen{"\t\t<animation name=\""};
-    String animationLength{"\" length=\""};
-    String tracksOpen{"\t\t\t<tracks>\n"};
-    String trackOpen{"\t\t\t\t<track bone=\"Bone"};
-    String keyframesOpen{"\t\t\t\t\t<keyframes>\n"};
-    String keyframeOpen{"\t\t\t\t\t\t<keyframe time=\""};
-    String translateOpen{"\t\t\t\t\t\t\t<translate x=\""};
-    String rotateOpen{"\t\t\t\t\t\t\t<rotate angle=\""};
-    String keyAxisOpen{"\t\t\t\t\t\t\t\t<axis x=\""};
-    String rotateClose{"\t\t\t\t\t\t\t</rotate>\n"};
-    String keyframeClose{"\t\t\t\t\t\t</keyframe>\n"};
-    String keyframesClose{"\t\t\t\t\t</keyframes>\n"};
-    String trackClose{"\t\t\t\t</track>\n"};
-    String tracksClose{"\t\t\t</tracks>\n"};
-    String animationClose{"\t\t</animation>\n"};
-    String animationsClose{"\t</animations>\n"};
-    String skeletonClose{"</skeleton>\n"};
+    Piece skeletonOpen = MakePiece("<skeleton>\n");
+    Piece bonesOpen = MakePiece("\t<bones>\n");
+    Piece boneOpen = MakePiece("\t\t<bone id=\"");
+    Piece boneName = MakePiece("\" name=\"Bone");
+    Piece bonePositionOpen = MakePiece("\t\t\t<position x=\"");
+    Piece boneRotationOpen = MakePiece("\t\t\t<rotation angle=\"");
+    Piece boneAxisOpen = MakePiece("\t\t\t\t<axis x=\"");
+    Piece boneRotationClose = MakePiece("\t\t\t</rotation>\n");
+    Piece boneClose = MakePiece("\t\t</bone>\n");
+    Piece bonesClose = MakePiece("\t</bones>\n");
+    Piece hierarchyOpen = MakePiece("\t<bonehierarchy>\n");
+    Piece parentOpen = MakePiece("\t\t<boneparent bone=\"Bone");
+    Piece parentOf = MakePiece("\" parent=\"Bone");
+    Piece hierarchyClose = MakePiece("\t</bonehierarchy>\n");
+    Piece animationsOpen = MakePiece("\t<animations>\n");
+    Piece animationOpen = MakePiece("\t\t<animation name=\"");
+    Piece animationLength = MakePiece("\" length=\"");
+    Piece tracksOpen = MakePiece("\t\t\t<tracks>\n");
+    Piece trackOpen = MakePiece("\t\t\t\t<track bone=\"Bone");
+    Piece keyframesOpen = MakePiece("\t\t\t\t\t<keyframes>\n");
+    Piece keyframeOpen = MakePiece("\t\t\t\t\t\t<keyframe time=\"");
+    Piece translateOpen = MakePiece("\t\t\t\t\t\t\t<translate x=\"");
+    Piece rotateOpen = MakePiece("\t\t\t\t\t\t\t<rotate angle=\"");
+    Piece keyAxisOpen = MakePiece("\t\t\t\t\t\t\t\t<axis x=\"");
+    Piece rotateClose = MakePiece("\t\t\t\t\t\t\t</rotate>\n");
+    Piece keyframeClose = MakePiece("\t\t\t\t\t\t</keyframe>\n");
+    Piece keyframesClose = MakePiece("\t\t\t\t\t</keyframes>\n");
+    Piece trackClose = MakePiece("\t\t\t\t</track>\n");
+    Piece tracksClose = MakePiece("\t\t\t</tracks>\n");
+    Piece animationClose = MakePiece("\t\t</animation>\n");
+    Piece animationsClose = MakePiece("\t</animations>\n");
+    Piece skeletonClose = MakePiece("</skeleton>\n");
     // Shared between elements.
-    String attributeY{"\" y=\""};
-    String attributeZ{"\" z=\""};
-    String elementEnd{"\">\n"};
-    String emptyElementEnd{"\" />\n"};
+    Piece attributeY = MakePiece("\" y=\"");
+    Piece attributeZ = MakePiece("\" z=\"");
+    Piece elementEnd = MakePiece("\">\n");
+    Piece emptyElementEnd = MakePiece("\" />\n");
 };
 const SkeletonXmlText& SkeletonText();
 
-// One output file of a writer: allocated and opened for writing, written
-// line by line through Umbrix::WriteString, then closed and released.
-// A failure is remembered; Finish turns it into the writer's outcome.
+// One output file of a writer: allocated and opened for writing, then
+// written line by line. Each line is composed from its pieces, names and
+// numbers straight into a write-combining buffer, which goes to the host's
+// file in blocks: millions of lines must not cost a String and a call into
+// the host each. A failure is remembered; Finish turns it into the
+// writer's outcome.
 class XmlOutputFile {
 public:
     explicit XmlOutputFile(Umbrix& umbrix) : umbrix_(umbrix) {}
@@ -135,15 +153,17 @@ public:
     // message). Failures of the open itself are the host's to report.
     bool Open(const Filename& name);
 
-    void Write(const String& line) { complete_ = umbrix_.WriteString(line, file_) && complete_; }
-
-    // Builds one line from its pieces in a reused String and writes it.
-    template <typename... Pieces>
-    void WriteLine(const String& first, const Pieces&... rest)
+    // Writes the parts one after the other: literal pieces, Strings (names,
+    // already escaped), LONG integers and Real numbers in the host's text.
+    template <typename... Parts>
+    void Write(const Parts&... parts)
     {
-        line_ = first;
-        ((line_ += rest), ...);
-        Write(line_);
+        (Append(parts), ...);
+    }
+    template <typename... Parts>
+    void WriteLine(const Parts&... parts)
+    {
+        (Append(parts), ...);
     }
 
     // Something the writer needed failed (it has said why).
@@ -153,10 +173,39 @@ public:
     WriteOutcome Finish();
 
 private:
+    // As large as the host file's own buffer, so that full blocks pass
+    // straight through it.
+    static constexpr LONG kBufferBytes = 1 << 20;
+
+    void Append(const Piece& piece)
+    {
+        MakeRoom(piece.size);
+        std::memcpy(buffer_ + used_, piece.text, static_cast<std::size_t>(piece.size));
+        used_ += piece.size;
+    }
+    void Append(const String& text);
+    void Append(LONG value)
+    {
+        MakeRoom(NUMBER_TEXT_CAPACITY);
+        used_ = static_cast<LONG>(AppendLong(buffer_ + used_, value) - buffer_);
+    }
+    void Append(Real value)
+    {
+        MakeRoom(NUMBER_TEXT_CAPACITY);
+        used_ = static_cast<LONG>(AppendReal(buffer_ + used_, value) - buffer_);
+    }
+    void MakeRoom(LONG bytes)
+    {
+        if (used_ + bytes > kBufferBytes)
+            Flush();
+    }
+    void Flush();
+
     Umbrix& umbrix_;
     BaseFile* file_ = nullptr;
-    String line_;
     bool complete_ = true;
+    LONG used_ = 0;
+    char* buffer_ = nullptr;
 };
 
 // The message for an allocation that stops a file from being written.

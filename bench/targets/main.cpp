@@ -73,17 +73,21 @@ long VerticesAfterSplit(long triangles)
 
 // Exports the generated quad mesh inside the host; the timed part is the
 // plug-in's whole mesh export (triangulation, normals, split, UVs, writing).
-bench::Measurement ExportMesh(long triangles, const std::string& file)
+// The target file is removed first: replacing an earlier file of a
+// gigabyte is the file system's work, not the export's.
+bench::Measurement ExportMesh(long triangles, const std::string& file, int bones = 4)
 {
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
     return bench::MeasureInChild([&]() -> double {
         BenchUi ui(".");
         host::SetHostUi(&ui);
-        host::DocumentPtr document = bench::MakeQuadMeshDocument(triangles, 4);
+        host::DocumentPtr document = bench::MakeQuadMeshDocument(triangles, bones);
         Umbrix command;
         command.runParameters.exportNormals = 1;
         command.runParameters.exportUV = 1;
         command.runParameters.includeMaterialName = 1;
-        command.runParameters.exportSkeleton = 1;
+        command.runParameters.exportSkeleton = bones > 0 ? 1 : 0;
         Filename name(file.c_str());
         double start = bench::Now();
         WriteOutcome outcome = command.WriteMeshXMLFile(document->GetFirstObject(), document.get(), &name);
@@ -105,6 +109,13 @@ void MeshTargets(const std::string& dir, bool quick)
     double rate = static_cast<double>(VerticesAfterSplit(big)) / bigRun.seconds;
     Report("1 export " + std::to_string(big) + " triangles, 4 bones", Format("%.2f M vert/s", rate / 1e6),
            ">= 1.5 M/s", rate >= 1.5e6);
+    Report("  output", Format("%.0f MB", static_cast<double>(std::filesystem::file_size(file)) / 1e6), "", true);
+    bench::Measurement plainRun = ExportMesh(big, dir + "/plain.mesh.xml", 0);
+    if (plainRun.ok) {
+        double plainRate = static_cast<double>(VerticesAfterSplit(big)) / plainRun.seconds;
+        Report("  the same without bones", Format("%.2f M vert/s", plainRate / 1e6), "", true);
+        std::filesystem::remove(dir + "/plain.mesh.xml");
+    }
 
     std::string binary = dir + "/scan.mesh", back = dir + "/scan.back.mesh.xml";
     bench::Measurement toBinary = bench::MeasureProgram({UMBRIX_OGRE_CONVERTER, file, binary});

@@ -1,0 +1,14 @@
+// Number text of both XML writers, written straight into a byte buffer:
+// the same text as the host's LongToString and RealToString (shortest
+// decimal that reads back as the same float, fixed notation), without a
+// String per number.
+#pragma once
+
+#include "c4d.h"
+
+// Room for any number's text.
+constexpr int NUMBER_TEXT_CAPACITY = 64;
+
+// Write the text at `out` and return the end of it.
+char* AppendLong(char* out, LONG value);
+char* AppendReal(char* out, Real value);
