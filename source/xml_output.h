@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "c4d.h"
@@ -26,15 +27,22 @@ constexpr LONG SIXTEEN_BIT_INDEX_VERTEX_LIMIT = 65536;
 // A real as the host writes it in both files.
 String RealText(Real value);
 
-// A literal piece of the text, with its length known at compile time.
+// A literal piece of the text. Its bytes are kept in a block of fixed
+// size, so that putting a piece into a line is one copy of known length.
+constexpr LONG PIECE_CAPACITY = 64;
 struct Piece {
-    const char* text;
+    char text[PIECE_CAPACITY];
     LONG size;
 };
 template <std::size_t N>
 constexpr Piece MakePiece(const char (&text)[N])
 {
-    return Piece{text, static_cast<LONG>(N - 1)};
+    static_assert(N <= PIECE_CAPACITY, "a piece must fit its block");
+    Piece piece{};
+    for (std::size_t i = 0; i + 1 < N; ++i)
+        piece.text[i] = text[i];
+    piece.size = static_cast<LONG>(N - 1);
+    return piece;
 }
 
 // `value` made safe inside a double-quoted XML attribute whose text ends
@@ -136,6 +144,51 @@ struct SkeletonXmlText {
 };
 const SkeletonXmlText& SkeletonText();
 
+// The texts of recently written reals. The vertex split gives every point
+// of a mesh about six copies with the same position, normal and weights,
+// and the copies of one point lie close together in the vertex buffer, so
+// most reals of a split mesh were written a little earlier.
+class RealTextCache {
+public:
+    struct Entry;
+    static constexpr int kIndexBits = 14;
+    static constexpr std::size_t kEntries = std::size_t{1} << kIndexBits;
+
+    // The table lives in zero-filled memory of the caller's (size 0 marks
+    // an empty entry); without one the cache formats every real.
+    void Use(Entry* table) { entries_ = table; }
+
+    char* Append(char* out, Real value)
+    {
+        if (entries_ == nullptr)
+            return AppendReal(out, value);
+        std::uint32_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        Entry& entry = entries_[(bits * 2654435761u) >> (32 - kIndexBits)];
+        if (entry.size != 0 && entry.bits == bits) {
+            std::memcpy(out, entry.text, sizeof entry.text);
+            return out + entry.size;
+        }
+        char* end = AppendReal(out, value);
+        const std::size_t size = static_cast<std::size_t>(end - out);
+        if (size <= sizeof entry.text) {
+            entry.bits = bits;
+            entry.size = static_cast<unsigned char>(size);
+            std::memcpy(entry.text, out, size);
+        }
+        return end;
+    }
+
+    struct Entry {
+        std::uint32_t bits;
+        unsigned char size;
+        char text[19];
+    };
+
+private:
+    Entry* entries_ = nullptr;
+};
+
 // One output file of a writer: allocated and opened for writing, then
 // written line by line. Each line is composed from its pieces, names and
 // numbers straight into a write-combining buffer, which goes to the host's
@@ -179,8 +232,8 @@ private:
 
     void Append(const Piece& piece)
     {
-        MakeRoom(piece.size);
-        std::memcpy(buffer_ + used_, piece.text, static_cast<std::size_t>(piece.size));
+        MakeRoom(PIECE_CAPACITY);
+        std::memcpy(buffer_ + used_, piece.text, sizeof piece.text);
         used_ += piece.size;
     }
     void Append(const String& text);
@@ -192,7 +245,7 @@ private:
     void Append(Real value)
     {
         MakeRoom(NUMBER_TEXT_CAPACITY);
-        used_ = static_cast<LONG>(AppendReal(buffer_ + used_, value) - buffer_);
+        used_ = static_cast<LONG>(realTexts_.Append(buffer_ + used_, value) - buffer_);
     }
     void MakeRoom(LONG bytes)
     {
@@ -201,6 +254,7 @@ private:
     }
     void Flush();
 
+    RealTextCache realTexts_;
     Umbrix& umbrix_;
     BaseFile* file_ = nullptr;
     bool complete_ = true;

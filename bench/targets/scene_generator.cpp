@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,32 @@ Grid GridFor(long triangles)
     return grid;
 }
 
+// A deterministic jitter in [-0.5, 0.5), so that no two points share a
+// coordinate, as in a scanned surface.
+Real Jitter(long column, long row, unsigned salt)
+{
+    std::uint32_t hash = static_cast<std::uint32_t>(column) * 73856093u ^ static_cast<std::uint32_t>(row) * 19349663u ^
+                         salt * 83492791u;
+    hash ^= hash >> 13;
+    hash *= 0x5bd1e995u;
+    hash ^= hash >> 15;
+    return static_cast<Real>(hash & 0xffffff) / static_cast<Real>(0x1000000) - 0.5f;
+}
+
+Vector ScannedPoint(long column, long row)
+{
+    Real x = (static_cast<Real>(column) + 0.3f * Jitter(column, row, 1)) * 0.01f;
+    Real y = (static_cast<Real>(row) + 0.3f * Jitter(column, row, 2)) * 0.01f;
+    return Vector(x, y, std::sin(x * 7.0f + y * 3.0f) * 0.2f + 0.01f * Jitter(column, row, 3));
+}
+
+// Texture coordinates follow the surface: the same for every corner on a point.
+Vector UvOf(const Grid& grid, long column, long row)
+{
+    Vector p = ScannedPoint(column, row);
+    return Vector(p.x / (0.01f * static_cast<Real>(grid.columns)), p.y / (0.01f * static_cast<Real>(grid.rows)), 0);
+}
+
 PolygonObject* MakeGridObject(const Grid& grid, const char* name)
 {
     PolygonObject* object = PolygonObject::Alloc(static_cast<LONG>(grid.Points()), 0);
@@ -37,9 +64,7 @@ PolygonObject* MakeGridObject(const Grid& grid, const char* name)
     Vector* points = object->GetPointW();
     for (long row = 0; row <= grid.rows; ++row)
         for (long column = 0; column <= grid.columns; ++column)
-            points[grid.Index(column, row)] =
-                Vector(static_cast<Real>(column) * 0.01f, static_cast<Real>(row) * 0.01f,
-                       std::sin(static_cast<Real>(column + row) * 0.1f));
+            points[grid.Index(column, row)] = ScannedPoint(column, row);
 
     std::vector<CPolygon> polygons;
     polygons.reserve(static_cast<std::size_t>(grid.Quads()));
@@ -51,9 +76,8 @@ PolygonObject* MakeGridObject(const Grid& grid, const char* name)
                                   static_cast<LONG>(grid.Index(column + 1, row)),
                                   static_cast<LONG>(grid.Index(column + 1, row + 1)),
                                   static_cast<LONG>(grid.Index(column, row + 1)));
-            Real u0 = static_cast<Real>(column) / grid.columns, u1 = static_cast<Real>(column + 1) / grid.columns;
-            Real v0 = static_cast<Real>(row) / grid.rows, v1 = static_cast<Real>(row + 1) / grid.rows;
-            uvw->Set(polygon++, UVWStruct{Vector(u0, v0, 0), Vector(u1, v0, 0), Vector(u1, v1, 0), Vector(u0, v1, 0)});
+            uvw->Set(polygon++, UVWStruct{UvOf(grid, column, row), UvOf(grid, column + 1, row),
+                                          UvOf(grid, column + 1, row + 1), UvOf(grid, column, row + 1)});
         }
     }
     object->SetPolygons(std::move(polygons));
@@ -96,7 +120,7 @@ host::DocumentPtr MakeQuadMeshDocument(long triangles, int bones)
         Real* values = static_cast<Real*>(weights->GetDataAddressW());
         for (long row = 0; row <= grid.rows; ++row)
             for (long column = 0; column <= grid.columns; ++column) {
-                double t = static_cast<double>(column) / static_cast<double>(grid.columns) * bones;
+                double t = ScannedPoint(column, row).x / (0.01 * static_cast<double>(grid.columns)) * bones;
                 double weight = 1.5 - std::fabs(t - b - 0.5) * 2;
                 values[grid.Index(column, row)] = static_cast<Real>(std::clamp(weight, 0.0, 1.0));
             }
