@@ -1,5 +1,6 @@
 // The .skeleton.xml writer: the bones below an object with their bind
-// pose, their hierarchy and one animation sampled frame by frame.
+// pose (their rest placement), their hierarchy and one animation sampled
+// frame by frame.
 #include <memory>
 
 #include "exporter.h"
@@ -35,7 +36,7 @@ AxisAngle RotAxisOf(const Matrix& m)
 }
 
 // OGRE turns a bone by its bind orientation first and then by the
-// keyframe's, so a keyframe carries the turn from the reference R to C:
+// keyframe's, so a keyframe carries the turn from the bind pose R to C:
 // transpose(R) * C with both rotations normalised. Each entry is a dot
 // product of an axis of R with an axis of C, so C equal to R gives an
 // exactly symmetric matrix, which is no turn at all.
@@ -110,14 +111,14 @@ Matrix SkeletonFileWriter::BoneMatrixAt(LONG index, Real frame)
     return bone->GetMl();
 }
 
-// The bind pose is the pose at the start frame.
+// The bind pose is each bone's rest placement, the one the mesh's points
+// are bound in, so OGRE skins the unposed mesh right at every frame.
 void SkeletonFileWriter::WriteBones()
 {
     out_.Write(text_.skeletonOpen);
     out_.Write(text_.bonesOpen);
-    doc_->AnimateObject(object_, start_, ANIMATE_QUICK);
     for (LONG i = 0; i < skeleton_.GetSkeletonElementNumber(); ++i) {
-        const Matrix bind = Bone(i)->GetMl();
+        const Matrix bind = Bone(i)->GetStaticMl();
         const AxisAngle rotation = RotAxisOf(bind);
         const String number = LongToString(i);
         out_.WriteLine(text_.boneOpen, number, text_.boneName, number, text_.elementEnd);
@@ -163,13 +164,15 @@ bool SkeletonFileWriter::WriteAnimation()
     return true;
 }
 
-// A keyframe wherever the bone's matrix differs from the last keyframe's.
-// OGRE interpolates between keyframes and from the last one back to the
-// first, so a rest between keyframes also ends with a keyframe at its last
-// frame: before the next change, and at the end of a track that moved.
+// A keyframe at the start frame and wherever the bone's matrix differs
+// from the last keyframe's, each relative to the bind pose, so that OGRE's
+// bind * keyframe is the sampled matrix. OGRE interpolates between
+// keyframes and from the last one back to the first, so a rest between
+// keyframes also ends with a keyframe at its last frame: before the next
+// change, and at the end of a track that moved.
 void SkeletonFileWriter::WriteTrack(LONG index)
 {
-    const Matrix reference = BoneMatrixAt(index, options_.startFrame);
+    const Matrix reference = Bone(index)->GetStaticMl();
     out_.WriteLine(text_.trackOpen, LongToString(index), text_.elementEnd);
     out_.Write(text_.keyframesOpen);
 

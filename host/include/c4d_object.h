@@ -40,8 +40,8 @@ public:
     Matrix GetMl() const;
     // Host side: the static local matrix.
     void SetMl(const Matrix& ml) { ml_ = ml; }
-    // Host side: the static local matrix, whatever the pose (an imported
-    // skin's bind placement).
+    // The local matrix without animation, whatever the pose: the object's
+    // rest placement, in which the scene's points and bones are bound.
     Matrix GetStaticMl() const { return ml_; }
 
     // Host side: the object's tracks (null: not animated).

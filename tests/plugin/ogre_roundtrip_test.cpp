@@ -65,18 +65,19 @@ Ogre::Quaternion OrientationOf(const Matrix& m)
     return Ogre::Quaternion(rotation);
 }
 
-// A chain of three bones below a triangle, turned in its bind pose (one of
-// them by half a turn) and animated in rotation and position; Tip rests
-// until frame 10 and Mid from frame 25 on, where OGRE's interpolation
-// needs the keyframes that end those rests.
+// A chain of three bones below a triangle, turned in their rest placement
+// (Mid by half a turn) and animated in rotation and position; Root and Mid
+// start away from their rest, so every keyframe is relative to a bind pose
+// other than the first pose. Tip rests until frame 10 and Mid from frame 25
+// on, where OGRE's interpolation needs the keyframes that end those rests.
 const char* const BONE_CHAIN_SCENE = R"({"fps": 30, "length": 1, "objects": [{"type": "polygon", "name": "Body",
   "points": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "polygons": [[0, 1, 2]], "children": [
-    {"type": "bone", "name": "Root", "position": [0, 1, 0], "rotation": [0.3, 0.2, 0.1], "tracks": {
+    {"type": "bone", "name": "Root", "position": [0, 1, 0], "rotation": [-0.4, 0.1, 0.7], "tracks": {
       "rotation": [{"frame": 0, "value": [0.3, 0.2, 0.1]}, {"frame": 30, "value": [1.2, -0.4, 0.6]}]},
      "children": [
-      {"type": "bone", "name": "Mid", "position": [0, 2, 0], "rotation": [3.14159265, 0, 0], "tracks": {
+      {"type": "bone", "name": "Mid", "position": [0.3, 1.5, 0], "rotation": [3.14159265, 0, 0], "tracks": {
         "position": [{"frame": 0, "value": [0, 2, 0]}, {"frame": 20, "value": [0.5, 2.5, -1]}],
-        "rotation": [{"frame": 0, "value": [3.14159265, 0, 0]}, {"frame": 24.5, "value": [2.5, 0.7, 0]}]},
+        "rotation": [{"frame": 0, "value": [2.9, 0.2, 0]}, {"frame": 24.5, "value": [2.5, 0.7, 0]}]},
        "children": [
         {"type": "bone", "name": "Tip", "position": [0, 1.5, 0], "rotation": [0, 0.5, 0], "tracks": {
           "rotation": [{"frame": 10.5, "value": [0, 0.5, 0]}, {"frame": 25, "value": [0, -0.5, 1.0]}]}}]}]}]}]})";

@@ -1,6 +1,7 @@
-// The .skeleton.xml writer: bind pose, hierarchy, keyframe rules (a
-// keyframe where the matrix changes, the ends of rests, rotations relative
-// to the bind pose), start frames, escaping and objects without bones.
+// The .skeleton.xml writer: bind pose (the bones' rest placement),
+// hierarchy, keyframe rules (a keyframe where the matrix changes, the ends
+// of rests, keyframes relative to the bind pose), start frames, escaping and
+// objects without bones.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -174,39 +175,46 @@ TEST_F(SkeletonWriterTest, RestsEndWithAKeyframeBeforeTheNextChangeAndAtTheEnd)
     EXPECT_NEAR(keys[13].ty, 1.05, TOLERANCE);
 }
 
-TEST_F(SkeletonWriterTest, KeyframeRotationIsTheTurnFromTheBindPose)
+// The rest placement (turned by 0.2) is not the pose at frame 0 (0.5): the
+// bind pose is the rest, and even the first keyframe turns away from it.
+TEST_F(SkeletonWriterTest, KeyframeRotationIsTheTurnFromTheRestPlacement)
 {
-    Export(BodyWith(R"({"type": "bone", "name": "Root", "position": [0, 1, 0], "tracks": {"rotation": [
-        {"frame": 0, "value": [0.5, 0, 0]}, {"frame": 30, "value": [0.8, 0, 0]}]}})"));
+    Export(BodyWith(R"({"type": "bone", "name": "Root", "position": [0, 1, 0], "rotation": [0.2, 0, 0],
+        "tracks": {"rotation": [{"frame": 0, "value": [0.5, 0, 0]}, {"frame": 30, "value": [0.8, 0, 0]}]}})"));
     ASSERT_EQ(outcome, WriteOutcome::written);
-    EXPECT_NEAR(root.All("bone").at(0)->All("rotation").at(0)->Number("angle"), 0.5, TOLERANCE);
+    EXPECT_NEAR(root.All("bone").at(0)->All("rotation").at(0)->Number("angle"), 0.2, TOLERANCE);
     std::vector<Key> keys = Track(0);
     ASSERT_EQ(keys.size(), 31u);
-    EXPECT_NEAR(keys[0].angle, 0, TOLERANCE);
-    EXPECT_NEAR(keys[15].angle, 0.15, 1e-4);
-    EXPECT_NEAR(keys[30].angle, 0.3, 1e-4);
-    EXPECT_NEAR(keys[30].ay, 1, TOLERANCE);
-    EXPECT_NEAR(keys[30].ty, 0, TOLERANCE);
+    EXPECT_NEAR(keys[0].angle, 0.3, 1e-4);
+    EXPECT_NEAR(keys[15].angle, 0.45, 1e-4);
+    EXPECT_NEAR(keys[30].angle, 0.6, 1e-4);
+    for (size_t k : {0, 30}) {
+        EXPECT_NEAR(keys[k].ay, 1, TOLERANCE) << k;
+        EXPECT_NEAR(keys[k].ty, 0, TOLERANCE) << k;
+    }
 }
 
-TEST_F(SkeletonWriterTest, StartFrameOtherThanZeroIsTheBindPoseAndTimeZero)
+// With frames 10 to 20 the bind pose is still the rest placement (y 0.5,
+// no turn), not the pose at frame 10 (y 1, turned by 0.1); keyframe times
+// start at 0 and keyframes are measured from the rest.
+TEST_F(SkeletonWriterTest, StartFrameOtherThanZeroKeepsTheRestAsBindPoseAndStartsAtTimeZero)
 {
     command.runParameters.startFrame = 10;
     command.runParameters.endFrame = 20;
-    Export(BodyWith(R"({"type": "bone", "name": "Root", "tracks": {
+    Export(BodyWith(R"({"type": "bone", "name": "Root", "position": [0, 0.5, 0], "tracks": {
         "position": [{"frame": 0, "value": [0, 0, 0]}, {"frame": 30, "value": [0, 3, 0]}],
         "rotation": [{"frame": 0, "value": [0, 0, 0]}, {"frame": 30, "value": [0.3, 0, 0]}]}})"));
     ASSERT_EQ(outcome, WriteOutcome::written);
     const XmlElement& bone = *root.All("bone").at(0);
-    EXPECT_NEAR(bone.All("position").at(0)->Number("y"), 1, TOLERANCE);
-    EXPECT_NEAR(bone.All("rotation").at(0)->Number("angle"), 0.1, TOLERANCE);
+    EXPECT_NEAR(bone.All("position").at(0)->Number("y"), 0.5, TOLERANCE);
+    EXPECT_NEAR(bone.All("rotation").at(0)->Number("angle"), 0, TOLERANCE);
     EXPECT_NEAR(root.All("animation").at(0)->Number("length"), 10 / 30.0, TOLERANCE);
     std::vector<Key> keys = Track(0);
     ASSERT_EQ(keys.size(), 11u);
     for (size_t k = 0; k < keys.size(); ++k) {
         EXPECT_NEAR(keys[k].time, k / 30.0, TOLERANCE) << k;
-        EXPECT_NEAR(keys[k].ty, k / 10.0, TOLERANCE) << k;
-        EXPECT_NEAR(keys[k].angle, k / 100.0, 1e-4) << k;
+        EXPECT_NEAR(keys[k].ty, 0.5 + k / 10.0, TOLERANCE) << k;
+        EXPECT_NEAR(keys[k].angle, 0.1 + k / 100.0, 1e-4) << k;
     }
     // The object is left posed at the end frame.
     EXPECT_NEAR(document->GetFirstObject()->GetDown()->GetMl().off.y, 2, TOLERANCE);
@@ -250,31 +258,47 @@ TEST_F(SkeletonWriterTest, ObjectWithoutBonesOfItsOwnWritesNoFile)
     }
 }
 
-TEST_F(SkeletonWriterTest, FailedAllocationsAreReportedAndLeaveNoFile)
+// Each allocation of a call fails in turn: the call either fails, says so
+// and leaves no file, or gets by without that memory and writes the very
+// file it writes with all memory.
+TEST_F(SkeletonWriterTest, FailedAllocationsAreReportedAndLeaveNoFileOrTheSameFile)
 {
     document = SceneFromJson(BodyWith(R"({"type": "bone", "name": "Root", "children": [
         {"type": "bone", "name": "Tip", "tracks": {"position": [{"frame": 0, "value": [0, 0, 0]},
                                                                 {"frame": 30, "value": [0, 3, 0]}]}}]})"));
     ASSERT_TRUE(document);
     path = folder / "Body.skeleton.xml";
+    auto write = [&] {
+        Filename name(path.c_str());
+        return command.WriteSkeletonXMLFile(document->GetFirstObject(), document.get(), &name);
+    };
+    ASSERT_EQ(write(), WriteOutcome::written);
+    const std::string complete = ReadFile(path);
+    int failures = 0;
     for (std::uint64_t n = 1;; ++n) {
         SCOPED_TRACE("allocation " + std::to_string(n));
         ui.messages.clear();
         std::filesystem::remove(path);
         host::ResetFaults();
         host::FailNth(host::Fault::allocation, n);
-        Filename name(path.c_str());
-        WriteOutcome result = command.WriteSkeletonXMLFile(document->GetFirstObject(), document.get(), &name);
+        WriteOutcome result = write();
         bool fired = host::Count(host::Fault::allocation) >= n;
         host::ResetFaults();
         if (!fired) {
             EXPECT_EQ(result, WriteOutcome::written);
             break;
         }
+        if (result == WriteOutcome::written) {
+            EXPECT_TRUE(ui.messages.empty());
+            EXPECT_EQ(ReadFile(path), complete);
+            continue;
+        }
+        ++failures;
         EXPECT_EQ(result, WriteOutcome::failed);
         EXPECT_FALSE(ui.messages.empty());
         EXPECT_FALSE(testing_support::FileExists(path));
     }
+    EXPECT_GT(failures, 0);
 }
 
 }  // namespace
