@@ -7,7 +7,6 @@
 #include <assimp/postprocess.h>
 
 #include <dirent.h>
-#include <sys/stat.h>
 
 #include "test_support.h"
 
@@ -15,13 +14,7 @@ namespace {
 
 std::string Model(const std::string& relative)
 {
-    for (const char* folder : {"/usr/share/assimp-testmodels/", "/usr/share/assimp/models/"}) {
-        struct stat info {};
-        const std::string path = folder + relative;
-        if (stat(path.c_str(), &info) == 0)
-            return path;
-    }
-    return "";
+    return testing_support::AssimpTestModel(relative);
 }
 
 std::size_t EntriesIn(const std::string& folder)

@@ -14,7 +14,6 @@
 #include <functional>
 #include <map>
 #include <set>
-#include <sys/stat.h>
 #include <tuple>
 
 #include "assimp_importer.h"
@@ -29,13 +28,7 @@ using host::DMatrix;
 
 std::string Model(const std::string& relative)
 {
-    for (const char* folder : {"/usr/share/assimp-testmodels/", "/usr/share/assimp/models/"}) {
-        struct stat info {};
-        const std::string path = folder + relative;
-        if (stat(path.c_str(), &info) == 0)
-            return path;
-    }
-    return "";
+    return testing_support::AssimpTestModel(relative);
 }
 
 #define REQUIRE_MODEL(var, relative)                           \

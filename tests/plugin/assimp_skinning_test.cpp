@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <sys/stat.h>
 #include <tuple>
 
 #include "assimp_node_pose.h"
@@ -36,13 +35,7 @@ constexpr unsigned kOgreWeightsPerVertex = 4;
 
 std::string Model(const std::string& relative)
 {
-    for (const char* folder : {"/usr/share/assimp-testmodels/", "/usr/share/assimp/models/"}) {
-        struct stat info {};
-        const std::string path = folder + relative;
-        if (stat(path.c_str(), &info) == 0)
-            return path;
-    }
-    return "";
+    return testing_support::AssimpTestModel(relative);
 }
 
 const aiNode* NodeWithSkin(const aiNode* node, const aiScene& scene)

@@ -100,6 +100,16 @@ ProgramResult RunUmbrix(const std::vector<std::string>& args, const std::string&
     return RunProgram(argv, workdir);
 }
 
+std::string AssimpTestModel(const std::string& relative)
+{
+    for (const char* folder : {"/usr/share/assimp-testmodels/", "/usr/share/assimp/models/"}) {
+        const std::string path = folder + relative;
+        if (std::filesystem::exists(path))
+            return path;
+    }
+    return "";
+}
+
 host::DocumentPtr SceneFromJson(const std::string& json)
 {
     std::string error;

@@ -42,6 +42,10 @@ ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string
 // Runs the built host program `umbrix` with the built plug-ins.
 ProgramResult RunUmbrix(const std::vector<std::string>& args, const std::string& workdir = "");
 
+// The path of a model of Debian's assimp-testmodels (e.g.
+// "glTF2/simple_skin/simple_skin.gltf"), or "" when it is not installed.
+std::string AssimpTestModel(const std::string& relative);
+
 // A scene from inline JSON; fails the test when it does not load.
 host::DocumentPtr SceneFromJson(const std::string& json);
 
