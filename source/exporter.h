@@ -11,7 +11,9 @@
 //   -> GetUVData -> GetMaterialName,
 // and takes the bone assignments from the object's bone tree (skeleton.cpp)
 // and each bone's weight maps (GetVertexMaps, bone_weights.cpp).
-// Both writers emit their text through WriteString (xml_output.cpp).
+// Both writers compose their lines in XmlOutputFile's write-combining
+// buffer (xml_output.cpp), which hands them to the host's file in blocks;
+// WriteString carries texts larger than that buffer.
 #pragma once
 
 #include "ExportParameters.h"

@@ -194,6 +194,48 @@ TEST_F(ExportCommandTest, ExportAllCountsOnlyObjectsWhoseFilesWereWritten)
     EXPECT_FALSE(testing_support::FileExists(out / "First.mesh.xml"));
 }
 
+// The entry chosen in the dialog stands for a position among the top-level
+// objects; when the object there is gone or of another type by the time OK
+// is pressed, the run asks for the file first, then refuses with result 0
+// and writes nothing.
+TEST_F(ExportCommandTest, ChosenObjectThatCannotBeExportedEndsWithZeroAfterTheFileSelector)
+{
+    struct Case {
+        const char* path;
+        bool replaceWithLight;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"another type", true, "Convert \"Lamp\" to object before exporting it."},
+        {"no object", false, "There is no object to export."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        document = testing_support::SceneFromJson(SCENE);
+        ui.messages.clear();
+        ui.selectorTitles.clear();
+        ui.fileAnswers.assign({out / "model"});
+        launches.arguments.clear();
+        auto replaceRigged = [&] {
+            BaseObject* rigged = document->GetFirstObject()->GetNext()->GetNext();
+            rigged->Remove();
+            BaseObject::Free(rigged);
+            if (c.replaceWithLight) {
+                BaseObject* lamp = BaseObject::Alloc(Olight);
+                ASSERT_NE(lamp, nullptr);
+                lamp->SetName(String("Lamp"));
+                document->InsertObject(lamp);
+            }
+        };
+        EXPECT_EQ(Run(RIGGED, false, true, replaceRigged), 0);
+        EXPECT_EQ(ui.selectorTitles, (std::vector<std::string>{"Select the XML converter", "Save as..."}));
+        EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
+        EXPECT_TRUE(launches.arguments.empty());
+        EXPECT_FALSE(testing_support::FileExists(out / "model.mesh.xml"));
+        EXPECT_FALSE(testing_support::FileExists(out / "model.skeleton.xml"));
+    }
+}
+
 TEST_F(ExportCommandTest, GetStateIsEnabledForAnyDocument)
 {
     host::DocumentPtr empty = testing_support::SceneFromJson(R"({"objects": []})");
