@@ -5,11 +5,15 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <iomanip>
+#include <limits>
 #include <sstream>
 
 #include "dialog_gadgets.h"
 #include "dialog_model.h"
 #include "json_text.h"
+#include "terminal_text.h"
 
 namespace app {
 
@@ -53,6 +57,40 @@ std::string Refused(const std::string& option, const std::string& label, host::A
     return option + ": \"" + label + "\" refused the answer: " + host::Describe(result);
 }
 
+// Why an animation field is disabled, when "Export skeleton" is off.
+std::string AnimationFieldRefused(const host::DialogModel& dialog, const std::string& option,
+                                  const std::string& label, host::ActionResult result)
+{
+    std::string reason = Refused(option, label, result);
+    const host::Gadget* skeleton = FindLabelled(dialog, host::GadgetKind::checkBox, LABEL_SKELETON);
+    if (result == host::ActionResult::disabled && skeleton != nullptr && !skeleton->checked)
+        reason += std::string(" (it is enabled only while \"") + LABEL_SKELETON + "\" is on)";
+    return reason;
+}
+
+bool IsDirectory(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
+}
+
+// The folder a file path lies in ("." for a bare name).
+std::string FolderOf(const std::string& path)
+{
+    std::string::size_type slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// `path` taken from `folder` when it is relative.
+std::string AbsolutePath(const std::string& folder, const std::string& path)
+{
+    if (path.empty() || path.front() == '/')
+        return path;
+    return folder + (!folder.empty() && folder.back() == '/' ? "" : "/") + path;
+}
+
 // Replaces what would make a file name leave its folder.
 std::string SafeBaseName(const std::string& name)
 {
@@ -68,7 +106,8 @@ std::string SafeBaseName(const std::string& name)
 
 std::string DefaultTargetFile(const std::string& folder, const std::string& objectName)
 {
-    return folder + "/" + SafeBaseName(objectName);
+    bool endsInSlash = !folder.empty() && folder.back() == '/';
+    return folder + (endsInSlash ? "" : "/") + SafeBaseName(objectName);
 }
 
 CommandLineUi::CommandLineUi(const DialogAnswers& answers, std::optional<std::string> output,
@@ -77,6 +116,7 @@ CommandLineUi::CommandLineUi(const DialogAnswers& answers, std::optional<std::st
 {
     if (isatty(STDERR_FILENO))
         progress_ = std::make_unique<ProgressLine>(stderr);
+    stdoutIsTerminal_ = isatty(STDOUT_FILENO) != 0;
 }
 
 CommandLineUi::~CommandLineUi() = default;
@@ -152,7 +192,7 @@ bool CommandLineUi::Answer(host::DialogModel& dialog)
         host::ActionResult typed =
             field != nullptr ? dialog.TypeText(field->id, *answers_.animation) : host::ActionResult::noSuchGadget;
         if (typed != host::ActionResult::done) {
-            Fail(Refused("--animation", LABEL_ANIMATION, typed));
+            Fail(AnimationFieldRefused(dialog, "--animation", LABEL_ANIMATION, typed));
             return false;
         }
     }
@@ -172,13 +212,14 @@ bool CommandLineUi::Answer(host::DialogModel& dialog)
             field != nullptr ? dialog.TypeNumber(field->id, *number.value) : host::ActionResult::noSuchGadget;
         if (typed == host::ActionResult::outOfRange) {
             std::ostringstream reason;
-            reason << number.option << ": " << *number.value << " is outside the range " << field->minimum
-                   << " to " << field->maximum << " of \"" << number.label << "\"";
+            reason << std::setprecision(std::numeric_limits<double>::digits10) << number.option << ": "
+                   << *number.value << " is outside the range " << field->minimum << " to " << field->maximum
+                   << " of \"" << number.label << "\"";
             Fail(reason.str());
             return false;
         }
         if (typed != host::ActionResult::done) {
-            Fail(Refused(number.option, number.label, typed));
+            Fail(AnimationFieldRefused(dialog, number.option, number.label, typed));
             return false;
         }
     }
@@ -199,20 +240,52 @@ bool CommandLineUi::Answer(host::DialogModel& dialog)
 
 std::optional<std::string> CommandLineUi::SelectFile(const std::string&, LONG mode)
 {
+    // A file selector answers with a full path; the converter's is kept in
+    // the preferences, so a relative one would break runs from elsewhere.
     if (locatingConverter_)
-        return answers_.converter;
+        return AbsolutePath(workingFolder_, *answers_.converter);
     if (mode == SELECT_SAVE)
-        return output_ ? *output_ : DefaultTargetFile(workingFolder_, chosenObject_);
+        return SaveTarget();
     if (mode == SELECT_DIRECTORY)
-        return output_ ? *output_ : workingFolder_;
+        return DirectoryTarget();
     return std::nullopt;
+}
+
+// A file selector only returns a file in an existing folder; -o naming a
+// folder means the object's name in it, as the default does.
+std::optional<std::string> CommandLineUi::SaveTarget()
+{
+    if (!output_)
+        return DefaultTargetFile(workingFolder_, chosenObject_);
+    if (IsDirectory(*output_))
+        return DefaultTargetFile(*output_, chosenObject_);
+    std::string folder = FolderOf(*output_);
+    if (!IsDirectory(folder)) {
+        Fail("-o: the folder " + Quoted(folder) + " of " + Quoted(*output_) + " does not exist");
+        return std::nullopt;
+    }
+    return *output_;
+}
+
+// A directory selector only returns an existing directory.
+std::optional<std::string> CommandLineUi::DirectoryTarget()
+{
+    if (!output_)
+        return workingFolder_;
+    if (!IsDirectory(*output_)) {
+        Fail("-o: " + Quoted(*output_) + " is not an existing directory (export all writes into one)");
+        return std::nullopt;
+    }
+    return *output_;
 }
 
 void CommandLineUi::PrintLine(const std::string& text)
 {
     if (progress_)
         progress_->Clear();
-    std::fputs(text.c_str(), stdout);
+    // Scripts read the text as it is; a terminal gets its controls shown.
+    const std::string shown = stdoutIsTerminal_ ? TerminalSafe(text) : text;
+    std::fwrite(shown.data(), 1, shown.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }

@@ -35,6 +35,10 @@ public:
 
 private:
     bool Answer(host::DialogModel& dialog);
+    // The answers to "Save as..." and "Select a directory...": what a person
+    // could pick there, or nullopt with the reason kept as the error.
+    std::optional<std::string> SaveTarget();
+    std::optional<std::string> DirectoryTarget();
     void Fail(std::string reason);
     void PrintLine(const std::string& text);
 
@@ -45,10 +49,11 @@ private:
     bool locatingConverter_ = false;
     std::optional<std::string> error_;
     std::unique_ptr<ProgressLine> progress_;  // only on a terminal
+    bool stdoutIsTerminal_ = false;
 };
 
-// The default single-object target: the object's name in `folder`, as a
-// file name that stays inside it.
+// The single-object target in `folder` (the default one, or the folder -o
+// names): the object's name in it, as a file name that stays inside it.
 std::string DefaultTargetFile(const std::string& folder, const std::string& objectName);
 
 }  // namespace app

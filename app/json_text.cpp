@@ -3,48 +3,26 @@
 
 #include <cstdio>
 
+#include "utf8_text.h"
+
 namespace app {
 
 namespace {
 
 const char* const REPLACEMENT_CHARACTER = "\\ufffd";
-constexpr unsigned char FIRST_PRINTABLE = 0x20;
+// Valid in JSON, but line breaks to JavaScript and to Unicode-aware line
+// splitting (Python's splitlines), so a transcript line could break apart.
+constexpr unsigned int LINE_SEPARATOR = 0x2028;
+constexpr unsigned int PARAGRAPH_SEPARATOR = 0x2029;
 
-// Length of the valid UTF-8 sequence at `at`, or 0 when it is invalid.
-std::size_t Utf8SequenceLength(const std::string& text, std::size_t at)
+bool MustBeEscaped(unsigned int code)
 {
-    unsigned char lead = static_cast<unsigned char>(text[at]);
-    std::size_t length = 0;
-    unsigned int minimum = 0;
-    unsigned int code = 0;
-    if (lead < 0x80)
-        return 1;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, minimum = 0x80, code = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, minimum = 0x800, code = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, minimum = 0x10000, code = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size())
-        return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        unsigned char next = static_cast<unsigned char>(text[at + i]);
-        if ((next & 0xC0) != 0x80)
-            return 0;
-        code = (code << 6) | (next & 0x3F);
-    }
-    bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-    return code < minimum || code > 0x10FFFF || surrogate ? 0 : length;
+    return IsControlCharacter(code) || code == LINE_SEPARATOR || code == PARAGRAPH_SEPARATOR;
 }
 
-void AppendEscaped(std::string& out, unsigned char c)
+void AppendEscaped(std::string& out, unsigned int code)
 {
-    switch (c) {
-    case '"': out += "\\\""; return;
-    case '\\': out += "\\\\"; return;
+    switch (code) {
     case '\n': out += "\\n"; return;
     case '\r': out += "\\r"; return;
     case '\t': out += "\\t"; return;
@@ -52,13 +30,9 @@ void AppendEscaped(std::string& out, unsigned char c)
     case '\f': out += "\\f"; return;
     default: break;
     }
-    if (c < FIRST_PRINTABLE) {
-        char code[8];
-        std::snprintf(code, sizeof code, "\\u%04x", c);
-        out += code;
-        return;
-    }
-    out += static_cast<char>(c);
+    char escape[16];
+    std::snprintf(escape, sizeof escape, "\\u%04x", code);
+    out += escape;
 }
 
 }  // namespace
@@ -67,17 +41,21 @@ std::string JsonString(const std::string& text)
 {
     std::string out = "\"";
     for (std::size_t at = 0; at < text.size();) {
-        std::size_t length = Utf8SequenceLength(text, at);
-        if (length == 0) {
+        Utf8Character character = Utf8CharacterAt(text, at);
+        if (character.length == 0) {
             out += REPLACEMENT_CHARACTER;
             ++at;
-        } else if (length == 1) {
-            AppendEscaped(out, static_cast<unsigned char>(text[at]));
-            ++at;
-        } else {
-            out.append(text, at, length);
-            at += length;
+            continue;
         }
+        if (character.code == '"' || character.code == '\\') {
+            out += '\\';
+            out += static_cast<char>(character.code);
+        } else if (MustBeEscaped(character.code)) {
+            AppendEscaped(out, character.code);
+        } else {
+            out.append(text, at, character.length);
+        }
+        at += character.length;
     }
     out += '"';
     return out;

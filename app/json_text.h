@@ -5,8 +5,10 @@
 
 namespace app {
 
-// `text` as a quoted JSON string: quotes, backslashes and control
-// characters escaped, invalid UTF-8 bytes replaced by U+FFFD.
+// `text` as a quoted JSON string: quotes, backslashes, control characters
+// (C0, DEL, C1) and the line and paragraph separators U+2028 and U+2029
+// escaped, so that a string never breaks a line; invalid UTF-8 bytes
+// replaced by U+FFFD.
 std::string JsonString(const std::string& text);
 
 }  // namespace app

@@ -94,6 +94,12 @@ int Run(const app::Options& options)
     if (options.converterTimeout)
         host::SetLaunchTimeLimit(*options.converterTimeout);
 
+    // Opened before anything runs, so a run without events still leaves one
+    // (empty) transcript.
+    app::Transcript transcript;
+    if (options.transcript && !transcript.Open(*options.transcript, &error))
+        return NotRun(error);
+
     if (options.list) {
         std::fputs(app::ListCommands(plugins, document.get()).c_str(), stdout);
         return EXIT_RETURNED_TRUE;
@@ -115,10 +121,6 @@ int Run(const app::Options& options)
         commandLine = answers.get();
         ui = std::move(answers);
     }
-    app::Transcript transcript;
-    if (options.transcript && !transcript.Open(*options.transcript, &error))
-        return NotRun(error);
-
     Bool result = 0;
     {
         HostBinding binding(ui.get(), options.transcript ? &transcript : nullptr);

@@ -5,6 +5,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "terminal_text.h"
+#include "utf8_text.h"
 
 namespace app {
 
@@ -99,8 +101,9 @@ void ProgressLine::Draw(const std::string& text)
 {
     // One column short of the width, so the line never wraps and the
     // carriage return always lands on its start.
+    // Cut on a character's start, so no broken character ends the line.
     std::string::size_type room = static_cast<std::string::size_type>(Width() - 1);
-    std::string shown = text.size() > room ? text.substr(0, room) : text;
+    std::string shown = Utf8Prefix(TerminalSafe(text), room);
     std::fputs(kReturn, out_);
     std::fputs(shown.c_str(), out_);
     std::fputs(kEraseToEnd, out_);

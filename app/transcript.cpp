@@ -30,7 +30,8 @@ Transcript::~Transcript()
 
 bool Transcript::Open(const std::string& path, std::string* error)
 {
-    file_ = std::fopen(path.c_str(), "w");
+    // Close-on-exec, so the converters the launcher starts do not inherit it.
+    file_ = std::fopen(path.c_str(), "we");
     if (file_ == nullptr) {
         *error = "cannot write the transcript \"" + path + "\": " + std::strerror(errno);
         return false;

@@ -1,0 +1,53 @@
+// Text shown on a terminal with its control characters made visible.
+#include "terminal_text.h"
+
+#include <cstdio>
+
+#include "utf8_text.h"
+
+namespace app {
+
+namespace {
+
+constexpr unsigned int DELETE = 0x7F;
+constexpr unsigned int CARET_OFFSET = 0x40;  // ESC 0x1B is shown as '[' 0x5B
+constexpr unsigned int FIRST_C1_CONTROL = 0x80;
+
+void AppendVisible(std::string& out, unsigned int code)
+{
+    char shown[16];
+    if (code == DELETE)
+        std::snprintf(shown, sizeof shown, "^?");
+    else if (code < FIRST_C1_CONTROL)
+        std::snprintf(shown, sizeof shown, "^%c", static_cast<char>(code + CARET_OFFSET));
+    else
+        std::snprintf(shown, sizeof shown, "\\u%04x", code);
+    out += shown;
+}
+
+}  // namespace
+
+std::string TerminalSafe(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        Utf8Character character = Utf8CharacterAt(text, at);
+        if (character.length == 0) {
+            char shown[16];
+            std::snprintf(shown, sizeof shown, "\\x%02x", static_cast<unsigned char>(text[at]));
+            out += shown;
+            ++at;
+            continue;
+        }
+        bool kept = character.code == '\n' || character.code == '\t' || !IsControlCharacter(character.code);
+        if (kept)
+            out.append(text, at, character.length);
+        else
+            AppendVisible(out, character.code);
+        at += character.length;
+    }
+    return out;
+}
+
+}  // namespace app
