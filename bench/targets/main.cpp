@@ -2,9 +2,10 @@
 // its goal. Every measurement runs in a child process of its own, so that
 // peak memory is that of the measured work alone.
 //
-//   umbrix_targets [--quick] [--dir DIR]
+//   umbrix_targets [--quick] [--dir DIR] [--only mesh|skeleton|scene|all]
 //
-// --quick runs the same measurements on a tenth of the sizes (a smoke run).
+// --quick runs the same measurements on a tenth of the sizes (a smoke run);
+// --only runs one group of targets.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -250,23 +251,31 @@ void ExportAllTarget(const std::string& dir, bool quick)
 int main(int argc, char** argv)
 {
     bool quick = false;
+    std::string only;
     std::string dir = std::filesystem::temp_directory_path().string() + "/umbrix-targets";
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0)
             quick = true;
         else if (std::strcmp(argv[i], "--dir") == 0 && i + 1 < argc)
             dir = argv[++i];
+        else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
+            only = argv[++i];
         else {
-            std::fprintf(stderr, "usage: umbrix_targets [--quick] [--dir DIR]\n");
+            std::fprintf(stderr, "usage: umbrix_targets [--quick] [--dir DIR] [--only mesh|skeleton|scene|all]\n");
             return 2;
         }
     }
     std::filesystem::create_directories(dir);
     std::printf("%-46s %-16s %-14s %s\n", "target", "figure", "goal", "");
-    MeshTargets(dir, quick);
-    SkeletonTarget(dir, quick);
-    SceneLoadingTarget(dir, quick);
-    ExportAllTarget(dir, quick);
+    auto wanted = [&](const char* group) { return only.empty() || only == group; };
+    if (wanted("mesh"))
+        MeshTargets(dir, quick);
+    if (wanted("skeleton"))
+        SkeletonTarget(dir, quick);
+    if (wanted("scene"))
+        SceneLoadingTarget(dir, quick);
+    if (wanted("all"))
+        ExportAllTarget(dir, quick);
     int missed = 0;
     for (const Row& row : rows)
         missed += row.goal.empty() || row.met ? 0 : 1;
