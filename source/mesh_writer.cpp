@@ -261,7 +261,9 @@ void MeshFileWriter::WriteSkeletonLink(BaseObject* object)
     if (!options_.exportSkeleton)
         return;
     Skeleton* skeleton = new (std::nothrow) Skeleton(object);
-    if (skeleton == nullptr) {
+    if (skeleton == nullptr || !skeleton->IsComplete()) {
+        // A tree cut short could hide the bones, and the link with them.
+        delete skeleton;
         NoMemory();
         return;
     }

@@ -173,10 +173,16 @@ WriteOutcome XmlOutputFile::Finish()
     if (file_ == nullptr)
         return WriteOutcome::failed;
     Flush();
-    bool closed = file_->Close();
+    // A file that lacks part of its text must not replace an earlier whole
+    // one: it is given up, and the target stays as it was.
+    bool closed = false;
+    if (complete_)
+        closed = file_->Close();
+    else
+        file_->Abandon();
     BaseFile::Free(file_);
     file_ = nullptr;
-    return closed && complete_ ? WriteOutcome::written : WriteOutcome::failed;
+    return closed ? WriteOutcome::written : WriteOutcome::failed;
 }
 
 void ShowOutOfMemory(const Filename& name)

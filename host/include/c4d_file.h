@@ -78,6 +78,9 @@ public:
               LONG byteOrder = BYTEORDER_MOTOROLA, LONG type = FILE_TYPE_C4DC, LONG creator = FILE_CREATOR_C4D1);
     // Finishes the file; true when everything since Open succeeded.
     Bool Close();
+    // Gives up a file opened for writing: nothing of it reaches the disk and
+    // the target stays as it was. A file opened for reading is closed.
+    void Abandon();
 
     Bool WriteChar(CHAR value);
     Bool WriteBytes(const void* data, LONG count);

@@ -77,6 +77,13 @@ public:
 
     bool Open(const std::string& path, LONG mode, LONG errorDialog, LONG byteOrder);
     bool Close();
+    void Abandon()
+    {
+        Discard();
+        buffer_.reset();
+        mode_ = Mode::none;
+        opened_ = false;
+    }
 
     bool Write(const void* data, std::size_t count)
     {
@@ -440,6 +447,11 @@ Bool BaseFile::Open(const Filename& name, LONG mode, LONG errorDialog, LONG byte
 Bool BaseFile::Close()
 {
     return impl_->Close();
+}
+
+void BaseFile::Abandon()
+{
+    impl_->Abandon();
 }
 
 Bool BaseFile::WriteChar(CHAR value)
