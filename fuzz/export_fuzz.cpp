@@ -1,0 +1,184 @@
+// Fuzzes the whole export: a fuzzed scene that loads is written by both
+// writers with every option on, then exported whole by the command in
+// export-all mode. Every written file must be well-formed XML whose face
+// indices lie below the vertex count, and nothing may appear outside the
+// chosen directory, whatever the names, counts and values.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "c4d.h"
+#include "dialog.h"
+#include "dialog_model.h"
+#include "exporter.h"
+#include "host_ui.h"
+#include "plugin_host.h"
+#include "scene_loader.h"
+#include "xml_invariants.h"
+
+namespace {
+
+const char* const MESH_SUFFIX = ".mesh.xml";
+const char* const SKELETON_SUFFIX = ".skeleton.xml";
+// A few frames are enough to exercise the keyframe rules (the demo
+// document has 60); long documents would only slow the fuzzer down.
+constexpr LONG kMostFrames = 60;
+
+std::string Folder();
+
+void RemoveFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(Folder(), ignored);
+}
+
+// Kept for the whole process (never destroyed), so that the exit handler
+// that removes the folder can still name it.
+std::string Folder()
+{
+    static const std::string* folder = new std::string([] {
+        char pattern[] = "/tmp/umbrix-fuzz-export-XXXXXX";
+        std::string made = mkdtemp(pattern);
+        mkdir((made + "/all").c_str(), 0755);
+        mkdir((made + "/home").c_str(), 0755);
+        std::atexit(RemoveFolder);
+        return made;
+    }());
+    return *folder;
+}
+
+// Exports everything, without converting, into Folder()/all.
+class ExportAllUi : public host::HostUi {
+public:
+    void RunDialog(host::DialogModel& dialog) override
+    {
+        dialog.SetChecked(GADGET_EXPORT_ALL, true);
+        dialog.SetChecked(GADGET_EXPORT_UV, true);
+        dialog.SetChecked(GADGET_MATERIAL_NAME, true);
+        dialog.SetChecked(GADGET_CONVERT_XML, false);
+        dialog.Press(GADGET_OK);
+    }
+    std::optional<std::string> SelectFile(const std::string&, LONG mode) override
+    {
+        return mode == GE_DIRECTORY ? std::optional<std::string>(Folder() + "/all") : std::nullopt;
+    }
+    void ShowMessage(const std::string&) override {}
+    void ShowConsole(const std::string&) override {}
+};
+
+void Check(const std::string& problem, const std::string& path)
+{
+    if (!problem.empty()) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), problem.c_str());
+        __builtin_trap();
+    }
+}
+
+bool EndsWith(const std::string& text, const std::string& suffix)
+{
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::vector<std::string> Entries(const std::string& directory)
+{
+    std::vector<std::string> names;
+    if (DIR* folder = opendir(directory.c_str())) {
+        while (dirent* entry = readdir(folder))
+            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+                names.push_back(entry->d_name);
+        closedir(folder);
+    }
+    return names;
+}
+
+// Both writers on each exportable top-level object, into fixed names.
+void WriteEachObject(BaseDocument* document)
+{
+    std::string mesh = Folder() + "/object" + MESH_SUFFIX, skeleton = Folder() + "/object" + SKELETON_SUFFIX;
+    for (BaseObject* object = document->GetFirstObject(); object; object = object->GetNext()) {
+        if (object->GetType() != Opolygon && object->GetType() != Onull)
+            continue;
+        Umbrix command;
+        command.runParameters.exportUV = 1;
+        command.runParameters.exportNormals = 1;
+        command.runParameters.exportSkeleton = 1;
+        command.runParameters.includeMaterialName = 1;
+        command.runParameters.animationName = object->GetName();
+        LONG lastFrame = document->GetMaxTime().GetFrame(document->GetFps());
+        command.runParameters.endFrame =
+            static_cast<Real>(lastFrame < 0 ? 0 : (lastFrame > kMostFrames ? kMostFrames : lastFrame));
+        Filename meshName(mesh.c_str()), skeletonName(skeleton.c_str());
+        unlink(mesh.c_str());
+        unlink(skeleton.c_str());
+        if (command.WriteMeshXMLFile(object, document, &meshName) == WriteOutcome::written)
+            Check(fuzzing::CheckMeshFile(mesh), mesh);
+        if (command.runParameters.exportSkeleton &&
+            command.WriteSkeletonXMLFile(object, document, &skeletonName) == WriteOutcome::written)
+            Check(fuzzing::CheckSkeletonFile(skeleton), skeleton);
+    }
+    unlink(mesh.c_str());
+    unlink(skeleton.c_str());
+}
+
+// The command's export-all run: files named after the objects, all inside
+// the chosen directory, each one whole.
+void ExportAll(BaseDocument* document)
+{
+    host::SetPluginHomeOverride(Folder() + "/home");
+    Umbrix command;
+    command.Execute(document);
+    for (const std::string& name : Entries(Folder())) {
+        if (name != "all" && name != "home") {
+            std::fprintf(stderr, "written outside the chosen directory: %s\n", name.c_str());
+            __builtin_trap();
+        }
+    }
+    const std::string all = Folder() + "/all";
+    for (const std::string& name : Entries(all)) {
+        std::string path = all + "/" + name;
+        struct stat info {};
+        if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+            std::fprintf(stderr, "not a regular file in the chosen directory: %s\n", name.c_str());
+            __builtin_trap();
+        }
+        if (EndsWith(name, MESH_SUFFIX))
+            Check(fuzzing::CheckMeshFile(path), path);
+        else if (EndsWith(name, SKELETON_SUFFIX))
+            Check(fuzzing::CheckSkeletonFile(path), path);
+        else
+            Check("a file the export does not write", path);
+        unlink(path.c_str());
+    }
+}
+
+// Documents whose animation is long are cut short for the command's run,
+// which samples every frame of the document.
+bool ShortEnough(BaseDocument* document)
+{
+    return document->GetMaxTime().GetFrame(document->GetFps()) <= kMostFrames;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static ExportAllUi ui;
+    host::SetHostUi(&ui);
+    std::string error;
+    host::DocumentPtr document =
+        host::LoadSceneText(std::string(reinterpret_cast<const char*>(data), size), "fuzz.json", &error);
+    if (!document)
+        return 0;
+    WriteEachObject(document.get());
+    if (ShortEnough(document.get()))
+        ExportAll(document.get());
+    return 0;
+}

@@ -1,0 +1,98 @@
+// A long run: export-all of a document with a thousand rigged objects,
+// repeated in one process. Every run writes every file whole, and the heap
+// stays flat from run to run (nothing kept, nothing leaked).
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "export_checks.h"
+#include "export_run.h"
+#include "test_support.h"
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// The sanitizers make each of the host's large file buffers cost a map and
+// unmap of memory; a smaller document keeps the sanitized run short.
+constexpr int kObjects = kSanitized ? 300 : 1000;
+constexpr int kRuns = 20;
+// Runs that may still grow the heap (first-use caches of the libraries).
+constexpr int kWarmUpRuns = 2;
+
+// One object: a cube with texture coordinates, a material, a weight map
+// and an animated bone, named by its number.
+std::string CubeObject(int number)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "Cube %04d", number);
+    return std::string(R"({"type": "polygon", "name": ")") + name + R"(", "position": [)" + std::to_string(number) +
+           R"(, 0, 0],
+      "points": [[0,0,0],[1,0,0],[1,1,0],[0,1,0],[0,0,1],[1,0,1],[1,1,1],[0,1,1]],
+      "polygons": [[0,1,2,3],[4,5,6,7],[0,1,5,4],[2,3,7,6],[0,3,7,4],[1,2,6,5]],
+      "tags": [
+        {"type": "uvw", "uv": [[[0,0],[1,0],[1,1],[0,1]],[[0,0],[1,0],[1,1],[0,1]],[[0,0],[1,0],[1,1],[0,1]],
+                               [[0,0],[1,0],[1,1],[0,1]],[[0,0],[1,0],[1,1],[0,1]],[[0,0],[1,0],[1,1],[0,1]]]},
+        {"type": "texture", "material": "Skin"},
+        {"type": "vertexmap", "name": "W", "values": [1,1,1,1,0.5,0.5,0.5,0.5]}],
+      "children": [{"type": "bone", "name": "Bone",
+                    "tags": [{"type": "restriction", "names": ["W"]}],
+                    "tracks": {"rotation": [{"frame": 0, "value": [0,0,0]}, {"frame": 6, "value": [1,0,0]}]}}]})";
+}
+
+std::string ThousandCubes()
+{
+    std::string objects;
+    for (int i = 0; i < kObjects; ++i)
+        objects += (i == 0 ? "" : ",\n") + CubeObject(i);
+    return R"({"fps": 30, "length": 0.2, "materials": [{"name": "Skin"}], "objects": [)" + objects + "]}";
+}
+
+TEST(SoakTest, RepeatedExportOfAThousandObjectsKeepsTheHeapFlat)
+{
+    testing_support::TempDir home, out;
+    host::DocumentPtr document = testing_support::SceneFromJson(ThousandCubes());
+    ASSERT_TRUE(document);
+    reliability::ExportChoices choices;
+    std::vector<std::size_t> heapAfterRun;
+    heapAfterRun.reserve(kRuns);  // its own growth must not count
+    for (int run = 0; run < kRuns; ++run) {
+        reliability::ExportRun result = reliability::RunExport(document.get(), out.Path(), choices, home.Path());
+        ASSERT_EQ(result.result, 1);
+        const std::string counted = std::to_string(kObjects) + " objects successfully exported.";
+        ASSERT_EQ(result.messages, std::vector<std::string>{counted});
+        heapAfterRun.push_back(reliability::HeapBytesInUse());
+    }
+    for (int run = kWarmUpRuns; run < kRuns; ++run)
+        EXPECT_LE(heapAfterRun[run], heapAfterRun[kWarmUpRuns - 1])
+            << "the heap grew by " << (heapAfterRun[run] - heapAfterRun[kWarmUpRuns - 1]) << " bytes by run "
+            << run + 1;
+
+    reliability::DirectoryContents written = reliability::ReadDirectory(out.Path());
+    EXPECT_EQ(written.files.size(), 2u * kObjects);
+    EXPECT_TRUE(written.others.empty());
+    for (int number : {0, kObjects / 2, kObjects - 1}) {
+        char base[32];
+        std::snprintf(base, sizeof base, "Cube %04d", number);
+        EXPECT_EQ(testing_support::ExportProblems(out / (std::string(base) + ".mesh.xml"),
+                                                  out / (std::string(base) + ".skeleton.xml")),
+                  std::vector<std::string>{});
+    }
+    RecordProperty("heap_after_first_run", static_cast<int>(heapAfterRun.front()));
+    RecordProperty("heap_after_last_run", static_cast<int>(heapAfterRun.back()));
+    RecordProperty("sanitized", kSanitized);
+}
+
+}  // namespace

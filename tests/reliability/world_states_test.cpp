@@ -1,0 +1,389 @@
+// Bad states of the world around an export: a target directory that is
+// missing, blocked by a file or read-only, a full disk, a converter that
+// cannot run, fails or hangs, and preference files that are empty,
+// truncated or huge. The export never crashes, reports what went wrong
+// and never loses or half-writes a file.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "c4d.h"
+#include "export_checks.h"
+#include "export_run.h"
+#include "launcher.h"
+#include "scene_loader.h"
+#include "test_support.h"
+
+namespace {
+
+using reliability::ExportChoices;
+using reliability::CountStarting;
+using reliability::ExportRun;
+using testing_support::TempDir;
+
+const std::vector<std::string> DEMO_FILES = {"Body.mesh.xml", "Body.skeleton.xml", "Props.mesh.xml"};
+const char* const NO_CONVERTER = "You must select the location of your converter (OgreXMLConverter.exe).";
+const char* const CONVERSION_ERROR = "An error occured while converting \"";
+
+ExportRun ExportDemo(const std::string& target, const ExportChoices& choices = ExportChoices())
+{
+    TempDir home;
+    host::DocumentPtr document = host::MakeDemoDocument();
+    return reliability::RunExport(document.get(), target, choices, home.Path());
+}
+
+std::map<std::string, std::string> CleanDemoFiles(const ExportChoices& choices)
+{
+    TempDir out;
+    ExportDemo(out.Path(), choices);
+    return reliability::ReadDirectory(out.Path()).files;
+}
+
+// ---- Target directories that cannot take the files
+
+TEST(UnwritableTargetTest, DirectoryThatIsNoDirectoryIsNotAccepted)
+{
+    TempDir root;
+    testing_support::WriteFile(root / "file", "a file where a folder should be");
+    for (const std::string& directory : {root / "missing", root / "file", root / "file/sub"}) {
+        SCOPED_TRACE(directory);
+        ExportRun run = ExportDemo(directory);
+        EXPECT_EQ(run.result, 1);
+        EXPECT_TRUE(run.messages.empty()) << "the selector refuses it; the run ends quietly";
+    }
+    EXPECT_EQ(reliability::TreeBelow(root.Path()), std::vector<std::string>{"file"});
+}
+
+// The chosen folder goes away, or a file takes its place, before the
+// export writes into it.
+TEST(UnwritableTargetTest, VanishedDirectoryRefusesEveryFileWithTheHostsMessage)
+{
+    struct Case {
+        const char* name;
+        bool replaceWithFile;
+    };
+    for (const Case& c : {Case{"removed", false}, Case{"replaced by a file", true}}) {
+        SCOPED_TRACE(c.name);
+        TempDir root;
+        const std::string directory = root / "chosen";
+        ASSERT_EQ(mkdir(directory.c_str(), 0755), 0);
+        ExportChoices choices;
+        choices.afterTargetChosen = [&] {
+            rmdir(directory.c_str());
+            if (c.replaceWithFile)
+                testing_support::WriteFile(directory, "in the way");
+        };
+        ExportRun run = ExportDemo(directory, choices);
+        EXPECT_EQ(run.result, 1);
+        EXPECT_EQ(CountStarting(run.messages, "Cannot write \"" + directory + "/"), 3u);
+        ASSERT_FALSE(run.messages.empty());
+        EXPECT_EQ(run.messages.back(), "0 object successfully exported.");
+        EXPECT_EQ(reliability::TreeBelow(root.Path()),
+                  c.replaceWithFile ? std::vector<std::string>{"chosen"} : std::vector<std::string>{});
+    }
+}
+
+TEST(UnwritableTargetTest, SingleObjectIntoAMissingFolderReportsNoSuccess)
+{
+    TempDir root;
+    testing_support::WriteFile(root / "file", "a file where a folder should be");
+    for (const std::string& target : {root / "missing/Body", root / "file/Body"}) {
+        SCOPED_TRACE(target);
+        ExportChoices choices;
+        choices.exportAll = false;
+        choices.entry = 1;
+        ExportRun run = ExportDemo(target, choices);
+        EXPECT_EQ(run.result, 1);
+        EXPECT_EQ(run.messages.size(), 2u) << "the host's two messages and nothing else";
+        EXPECT_EQ(CountStarting(run.messages, "Cannot write \"" + target + ".mesh.xml\": "), 1u);
+        EXPECT_EQ(CountStarting(run.messages, "Cannot write \"" + target + ".skeleton.xml\": "), 1u);
+    }
+    EXPECT_EQ(reliability::TreeBelow(root.Path()), std::vector<std::string>{"file"});
+}
+
+// Sets or clears a folder's immutable flag (what chattr +i does); false
+// where the file system or the process's rights do not allow it.
+bool SetImmutable(const std::string& path, bool on)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    return ok;
+}
+
+TEST(UnwritableTargetTest, ReadOnlyDirectoryKeepsTheEarlierFiles)
+{
+    TempDir out;
+    ExportChoices earlier;
+    earlier.normals = false;
+    ExportDemo(out.Path(), earlier);
+    std::map<std::string, std::string> before = reliability::ReadDirectory(out.Path()).files;
+    ASSERT_EQ(before.size(), DEMO_FILES.size());
+    // Permission bits do not stop root, so the folder is made immutable.
+    if (!SetImmutable(out.Path(), true))
+        GTEST_SKIP() << "cannot make a folder immutable here (" << std::strerror(errno)
+                     << "); a read-only target is not tested";
+    ExportRun run = ExportDemo(out.Path());
+    SetImmutable(out.Path(), false);
+    EXPECT_EQ(CountStarting(run.messages, "Cannot write \"" + out.Path() + "/"), 3u);
+    ASSERT_FALSE(run.messages.empty());
+    EXPECT_EQ(run.messages.back(), "0 object successfully exported.");
+    EXPECT_EQ(reliability::ReadDirectory(out.Path()).files, before);
+}
+
+// ---- A full disk
+
+// Checks one export into a directory that holds the earlier export and too
+// little free space for the new one: each file is whole, old or new, the
+// count matches the objects whose new files are all there, and each file
+// the disk refused was reported.
+void ExpectFullDiskLosesNothing(const std::string& directory, const std::vector<std::string>& messages,
+                                const std::map<std::string, std::string>& oldFiles,
+                                const std::map<std::string, std::string>& newFiles)
+{
+    reliability::DirectoryContents after = reliability::ReadDirectory(directory);
+    after.files.erase("filler");
+    EXPECT_TRUE(after.others.empty());
+    ASSERT_EQ(after.files.size(), DEMO_FILES.size());
+    std::size_t replaced = 0;
+    for (const auto& [name, content] : after.files) {
+        bool isNew = content == newFiles.at(name);
+        EXPECT_TRUE(isNew || content == oldFiles.at(name)) << name << " is not whole";
+        replaced += isNew;
+    }
+    EXPECT_LT(replaced, DEMO_FILES.size()) << "the disk was not full enough to test anything";
+    EXPECT_EQ(CountStarting(messages, "Cannot write \""), DEMO_FILES.size() - replaced);
+    int whole = (after.files["Body.mesh.xml"] == newFiles.at("Body.mesh.xml") &&
+                 after.files["Body.skeleton.xml"] == newFiles.at("Body.skeleton.xml")) +
+                (after.files["Props.mesh.xml"] == newFiles.at("Props.mesh.xml"));
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), std::to_string(whole) + (whole <= 1 ? " object" : " objects") +
+                                   " successfully exported.");
+}
+
+class FullDiskTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ExportChoices small;
+        small.uv = false;
+        small.normals = false;
+        small.animation = "earlier";
+        oldFiles = CleanDemoFiles(small);
+        newFiles = CleanDemoFiles(ExportChoices());
+    }
+    std::map<std::string, std::string> oldFiles, newFiles;
+};
+
+// A small tmpfs, where the process may mount one.
+TEST_F(FullDiskTest, SmallFileSystemKeepsTheEarlierFiles)
+{
+    TempDir mountPoint;
+    const std::string& dir = mountPoint.Path();
+    if (mount("tmpfs", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << ")";
+    struct Unmount {
+        const std::string& dir;
+        ~Unmount() { umount2(dir.c_str(), MNT_DETACH); }
+    } unmount{dir};
+    for (const auto& [name, content] : oldFiles)
+        testing_support::WriteFile(dir + "/" + name, content);
+    // Leave less room than the largest new file needs.
+    std::string filler(200 * 1024 - 60 * 1024, 'f');
+    testing_support::WriteFile(dir + "/filler", filler);
+
+    ExportRun run = ExportDemo(dir);
+    ExpectFullDiskLosesNothing(dir, run.messages, oldFiles, newFiles);
+
+    // With room again, a failed run has left no space taken.
+    unlink((dir + "/filler").c_str());
+    ExportRun again = ExportDemo(dir);
+    EXPECT_EQ(again.messages.back(), "2 objects successfully exported.");
+    EXPECT_EQ(reliability::ReadDirectory(dir).files, newFiles);
+}
+
+// A file size limit in a child process stands in for a full disk anywhere.
+TEST_F(FullDiskTest, FileSizeLimitKeepsTheEarlierFiles)
+{
+    TempDir out;
+    for (const auto& [name, content] : oldFiles)
+        testing_support::WriteFile(out / name, content);
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipeEnds[0]);
+        signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails with EFBIG instead
+        const rlim_t limit = 40 * 1024;  // more than the skeleton, less than Body's mesh
+        rlimit fileSize{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &fileSize);
+        ExportRun run = ExportDemo(out.Path());
+        std::string joined;
+        for (const std::string& message : run.messages)
+            joined += message + '\0';
+        ssize_t ignored = write(pipeEnds[1], joined.data(), joined.size());
+        (void)ignored;
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    std::string received;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        received.append(buffer, static_cast<std::size_t>(n));
+    close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the export in the child did not end normally";
+    std::vector<std::string> messages;
+    for (std::size_t start = 0, end; (end = received.find('\0', start)) != std::string::npos; start = end + 1)
+        messages.push_back(received.substr(start, end - start));
+    ExpectFullDiskLosesNothing(out.Path(), messages, oldFiles, newFiles);
+}
+
+// ---- Converters that cannot run, fail or hang
+
+class BadConverterTest : public ::testing::Test {
+protected:
+    void SetUp() override { testing_support::WriteFile(scene / "demo.json", std::string(host::DemoSceneText())); }
+
+    std::string Script(const std::string& name, const std::string& body, mode_t mode = 0755)
+    {
+        std::string path = tools / name;
+        testing_support::WriteFile(path, "#!/bin/sh\n" + body + "\n");
+        chmod(path.c_str(), mode);
+        return path;
+    }
+
+    testing_support::ProgramResult Export(const std::string& converter)
+    {
+        return testing_support::RunUmbrix({scene / "demo.json", "--all", "--converter", converter,
+                                           "--converter-timeout", "0.3", "--plugin-home", home.Path(), "-o",
+                                           out.Path()});
+    }
+
+    TempDir scene, tools, home, out;
+};
+
+TEST_F(BadConverterTest, EveryFileGetsItsConversionErrorAndStaysWhole)
+{
+    struct Case {
+        const char* name;
+        std::string converter;
+        const char* reason;  // what the host says on standard error
+    };
+    const std::vector<Case> cases = {
+        {"a directory", tools.Path(), "cannot start"},
+        {"missing", tools / "missing", "cannot start"},
+        {"not executable", Script("plain", "exit 0", 0644), "cannot start"},
+        {"fails", Script("fails", "echo broken >&2; exit 3"), "exited with status 3"},
+        {"crashes", Script("crashes", "kill -SEGV $$"), "killed by signal"},
+        {"hangs", Script("hangs", "sleep 30"), "stopped after the time limit of 0.3 s"},
+        {"hangs in a child", Script("forks", "sleep 30 & wait"), "stopped after the time limit of 0.3 s"},
+    };
+    // The program's initial choices: no UV coordinates, no material names.
+    ExportChoices programDefaults;
+    programDefaults.uv = false;
+    programDefaults.material = false;
+    const std::map<std::string, std::string> expected = CleanDemoFiles(programDefaults);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::ProgramResult result = Export(c.converter);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.out.find(CONVERSION_ERROR + out / "Body.mesh.xml\" to binary mesh."), std::string::npos);
+        EXPECT_NE(result.out.find(CONVERSION_ERROR + out / "Body.skeleton.xml\" to binary skeleton."),
+                  std::string::npos);
+        EXPECT_NE(result.out.find(CONVERSION_ERROR + out / "Props.mesh.xml\" to binary mesh."), std::string::npos);
+        EXPECT_NE(result.out.find("2 objects successfully exported."), std::string::npos);
+        EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+        EXPECT_EQ(reliability::ReadDirectory(out.Path()).files, expected);
+    }
+}
+
+// ---- Preference files that are empty, truncated or huge
+
+std::string LongBytes(LONG value)
+{
+    std::string bytes(4, '\0');
+    auto bits = static_cast<ULONG>(value);
+    for (int i = 0; i < 4; ++i) {
+        int shift = GeGetByteOrder() == BYTEORDER_INTEL ? 8 * i : 8 * (3 - i);
+        bytes[static_cast<std::size_t>(i)] = static_cast<char>((bits >> shift) & 0xff);
+    }
+    return bytes;
+}
+
+std::string PreferenceOf(const std::string& path)
+{
+    return LongBytes(static_cast<LONG>(path.size() + 1)) + path + std::string(1, '\0');
+}
+
+TEST(BadPreferenceTest, UnreadableLocationIsForgottenAndTheExportGoesOn)
+{
+    const std::string whole = PreferenceOf("/bin/true");
+    struct Case {
+        const char* name;
+        std::string content;
+    };
+    const std::vector<Case> cases = {
+        {"empty", ""},
+        {"count cut short", whole.substr(0, 2)},
+        {"text cut short", whole.substr(0, 8)},
+        {"zero count", LongBytes(0)},
+        {"negative count", LongBytes(-5) + "abc"},
+        {"count far beyond the file", LongBytes(0x7fffffff) + "/bin/true"},
+        {"huge count, huge file", LongBytes(0x7ffffff0) + std::string(1 << 20, 'p')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir home, out;
+        testing_support::WriteFile(home / "preferences.txt", c.content);
+        host::DocumentPtr document = host::MakeDemoDocument();
+        ExportChoices choices;
+        choices.exportAll = false;
+        choices.entry = 1;
+        choices.convert = true;
+        ExportRun run = reliability::RunExport(document.get(), out / "Body", choices, home.Path());
+        EXPECT_EQ(run.result, 1);
+        EXPECT_EQ(std::count(run.messages.begin(), run.messages.end(), NO_CONVERTER), 1);
+        EXPECT_EQ(testing_support::ExportProblems(out / "Body.mesh.xml", out / "Body.skeleton.xml"),
+                  std::vector<std::string>{});
+    }
+}
+
+TEST(BadPreferenceTest, HugeLocationIsReadAndFailsOnlyItsConversion)
+{
+    TempDir home, out;
+    // Longer than any path the system takes (PATH_MAX is 4096).
+    const std::string huge = "/" + std::string(16 << 10, 'h');
+    testing_support::WriteFile(home / "preferences.txt", PreferenceOf(huge));
+    host::DocumentPtr document = host::MakeDemoDocument();
+    ExportChoices choices;
+    choices.convert = true;
+    ExportRun run = reliability::RunExport(document.get(), out.Path(), choices, home.Path());
+    EXPECT_EQ(CountStarting(run.messages, CONVERSION_ERROR), 3u);
+    ASSERT_FALSE(run.messages.empty());
+    EXPECT_EQ(run.messages.back(), "2 objects successfully exported.");
+}
+
+}  // namespace
