@@ -26,6 +26,8 @@ namespace {
 
 // Writes are collected up to this size before one system write.
 constexpr std::size_t kWriteBufferBytes = 1 << 20;
+// Blocks this large go to the file as they are, without a copy into the buffer.
+constexpr std::size_t kDirectWriteBytes = kWriteBufferBytes / 4;
 constexpr std::size_t kLongBytes = 4;
 // Room kept in a temporary file's name for its prefix and unique suffix,
 // so a long target name still gives a name the file system accepts.
@@ -91,7 +93,7 @@ public:
             return false;
         if (count == 0)
             return true;
-        if (count <= kWriteBufferBytes - used_) {
+        if (count < kDirectWriteBytes && count <= kWriteBufferBytes - used_) {
             std::memcpy(buffer_.get() + used_, data, count);
             used_ += count;
             return true;
@@ -142,6 +144,7 @@ private:
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
     std::uint64_t written_ = 0;
+    std::uint64_t progressReported_ = 0;
     std::uint64_t readSize_ = 0;
     std::uint64_t readPosition_ = 0;
 };
@@ -237,6 +240,7 @@ bool BaseFile::Impl::OpenForWriting()
     }
     used_ = 0;
     written_ = 0;
+    progressReported_ = 0;
     return true;
 }
 
@@ -294,7 +298,7 @@ bool BaseFile::Impl::WriteLarge(const void* data, std::size_t count)
 {
     if (!Flush())
         return false;
-    if (count < kWriteBufferBytes) {
+    if (count < kDirectWriteBytes) {
         std::memcpy(buffer_.get(), data, count);
         used_ = count;
         return true;
@@ -335,7 +339,11 @@ bool BaseFile::Impl::WriteAll(const char* data, std::size_t count)
         count -= static_cast<std::size_t>(done);
         written_ += static_cast<std::uint64_t>(done);
     }
-    host::GetHostUi().FileProgress(path_, written_, false);
+    // Progress once per buffer's worth of bytes, however the writes come.
+    if (written_ - progressReported_ >= kWriteBufferBytes) {
+        progressReported_ = written_;
+        host::GetHostUi().FileProgress(path_, written_, false);
+    }
     return true;
 }
 
