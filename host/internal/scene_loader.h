@@ -1,6 +1,7 @@
 // Documents from scene files: the native JSON scene format.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +20,10 @@ using DocumentPtr = std::unique_ptr<BaseDocument, DocumentDeleter>;
 DocumentPtr LoadSceneFile(const std::string& path, std::string* error);
 // The same for scene text held in memory; `name` stands for the file in errors.
 DocumentPtr LoadSceneText(const std::string& text, const std::string& name, std::string* error);
+// The same with large arrays parsed in windows of about `windowBytes` (the
+// loaders above use 1 MiB); any size gives the same document or message.
+DocumentPtr LoadSceneText(const std::string& text, const std::string& name, std::string* error,
+                          std::size_t windowBytes);
 
 // The built-in demo document.
 DocumentPtr MakeDemoDocument();

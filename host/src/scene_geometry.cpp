@@ -27,7 +27,7 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 bool ReadPolygon(SceneReader& reader, json::value& value, std::size_t polygon, LONG* corners, std::size_t* count,
                  GeometryChecks* checks)
 {
-    json::array indices;
+    SceneArray indices;
     if (!reader.ReadArray(value, &indices))
         return false;
     bool ok = reader.ForEachElement(indices, [&](json::value& element) {
@@ -49,6 +49,23 @@ bool ReadPolygon(SceneReader& reader, json::value& value, std::size_t polygon, L
     if (*count < 3 || *count > 4)
         return reader.Fail("a polygon has 3 or 4 point indices, found " + std::to_string(*count));
     return true;
+}
+
+// 3 or 4 point indices within 0..kMaxLong.
+bool QuickPolygon(json::value& value, LONG* corners, std::size_t* count)
+{
+    json::array indices;
+    if (value.get_array().get(indices) != simdjson::SUCCESS)
+        return false;
+    std::size_t read = 0;
+    for (auto element : indices) {
+        std::int64_t index = 0;
+        if (read == 4 || element.get_int64().get(index) != simdjson::SUCCESS || index < 0 || index > kMaxLong)
+            return false;
+        corners[read++] = static_cast<LONG>(index);
+    }
+    *count = read;
+    return read >= 3;
 }
 
 bool CheckPolygonIndices(SceneReader& reader, const PolygonObject& object, const std::string& name,
@@ -96,7 +113,7 @@ bool CheckTagCounts(SceneReader& reader, const PolygonObject& object, const std:
 
 bool ReadPoints(SceneReader& reader, json::value& value, PolygonObject* object)
 {
-    json::array points;
+    SceneArray points;
     std::size_t count = 0;
     if (!reader.ReadArray(value, &points) || !reader.CountElements(points, &count))
         return false;
@@ -105,12 +122,14 @@ bool ReadPoints(SceneReader& reader, json::value& value, PolygonObject* object)
     if (!object->ResizePoints(static_cast<LONG>(count)))
         return reader.Fail("out of memory");
     Vector* point = object->GetPointW();
-    return reader.ForEachElement(points, [&](json::value& element) { return reader.ReadVector(element, point++); });
+    return reader.ForEachElement(
+        points, [&](json::value& element) { return QuickVector(element, point) && (++point, true); },
+        [&](json::value& element) { return reader.ReadVector(element, point++); });
 }
 
 bool ReadPolygons(SceneReader& reader, json::value& value, PolygonObject* object, GeometryChecks* checks)
 {
-    json::array array;
+    SceneArray array;
     std::size_t count = 0;
     if (!reader.ReadArray(value, &array) || !reader.CountElements(array, &count))
         return false;
@@ -118,7 +137,18 @@ bool ReadPolygons(SceneReader& reader, json::value& value, PolygonObject* object
         return reader.Fail("too many polygons");
     std::vector<CPolygon> polygons;
     polygons.reserve(count);
-    bool ok = reader.ForEachElement(array, [&](json::value& element) {
+    auto quick = [&](json::value& element) {
+        LONG corners[4] = {0, 0, 0, 0};
+        std::size_t cornerCount = 0;
+        if (!QuickPolygon(element, corners, &cornerCount))
+            return false;
+        if (cornerCount == 3)
+            polygons.emplace_back(corners[0], corners[1], corners[2]);
+        else
+            polygons.emplace_back(corners[0], corners[1], corners[2], corners[3]);
+        return true;
+    };
+    bool ok = reader.ForEachElement(array, quick, [&](json::value& element) {
         LONG corners[4] = {0, 0, 0, 0};
         std::size_t cornerCount = 0;
         if (!ReadPolygon(reader, element, polygons.size(), corners, &cornerCount, checks))

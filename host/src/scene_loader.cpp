@@ -1,21 +1,19 @@
 // Documents from native scene files: the document, its materials and its
 // object tree, read in one pass with simdjson On Demand straight into the
-// host's objects. Rules between fields that may come in any order are
-// checked once the object or the document is read.
+// host's objects, large arrays a window at a time (scene_text.h). Rules
+// between fields that may come in any order are checked once the object or
+// the document is read.
 #include "scene_loader.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <limits>
 
+#include "scene_file.h"
 #include "scene_geometry.h"
 #include "scene_placement.h"
 #include "scene_reader.h"
 #include "scene_tags.h"
+#include "scene_text.h"
 
 namespace host {
 
@@ -105,7 +103,7 @@ private:
 
     bool ReadMaterials(json::value& value)
     {
-        json::array materials;
+        SceneArray materials;
         if (!reader_.ReadArray(value, &materials))
             return false;
         return reader_.ForEachElement(materials, [&](json::value& element) { return ReadMaterial(element); });
@@ -144,7 +142,7 @@ private:
     {
         if (depth > kMaxObjectDepth)
             return reader_.Fail("objects are nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
-        json::array objects;
+        SceneArray objects;
         if (!reader_.ReadArray(value, &objects))
             return false;
         return reader_.ForEachElement(objects, [&](json::value& element) { return ReadObject(element, parent, depth); });
@@ -207,20 +205,20 @@ private:
     std::vector<MaterialLink> links_;
 };
 
-DocumentPtr LoadPadded(const simdjson::padded_string& text, const std::string& name, std::string* error)
+DocumentPtr Load(std::string_view text, const std::string& name, std::size_t windowBytes, std::string* error)
 {
-    SceneReader reader(name);
+    SceneText sceneText(text, windowBytes);
+    SceneReader reader(name, sceneText);
     DocumentPtr document(BaseDocument::Alloc());
-    json::parser parser;
-    json::document json;
+    json::document* json = nullptr;
     json::object root;
     bool ok = document ? true : reader.Fail("out of memory");
     if (ok) {
-        if (auto code = parser.iterate(text).get(json))
+        if (auto code = sceneText.ParseOutline(&json))
             ok = reader.FailJson(code);
     }
     if (ok) {
-        auto code = json.get_object().get(root);
+        auto code = json->get_object().get(root);
         if (code == simdjson::INCORRECT_TYPE)
             ok = reader.Fail("the document must be a JSON object");
         else if (code)
@@ -229,7 +227,7 @@ DocumentPtr LoadPadded(const simdjson::padded_string& text, const std::string& n
     ok = ok && DocumentReader(reader, document.get()).ReadDocument(root);
     // Past the end of the root object there must be nothing but blanks.
     const char* trailing = nullptr;
-    if (ok && json.current_location().get(trailing) == simdjson::SUCCESS)
+    if (ok && json->current_location().get(trailing) == simdjson::SUCCESS)
         ok = reader.Fail("unexpected text after the document");
     if (ok)
         return document;
@@ -238,74 +236,31 @@ DocumentPtr LoadPadded(const simdjson::padded_string& text, const std::string& n
     return nullptr;
 }
 
-// The rest of a stream of unknown size (a pipe, a device).
-bool ReadStream(std::FILE* file, simdjson::padded_string* text)
-{
-    std::string content;
-    char buffer[1 << 16];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        content.append(buffer, got);
-    if (std::ferror(file))
-        return false;
-    *text = simdjson::padded_string(content);
-    return text->data() != nullptr || (errno = ENOMEM, false);
-}
-
-// A regular file, read at once into a buffer of its size.
-bool ReadRegular(std::FILE* file, std::size_t size, simdjson::padded_string* text)
-{
-    *text = simdjson::padded_string(size);
-    if (text->data() == nullptr) {
-        errno = ENOMEM;
-        return false;
-    }
-    return std::fread(text->data(), 1, size, file) == size;
-}
-
-// The whole file, or the reason it could not be read.
-bool ReadWholeFile(const std::string& path, simdjson::padded_string* text, std::string* problem)
-{
-    errno = 0;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        *problem = std::strerror(errno);
-        return false;
-    }
-    struct stat status {};
-    bool ok = fstat(fileno(file), &status) == 0;
-    if (ok && S_ISDIR(status.st_mode)) {
-        errno = EISDIR;
-        ok = false;
-    }
-    if (ok)
-        ok = S_ISREG(status.st_mode) ? ReadRegular(file, static_cast<std::size_t>(status.st_size), text)
-                                     : ReadStream(file, text);
-    if (!ok)
-        *problem = std::strerror(errno ? errno : EIO);
-    std::fclose(file);
-    return ok;
-}
-
 }  // namespace
 
 }  // namespace scene
 
 DocumentPtr LoadSceneFile(const std::string& path, std::string* error)
 {
-    simdjson::padded_string text;
+    scene::SceneFile file;
     std::string problem;
-    if (!scene::ReadWholeFile(path, &text, &problem)) {
+    if (!file.Open(path, &problem)) {
         if (error)
             *error = path + ": cannot read the file (" + problem + ")";
         return nullptr;
     }
-    return scene::LoadPadded(text, path, error);
+    return scene::Load(file.Text(), path, scene::kWindowBytes, error);
 }
 
 DocumentPtr LoadSceneText(const std::string& text, const std::string& name, std::string* error)
 {
-    return scene::LoadPadded(simdjson::padded_string(text), name, error);
+    return scene::Load(text, name, scene::kWindowBytes, error);
+}
+
+DocumentPtr LoadSceneText(const std::string& text, const std::string& name, std::string* error,
+                          std::size_t windowBytes)
+{
+    return scene::Load(text, name, windowBytes, error);
 }
 
 }  // namespace host

@@ -73,7 +73,7 @@ bool ReadKey(SceneReader& reader, json::value& value, std::size_t components, Tr
 // A track: keys with strictly increasing frames.
 bool ReadTrack(SceneReader& reader, json::value& value, std::size_t components, std::vector<TrackKey>* keys)
 {
-    json::array array;
+    SceneArray array;
     std::size_t count = 0;
     if (!reader.ReadArray(value, &array) || !reader.CountElements(array, &count))
         return false;

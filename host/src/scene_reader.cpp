@@ -99,9 +99,10 @@ bool SceneReader::ReadObject(json::value& value, json::object* out)
     return code ? FailJson(code) : true;
 }
 
-bool SceneReader::ReadArray(json::value& value, json::array* out)
+bool SceneReader::ReadArray(json::value& value, SceneArray* out)
 {
-    auto code = value.get_array().get(*out);
+    out->large = text_.LargeArrayAt(value.raw_json_token().data());
+    auto code = value.get_array().get(out->elements);
     if (code == simdjson::INCORRECT_TYPE)
         return FailType(value, "an array");
     return code ? FailJson(code) : true;
@@ -178,37 +179,51 @@ bool SceneReader::CheckReal(double number)
 
 std::size_t SceneReader::ReadRealList(json::value& value, double* out, std::size_t min, std::size_t max)
 {
-    json::array array;
+    SceneArray array;
     if (!ReadArray(value, &array))
         return 0;
     std::size_t count = 0;
-    for (auto element : array) {
-        json::value number;
-        if (auto code = std::move(element).get(number)) {
-            FailJson(code);
-            return 0;
-        }
-        if (count < max) {
-            // The index goes on the path only when there is something to say.
-            if (number.get_double().get(out[count]) != simdjson::SUCCESS) {
-                PathScope scope(path_, count);
-                ReadNumber(number, &out[count]);
-                return 0;
-            }
-            if (!(std::fabs(out[count]) <= FLT_MAX)) {
-                PathScope scope(path_, count);
-                CheckReal(out[count]);
-                return 0;
-            }
-        }
-        ++count;
-    }
+    bool ok = array.large ? ReadLargeRealList(array, out, max, &count) : ReadSmallRealList(array, out, max, &count);
+    if (!ok)
+        return 0;
     if (count < min || count > max) {
         std::string wanted = std::to_string(min) + (min == max ? "" : " or " + std::to_string(max));
         Fail("must be an array of " + wanted + " numbers, found " + std::to_string(count));
         return 0;
     }
     return count;
+}
+
+bool SceneReader::ReadSmallRealList(SceneArray& array, double* out, std::size_t max, std::size_t* count)
+{
+    for (auto element : array.elements) {
+        json::value number;
+        if (auto code = std::move(element).get(number))
+            return FailJson(code);
+        std::size_t index = (*count)++;
+        if (index >= max)
+            continue;  // too many: counted only
+        // The index goes on the path only when there is something to say.
+        if (number.get_double().get(out[index]) != simdjson::SUCCESS) {
+            PathScope scope(path_, index);
+            ReadNumber(number, &out[index]);
+            return false;
+        }
+        if (!(std::fabs(out[index]) <= FLT_MAX)) {
+            PathScope scope(path_, index);
+            CheckReal(out[index]);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SceneReader::ReadLargeRealList(SceneArray& array, double* out, std::size_t max, std::size_t* count)
+{
+    return ForEachElement(array, [&](json::value& number) {
+        std::size_t index = (*count)++;
+        return index >= max || ReadReal(number, &out[index]);
+    });
 }
 
 bool SceneReader::ReadVector(json::value& value, Vector* out)
@@ -264,9 +279,13 @@ bool SceneReader::ReadTypeValue(json::value& value, const TypeName* names, std::
     return Fail("unknown " + std::string(kind) + " type \"" + name + "\" (" + known + "or an integer)");
 }
 
-bool SceneReader::CountElements(json::array& array, std::size_t* count)
+bool SceneReader::CountElements(SceneArray& array, std::size_t* count)
 {
-    auto code = array.count_elements().get(*count);
+    if (array.large) {
+        *count = array.large->elements;
+        return true;
+    }
+    auto code = array.elements.count_elements().get(*count);
     return code ? FailJson(code) : true;
 }
 

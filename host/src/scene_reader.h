@@ -1,19 +1,24 @@
 // Reading scene JSON with simdjson On Demand: the JSON path of the value at
-// hand, typed reads that check the format's value rules, and the one error
-// message ("FILE: PATH: rule") of a refused scene.
+// hand, typed reads that check the format's value rules, arrays read whole
+// or a window at a time, and the one error message ("FILE: PATH: rule") of
+// a refused scene.
 #pragma once
 
 #include <simdjson.h>
 
 #include <array>
+#include <cfloat>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "c4d_math.h"
 #include "c4d_types.h"
+#include "scene_text.h"
 
 namespace host::scene {
 
@@ -57,11 +62,18 @@ struct TypeName {
     LONG type;
 };
 
+// An array of the scene as read: its elements in the text being read, or,
+// for a large array, an empty placeholder there and the array's windows.
+struct SceneArray {
+    json::array elements;
+    const LargeArray* large = nullptr;
+};
+
 // Reads values at the current path. Every read returns false once a rule is
 // broken, and the first broken rule is kept as the error.
 class SceneReader {
 public:
-    explicit SceneReader(std::string fileName) : fileName_(std::move(fileName)) {}
+    SceneReader(std::string fileName, SceneText& text) : fileName_(std::move(fileName)), text_(text) {}
 
     JsonPath& Path() { return path_; }
     const std::string& Error() const { return error_; }
@@ -74,7 +86,7 @@ public:
     bool FailJson(simdjson::error_code code);
 
     bool ReadObject(json::value& value, json::object* out);
-    bool ReadArray(json::value& value, json::array* out);
+    bool ReadArray(json::value& value, SceneArray* out);
     bool ReadString(json::value& value, std::string* out);
     // A JSON integer within `LONG`.
     bool ReadLong(json::value& value, LONG* out);
@@ -107,23 +119,51 @@ public:
     }
 
     // Counts the elements of an array before it is read.
-    bool CountElements(json::array& array, std::size_t* count);
+    bool CountElements(SceneArray& array, std::size_t* count);
 
     // Calls visit(value) for each element, with its index on the path.
     template <typename Visit>
-    bool ForEachElement(json::array& array, Visit&& visit)
+    bool ForEachElement(SceneArray& array, Visit&& visit)
+    {
+        return ForEachElement(array, nullptr, visit);
+    }
+
+    // The same, with a quick reader for the elements of a large array:
+    // quick(value) reads the common case straight through and returns false
+    // on anything else, recording nothing. The window is then parsed again
+    // and read with visit from that element on, so that every message is
+    // the one visit gives (and no simdjson state is left from the attempt).
+    template <typename Quick, typename Visit>
+    bool ForEachElement(SceneArray& array, Quick&& quick, Visit&& visit)
     {
         PathScope scope(path_, std::size_t{0});
         std::size_t index = 0;
-        for (auto element : array) {
-            path_.SetIndex(index++);
-            json::value value;
-            if (auto code = std::move(element).get(value))
+        if (!array.large)
+            return VisitElements(array.elements, 0, &index, SIZE_MAX, visit);
+        const std::size_t count = array.large->elements;
+        for (std::size_t window = 0; window < array.large->windowCount; ++window) {
+            json::array elements;
+            if (auto code = text_.OpenWindow(*array.large, window, &elements)) {
+                path_.SetIndex(index);
                 return FailJson(code);
-            if (!visit(value))
+            }
+            std::size_t first = index;
+            bool ok = ReadWindow(elements, &index, count, quick, visit);
+            text_.CloseWindow();
+            if (!ok)
                 return false;
+            // A window holds at least one element unless it is all there is
+            // of an empty array: a blank one lies before, between or after
+            // commas, where an element is missing.
+            if (index == first && count > 0) {
+                path_.SetIndex(index);
+                return FailJson(simdjson::TAPE_ERROR);
+            }
         }
-        return true;
+        // The windows held fewer elements than the commas between them
+        // promised: the first one missing is at fault.
+        path_.SetIndex(index);
+        return index == count || FailJson(simdjson::TAPE_ERROR);
     }
 
     // Calls visit(field, value) for each field of an object whose keys are
@@ -155,6 +195,64 @@ public:
     }
 
 private:
+    template <typename Quick, typename Visit>
+    bool ReadWindow(json::array& elements, std::size_t* index, std::size_t count, Quick& quick, Visit& visit)
+    {
+        if constexpr (!std::is_same_v<std::decay_t<Quick>, std::nullptr_t>) {
+            if (!text_.WindowHasLargeArrays()) {
+                std::size_t first = *index;
+                if (QuickElements(elements, index, count, quick))
+                    return true;
+                if (auto code = text_.ParseWindowAgain(&elements)) {
+                    path_.SetIndex(*index);
+                    return FailJson(code);
+                }
+                return VisitElements(elements, *index - first, index, count, visit);
+            }
+        }
+        return VisitElements(elements, 0, index, count, visit);
+    }
+
+    // Reads elements with the quick reader while it can; false at the first
+    // it cannot read, with *index at that element.
+    template <typename Quick>
+    static bool QuickElements(json::array& elements, std::size_t* index, std::size_t count, Quick& quick)
+    {
+        for (auto element : elements) {
+            json::value value;
+            if (*index == count || std::move(element).get(value) != simdjson::SUCCESS || !quick(value))
+                return false;
+            ++*index;
+        }
+        return true;
+    }
+
+    // Visits the elements of parsed text after the first `skip`, numbering
+    // them on from *index; an element beyond `count` is refused (a window
+    // held more than its commas promised).
+    template <typename Visit>
+    bool VisitElements(json::array& array, std::size_t skip, std::size_t* index, std::size_t count, Visit& visit)
+    {
+        for (auto element : array) {
+            if (skip > 0) {
+                --skip;
+                continue;
+            }
+            path_.SetIndex(*index);
+            if (*index == count)
+                return FailJson(simdjson::TAPE_ERROR);
+            json::value value;
+            if (auto code = std::move(element).get(value))
+                return FailJson(code);
+            if (!visit(value))
+                return false;
+            ++*index;
+        }
+        return true;
+    }
+
+    bool ReadSmallRealList(SceneArray& array, double* out, std::size_t max, std::size_t* count);
+    bool ReadLargeRealList(SceneArray& array, double* out, std::size_t max, std::size_t* count);
     bool ReadTypeFirst(json::object& object, const TypeName* names, std::size_t count, const char* kind, LONG* type);
     bool ReadTypeValue(json::value& value, const TypeName* names, std::size_t count, const char* kind, LONG* type);
     static std::size_t FindName(const std::string_view* names, std::size_t count, std::string_view key);
@@ -162,9 +260,45 @@ private:
     bool FailType(json::value& value, const char* expected);
 
     std::string fileName_;
+    SceneText& text_;
     JsonPath path_;
     std::string error_;
 };
+
+// Quick reads of the common case, for the quick readers of ForEachElement:
+// each is false on anything else and records nothing.
+
+// A finite number within the 32-bit float range.
+inline bool QuickReal(json::value& value, double* out)
+{
+    return value.get_double().get(*out) == simdjson::SUCCESS && std::fabs(*out) <= FLT_MAX;
+}
+
+// An array of min..max such numbers; *count is how many.
+inline bool QuickReals(json::value& value, double* out, std::size_t min, std::size_t max, std::size_t* count)
+{
+    json::array array;
+    if (value.get_array().get(array) != simdjson::SUCCESS)
+        return false;
+    std::size_t read = 0;
+    for (auto element : array) {
+        if (read == max || element.get_double().get(out[read]) != simdjson::SUCCESS || !(std::fabs(out[read]) <= FLT_MAX))
+            return false;
+        ++read;
+    }
+    *count = read;
+    return read >= min;
+}
+
+inline bool QuickVector(json::value& value, Vector* out)
+{
+    double xyz[3];
+    std::size_t count = 0;
+    if (!QuickReals(value, xyz, 3, 3, &count))
+        return false;
+    *out = Vector(static_cast<Real>(xyz[0]), static_cast<Real>(xyz[1]), static_cast<Real>(xyz[2]));
+    return true;
+}
 
 // A number as it is quoted in error messages.
 std::string NumberText(double value);

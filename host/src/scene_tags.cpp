@@ -52,7 +52,7 @@ bool CheckElementCount(SceneReader& reader, std::size_t count, const char* what)
 // One UVW record: 3 or 4 corners of [u, v] or [u, v, w]; d = c for 3.
 bool ReadUvRecord(SceneReader& reader, json::value& value, UVWStruct* record)
 {
-    json::array corners;
+    SceneArray corners;
     if (!reader.ReadArray(value, &corners))
         return false;
     Vector* targets[] = {&record->a, &record->b, &record->c, &record->d};
@@ -75,29 +75,48 @@ bool ReadUvRecord(SceneReader& reader, json::value& value, UVWStruct* record)
     return true;
 }
 
+// A record of 3 or 4 corners of 2 or 3 numbers each.
+bool QuickUvRecord(json::value& value, UVWStruct* record)
+{
+    json::array corners;
+    if (value.get_array().get(corners) != simdjson::SUCCESS)
+        return false;
+    Vector* targets[] = {&record->a, &record->b, &record->c, &record->d};
+    std::size_t count = 0;
+    for (auto element : corners) {
+        json::value corner;
+        double uvw[3] = {0, 0, 0};
+        std::size_t numbers = 0;
+        if (count == 4 || element.get(corner) != simdjson::SUCCESS || !QuickReals(corner, uvw, 2, 3, &numbers))
+            return false;
+        *targets[count++] = Vector(static_cast<Real>(uvw[0]), static_cast<Real>(uvw[1]), static_cast<Real>(uvw[2]));
+    }
+    if (count < 3)
+        return false;
+    if (count == 3)
+        record->d = record->c;
+    return true;
+}
+
 UVWTag* ReadUv(SceneReader& reader, json::value& value, BaseObject* object, std::size_t* count)
 {
-    json::array records;
+    SceneArray records;
     if (!reader.ReadArray(value, &records) || !reader.CountElements(records, count) ||
         !CheckElementCount(reader, *count, "UVW records"))
         return nullptr;
     UVWTag* tag = UVWTag::Alloc(static_cast<LONG>(*count));
     if (!AttachTag(reader, object, tag))
         return nullptr;
-    LONG index = 0;
-    bool ok = reader.ForEachElement(records, [&](json::value& element) {
-        UVWStruct record;
-        if (!ReadUvRecord(reader, element, &record))
-            return false;
-        tag->Set(index++, record);
-        return true;
-    });
+    UVWStruct* record = static_cast<UVWStruct*>(tag->GetDataAddressW());
+    bool ok = reader.ForEachElement(
+        records, [&](json::value& element) { return QuickUvRecord(element, record) && (++record, true); },
+        [&](json::value& element) { return ReadUvRecord(reader, element, record++); });
     return ok ? tag : nullptr;
 }
 
 VertexMapTag* ReadValues(SceneReader& reader, json::value& value, BaseObject* object, std::size_t* count)
 {
-    json::array values;
+    SceneArray values;
     if (!reader.ReadArray(value, &values) || !reader.CountElements(values, count) ||
         !CheckElementCount(reader, *count, "values"))
         return nullptr;
@@ -105,7 +124,14 @@ VertexMapTag* ReadValues(SceneReader& reader, json::value& value, BaseObject* ob
     if (!AttachTag(reader, object, tag))
         return nullptr;
     Real* weights = static_cast<Real*>(tag->GetDataAddressW());
-    bool ok = reader.ForEachElement(values, [&](json::value& element) {
+    auto quick = [&](json::value& element) {
+        double weight = 0;
+        if (!QuickReal(element, &weight))
+            return false;
+        *weights++ = static_cast<Real>(weight);
+        return true;
+    };
+    bool ok = reader.ForEachElement(values, quick, [&](json::value& element) {
         double weight = 0;
         if (!reader.ReadReal(element, &weight))
             return false;
@@ -117,7 +143,7 @@ VertexMapTag* ReadValues(SceneReader& reader, json::value& value, BaseObject* ob
 
 bool ReadRestrictionNames(SceneReader& reader, json::value& value, BaseTag* tag)
 {
-    json::array names;
+    SceneArray names;
     if (!reader.ReadArray(value, &names))
         return false;
     LONG index = 0;
@@ -235,7 +261,7 @@ bool ReadTag(SceneReader& reader, json::value& value, std::size_t index, const T
 
 bool ReadTags(SceneReader& reader, json::value& value, const TagTarget& target)
 {
-    json::array tags;
+    SceneArray tags;
     if (!reader.ReadArray(value, &tags))
         return false;
     std::size_t index = 0;

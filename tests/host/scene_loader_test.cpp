@@ -53,6 +53,18 @@ TEST_P(BrokenScenes, AreRefusedNamingFilePathAndRule)
     EXPECT_NE(error.find(GetParam().expected), std::string::npos) << "message: " << error;
 }
 
+// Read with its arrays parsed a window at a time, down to one element per
+// window, a broken scene gets the same message as read whole.
+TEST_P(BrokenScenes, GetTheSameMessageReadInWindows)
+{
+    std::string whole = Refusal(GetParam().json);
+    for (std::size_t windowBytes : {0, 1, 6, 64}) {
+        std::string error;
+        EXPECT_FALSE(host::LoadSceneText(GetParam().json, "scene.json", &error, windowBytes));
+        EXPECT_EQ(error, whole) << "windows of " << windowBytes << " bytes";
+    }
+}
+
 std::string Nested(int depth)
 {
     std::string json = R"({"type": "null"})";
