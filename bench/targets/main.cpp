@@ -97,12 +97,26 @@ bench::Measurement ExportMesh(long triangles, const std::string& file, int bones
     });
 }
 
+// The fastest of three exports: the machine's other work only slows runs down.
+bench::Measurement BestExportMesh(long triangles, const std::string& file)
+{
+    bench::Measurement best;
+    for (int run = 0; run < 3; ++run) {
+        bench::Measurement measured = ExportMesh(triangles, file);
+        if (!measured.ok)
+            return measured;
+        if (!best.ok || measured.seconds < best.seconds)
+            best = measured;
+    }
+    return best;
+}
+
 void MeshTargets(const std::string& dir, bool quick)
 {
     long big = quick ? 100000 : 1000000, small = big / 10;
     std::string file = dir + "/scan.mesh.xml";
-    bench::Measurement smallRun = ExportMesh(small, file);
-    bench::Measurement bigRun = ExportMesh(big, file);
+    bench::Measurement smallRun = BestExportMesh(small, file);
+    bench::Measurement bigRun = BestExportMesh(big, file);
     if (!smallRun.ok || !bigRun.ok) {
         Report("1 mesh export", "failed", "", false);
         return;
