@@ -1,8 +1,7 @@
-// Mapping or reading a scene file.
+// Reading a scene file.
 #include "scene_file.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,13 +36,31 @@ bool ReadStream(int file, std::string* text)
     }
 }
 
-}  // namespace
-
-SceneFile::~SceneFile()
+// A regular file of `size` bytes, read straight into `text`. A file that
+// another program cuts short meanwhile gives what was there.
+bool ReadRegular(int file, std::size_t size, std::string* text)
 {
-    if (mapped_)
-        munmap(const_cast<char*>(mapped_), size_);
+    if (!WithoutThrowing([&] { text->resize(size); })) {
+        errno = ENOMEM;
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t got = read(file, text->data() + done, size - done);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    text->resize(done);
+    return true;
 }
+
+}  // namespace
 
 bool SceneFile::Open(const std::string& path, std::string* problem)
 {
@@ -59,17 +76,12 @@ bool SceneFile::Open(const std::string& path, std::string* problem)
         errno = EISDIR;
         ok = false;
     }
-    if (ok && S_ISREG(status.st_mode) && status.st_size > 0) {
-        // Mapped whole and at once: the pages come from the page cache
-        // without a copy, and none faults in later. (Like any mapping, it
-        // assumes the file is not cut short while it is being read.)
-        size_ = static_cast<std::size_t>(status.st_size);
-        void* pages = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file, 0);
-        ok = pages != MAP_FAILED;
-        mapped_ = ok ? static_cast<const char*>(pages) : nullptr;
-    } else if (ok && !S_ISREG(status.st_mode)) {
+    // Read, not mapped: a mapped file that another program cuts short would
+    // end this one with SIGBUS.
+    if (ok && S_ISREG(status.st_mode))
+        ok = ReadRegular(file, static_cast<std::size_t>(status.st_size), &read_);
+    else if (ok)
         ok = ReadStream(file, &read_);
-    }
     if (!ok)
         *problem = std::strerror(errno ? errno : EIO);
     close(file);
