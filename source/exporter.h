@@ -64,6 +64,13 @@ public:
     Vector* normals = nullptr;
     // Entries in `normals`: it covers every point index of the working copy.
     LONG normalCount = 0;
+    // For each point that PrepareObjectForUVExport added (from index
+    // splitFirst on), the point it copies; null when there was no memory to
+    // note them. The writer reuses the copied point's text. Released with
+    // the normals.
+    LONG* splitSources = nullptr;
+    LONG splitFirst = 0;
+    LONG splitCount = 0;
 
 private:
     void ExportAll(BaseDocument* doc);

@@ -171,6 +171,13 @@ bool Umbrix::PrepareObjectForUVExport(PolygonObject* object)
         return false;
     }
 
+    // At most one new point per corner. Without memory for the notes the
+    // split goes on; only the writer's reuse of text is lost.
+    GeFree(splitSources);
+    splitFirst = startPointCount;
+    splitCount = 0;
+    splitSources = GeAllocType<LONG>(std::max<std::size_t>(3 * static_cast<std::size_t>(polygonCount), 1));
+
     bool split = true;
     CPolygon* polygons = object->GetPolygonW();
     for (LONG i = 0; i < polygonCount && split; ++i) {
@@ -186,6 +193,8 @@ bool Umbrix::PrepareObjectForUVExport(PolygonObject* object)
             split = GiveCornerNewPoint(object, polygon, corner, normalArray);
             if (!split)
                 break;
+            if (splitSources != nullptr)
+                splitSources[splitCount++] = p;
         }
     }
     object->Message(MSG_UPDATE);

@@ -1,5 +1,8 @@
 // The .mesh.xml writer: one submesh per exported polygon object, with its
 // faces, vertex buffer, bone assignments and the link to the skeleton.
+#include <algorithm>
+#include <cstring>
+
 #include "exporter.h"
 #include "xml_output.h"
 
@@ -47,6 +50,99 @@ struct SubmeshParts {
             PolygonObject::Free(copy);
     }
 };
+
+// The text of the position and normal lines of every point that the
+// vertex split copied, kept while the vertex buffer is written so that the
+// copies, which hold the same position and normal, reuse it instead of
+// formatting the same numbers again. Without memory it keeps nothing and
+// every point is formatted.
+class CopiedPointTexts {
+public:
+    // `reusable`: the copies' normals are those of their sources.
+    CopiedPointTexts(const Umbrix& umbrix, bool reusable) : sources_(umbrix.splitSources), first_(umbrix.splitFirst), count_(umbrix.splitCount)
+    {
+        if (sources_ == nullptr || !reusable || first_ <= 0 || count_ <= 0)
+            return;
+        sizes_ = GeAllocType<LONG>(static_cast<std::size_t>(first_));
+        starts_ = GeAllocType<std::size_t>(static_cast<std::size_t>(first_));
+        std::size_t wanted = 0;
+        for (LONG k = 0; sizes_ != nullptr && k < count_; ++k) {
+            const LONG source = sources_[k];
+            if (source >= 0 && source < first_ && sizes_[source] == 0) {
+                sizes_[source] = kWanted;
+                ++wanted;
+            }
+        }
+        capacity_ = wanted * kTypicalTextBytes;
+        arena_ = GeAllocType<char>(capacity_);
+        enabled_ = sizes_ != nullptr && starts_ != nullptr && arena_ != nullptr;
+    }
+    ~CopiedPointTexts()
+    {
+        GeFree(sizes_);
+        GeFree(starts_);
+        GeFree(arena_);
+    }
+    CopiedPointTexts(const CopiedPointTexts&) = delete;
+    CopiedPointTexts& operator=(const CopiedPointTexts&) = delete;
+
+    bool Wanted(LONG point) const { return enabled_ && point < first_ && sizes_[point] == kWanted; }
+
+    void Keep(LONG point, const char* text, LONG size)
+    {
+        if (used_ + static_cast<std::size_t>(size) > capacity_ && !Grow(static_cast<std::size_t>(size)))
+            return;
+        std::memcpy(arena_ + used_, text, static_cast<std::size_t>(size));
+        starts_[point] = used_;
+        sizes_[point] = size;
+        used_ += static_cast<std::size_t>(size);
+    }
+
+    // The kept text of the point that `point` copies, if any.
+    bool Find(LONG point, const char** text, LONG* size) const
+    {
+        if (!enabled_ || point < first_ || point - first_ >= count_)
+            return false;
+        const LONG source = sources_[point - first_];
+        if (source < 0 || source >= first_ || sizes_[source] <= 0)
+            return false;
+        *text = arena_ + starts_[source];
+        *size = sizes_[source];
+        return true;
+    }
+
+private:
+    static constexpr LONG kWanted = -1;
+    static constexpr std::size_t kTypicalTextBytes = 128;
+
+    bool Grow(std::size_t size)
+    {
+        std::size_t capacity = std::max(capacity_ * 2, used_ + size);
+        char* larger = GeAllocType<char>(capacity);
+        if (larger == nullptr) {
+            enabled_ = false;
+            return false;
+        }
+        std::memcpy(larger, arena_, used_);
+        GeFree(arena_);
+        arena_ = larger;
+        capacity_ = capacity;
+        return true;
+    }
+
+    const LONG* sources_;
+    LONG first_;
+    LONG count_;
+    LONG* sizes_ = nullptr;            // per source point: kWanted, then the text's size
+    std::size_t* starts_ = nullptr;    // per source point: where its text lies in the arena
+    char* arena_ = nullptr;
+    std::size_t used_ = 0;
+    std::size_t capacity_ = 0;
+    bool enabled_ = false;
+};
+
+// Room for a vertex's position and normal lines.
+constexpr LONG VERTEX_LINES_ROOM = 1024;
 
 // Writes one mesh file for one call of WriteMeshXMLFile.
 class MeshFileWriter {
@@ -185,15 +281,26 @@ void MeshFileWriter::WriteGeometry(const SubmeshParts& parts)
     out_.WriteLine(text_.geometryOpen, pointCount, text_.elementEnd);
     out_.WriteLine(text_.vertexBufferOpen, normals != nullptr ? text_.flagTrue : text_.flagFalse,
                    parts.uv != nullptr ? text_.texcoordsEnding : text_.plainEnding);
+    CopiedPointTexts copied(umbrix_, normals == nullptr || normalCount >= pointCount);
     for (LONG i = 0; i < pointCount; ++i) {
         const Vector& p = points[i];
         out_.Write(text_.vertexOpen);
-        out_.WriteLine(text_.positionOpen, p.x, text_.attributeY, p.y, text_.attributeZ,
-                       p.z, text_.emptyElementEnd);
-        if (normals != nullptr) {
-            const Vector& n = i < normalCount ? normals[i] : noNormal;
-            out_.WriteLine(text_.normalOpen, n.x, text_.attributeY, n.y, text_.attributeZ,
-                           n.z, text_.emptyElementEnd);
+        const char* kept = nullptr;
+        LONG keptSize = 0;
+        if (copied.Find(i, &kept, &keptSize)) {
+            out_.WriteBytes(kept, keptSize);
+        } else {
+            out_.Reserve(VERTEX_LINES_ROOM);
+            const char* start = out_.Cursor();
+            out_.WriteLine(text_.positionOpen, p.x, text_.attributeY, p.y, text_.attributeZ, p.z,
+                           text_.emptyElementEnd);
+            if (normals != nullptr) {
+                const Vector& n = i < normalCount ? normals[i] : noNormal;
+                out_.WriteLine(text_.normalOpen, n.x, text_.attributeY, n.y, text_.attributeZ, n.z,
+                               text_.emptyElementEnd);
+            }
+            if (copied.Wanted(i))
+                copied.Keep(i, start, static_cast<LONG>(out_.Cursor() - start));
         }
         if (parts.uv != nullptr)
             out_.WriteLine(text_.texcoordOpen, parts.uv[i].x, text_.attributeV, parts.uv[i].y,
@@ -207,6 +314,9 @@ void MeshFileWriter::ReleaseNormals()
     delete[] umbrix_.normals;
     umbrix_.normals = nullptr;
     umbrix_.normalCount = 0;
+    GeFree(umbrix_.splitSources);
+    umbrix_.splitCount = 0;
+    umbrix_.splitFirst = 0;
 }
 
 void MeshFileWriter::WriteBoneAssignments(const SubmeshParts& parts)

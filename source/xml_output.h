@@ -219,6 +219,22 @@ public:
         (Append(parts), ...);
     }
 
+    // Bytes already made text, written as they are.
+    void WriteBytes(const char* data, LONG size)
+    {
+        MakeRoom(size);
+        if (size > kBufferBytes) {
+            complete_ = file_->WriteBytes(data, size) && complete_;
+            return;
+        }
+        std::memcpy(buffer_ + used_, data, static_cast<std::size_t>(size));
+        used_ += size;
+    }
+    // Makes room for `bytes` more, so that text written next stays in one
+    // piece of the buffer, from Cursor() on, until that much is written.
+    void Reserve(LONG bytes) { MakeRoom(bytes); }
+    const char* Cursor() const { return buffer_ + used_; }
+
     // Something the writer needed failed (it has said why).
     void MarkIncomplete() { complete_ = false; }
 

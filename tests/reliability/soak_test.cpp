@@ -31,6 +31,11 @@ constexpr int kObjects = kSanitized ? 300 : 1000;
 constexpr int kRuns = 20;
 // Runs that may still grow the heap (first-use caches of the libraries).
 constexpr int kWarmUpRuns = 2;
+// The sanitizer counts allocated bytes exactly. glibc's figure also counts
+// the chunks its per-thread cache keeps back, which moves by a few hundred
+// bytes with the sizes that pass through; a leak of even one byte per
+// object grows the heap by a thousand bytes a run and passes this in a few.
+constexpr std::size_t kAllowedDrift = kSanitized ? 0 : 4096;
 
 // One object: a cube with texture coordinates, a material, a weight map
 // and an animated bone, named by its number.
@@ -76,7 +81,7 @@ TEST(SoakTest, RepeatedExportOfAThousandObjectsKeepsTheHeapFlat)
         heapAfterRun.push_back(reliability::HeapBytesInUse());
     }
     for (int run = kWarmUpRuns; run < kRuns; ++run)
-        EXPECT_LE(heapAfterRun[run], heapAfterRun[kWarmUpRuns - 1])
+        EXPECT_LE(heapAfterRun[run], heapAfterRun[kWarmUpRuns - 1] + kAllowedDrift)
             << "the heap grew by " << (heapAfterRun[run] - heapAfterRun[kWarmUpRuns - 1]) << " bytes by run "
             << run + 1;
 
