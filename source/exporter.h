@@ -32,7 +32,8 @@ enum class WriteOutcome {
 class Umbrix : public CommandData {
 public:
     Umbrix() = default;
-    ~Umbrix() override = default;
+    // Releases split notes that no writer took; `normals` is null between runs.
+    ~Umbrix() override { GeFree(splitSources); }
 
     Bool Execute(BaseDocument* doc) override;
     LONG GetState(BaseDocument* doc) override;
