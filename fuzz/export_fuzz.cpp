@@ -22,6 +22,7 @@
 #include "host_ui.h"
 #include "plugin_host.h"
 #include "scene_loader.h"
+#include "scratch_folder.h"
 #include "xml_invariants.h"
 
 namespace {
@@ -32,27 +33,17 @@ const char* const SKELETON_SUFFIX = ".skeleton.xml";
 // document has 60); long documents would only slow the fuzzer down.
 constexpr LONG kMostFrames = 60;
 
-std::string Folder();
-
-void RemoveFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(Folder(), ignored);
-}
-
-// Kept for the whole process (never destroyed), so that the exit handler
-// that removes the folder can still name it.
+// Folder()/all receives the export-all files, Folder()/home the preferences.
 std::string Folder()
 {
-    static const std::string* folder = new std::string([] {
-        char pattern[] = "/tmp/umbrix-fuzz-export-XXXXXX";
-        std::string made = mkdtemp(pattern);
-        mkdir((made + "/all").c_str(), 0755);
-        mkdir((made + "/home").c_str(), 0755);
-        std::atexit(RemoveFolder);
-        return made;
-    }());
-    return *folder;
+    static const bool made = [] {
+        const std::string& folder = fuzzing::ScratchFolder("export");
+        mkdir((folder + "/all").c_str(), 0755);
+        mkdir((folder + "/home").c_str(), 0755);
+        return true;
+    }();
+    (void)made;
+    return fuzzing::ScratchFolder("export");
 }
 
 // Exports everything, without converting, into Folder()/all.

@@ -13,6 +13,7 @@
 #include "dialog.h"
 #include "host_ui.h"
 #include "plugin_host.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -24,25 +25,9 @@ public:
     void ShowConsole(const std::string&) override {}
 };
 
-std::string Folder();
-
-void RemoveFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(Folder(), ignored);
-}
-
-// Kept for the whole process (never destroyed), so that the exit handler
-// that removes the folder can still name it.
 std::string Folder()
 {
-    static const std::string* folder = new std::string([] {
-        char pattern[] = "/tmp/umbrix-fuzz-preference-XXXXXX";
-        std::string made = mkdtemp(pattern);
-        std::atexit(RemoveFolder);
-        return made;
-    }());
-    return *folder;
+    return fuzzing::ScratchFolder("preference");
 }
 
 }  // namespace
