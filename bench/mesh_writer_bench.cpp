@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "exporter.h"
+#include "number_text.h"
 #include "scene_loader.h"
 #include "xml_output.h"
 
@@ -86,16 +87,17 @@ void BM_WriteMeshXMLFile(benchmark::State& state)
     std::filesystem::remove(path);
 }
 
-// The numbers of the same vertices alone, through the host's RealToString.
+// The numbers of the same vertices alone, through the writers' formatter.
 void BM_FormatVertexNumbers(benchmark::State& state)
 {
     const long vertexCount = 3L * GRID_COLUMNS * GRID_ROWS * 2;
     long vertices = 0;
+    char text[NUMBER_TEXT_CAPACITY];
     for (auto _ : state) {
         for (long i = 0; i < vertexCount; ++i) {
             const Real base = static_cast<Real>(i) * 0.000731f;
             for (int k = 0; k < REALS_PER_VERTEX; ++k)
-                benchmark::DoNotOptimize(RealText(base + static_cast<Real>(k)));
+                benchmark::DoNotOptimize(AppendReal(text, base + static_cast<Real>(k)));
         }
         vertices += vertexCount;
     }

@@ -250,21 +250,21 @@ void MeshFileWriter::WriteSubmeshOpening(PolygonObject* copy)
     const Piece& indexes =
         copy->GetPointCount() > SIXTEEN_BIT_INDEX_VERTEX_LIMIT ? text_.indexesTrue : text_.indexesFalse;
     if (material.Content())
-        out_.WriteLine(text_.submeshOpen, text_.submeshMaterial, material, text_.quote, text_.submeshIndexes, indexes,
-                       text_.submeshOperation);
+        out_.Write(text_.submeshOpen, text_.submeshMaterial, material, text_.quote, text_.submeshIndexes, indexes,
+                   text_.submeshOperation);
     else
-        out_.WriteLine(text_.submeshOpen, text_.submeshIndexes, indexes, text_.submeshOperation);
+        out_.Write(text_.submeshOpen, text_.submeshIndexes, indexes, text_.submeshOperation);
 }
 
 void MeshFileWriter::WriteFaces(PolygonObject* copy)
 {
     const LONG polygonCount = copy->GetPolygonCount();
     const CPolygon* polygons = copy->GetPolygonR();
-    out_.WriteLine(text_.facesOpen, polygonCount, text_.elementEnd);
+    out_.Write(text_.facesOpen, polygonCount, text_.elementEnd);
     for (LONG i = 0; i < polygonCount; ++i) {
         const CPolygon& face = polygons[i];
-        out_.WriteLine(text_.faceOpen, face.a, text_.faceV2, face.b, text_.faceV3,
-                       face.c, text_.emptyElementEnd);
+        out_.Write(text_.faceOpen, face.a, text_.faceV2, face.b, text_.faceV3,
+                   face.c, text_.emptyElementEnd);
     }
     out_.Write(text_.facesClose);
 }
@@ -278,9 +278,9 @@ void MeshFileWriter::WriteGeometry(const SubmeshParts& parts)
     const LONG normalCount = normals != nullptr ? umbrix_.normalCount : 0;
     const Vector noNormal;
 
-    out_.WriteLine(text_.geometryOpen, pointCount, text_.elementEnd);
-    out_.WriteLine(text_.vertexBufferOpen, normals != nullptr ? text_.flagTrue : text_.flagFalse,
-                   parts.uv != nullptr ? text_.texcoordsEnding : text_.plainEnding);
+    out_.Write(text_.geometryOpen, pointCount, text_.elementEnd);
+    out_.Write(text_.vertexBufferOpen, normals != nullptr ? text_.flagTrue : text_.flagFalse,
+               parts.uv != nullptr ? text_.texcoordsEnding : text_.plainEnding);
     CopiedPointTexts copied(umbrix_, normals == nullptr || normalCount >= pointCount);
     for (LONG i = 0; i < pointCount; ++i) {
         const Vector& p = points[i];
@@ -292,19 +292,19 @@ void MeshFileWriter::WriteGeometry(const SubmeshParts& parts)
         } else {
             out_.Reserve(VERTEX_LINES_ROOM);
             const char* start = out_.Cursor();
-            out_.WriteLine(text_.positionOpen, p.x, text_.attributeY, p.y, text_.attributeZ, p.z,
-                           text_.emptyElementEnd);
+            out_.Write(text_.positionOpen, p.x, text_.attributeY, p.y, text_.attributeZ, p.z,
+                       text_.emptyElementEnd);
             if (normals != nullptr) {
                 const Vector& n = i < normalCount ? normals[i] : noNormal;
-                out_.WriteLine(text_.normalOpen, n.x, text_.attributeY, n.y, text_.attributeZ, n.z,
-                               text_.emptyElementEnd);
+                out_.Write(text_.normalOpen, n.x, text_.attributeY, n.y, text_.attributeZ, n.z,
+                           text_.emptyElementEnd);
             }
             if (copied.Wanted(i))
                 copied.Keep(i, start, static_cast<LONG>(out_.Cursor() - start));
         }
         if (parts.uv != nullptr)
-            out_.WriteLine(text_.texcoordOpen, parts.uv[i].x, text_.attributeV, parts.uv[i].y,
-                           text_.emptyElementEnd);
+            out_.Write(text_.texcoordOpen, parts.uv[i].x, text_.attributeV, parts.uv[i].y,
+                       text_.emptyElementEnd);
         out_.Write(text_.vertexClose);
     }
 }
@@ -360,8 +360,8 @@ void MeshFileWriter::WriteMapWeights(PolygonObject* copy, LONG boneIndex, Variab
     const LONG count = copy->GetPointCount() < map->GetDataCount() ? copy->GetPointCount() : map->GetDataCount();
     const LONG bone = boneIndex;
     for (LONG p = 0; p < count; ++p)
-        out_.WriteLine(text_.assignmentOpen, p, text_.assignmentBone, bone, text_.assignmentWeight,
-                       weights[p], text_.emptyElementEnd);
+        out_.Write(text_.assignmentOpen, p, text_.assignmentBone, bone, text_.assignmentWeight,
+                   weights[p], text_.emptyElementEnd);
 }
 
 // The link names the skeleton file only when one will be written: skeleton
@@ -381,7 +381,7 @@ void MeshFileWriter::WriteSkeletonLink(BaseObject* object)
     delete skeleton;
     String base;
     if (hasBones && Escaped(SkeletonBaseName(name_), &base))
-        out_.WriteLine(text_.skeletonLinkOpen, base, text_.skeletonLinkEnding);
+        out_.Write(text_.skeletonLinkOpen, base, text_.skeletonLinkEnding);
 }
 
 bool MeshFileWriter::Escaped(const String& value, String* escaped)

@@ -120,13 +120,12 @@ void SkeletonFileWriter::WriteBones()
     for (LONG i = 0; i < skeleton_.GetSkeletonElementNumber(); ++i) {
         const Matrix bind = Bone(i)->GetStaticMl();
         const AxisAngle rotation = RotAxisOf(bind);
-        const String number = LongToString(i);
-        out_.WriteLine(text_.boneOpen, number, text_.boneName, number, text_.elementEnd);
-        out_.WriteLine(text_.bonePositionOpen, RealText(bind.off.x), text_.attributeY, RealText(bind.off.y),
-                       text_.attributeZ, RealText(bind.off.z), text_.emptyElementEnd);
-        out_.WriteLine(text_.boneRotationOpen, RealText(rotation.angle), text_.elementEnd);
-        out_.WriteLine(text_.boneAxisOpen, RealText(rotation.axis.x), text_.attributeY, RealText(rotation.axis.y),
-                       text_.attributeZ, RealText(rotation.axis.z), text_.emptyElementEnd);
+        out_.Write(text_.boneOpen, i, text_.boneName, i, text_.elementEnd);
+        out_.Write(text_.bonePositionOpen, bind.off.x, text_.attributeY, bind.off.y,
+                   text_.attributeZ, bind.off.z, text_.emptyElementEnd);
+        out_.Write(text_.boneRotationOpen, rotation.angle, text_.elementEnd);
+        out_.Write(text_.boneAxisOpen, rotation.axis.x, text_.attributeY, rotation.axis.y,
+                   text_.attributeZ, rotation.axis.z, text_.emptyElementEnd);
         out_.Write(text_.boneRotationClose);
         out_.Write(text_.boneClose);
     }
@@ -140,8 +139,8 @@ void SkeletonFileWriter::WriteHierarchy()
         skeleton_.ToIndex(i);
         const SkeletonElement* parent = skeleton_.GetCurrentSkeletonElement()->GetParentSkeletonElement();
         if (parent != nullptr)
-            out_.WriteLine(text_.parentOpen, LongToString(i), text_.parentOf, LongToString(parent->GetIndex()),
-                           text_.emptyElementEnd);
+            out_.Write(text_.parentOpen, i, text_.parentOf, parent->GetIndex(),
+                       text_.emptyElementEnd);
     }
     out_.Write(text_.hierarchyClose);
 }
@@ -152,8 +151,8 @@ bool SkeletonFileWriter::WriteAnimation()
     if (!EscapeXmlAttribute(options_.animationName, &name))
         return false;
     out_.Write(text_.animationsOpen);
-    out_.WriteLine(text_.animationOpen, name, text_.animationLength, RealText(end_.Get() - start_.Get()),
-                   text_.elementEnd);
+    out_.Write(text_.animationOpen, name, text_.animationLength, end_.Get() - start_.Get(),
+               text_.elementEnd);
     out_.Write(text_.tracksOpen);
     for (LONG i = 0; i < skeleton_.GetSkeletonElementNumber(); ++i)
         WriteTrack(i);
@@ -173,7 +172,7 @@ bool SkeletonFileWriter::WriteAnimation()
 void SkeletonFileWriter::WriteTrack(LONG index)
 {
     const Matrix reference = Bone(index)->GetStaticMl();
-    out_.WriteLine(text_.trackOpen, LongToString(index), text_.elementEnd);
+    out_.Write(text_.trackOpen, index, text_.elementEnd);
     out_.Write(text_.keyframesOpen);
 
     LONG written = 0;
@@ -206,12 +205,12 @@ void SkeletonFileWriter::WriteKeyframe(const Keyframe& key, const Matrix& refere
     const Real time = BaseTime(key.frame, fps_).Get() - start_.Get();
     const Vector translation = key.matrix.off - reference.off;
     const AxisAngle rotation = KeyframeRotation(reference, key.matrix);
-    out_.WriteLine(text_.keyframeOpen, RealText(time), text_.elementEnd);
-    out_.WriteLine(text_.translateOpen, RealText(translation.x), text_.attributeY, RealText(translation.y),
-                   text_.attributeZ, RealText(translation.z), text_.emptyElementEnd);
-    out_.WriteLine(text_.rotateOpen, RealText(rotation.angle), text_.elementEnd);
-    out_.WriteLine(text_.keyAxisOpen, RealText(rotation.axis.x), text_.attributeY, RealText(rotation.axis.y),
-                   text_.attributeZ, RealText(rotation.axis.z), text_.emptyElementEnd);
+    out_.Write(text_.keyframeOpen, time, text_.elementEnd);
+    out_.Write(text_.translateOpen, translation.x, text_.attributeY, translation.y,
+               text_.attributeZ, translation.z, text_.emptyElementEnd);
+    out_.Write(text_.rotateOpen, rotation.angle, text_.elementEnd);
+    out_.Write(text_.keyAxisOpen, rotation.axis.x, text_.attributeY, rotation.axis.y,
+               text_.attributeZ, rotation.axis.z, text_.emptyElementEnd);
     out_.Write(text_.rotateClose);
     out_.Write(text_.keyframeClose);
 }

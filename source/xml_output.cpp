@@ -76,12 +76,6 @@ Bool Umbrix::WriteString(const String& text, BaseFile* file)
     return file->WriteBytes(bytes.Data(), bytes.Size());
 }
 
-String RealText(Real value)
-{
-    return RealToString(value, REAL_TEXT_AUTOMATIC_DIGITS, REAL_TEXT_AUTOMATIC_DIGITS, REAL_TEXT_NO_EXPONENT,
-                        REAL_TEXT_FILL);
-}
-
 bool EscapeXmlAttribute(const String& value, String* escaped)
 {
     TextBytes bytes;

@@ -11,21 +11,12 @@
 #include "exporter.h"
 #include "number_text.h"
 
-// RealToString's arguments for the plain shortest form: automatic digits,
-// no exponent, '0' as fill character.
-constexpr LONG REAL_TEXT_AUTOMATIC_DIGITS = -1;
-constexpr Bool REAL_TEXT_NO_EXPONENT = 0;
-constexpr UWORD REAL_TEXT_FILL = '0';
-
 // Lines up to this many bytes are written from a buffer on the stack.
 constexpr LONG XML_LINE_STACK_BYTES = 512;
 
 // OGRE's XML converter stores a submesh's indices in 16 bits unless it is
 // told to use 32; 16 bits address this many vertices.
 constexpr LONG SIXTEEN_BIT_INDEX_VERTEX_LIMIT = 65536;
-
-// A real as the host writes it in both files.
-String RealText(Real value);
 
 // A literal piece of the text. Its bytes are kept in a block of fixed
 // size, so that putting a piece into a line is one copy of known length.
@@ -210,11 +201,6 @@ public:
     // already escaped), LONG integers and Real numbers in the host's text.
     template <typename... Parts>
     void Write(const Parts&... parts)
-    {
-        (Append(parts), ...);
-    }
-    template <typename... Parts>
-    void WriteLine(const Parts&... parts)
     {
         (Append(parts), ...);
     }

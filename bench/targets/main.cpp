@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -97,18 +98,23 @@ bench::Measurement ExportMesh(long triangles, const std::string& file, int bones
     });
 }
 
-// The fastest of three exports: the machine's other work only slows runs down.
-bench::Measurement BestExportMesh(long triangles, const std::string& file)
+// The fastest of three runs: the machine's other work only slows runs down.
+bench::Measurement BestOfThree(const std::function<bench::Measurement(int run)>& measure)
 {
     bench::Measurement best;
     for (int run = 0; run < 3; ++run) {
-        bench::Measurement measured = ExportMesh(triangles, file);
+        bench::Measurement measured = measure(run);
         if (!measured.ok)
             return measured;
         if (!best.ok || measured.seconds < best.seconds)
             best = measured;
     }
     return best;
+}
+
+bench::Measurement BestExportMesh(long triangles, const std::string& file)
+{
+    return BestOfThree([&](int) { return ExportMesh(triangles, file); });
 }
 
 void MeshTargets(const std::string& dir, bool quick)
@@ -226,23 +232,18 @@ bench::Measurement ExportAll(int objects, const std::string& dir)
     });
 }
 
-// The best of three runs, each into a fresh directory, so that what the
-// file system keeps from an earlier run does not count.
+// Each run into a fresh directory, so that what the file system keeps from
+// an earlier run does not count.
 bench::Measurement BestExportAll(int objects, const std::string& dir)
 {
-    bench::Measurement best;
-    for (int run = 0; run < 3; ++run) {
+    return BestOfThree([&](int run) {
         std::string folder = dir + "/all" + std::to_string(run);
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         bench::Measurement measured = ExportAll(objects, folder);
         std::filesystem::remove_all(folder);
-        if (!measured.ok)
-            return measured;
-        if (!best.ok || measured.seconds < best.seconds)
-            best = measured;
-    }
-    return best;
+        return measured;
+    });
 }
 
 void ExportAllTarget(const std::string& dir, bool quick)
