@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "no_throw.h"
+#include "objects/no_throw.h"
 
 namespace host::scene {
 

@@ -14,7 +14,7 @@
 
 #include "assimp_mesh.h"
 #include "assimp_node_pose.h"
-#include "no_throw.h"
+#include "objects/no_throw.h"
 #include "object_animation.h"
 
 namespace host {

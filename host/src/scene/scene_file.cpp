@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "no_throw.h"
+#include "objects/no_throw.h"
 
 namespace host::scene {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "c4d_plugin.h"
-#include "no_throw.h"
+#include "objects/no_throw.h"
 #include "plugin_host.h"
 
 namespace {

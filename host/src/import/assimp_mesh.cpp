@@ -10,7 +10,7 @@
 #include <map>
 #include <unordered_map>
 
-#include "no_throw.h"
+#include "objects/no_throw.h"
 
 namespace host {
 namespace {
