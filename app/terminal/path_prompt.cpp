@@ -1,6 +1,8 @@
 // The terminal's file selector.
 #include "path_prompt.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -20,6 +22,16 @@ constexpr int kFrameRows = 4;
 constexpr int kFrameColumns = 4;
 constexpr const char* kPathLabel = "Path: ";
 constexpr const char* kPromptHint = "Tab completes  Enter accepts  Esc cancels";
+constexpr const char* kConverterPath = UMBRIX_OGRE_CONVERTER;
+
+// The converter to offer first, or empty when there is none.
+std::string OfferedConverter()
+{
+    std::error_code error;
+    if (std::filesystem::is_regular_file(kConverterPath, error) && access(kConverterPath, X_OK) == 0)
+        return kConverterPath;
+    return FindOnPath(std::filesystem::path(kConverterPath).filename().string());
+}
 
 std::string ModeNote(LONG mode)
 {
@@ -146,7 +158,7 @@ private:
 std::string InitialPath(const std::string& title)
 {
     if (title == kConverterSelectorTitle) {
-        std::string converter = FindOnPath(kConverterProgram);
+        std::string converter = OfferedConverter();
         if (!converter.empty())
             return converter;
     }

@@ -288,14 +288,12 @@ TEST_F(InteractiveProgram, ExportsTheChosenObjectAsAPersonWould)
     session.Keys({"Tab"});
     ASSERT_TRUE(session.WaitFor("Out of range: enter a number from 0 to")) << session.Screen();
 
-    // Locate the converter: its selector offers the one on PATH.
+    // Locate the converter: its selector offers the one the build was set up with.
     ASSERT_TRUE(session.FocusOn("Locate converter...")) << session.Screen();
     session.Keys({"Enter"});
     ASSERT_TRUE(session.WaitFor("Select the XML converter")) << session.Screen();
-    std::string onPath = app::FindOnPath("OgreXMLConverter");
-    if (!onPath.empty()) {
-        EXPECT_NE(session.Screen().find("Path: " + onPath), std::string::npos) << session.Screen();
-    }
+    EXPECT_NE(session.Screen().find(std::string("Path: ") + UMBRIX_OGRE_CONVERTER), std::string::npos)
+        << session.Screen();
     session.Keys({"C-u"});
     session.Type(UMBRIX_OGRE_CONVERTER);
     session.Keys({"Enter"});
