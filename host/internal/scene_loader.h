@@ -27,7 +27,7 @@ DocumentPtr LoadSceneText(const std::string& text, const std::string& name, std:
 
 // The built-in demo document.
 DocumentPtr MakeDemoDocument();
-// Its scene text, the same as examples/demo.json.
+// Its scene text: examples/demo.json, embedded when the host is built.
 std::string_view DemoSceneText();
 
 }  // namespace host

@@ -1,5 +1,5 @@
-// The built-in demo document: the same as examples/demo.json, and showing
-// every feature the exporter has.
+// The built-in demo document: examples/demo.json as the build embeds it, and
+// showing every feature the exporter has.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -58,7 +58,8 @@ bool IsIdentityRotation(const Matrix& m)
     return m.v1 == Vector(1, 0, 0) && m.v2 == Vector(0, 1, 0) && m.v3 == Vector(0, 0, 1);
 }
 
-TEST(DemoDocument, IsTheExampleSceneFile)
+// The build embeds the file byte for byte (host/cmake/embed_scene_text.cmake).
+TEST(DemoDocument, IsTheExampleSceneFileByteForByte)
 {
     EXPECT_EQ(testing_support::ReadFile(std::string(UMBRIX_SOURCE_DIR) + "/examples/demo.json"),
               std::string(host::DemoSceneText()));
