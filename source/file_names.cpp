@@ -1,6 +1,7 @@
 // File names that the export derives from object names.
 #include "file_names.h"
 
+#include <limits>
 #include <string>
 
 namespace {
@@ -31,11 +32,22 @@ bool OnlyDots(const std::string& text)
     return text.find_first_not_of('.') == std::string::npos;
 }
 
+// The name's bytes (UTF-8), through the host's C-string interface.
+std::string BytesOf(const String& text)
+{
+    LONG length = text.GetCStringLen(STRINGENCODING_XBIT);
+    LONG capacity = length < std::numeric_limits<LONG>::max() ? length + 1 : length;
+    std::string bytes(static_cast<std::size_t>(capacity), '\0');
+    LONG copied = text.GetCString(bytes.data(), capacity, STRINGENCODING_XBIT);
+    bytes.resize(static_cast<std::size_t>(copied));
+    return bytes;
+}
+
 }  // namespace
 
 String SafeFileName(const String& objectName)
 {
-    const std::string& name = objectName.Utf8();
+    const std::string name = BytesOf(objectName);
     std::string safe;
     safe.reserve(name.size() + 1);
     for (std::size_t at = 0; at < name.size(); ++at) {
@@ -50,5 +62,5 @@ String SafeFileName(const String& objectName)
     }
     if (OnlyDots(safe))
         safe.insert(safe.begin(), REPLACEMENT);
-    return String::FromUtf8(std::move(safe));
+    return String(safe.data(), static_cast<LONG>(safe.size()), STRINGENCODING_XBIT);
 }

@@ -76,12 +76,14 @@ public:
     // top-level objects, an object's tags).
     GeListNode* GetUpNode() const;
 
+#ifdef C4D_HOST_SIDE
     // Host side: appends this node (not in any tree) as the last child of `parent`.
     void InsertUnderLast(GeListNode* parent);
     // Host side: puts this node (not in any tree) right after `pred`.
     void InsertAfter(GeListNode* pred);
     // Host side: takes this node out of its tree; the caller then owns it.
     void Remove();
+#endif
 
 protected:
     explicit GeListNode(LONG type) : C4DAtom(type) {}

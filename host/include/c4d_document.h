@@ -61,6 +61,7 @@ public:
     // Poses `object` and every object below it at `time` from their tracks.
     void AnimateObject(BaseObject* object, const BaseTime& time, LONG flags);
 
+#ifdef C4D_HOST_SIDE
     // Host side.
     void SetFps(LONG fps) { fps_ = fps; }
     void SetMaxTime(const BaseTime& time) { maxTime_ = time; }
@@ -69,6 +70,7 @@ public:
     void InsertMaterial(BaseMaterial* material);
     // The first material of that name, or null.
     BaseMaterial* FindMaterial(const String& name) const;
+#endif
 
 private:
     LONG fps_ = 30;

@@ -77,8 +77,10 @@ public:
     Bool GetReal(LONG id, Real& value) const;
     Bool Enable(LONG id, Bool enabled);
 
+#ifdef C4D_HOST_SIDE
     // Host side: the gadgets, their state and the dialog's closing.
     host::DialogModel& HostModel() { return *model_; }
+#endif
 
 private:
     std::unique_ptr<host::DialogModel> model_;

@@ -33,22 +33,30 @@ public:
     BaseTag* GetFirstTag() const;
     // The nr-th tag of that type (0 the first), or null.
     BaseTag* GetTag(LONG type, LONG nr = 0) const;
+#ifdef C4D_HOST_SIDE
     // Host side: appends a tag; the object owns it.
     void InsertTag(BaseTag* tag);
+#endif
 
     // The local matrix, posed by the last AnimateObject when the object is animated.
     Matrix GetMl() const;
+#ifdef C4D_HOST_SIDE
     // Host side: the static local matrix.
     void SetMl(const Matrix& ml) { ml_ = ml; }
+#endif
     // The local matrix without animation, whatever the pose: the object's
     // rest placement, in which the scene's points and bones are bound.
     Matrix GetStaticMl() const { return ml_; }
 
+#ifdef C4D_HOST_SIDE
     // Host side: the object's tracks (null: not animated).
     void SetAnimation(std::unique_ptr<ObjectAnimation> animation);
+#endif
     const ObjectAnimation* GetAnimation() const { return animation_.get(); }
+#ifdef C4D_HOST_SIDE
     // Host side: marks the pose of this object as that at `frame`.
     void SetPoseFrame(double frame);
+#endif
 
 protected:
     explicit BaseObject(LONG type);
@@ -74,8 +82,10 @@ public:
     LONG GetPointCount() const { return static_cast<LONG>(points_.size()); }
     Vector* GetPointW() { return points_.data(); }
     const Vector* GetPointR() const { return points_.data(); }
+#ifdef C4D_HOST_SIDE
     // Host side: new point count; existing points stay, new ones are (0, 0, 0).
     bool ResizePoints(LONG count);
+#endif
 
 protected:
     explicit PointObject(LONG type) : BaseObject(type) {}
@@ -101,8 +111,10 @@ public:
     LONG GetPolygonCount() const { return static_cast<LONG>(polygons_.size()); }
     CPolygon* GetPolygonW() { return polygons_.data(); }
     const CPolygon* GetPolygonR() const { return polygons_.data(); }
+#ifdef C4D_HOST_SIDE
     // Host side: replaces the polygons.
     void SetPolygons(std::vector<CPolygon> polygons) { polygons_ = std::move(polygons); }
+#endif
 
 protected:
     C4DAtom* CloneAtom() const override;

@@ -40,9 +40,11 @@ public:
     // Copies at most max - 1 bytes and a terminating zero; returns the bytes copied.
     LONG GetCString(char* buffer, LONG max, StringEncoding encoding = STRINGENCODING_XBIT) const;
 
+#ifdef C4D_HOST_SIDE
     // Host side: the UTF-8 bytes.
     const std::string& Utf8() const { return text_; }
     static String FromUtf8(std::string text);
+#endif
 
 private:
     std::string text_;

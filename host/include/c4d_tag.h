@@ -21,9 +21,11 @@ constexpr LONG RESTRICTION_NAME_COUNT = 6;
 
 class BaseTag : public BaseList2D {
 public:
+#ifdef C4D_HOST_SIDE
     // Host side: a plain tag of any type (restriction tags and others).
     static BaseTag* Alloc(LONG type);
     static void Free(BaseTag*& tag);
+#endif
 
     BaseTag* GetNext() const { return static_cast<BaseTag*>(GetNextNode()); }
     BaseTag* GetPred() const { return static_cast<BaseTag*>(GetPredNode()); }
@@ -40,9 +42,11 @@ public:
     LONG GetDataCount() const { return count_; }
     void* GetDataAddressW() { return bytes_.data(); }
     const void* GetDataAddressR() const { return bytes_.data(); }
+#ifdef C4D_HOST_SIDE
     // Host side: new element count; existing elements stay, new ones are 0.
     // Growth is amortised constant per element.
     bool Resize(LONG count);
+#endif
 
 protected:
     VariableTag(LONG type, LONG elementSize, LONG count);

@@ -3,6 +3,12 @@
 
 #include <cstdint>
 
+// Members marked "Host side" in these headers are the host's own (building
+// documents, the dialog's model, a String's bytes): they are declared only
+// where C4D_HOST_SIDE is defined, which the build does for the host library,
+// its program, the tests, the benchmarks and the fuzz targets, and never for
+// a plug-in. A class's layout and virtual functions are the same either way.
+
 using LONG = std::int32_t;
 using ULONG = std::uint32_t;
 using UWORD = std::uint16_t;
