@@ -50,7 +50,9 @@ public:
     virtual ~C4DAtom() = default;
 
     LONG GetType() const { return type_; }
-    // A deep, independent copy (an object with its children and tags).
+    // A deep, independent copy (an object with its children and tags), or
+    // null when it could not be made. The caller owns the copy: it inserts it
+    // somewhere or releases it with its type's Free.
     C4DAtom* GetClone(LONG flags, AliasTrans* trans) const;
     Bool Message(LONG type, void* data = nullptr);
 
@@ -69,6 +71,7 @@ class GeListNode : public C4DAtom {
 public:
     ~GeListNode() override;
 
+    // The neighbours belong to the tree: never released by the caller.
     GeListNode* GetNextNode() const { return next_; }
     GeListNode* GetPredNode() const { return pred_; }
     GeListNode* GetDownNode() const { return down_; }
@@ -77,9 +80,11 @@ public:
     GeListNode* GetUpNode() const;
 
 #ifdef C4D_HOST_SIDE
-    // Host side: appends this node (not in any tree) as the last child of `parent`.
+    // Host side: appends this node (not in any tree) as the last child of
+    // `parent`, which then owns it.
     void InsertUnderLast(GeListNode* parent);
-    // Host side: puts this node (not in any tree) right after `pred`.
+    // Host side: puts this node (not in any tree) right after `pred`; the
+    // parent of `pred` then owns it.
     void InsertAfter(GeListNode* pred);
     // Host side: takes this node out of its tree; the caller then owns it.
     void Remove();
@@ -105,6 +110,7 @@ class BaseList2D : public GeListNode {
 public:
     String GetName() const { return name_; }
     void SetName(const String& name) { name_ = name; }
+    // The node's own container, released with the node.
     BaseContainer* GetDataInstance() { return &data_; }
     const BaseContainer* GetDataInstance() const { return &data_; }
 

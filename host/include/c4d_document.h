@@ -28,8 +28,12 @@ constexpr LONG Mmaterial = 5703;
 
 class BaseMaterial : public BaseList2D {
 public:
+    // A new material the caller owns until a document takes it; null on failure.
     static BaseMaterial* Alloc();
+    // Takes the material out of its document if it is in one, releases it
+    // and sets the pointer to null; null is allowed.
     static void Free(BaseMaterial*& material);
+    // The next material of the document, owned by the document.
     BaseMaterial* GetNext() const { return static_cast<BaseMaterial*>(GetNextNode()); }
 
 protected:
@@ -46,13 +50,17 @@ class BaseDocument {
 public:
     C4D_HOST_ALLOCATED
 
+    // A new, empty document the caller owns; null on failure.
     static BaseDocument* Alloc();
+    // Releases the document with all its objects and materials and sets the
+    // pointer to null; null is allowed.
     static void Free(BaseDocument*& document);
     BaseDocument();
     ~BaseDocument();
     BaseDocument(const BaseDocument&) = delete;
     BaseDocument& operator=(const BaseDocument&) = delete;
 
+    // The first top-level object and material, owned by the document (null: none).
     BaseObject* GetFirstObject() const;
     BaseMaterial* GetFirstMaterial() const;
     LONG GetFps() const { return fps_; }
@@ -67,8 +75,9 @@ public:
     void SetMaxTime(const BaseTime& time) { maxTime_ = time; }
     // Appends a top-level object (parent null) or a child; the document owns it.
     void InsertObject(BaseObject* object, BaseObject* parent = nullptr);
+    // Appends a material; the document owns it.
     void InsertMaterial(BaseMaterial* material);
-    // The first material of that name, or null.
+    // The first material of that name, owned by the document, or null.
     BaseMaterial* FindMaterial(const String& name) const;
 #endif
 

@@ -33,7 +33,8 @@ public:
     friend Filename operator+(const Filename& directory, const Filename& file);
 
     // Asks the person for a file (flags 0 open, 1 save) or a directory (2);
-    // true when one was chosen, which then replaces this name.
+    // true when one was chosen, which then replaces this name (a value:
+    // nothing to release). `title` stays the caller's.
     Bool FileSelect(LONG type, LONG flags, const String* title);
 
 private:
@@ -71,7 +72,10 @@ constexpr LONG FILE_CREATOR_C4D1 = MakeFourCC('C', '4', 'D', '1');
 // operations on the file do nothing.
 class BaseFile {
 public:
+    // A new, closed file the caller owns; null on failure.
     static BaseFile* Alloc();
+    // Closes the file if it is open (as Close does), releases it and sets
+    // the pointer to null; null is allowed.
     static void Free(BaseFile*& file);
 
     Bool Open(const Filename& name, LONG mode = GE_READ, LONG errorDialog = FILEDIALOG_NONE,

@@ -78,7 +78,8 @@ public:
     Bool Enable(LONG id, Bool enabled);
 
 #ifdef C4D_HOST_SIDE
-    // Host side: the gadgets, their state and the dialog's closing.
+    // Host side: the gadgets, their state and the dialog's closing, owned by
+    // the dialog.
     host::DialogModel& HostModel() { return *model_; }
 #endif
 

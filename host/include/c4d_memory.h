@@ -10,11 +10,14 @@
 
 #include "c4d_types.h"
 
-// Zero-filled block of `size` bytes from the host, or null.
+// Zero-filled block of `size` bytes from the host, or null. The caller owns
+// it and releases it with GeFree (or _GeFree).
 void* GeAlloc(std::size_t size);
 // Releases a block from GeAlloc; null is allowed.
 void _GeFree(void* block);
 
+// `count` zero-filled elements, or null (also when the size overflows);
+// released with GeFree.
 template <typename T>
 T* GeAllocType(std::size_t count)
 {
@@ -23,6 +26,7 @@ T* GeAllocType(std::size_t count)
     return static_cast<T*>(GeAlloc(count * sizeof(T)));
 }
 
+// Releases a block from GeAlloc or GeAllocType and sets the pointer to null.
 template <typename T>
 void GeFree(T*& block)
 {

@@ -19,7 +19,8 @@ struct ModelingCommandData {
     BaseObject* result = nullptr;
 };
 
-// Runs a modelling command in place; true when it ran.
+// Runs a modelling command in place; true when it ran. It takes over none
+// of the pointers in `data`.
 Bool SendModelingCommand(LONG command, ModelingCommandData& data);
 
 // Sent with MSG_POINTS_CHANGED: the element count goes from old_cnt to new_cnt.

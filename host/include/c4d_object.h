@@ -21,15 +21,21 @@ struct ObjectAnimation;  // the host's tracks of one object
 
 class BaseObject : public BaseList2D {
 public:
+    // A new object of `type` the caller owns until a document or another
+    // object takes it; null on failure.
     static BaseObject* Alloc(LONG type);
+    // Takes the object out of its tree if it is in one, releases it with its
+    // children and tags and sets the pointer to null; null is allowed.
     static void Free(BaseObject*& object);
     ~BaseObject() override;
 
+    // The neighbours in the object tree, owned by the tree.
     BaseObject* GetNext() const { return static_cast<BaseObject*>(GetNextNode()); }
     BaseObject* GetPred() const { return static_cast<BaseObject*>(GetPredNode()); }
     BaseObject* GetDown() const { return static_cast<BaseObject*>(GetDownNode()); }
     BaseObject* GetUp() const { return static_cast<BaseObject*>(GetUpNode()); }
 
+    // Tags are owned by their object: never released by the caller.
     BaseTag* GetFirstTag() const;
     // The nr-th tag of that type (0 the first), or null.
     BaseTag* GetTag(LONG type, LONG nr = 0) const;
@@ -52,6 +58,7 @@ public:
     // Host side: the object's tracks (null: not animated).
     void SetAnimation(std::unique_ptr<ObjectAnimation> animation);
 #endif
+    // The object's own tracks, released with it.
     const ObjectAnimation* GetAnimation() const { return animation_.get(); }
 #ifdef C4D_HOST_SIDE
     // Host side: marks the pose of this object as that at `frame`.
@@ -80,6 +87,7 @@ private:
 class PointObject : public BaseObject {
 public:
     LONG GetPointCount() const { return static_cast<LONG>(points_.size()); }
+    // The object's own points, valid until the point count changes.
     Vector* GetPointW() { return points_.data(); }
     const Vector* GetPointR() const { return points_.data(); }
 #ifdef C4D_HOST_SIDE
@@ -105,10 +113,14 @@ struct CPolygon {
 
 class PolygonObject : public PointObject {
 public:
+    // A new polygon object with that many zero points and polygons, owned by
+    // the caller like BaseObject::Alloc's; null on failure.
     static PolygonObject* Alloc(LONG pointCount, LONG polygonCount);
+    // As BaseObject::Free.
     static void Free(PolygonObject*& object);
 
     LONG GetPolygonCount() const { return static_cast<LONG>(polygons_.size()); }
+    // The object's own polygons, valid until the polygons are replaced.
     CPolygon* GetPolygonW() { return polygons_.data(); }
     const CPolygon* GetPolygonR() const { return polygons_.data(); }
 #ifdef C4D_HOST_SIDE

@@ -41,7 +41,8 @@ public:
 
 // Registers a menu command. Refuses a null command; loads `icon` from the
 // plug-in's "res" folder and registers nothing when it cannot. On success
-// the host owns `data` and destroys it at unload.
+// the host owns `data` and destroys it at unload; on failure it stays the
+// caller's to delete.
 Bool RegisterCommandPlugin(LONG id, const String& name, LONG info, const String& icon, const String& help,
                            CommandData* data);
 

@@ -22,11 +22,15 @@ constexpr LONG RESTRICTION_NAME_COUNT = 6;
 class BaseTag : public BaseList2D {
 public:
 #ifdef C4D_HOST_SIDE
-    // Host side: a plain tag of any type (restriction tags and others).
+    // Host side: a plain tag of any type (restriction tags and others), owned
+    // by the caller until an object takes it; null on failure.
     static BaseTag* Alloc(LONG type);
+    // Host side: takes the tag off its object if it is on one, releases it and
+    // sets the pointer to null; null is allowed.
     static void Free(BaseTag*& tag);
 #endif
 
+    // The neighbouring tags and the tag's object, none of them the caller's.
     BaseTag* GetNext() const { return static_cast<BaseTag*>(GetNextNode()); }
     BaseTag* GetPred() const { return static_cast<BaseTag*>(GetPredNode()); }
     BaseObject* GetObject() const;
@@ -40,6 +44,7 @@ protected:
 class VariableTag : public BaseTag {
 public:
     LONG GetDataCount() const { return count_; }
+    // The tag's own elements, valid until the element count changes.
     void* GetDataAddressW() { return bytes_.data(); }
     const void* GetDataAddressR() const { return bytes_.data(); }
 #ifdef C4D_HOST_SIDE
@@ -61,6 +66,8 @@ private:
 // One float per point.
 class VertexMapTag : public VariableTag {
 public:
+    // A new vertex map of zero weights, owned by the caller until an object
+    // takes it; null on failure.
     static VertexMapTag* Alloc(LONG pointCount);
 
 private:
@@ -74,6 +81,8 @@ struct UVWStruct {
 
 class UVWTag : public VariableTag {
 public:
+    // A new UVW tag of zero coordinates, owned by the caller until an object
+    // takes it; null on failure.
     static UVWTag* Alloc(LONG polygonCount);
 
     UVWStruct Get(LONG i) const;
@@ -85,8 +94,12 @@ private:
 
 class TextureTag : public BaseTag {
 public:
+    // A new texture tag, owned by the caller until an object takes it; null
+    // on failure.
     static TextureTag* Alloc();
 
+    // The linked material, owned by its document (null: none). The tag only
+    // refers to it, and SetMaterial does not take it over.
     BaseMaterial* GetMaterial(Bool ignoreDocument = 0) const;
     void SetMaterial(BaseMaterial* material) { material_ = material; }
 
