@@ -13,6 +13,7 @@
 #include "dialog_gadgets.h"
 #include "dialog_model.h"
 #include "json_text.h"
+#include "safe_base_name.h"
 #include "terminal_text.h"
 
 namespace app {
@@ -89,17 +90,6 @@ std::string AbsolutePath(const std::string& folder, const std::string& path)
     if (path.empty() || path.front() == '/')
         return path;
     return folder + (!folder.empty() && folder.back() == '/' ? "" : "/") + path;
-}
-
-// Replaces what would make a file name leave its folder.
-std::string SafeBaseName(const std::string& name)
-{
-    std::string safe;
-    for (char c : name)
-        safe += (c == '/' || static_cast<unsigned char>(c) < 0x20) ? '_' : c;
-    if (safe.find_first_not_of('.') == std::string::npos)
-        safe.insert(safe.begin(), '_');
-    return safe;
 }
 
 }  // namespace

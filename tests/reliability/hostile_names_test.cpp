@@ -1,8 +1,9 @@
 // Hostile names: object, material and animation names with XML's special
 // characters, control characters, path separators, dots, non-ASCII text
 // and lengths beyond the file system's limit. The written files stay
-// well-formed, OgreXMLConverter takes them, OGRE reads the names back, and
-// nothing is written outside the chosen directory.
+// well-formed, OgreXMLConverter takes them, OGRE reads the names back,
+// nothing is written outside the chosen directory, and the host program
+// derives the same file names as the plug-in.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "export_run.h"
 #include "file_names.h"
 #include "ogre_support.h"
+#include "safe_base_name.h"
 #include "test_support.h"
 
 #include <OgreAnimation.h>
@@ -25,7 +27,7 @@ namespace {
 
 using testing_support::TempDir;
 
-// Names that are kept whole in the files (no control character but tab).
+// Names that are kept whole in the files (no C0 control character but tab).
 const std::vector<std::string> KEPT_NAMES = {
     "quote\"d",
     "amp&amp;&",
@@ -34,6 +36,8 @@ const std::vector<std::string> KEPT_NAMES = {
     "tab\there",
     "a/b",
     "back\\slash",
+    "del\x7F" "ete",
+    "c1 nel\xC2\x85" "csi\xC2\x9B" "end",
     "..",
     ".",
     "",
@@ -141,6 +145,15 @@ protected:
     TempDir home;
     std::string target;
 };
+
+// The host program's default single-object target and the plug-in's
+// export-all files have the same name for every object: the two layers
+// cannot share code, so this keeps their rules equal.
+TEST(HostileNames, ProgramAndPlugInDeriveTheSameFileName)
+{
+    for (const std::string& name : Concat({&KEPT_NAMES, &CONTROL_NAMES, &TOO_LONG_NAMES}))
+        EXPECT_EQ(app::SafeBaseName(name), BaseOf(name)) << "object \"" << name << "\"";
+}
 
 const char* const HOSTILE_ANIMATION = "anim \"<&>' \xC3\xA9 \t end";
 
