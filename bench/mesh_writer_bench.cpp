@@ -12,7 +12,7 @@
 #include "exporter.h"
 #include "number_text.h"
 #include "scene_loader.h"
-#include "xml_output.h"
+#include "xml_output_file.h"
 
 namespace {
 
@@ -116,11 +116,10 @@ void BM_FileLayerOnly(benchmark::State& state)
         "\t\t\t\t\t\t<texcoord u=\"0.123\" v=\"0.45600003\" />\n",
         "\t\t\t\t\t</vertex>\n",
     };
-    Umbrix command;
     const std::string path = OutputPath();
     long vertices = 0;
     for (auto _ : state) {
-        XmlOutputFile out(command);
+        XmlOutputFile out(&Umbrix::WriteString);
         out.Open(Filename(path.c_str()));
         for (long i = 0; i < vertexCount; ++i)
             for (const String& line : lines)

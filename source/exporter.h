@@ -12,22 +12,16 @@
 // and takes the bone assignments from the object's bone tree (skeleton.cpp)
 // and each bone's weight maps (GetVertexMaps, bone_weights.cpp).
 // Both writers compose their lines in XmlOutputFile's write-combining
-// buffer (xml_output.cpp), which hands them to the host's file in blocks;
+// buffer (xml_output_file.cpp), which hands them to the host's file in blocks;
 // WriteString carries texts larger than that buffer.
 #pragma once
 
 #include "ExportParameters.h"
 #include "c4d.h"
 #include "skeleton.h"
+#include "write_outcome.h"
 
 constexpr LONG UMBRIX_PLUGIN_ID = 1019493;
-
-// What a writer did with its file.
-enum class WriteOutcome {
-    written,  // the whole file is on disk
-    failed,   // the file could not be written (the host has said why)
-    skipped,  // nothing to write, no file touched
-};
 
 class Umbrix : public CommandData {
 public:
@@ -53,7 +47,7 @@ public:
     // Writers.
     // False when the text did not reach the file (no buffer for it, or the
     // file refused the write).
-    Bool WriteString(const String& text, BaseFile* file);
+    static Bool WriteString(const String& text, BaseFile* file);
     WriteOutcome WriteMeshXMLFile(BaseObject* object, BaseDocument* doc, Filename* name);
     WriteOutcome WriteSkeletonXMLFile(BaseObject* object, BaseDocument* doc, Filename* name);
 

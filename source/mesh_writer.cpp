@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "exporter.h"
-#include "xml_output.h"
+#include "messages.h"
+#include "xml_escape.h"
+#include "xml_output_file.h"
 
 namespace {
 
@@ -394,7 +396,7 @@ bool MeshFileWriter::Escaped(const String& value, String* escaped)
 
 void MeshFileWriter::NoMemory()
 {
-    ShowOutOfMemory(name_);
+    MessageDialog(NotEnoughMemoryText(name_));
     out_.MarkIncomplete();
 }
 
@@ -402,7 +404,7 @@ void MeshFileWriter::NoMemory()
 
 WriteOutcome Umbrix::WriteMeshXMLFile(BaseObject* object, BaseDocument* doc, Filename* name)
 {
-    XmlOutputFile out(*this);
+    XmlOutputFile out(&Umbrix::WriteString);
     if (!out.Open(*name))
         return WriteOutcome::failed;
     MeshFileWriter writer(*this, doc, *name, out);

@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "exporter.h"
-#include "xml_output.h"
+#include "messages.h"
+#include "xml_escape.h"
+#include "xml_output_file.h"
 
 namespace {
 
@@ -221,20 +223,20 @@ WriteOutcome Umbrix::WriteSkeletonXMLFile(BaseObject* object, BaseDocument* doc,
 {
     std::unique_ptr<Skeleton> skeleton(new (std::nothrow) Skeleton(object));
     if (skeleton == nullptr || !skeleton->IsComplete()) {
-        ShowOutOfMemory(*name);
+        MessageDialog(NotEnoughMemoryText(*name));
         return WriteOutcome::failed;
     }
     if (skeleton->GetFirstSkeletonElement() == nullptr)
         return WriteOutcome::skipped;
 
-    XmlOutputFile out(*this);
+    XmlOutputFile out(&Umbrix::WriteString);
     if (!out.Open(*name))
         return WriteOutcome::failed;
     SkeletonFileWriter writer(runParameters, object, doc, *skeleton, out);
     writer.WriteBones();
     writer.WriteHierarchy();
     if (!writer.WriteAnimation()) {
-        ShowOutOfMemory(*name);
+        MessageDialog(NotEnoughMemoryText(*name));
         out.MarkIncomplete();
     }
     return out.Finish();

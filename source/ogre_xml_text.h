@@ -1,18 +1,10 @@
-// Text output shared by the mesh and skeleton writers: the literal pieces
-// of the OGRE XML mesh and skeleton texts, the one XML attribute escaper,
-// number text, and the output file that every line goes through.
+// The literal text of the OGRE XML mesh and skeleton formats, as pieces
+// that the writers join with names and numbers, and the format's limits.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 
 #include "c4d.h"
-#include "exporter.h"
-#include "number_text.h"
-
-// Lines up to this many bytes are written from a buffer on the stack.
-constexpr LONG XML_LINE_STACK_BYTES = 512;
 
 // OGRE's XML converter stores a submesh's indices in 16 bits unless it is
 // told to use 32; 16 bits address this many vertices.
@@ -35,14 +27,6 @@ constexpr Piece MakePiece(const char (&text)[N])
     piece.size = static_cast<LONG>(N - 1);
     return piece;
 }
-
-// `value` made safe inside a double-quoted XML attribute whose text ends
-// up as a name in OGRE's binary files: & < > " become entity references
-// and a tab a character reference; the other control characters (which
-// XML attributes turn into spaces, and which would end a name in OGRE's
-// binary files) become U+FFFD. Other text passes unchanged. False when
-// there was no memory for a long value.
-bool EscapeXmlAttribute(const String& value, String* escaped);
 
 // The pieces of the .mesh.xml text; the writers join them with the
 // values, line by line.
@@ -134,135 +118,3 @@ struct SkeletonXmlText {
     Piece emptyElementEnd = MakePiece("\" />\n");
 };
 const SkeletonXmlText& SkeletonText();
-
-// The texts of recently written reals. The vertex split gives every point
-// of a mesh about six copies with the same position, normal and weights,
-// and the copies of one point lie close together in the vertex buffer, so
-// most reals of a split mesh were written a little earlier.
-class RealTextCache {
-public:
-    struct Entry;
-    static constexpr int kIndexBits = 14;
-    static constexpr std::size_t kEntries = std::size_t{1} << kIndexBits;
-
-    // The table lives in zero-filled memory of the caller's (size 0 marks
-    // an empty entry); without one the cache formats every real.
-    void Use(Entry* table) { entries_ = table; }
-
-    char* Append(char* out, Real value)
-    {
-        if (entries_ == nullptr)
-            return AppendReal(out, value);
-        std::uint32_t bits;
-        std::memcpy(&bits, &value, sizeof bits);
-        Entry& entry = entries_[(bits * 2654435761u) >> (32 - kIndexBits)];
-        if (entry.size != 0 && entry.bits == bits) {
-            std::memcpy(out, entry.text, sizeof entry.text);
-            return out + entry.size;
-        }
-        char* end = AppendReal(out, value);
-        const std::size_t size = static_cast<std::size_t>(end - out);
-        if (size <= sizeof entry.text) {
-            entry.bits = bits;
-            entry.size = static_cast<unsigned char>(size);
-            std::memcpy(entry.text, out, size);
-        }
-        return end;
-    }
-
-    struct Entry {
-        std::uint32_t bits;
-        unsigned char size;
-        char text[19];
-    };
-
-private:
-    Entry* entries_ = nullptr;
-};
-
-// One output file of a writer: allocated and opened for writing, then
-// written line by line. Each line is composed from its pieces, names and
-// numbers straight into a write-combining buffer, which goes to the host's
-// file in blocks: millions of lines must not cost a String and a call into
-// the host each. A failure is remembered; Finish turns it into the
-// writer's outcome.
-class XmlOutputFile {
-public:
-    explicit XmlOutputFile(Umbrix& umbrix) : umbrix_(umbrix) {}
-    ~XmlOutputFile();
-    XmlOutputFile(const XmlOutputFile&) = delete;
-    XmlOutputFile& operator=(const XmlOutputFile&) = delete;
-
-    // False when the file object could not be allocated (said in a
-    // message). Failures of the open itself are the host's to report.
-    bool Open(const Filename& name);
-
-    // Writes the parts one after the other: literal pieces, Strings (names,
-    // already escaped), LONG integers and Real numbers in the host's text.
-    template <typename... Parts>
-    void Write(const Parts&... parts)
-    {
-        (Append(parts), ...);
-    }
-
-    // Bytes already made text, written as they are.
-    void WriteBytes(const char* data, LONG size)
-    {
-        MakeRoom(size);
-        if (size > kBufferBytes) {
-            complete_ = file_->WriteBytes(data, size) && complete_;
-            return;
-        }
-        std::memcpy(buffer_ + used_, data, static_cast<std::size_t>(size));
-        used_ += size;
-    }
-    // Makes room for `bytes` more, so that text written next stays in one
-    // piece of the buffer, from Cursor() on, until that much is written.
-    void Reserve(LONG bytes) { MakeRoom(bytes); }
-    const char* Cursor() const { return buffer_ + used_; }
-
-    // Something the writer needed failed (it has said why).
-    void MarkIncomplete() { complete_ = false; }
-
-    // Closes and releases the file: written when every line reached it.
-    WriteOutcome Finish();
-
-private:
-    // As large as the host file's own buffer, so that full blocks pass
-    // straight through it.
-    static constexpr LONG kBufferBytes = 1 << 20;
-
-    void Append(const Piece& piece)
-    {
-        MakeRoom(PIECE_CAPACITY);
-        std::memcpy(buffer_ + used_, piece.text, sizeof piece.text);
-        used_ += piece.size;
-    }
-    void Append(const String& text);
-    void Append(LONG value)
-    {
-        MakeRoom(NUMBER_TEXT_CAPACITY);
-        used_ = static_cast<LONG>(AppendLong(buffer_ + used_, value) - buffer_);
-    }
-    void Append(Real value)
-    {
-        MakeRoom(NUMBER_TEXT_CAPACITY);
-        used_ = static_cast<LONG>(realTexts_.Append(buffer_ + used_, value) - buffer_);
-    }
-    void MakeRoom(LONG bytes)
-    {
-        if (used_ + bytes > kBufferBytes)
-            Flush();
-    }
-    void Flush();
-
-    RealTextCache realTexts_;
-    Umbrix& umbrix_;
-    BaseFile* file_ = nullptr;
-    bool complete_ = true;
-    LONG used_ = 0;
-    char* buffer_ = nullptr;
-};
-
-// The message for an allocation that stops a file from being written.
-void ShowOutOfMemory(const Filename& name);
