@@ -1,15 +1,7 @@
 // The names of the vertex maps that carry a bone's weights, read from the
 // bone's restriction tag.
 #include "exporter.h"
-
-namespace {
-
-String OutOfMemoryText(const String& boneName)
-{
-    return String("Bone \"") + boneName + String("\": out of memory.\nIts weight maps can't be exported.");
-}
-
-}  // namespace
+#include "messages.h"
 
 // Null means "no restriction tag" to the caller. When the six names cannot
 // be allocated the result is null as well, but only after a message of its
@@ -25,7 +17,7 @@ String* Umbrix::GetVertexMaps(SkeletonElement* element)
 
     auto* names = new (std::nothrow) String[RESTRICTION_NAME_COUNT];
     if (names == nullptr) {
-        MessageDialog(OutOfMemoryText(bone->GetName()));
+        MessageDialog(BoneOutOfMemoryText(bone->GetName()));
         return nullptr;
     }
     const BaseContainer* settings = restriction->GetDataInstance();

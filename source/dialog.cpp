@@ -2,12 +2,11 @@
 // and the converter location remembered in the plug-in's preferences file.
 #include "dialog.h"
 
+#include "messages.h"
+
 namespace {
 
 const char* const PREFERENCE_FILE = "preferences.txt";
-const char* const DIALOG_TITLE = "Umbrix";
-const char* const DEFAULT_ANIMATION_NAME = "anim";
-const char* const CONVERTER_SELECTOR_TITLE = "Select the XML converter";
 
 constexpr LONG NO_ID = 0;
 constexpr LONG DEFAULT_SIZE = 0;
@@ -93,14 +92,14 @@ void ExporterDialog::ReadPreference()
 
 Bool ExporterDialog::CreateLayout()
 {
-    SetTitle(String(DIALOG_TITLE));
+    SetTitle(String(DIALOG_TITLE_TEXT));
     exportParameters.noObject = 1;
     if (exportParameters.object == nullptr) {
         Close(RESULT_CANCEL);
         return 1;
     }
 
-    AddStaticText(NO_ID, BFV_TOP, DEFAULT_SIZE, DEFAULT_SIZE, String("Object(s) to export"), BORDER_THIN_IN);
+    AddStaticText(NO_ID, BFV_TOP, DEFAULT_SIZE, DEFAULT_SIZE, String(OBJECTS_LABEL), BORDER_THIN_IN);
     AddComboBox(GADGET_OBJECT_COMBO, BFH_CENTER, DEFAULT_SIZE, DEFAULT_SIZE, 0);
     LONG position = 1;
     for (; exportParameters.object != nullptr; exportParameters.object = exportParameters.object->GetNext()) {
@@ -113,38 +112,38 @@ Bool ExporterDialog::CreateLayout()
     if (exportParameters.noObject)
         Close(RESULT_CANCEL);
 
-    AddCheckbox(GADGET_EXPORT_ALL, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String("Export all objects"));
+    AddCheckbox(GADGET_EXPORT_ALL, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String(EXPORT_ALL_LABEL));
     AddSeparatorH(SEPARATOR_WIDTH, BFH_FIT);
-    AddStaticText(NO_ID, BFH_CENTER, DEFAULT_SIZE, DEFAULT_SIZE, String("Options"), BORDER_THIN_IN);
-    AddCheckbox(GADGET_EXPORT_UV, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String("Export UV coordinates"));
-    AddCheckbox(GADGET_EXPORT_NORMALS, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String("Export normals"));
-    AddCheckbox(GADGET_EXPORT_SKELETON, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String("Export skeleton"));
+    AddStaticText(NO_ID, BFH_CENTER, DEFAULT_SIZE, DEFAULT_SIZE, String(OPTIONS_LABEL), BORDER_THIN_IN);
+    AddCheckbox(GADGET_EXPORT_UV, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String(EXPORT_UV_LABEL));
+    AddCheckbox(GADGET_EXPORT_NORMALS, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String(EXPORT_NORMALS_LABEL));
+    AddCheckbox(GADGET_EXPORT_SKELETON, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String(EXPORT_SKELETON_LABEL));
 
     AddTwoColumnGroup(*this, GADGET_ANIMATION_GROUP, BFH_LEFT);
-    AddStaticText(GADGET_ANIMATION_LABEL, BFH_LEFT, DEFAULT_SIZE, DEFAULT_SIZE, String("Animation name "),
+    AddStaticText(GADGET_ANIMATION_LABEL, BFH_LEFT, DEFAULT_SIZE, DEFAULT_SIZE, String(ANIMATION_NAME_LABEL),
                   BORDER_NONE);
     AddEditText(GADGET_ANIMATION_NAME, BFH_CENTER, ANIMATION_NAME_WIDTH, FIELD_HEIGHT, EDIT_FLAGS);
     GroupEnd();
     AddTwoColumnGroup(*this, GADGET_START_GROUP, BFH_LEFT);
-    AddStaticText(GADGET_START_LABEL, BFH_LEFT, DEFAULT_SIZE, DEFAULT_SIZE, String("Start frame "), BORDER_NONE);
+    AddStaticText(GADGET_START_LABEL, BFH_LEFT, DEFAULT_SIZE, DEFAULT_SIZE, String(START_FRAME_LABEL), BORDER_NONE);
     AddEditNumber(GADGET_START_FRAME, BFH_CENTER, FRAME_FIELD_WIDTH, FIELD_HEIGHT);
     GroupEnd();
     AddTwoColumnGroup(*this, GADGET_END_GROUP, BFH_LEFT);
-    AddStaticText(GADGET_END_LABEL, BFH_LEFT, DEFAULT_SIZE, DEFAULT_SIZE, String("End frame "), BORDER_NONE);
+    AddStaticText(GADGET_END_LABEL, BFH_LEFT, DEFAULT_SIZE, DEFAULT_SIZE, String(END_FRAME_LABEL), BORDER_NONE);
     AddEditNumber(GADGET_END_FRAME, BFH_CENTER, FRAME_FIELD_WIDTH, FIELD_HEIGHT);
     GroupEnd();
 
-    AddCheckbox(GADGET_MATERIAL_NAME, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String("Include material name"));
+    AddCheckbox(GADGET_MATERIAL_NAME, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String(MATERIAL_NAME_LABEL));
     AddTwoColumnGroup(*this, GADGET_CONVERT_GROUP, BFH_SCALEFIT);
-    AddCheckbox(GADGET_CONVERT_XML, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String("Convert XML files"));
-    AddButton(GADGET_LOCATE_CONVERTER, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String("Locate converter..."));
+    AddCheckbox(GADGET_CONVERT_XML, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String(CONVERT_XML_LABEL));
+    AddButton(GADGET_LOCATE_CONVERTER, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String(LOCATE_CONVERTER_LABEL));
     GroupEnd();
     AddSeparatorH(SEPARATOR_WIDTH, BFH_FIT);
     AddTwoColumnGroup(*this, GADGET_BUTTON_GROUP, BFH_SCALEFIT);
-    AddButton(GADGET_OK, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String("OK"));
-    AddButton(GADGET_CANCEL, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String("Cancel"));
+    AddButton(GADGET_OK, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String(OK_LABEL));
+    AddButton(GADGET_CANCEL, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String(CANCEL_LABEL));
     GroupEnd();
-    AddStaticText(NO_ID, BFV_BOTTOM, DEFAULT_SIZE, DEFAULT_SIZE, String("Umbrix for Cinema4D - Tessaly"),
+    AddStaticText(NO_ID, BFV_BOTTOM, DEFAULT_SIZE, DEFAULT_SIZE, String(CREDIT_LABEL),
                   BORDER_GROUP_TOP);
     return 1;
 }
@@ -188,7 +187,7 @@ Bool ExporterDialog::Command(LONG id, const BaseContainer&)
             ResolveObject();
         if (parameters.exportSkeleton)
             ReadAnimationFields();
-        GePrint(String("ok"));
+        GePrint(String(OK_CONSOLE_TEXT));
         Close(RESULT_OK);
     }
     if (id == GADGET_CANCEL) {

@@ -7,21 +7,12 @@
 #include "dialog.h"
 #include "exporter.h"
 #include "file_names.h"
+#include "messages.h"
 
 namespace {
 
 const char* const MESH_SUFFIX = ".mesh.xml";
 const char* const SKELETON_SUFFIX = ".skeleton.xml";
-const char* const SAVE_TITLE = "Save as...";
-const char* const DIRECTORY_TITLE = "Select a directory...";
-
-const char* const NO_OBJECT_MESSAGE = "There is no object to export.";
-const char* const OBJECT_EXPORTED_MESSAGE = "Object exported successfully.";
-const char* const SKELETON_EXPORTED_MESSAGE = "Skeleton exported successfully.";
-const char* const NO_CONVERTER_MESSAGE = "You must select the location of your converter (OgreXMLConverter.exe).";
-const char* const COUNT_SINGULAR = " object successfully exported.";
-const char* const COUNT_PLURAL = " objects successfully exported.";
-
 // What the conversion step did with one written file.
 enum class Conversion { off, noConverter, converted, failed };
 
@@ -55,8 +46,7 @@ Conversion Convert(const ExportParameters& parameters, const Filename& file)
 
 String ConversionError(const Filename& file, FileKind kind)
 {
-    return String("An error occured while converting \"") + file.GetString() + String("\" to binary ") +
-           String(kind == FileKind::mesh ? "mesh." : "skeleton.");
+    return kind == FileKind::mesh ? MeshConversionErrorText(file) : SkeletonConversionErrorText(file);
 }
 
 // Replaces the double suffix of `name` (".mesh.xml", or whatever the
@@ -80,10 +70,10 @@ void ReportMesh(const ExportParameters& parameters, const Filename& file)
     switch (Convert(parameters, file)) {
     case Conversion::off:
     case Conversion::converted:
-        MessageDialog(String(OBJECT_EXPORTED_MESSAGE));
+        MessageDialog(String(OBJECT_EXPORTED_TEXT));
         break;
     case Conversion::noConverter:
-        MessageDialog(String(NO_CONVERTER_MESSAGE));
+        MessageDialog(String(NO_CONVERTER_TEXT));
         break;
     case Conversion::failed:
         MessageDialog(ConversionError(file, FileKind::mesh));
@@ -97,7 +87,7 @@ void ReportSkeleton(const ExportParameters& parameters, const Filename& file)
     switch (Convert(parameters, file)) {
     case Conversion::off:
     case Conversion::converted:
-        MessageDialog(String(SKELETON_EXPORTED_MESSAGE));
+        MessageDialog(String(SKELETON_EXPORTED_TEXT));
         break;
     case Conversion::noConverter:
         break;
@@ -136,11 +126,6 @@ bool ExportIntoDirectory(Umbrix& command, BaseObject* object, BaseDocument* doc,
     return mesh == WriteOutcome::written && skeleton != WriteOutcome::failed;
 }
 
-String CountMessage(LONG count)
-{
-    return LongToString(count) + String(count <= 1 ? COUNT_SINGULAR : COUNT_PLURAL);
-}
-
 }  // namespace
 
 Bool Umbrix::Execute(BaseDocument* doc)
@@ -154,7 +139,7 @@ Bool Umbrix::Execute(BaseDocument* doc)
     if (runParameters.cancelled)
         return 0;
     if (runParameters.noObject) {
-        MessageDialog(String(NO_OBJECT_MESSAGE));
+        MessageDialog(String(NO_OBJECT_TEXT));
         return 0;
     }
     if (runParameters.exportAll) {
@@ -171,12 +156,12 @@ LONG Umbrix::GetState(BaseDocument*)
 
 Filename* Umbrix::SelectFilename()
 {
-    return SelectTarget(GE_SAVE, SAVE_TITLE);
+    return SelectTarget(GE_SAVE, SAVE_SELECTOR_TITLE);
 }
 
 Filename* Umbrix::SelectPath()
 {
-    return SelectTarget(GE_DIRECTORY, DIRECTORY_TITLE);
+    return SelectTarget(GE_DIRECTORY, DIRECTORY_SELECTOR_TITLE);
 }
 
 Bool Umbrix::ExportSingle(BaseDocument* doc)
@@ -188,12 +173,12 @@ Bool Umbrix::ExportSingle(BaseDocument* doc)
 
     BaseObject* object = runParameters.object;
     if (object == nullptr) {
-        MessageDialog(String(NO_OBJECT_MESSAGE));
+        MessageDialog(String(NO_OBJECT_TEXT));
         delete file;
         return 0;
     }
     if (!IsExportable(object)) {
-        MessageDialog(String("Convert \"") + object->GetName() + String("\" to object before exporting it."));
+        MessageDialog(NotExportableText(object->GetName()));
         delete file;
         return 0;
     }
@@ -224,7 +209,7 @@ void Umbrix::ExportAll(BaseDocument* doc)
     for (BaseObject* object = doc->GetFirstObject(); object != nullptr; object = object->GetNext())
         if (IsExportable(object) && ExportIntoDirectory(*this, object, doc, *directory, *output))
             ++exported;
-    MessageDialog(CountMessage(exported));
+    MessageDialog(ExportedCountText(exported));
     delete output;
     delete directory;
 }

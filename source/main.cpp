@@ -3,12 +3,11 @@
 
 #include "c4d.h"
 #include "exporter.h"
+#include "messages.h"
 
 namespace {
 
 constexpr LONG COMMAND_INFO_FLAGS = 0;
-const char* const COMMAND_NAME = "Umbrix";
-const char* const COMMAND_HELP = "An Umbrix";
 const char* const COMMAND_ICON = "icon.tif";
 
 }  // namespace
@@ -16,9 +15,9 @@ const char* const COMMAND_ICON = "icon.tif";
 Bool PluginStart()
 {
     Umbrix* command = new (std::nothrow) Umbrix;
-    String help(COMMAND_HELP);
+    String help(COMMAND_HELP_TEXT);
     String icon(COMMAND_ICON);
-    String name(COMMAND_NAME);
+    String name(COMMAND_NAME_TEXT);
     Bool registered = RegisterCommandPlugin(UMBRIX_PLUGIN_ID, name, COMMAND_INFO_FLAGS, icon, help, command);
     // The host owns the command only after a successful registration.
     if (!registered)

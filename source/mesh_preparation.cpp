@@ -6,26 +6,12 @@
 #include <limits>
 
 #include "exporter.h"
+#include "messages.h"
 
 namespace {
 
 // Corners a, b and c of a polygon; corner d is never read.
 constexpr int TRIANGLE_CORNERS = 3;
-
-String OutOfMemoryText(const String& objectName)
-{
-    return String("Object \"") + objectName + String("\" is too large: out of memory.");
-}
-
-String NoUVWTagText(const String& objectName)
-{
-    return String("Object \"") + objectName + String("\" has no UVW tag.\nUV coordinates can't be exported.");
-}
-
-String NoTextureTagText(const String& objectName)
-{
-    return String("Object \"") + objectName + String("\" has no texture tag.\nTexture name can't be exported.");
-}
 
 bool IsPointIndex(LONG index, LONG pointCount)
 {
@@ -139,7 +125,7 @@ bool Umbrix::CalculateNormals(PolygonObject* object)
     if (capacity >= 0)
         normals = new (std::nothrow) Vector[std::max<LONG>(capacity, 1)];
     if (normals == nullptr) {
-        MessageDialog(OutOfMemoryText(object->GetName()));
+        MessageDialog(ObjectOutOfMemoryText(object->GetName()));
         return false;
     }
 
@@ -167,7 +153,7 @@ bool Umbrix::PrepareObjectForUVExport(PolygonObject* object)
 
     LONG* pointUsed = GeAllocType<LONG>(std::max<LONG>(startPointCount, 1));
     if (pointUsed == nullptr) {
-        MessageDialog(OutOfMemoryText(object->GetName()));
+        MessageDialog(ObjectOutOfMemoryText(object->GetName()));
         return false;
     }
 
@@ -201,7 +187,7 @@ bool Umbrix::PrepareObjectForUVExport(PolygonObject* object)
     GeFree(pointUsed);
 
     if (!split)
-        MessageDialog(OutOfMemoryText(object->GetName()));
+        MessageDialog(ObjectOutOfMemoryText(object->GetName()));
     return split;
 }
 
@@ -216,7 +202,7 @@ Vector* Umbrix::GetUVData(PolygonObject* object)
     const LONG pointCount = object->GetPointCount();
     Vector* uv = new (std::nothrow) Vector[std::max<LONG>(pointCount, 1)];
     if (uv == nullptr) {
-        MessageDialog(OutOfMemoryText(object->GetName()));
+        MessageDialog(ObjectOutOfMemoryText(object->GetName()));
         return nullptr;
     }
 

@@ -10,12 +10,6 @@
 
 namespace {
 
-String NoRestrictionTagText(const String& boneName)
-{
-    return String("There is no restriction tag assigned to \"") + boneName +
-           String("\". Skeleton won't be exported.");
-}
-
 // The objects that become submeshes: a null object's direct children,
 // otherwise the object itself.
 BaseObject* FirstVisited(BaseObject* object)

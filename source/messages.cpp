@@ -1,7 +1,67 @@
-// The builders of the plug-in's texts around names.
+// The builders of the plug-in's texts around names and counts.
 #include "messages.h"
+
+namespace {
+
+String Quoted(const char* before, const String& name, const char* after)
+{
+    return String(before) + name + String(after);
+}
+
+}  // namespace
+
+String NotExportableText(const String& objectName)
+{
+    return Quoted("Convert \"", objectName, "\" to object before exporting it.");
+}
+
+String MeshConversionErrorText(const Filename& file)
+{
+    return Quoted("An error occured while converting \"", file.GetString(), "\" to binary mesh.");
+}
+
+String SkeletonConversionErrorText(const Filename& file)
+{
+    return Quoted("An error occured while converting \"", file.GetString(), "\" to binary skeleton.");
+}
+
+String ExportedCountText(LONG count)
+{
+    return LongToString(count) +
+           String(count <= 1 ? " object successfully exported." : " objects successfully exported.");
+}
+
+String CannotTriangulateText(const String& objectName)
+{
+    return Quoted("Object \"", objectName, "\" could not be triangulated.\nIts mesh can't be exported.");
+}
+
+String ObjectOutOfMemoryText(const String& objectName)
+{
+    return Quoted("Object \"", objectName, "\" is too large: out of memory.");
+}
+
+String NoUVWTagText(const String& objectName)
+{
+    return Quoted("Object \"", objectName, "\" has no UVW tag.\nUV coordinates can't be exported.");
+}
+
+String NoTextureTagText(const String& objectName)
+{
+    return Quoted("Object \"", objectName, "\" has no texture tag.\nTexture name can't be exported.");
+}
+
+String NoRestrictionTagText(const String& boneName)
+{
+    return Quoted("There is no restriction tag assigned to \"", boneName, "\". Skeleton won't be exported.");
+}
+
+String BoneOutOfMemoryText(const String& boneName)
+{
+    return Quoted("Bone \"", boneName, "\": out of memory.\nIts weight maps can't be exported.");
+}
 
 String NotEnoughMemoryText(const Filename& file)
 {
-    return String("There is not enough memory to write \"") + file.GetString() + String("\".");
+    return Quoted("There is not enough memory to write \"", file.GetString(), "\".");
 }

@@ -1,9 +1,63 @@
-// Every text of the plug-in that the person sees: message boxes, the
-// console line, selector titles, the dialog's labels and the menu entry.
-// Texts built around a name take it here and put it between quotes.
+// Every text of the plug-in that the person sees: the menu entry, the
+// dialog's title and labels, the console line, selector titles and message
+// boxes. Texts built around a name take it here and put it between double
+// quotes, unchanged.
 #pragma once
 
 #include "c4d.h"
+
+// The menu command.
+constexpr char COMMAND_NAME_TEXT[] = "Umbrix";
+constexpr char COMMAND_HELP_TEXT[] = "An Umbrix";
+
+// The export dialog (its labels in layout order) and the line it prints
+// when OK is pressed.
+constexpr char DIALOG_TITLE_TEXT[] = "Umbrix";
+constexpr char OBJECTS_LABEL[] = "Object(s) to export";
+constexpr char EXPORT_ALL_LABEL[] = "Export all objects";
+constexpr char OPTIONS_LABEL[] = "Options";
+constexpr char EXPORT_UV_LABEL[] = "Export UV coordinates";
+constexpr char EXPORT_NORMALS_LABEL[] = "Export normals";
+constexpr char EXPORT_SKELETON_LABEL[] = "Export skeleton";
+constexpr char ANIMATION_NAME_LABEL[] = "Animation name ";
+constexpr char START_FRAME_LABEL[] = "Start frame ";
+constexpr char END_FRAME_LABEL[] = "End frame ";
+constexpr char MATERIAL_NAME_LABEL[] = "Include material name";
+constexpr char CONVERT_XML_LABEL[] = "Convert XML files";
+constexpr char LOCATE_CONVERTER_LABEL[] = "Locate converter...";
+constexpr char OK_LABEL[] = "OK";
+constexpr char CANCEL_LABEL[] = "Cancel";
+constexpr char CREDIT_LABEL[] = "Umbrix for Cinema4D - Tessaly";
+// The animation name field's initial text.
+constexpr char DEFAULT_ANIMATION_NAME[] = "anim";
+constexpr char OK_CONSOLE_TEXT[] = "ok";
+
+// File selector titles.
+constexpr char CONVERTER_SELECTOR_TITLE[] = "Select the XML converter";
+constexpr char SAVE_SELECTOR_TITLE[] = "Save as...";
+constexpr char DIRECTORY_SELECTOR_TITLE[] = "Select a directory...";
+
+// Messages of the export command.
+constexpr char NO_OBJECT_TEXT[] = "There is no object to export.";
+constexpr char OBJECT_EXPORTED_TEXT[] = "Object exported successfully.";
+constexpr char SKELETON_EXPORTED_TEXT[] = "Skeleton exported successfully.";
+constexpr char NO_CONVERTER_TEXT[] = "You must select the location of your converter (OgreXMLConverter.exe).";
+String NotExportableText(const String& objectName);
+// The converter failed on a written mesh or skeleton file.
+String MeshConversionErrorText(const Filename& file);
+String SkeletonConversionErrorText(const Filename& file);
+// Export-all mode's closing message: "1 object successfully exported.".
+String ExportedCountText(LONG count);
+
+// Messages of the mesh preparation.
+String CannotTriangulateText(const String& objectName);
+String ObjectOutOfMemoryText(const String& objectName);
+String NoUVWTagText(const String& objectName);
+String NoTextureTagText(const String& objectName);
+
+// Messages about bones.
+String NoRestrictionTagText(const String& boneName);
+String BoneOutOfMemoryText(const String& boneName);
 
 // An allocation stopped a file from being written.
 String NotEnoughMemoryText(const Filename& file);
