@@ -1,7 +1,7 @@
 // Fuzzes the whole export: a fuzzed scene that loads is written by both
 // writers with every option on, then exported whole by the command in
-// export-all mode. Every written file must be well-formed XML whose face
-// indices lie below the vertex count, and nothing may appear outside the
+// export-all mode. Every written file must keep the invariants that every
+// test export keeps (export_checks.h), and nothing may appear outside the
 // chosen directory, whatever the names, counts and values.
 #include <dirent.h>
 #include <sys/stat.h>
@@ -18,17 +18,17 @@
 #include "c4d.h"
 #include "dialog.h"
 #include "dialog_model.h"
+#include "export_checks.h"
+#include "exportable.h"
 #include "exporter.h"
 #include "host_ui.h"
 #include "plugin_host.h"
 #include "scene_loader.h"
 #include "scratch_folder.h"
-#include "xml_invariants.h"
+#include "target_names.h"
 
 namespace {
 
-const char* const MESH_SUFFIX = ".mesh.xml";
-const char* const SKELETON_SUFFIX = ".skeleton.xml";
 // A few frames are enough to exercise the keyframe rules (the demo
 // document has 60); long documents would only slow the fuzzer down.
 constexpr LONG kMostFrames = 60;
@@ -65,12 +65,13 @@ public:
     void ShowConsole(const std::string&) override {}
 };
 
-void Check(const std::string& problem, const std::string& path)
+void Check(const std::vector<std::string>& problems)
 {
-    if (!problem.empty()) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), problem.c_str());
-        __builtin_trap();
-    }
+    if (problems.empty())
+        return;
+    for (const std::string& problem : problems)
+        std::fprintf(stderr, "%s\n", problem.c_str());
+    __builtin_trap();
 }
 
 bool EndsWith(const std::string& text, const std::string& suffix)
@@ -95,7 +96,7 @@ void WriteEachObject(BaseDocument* document)
 {
     std::string mesh = Folder() + "/object" + MESH_SUFFIX, skeleton = Folder() + "/object" + SKELETON_SUFFIX;
     for (BaseObject* object = document->GetFirstObject(); object; object = object->GetNext()) {
-        if (object->GetType() != Opolygon && object->GetType() != Onull)
+        if (!IsExportable(object))
             continue;
         Umbrix command;
         command.runParameters.exportUV = 1;
@@ -110,10 +111,10 @@ void WriteEachObject(BaseDocument* document)
         unlink(mesh.c_str());
         unlink(skeleton.c_str());
         if (command.WriteMeshXMLFile(object, document, &meshName) == WriteOutcome::written)
-            Check(fuzzing::CheckMeshFile(mesh), mesh);
+            Check(testing_support::MeshProblems(mesh));
         if (command.runParameters.exportSkeleton &&
             command.WriteSkeletonXMLFile(object, document, &skeletonName) == WriteOutcome::written)
-            Check(fuzzing::CheckSkeletonFile(skeleton), skeleton);
+            Check(testing_support::SkeletonProblems(skeleton));
     }
     unlink(mesh.c_str());
     unlink(skeleton.c_str());
@@ -141,11 +142,11 @@ void ExportAll(BaseDocument* document)
             __builtin_trap();
         }
         if (EndsWith(name, MESH_SUFFIX))
-            Check(fuzzing::CheckMeshFile(path), path);
+            Check(testing_support::MeshProblems(path));
         else if (EndsWith(name, SKELETON_SUFFIX))
-            Check(fuzzing::CheckSkeletonFile(path), path);
+            Check(testing_support::SkeletonProblems(path));
         else
-            Check("a file the export does not write", path);
+            Check({path + ": a file the export does not write"});
         unlink(path.c_str());
     }
 }

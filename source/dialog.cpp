@@ -2,6 +2,7 @@
 // and the converter location remembered in the plug-in's preferences file.
 #include "dialog.h"
 
+#include "exportable.h"
 #include "messages.h"
 
 namespace {
@@ -27,11 +28,6 @@ constexpr LONG RESULT_CANCEL = 0;
 // The labels and fields that follow "Export skeleton".
 constexpr LONG ANIMATION_GADGETS[] = {GADGET_ANIMATION_LABEL, GADGET_ANIMATION_NAME, GADGET_START_LABEL,
                                       GADGET_START_FRAME,     GADGET_END_LABEL,      GADGET_END_FRAME};
-
-bool IsListedType(const BaseObject* object)
-{
-    return object->GetType() == Opolygon || object->GetType() == Onull;
-}
 
 BaseFile* OpenPreference(LONG mode)
 {
@@ -103,7 +99,7 @@ Bool ExporterDialog::CreateLayout()
     AddComboBox(GADGET_OBJECT_COMBO, BFH_CENTER, DEFAULT_SIZE, DEFAULT_SIZE, 0);
     LONG position = 1;
     for (; exportParameters.object != nullptr; exportParameters.object = exportParameters.object->GetNext()) {
-        if (IsListedType(exportParameters.object)) {
+        if (IsExportable(exportParameters.object)) {
             AddChild(GADGET_OBJECT_COMBO, position, exportParameters.object->GetName());
             exportParameters.noObject = 0;
         }

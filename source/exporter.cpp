@@ -5,23 +5,18 @@
 
 #include "c4d.h"
 #include "dialog.h"
+#include "exportable.h"
 #include "exporter.h"
 #include "file_names.h"
 #include "messages.h"
+#include "target_names.h"
 
 namespace {
 
-const char* const MESH_SUFFIX = ".mesh.xml";
-const char* const SKELETON_SUFFIX = ".skeleton.xml";
 // What the conversion step did with one written file.
 enum class Conversion { off, noConverter, converted, failed };
 
 enum class FileKind { mesh, skeleton };
-
-bool IsExportable(const BaseObject* object)
-{
-    return object->GetType() == Opolygon || object->GetType() == Onull;
-}
 
 Filename* SelectTarget(LONG mode, const char* title)
 {
@@ -47,21 +42,6 @@ Conversion Convert(const ExportParameters& parameters, const Filename& file)
 String ConversionError(const Filename& file, FileKind kind)
 {
     return kind == FileKind::mesh ? MeshConversionErrorText(file) : SkeletonConversionErrorText(file);
-}
-
-// Replaces the double suffix of `name` (".mesh.xml", or whatever the
-// person typed) with `suffix`.
-void SetDoubleSuffix(Filename& name, const char* suffix)
-{
-    name.ClearSuffix();
-    name.ClearSuffix();
-    name.SetString(name.GetString() + String(suffix));
-}
-
-void PointAt(Filename& output, const Filename& directory, const String& base, const char* suffix)
-{
-    output.SetFile(Filename(base + String(suffix)));
-    output.SetDirectory(directory);
 }
 
 // Single-object mode: the message after a written mesh file, if any.

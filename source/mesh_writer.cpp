@@ -5,6 +5,7 @@
 
 #include "exporter.h"
 #include "messages.h"
+#include "target_names.h"
 #include "xml_escape.h"
 #include "xml_output_file.h"
 
@@ -20,16 +21,6 @@ BaseObject* FirstVisited(BaseObject* object)
 BaseObject* NextVisited(BaseObject* exported, BaseObject* visited)
 {
     return exported->GetType() == Onull ? visited->GetNext() : nullptr;
-}
-
-// The base name of the skeleton beside the mesh: the target's file part
-// without its two suffixes (Cube.mesh.xml gives Cube).
-String SkeletonBaseName(const Filename& meshName)
-{
-    Filename file = meshName.GetFile();
-    file.ClearSuffix();
-    file.ClearSuffix();
-    return file.GetString();
 }
 
 // Releases the parts of one submesh on every path.

@@ -23,10 +23,13 @@ struct DocumentDeleter {
 using Document = std::unique_ptr<xmlDoc, DocumentDeleter>;
 
 // Parses a file strictly: no network, no entity expansion from outside,
-// no error printing (problems are collected instead).
+// no error printing (problems are collected instead). libxml2's limits on
+// the length of a text or name are lifted: OGRE's reader has none, so a
+// long name is no fault of the file.
 Document Parse(const std::string& path, std::vector<std::string>& problems)
 {
-    Document document(xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    Document document(xmlReadFile(path.c_str(), nullptr,
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE));
     if (!document) {
         const xmlError* error = xmlGetLastError();
         problems.push_back(path + ": not well-formed XML" +
@@ -191,8 +194,11 @@ std::vector<std::string> MeshProblems(const std::string& meshPath, std::optional
         problems.push_back(meshPath + ": the root is not a mesh element");
         return problems;
     }
+    const xmlNode* submeshes = Child(mesh, "submeshes");
+    if (submeshes == nullptr)
+        problems.push_back(meshPath + ": no submeshes element");
     int number = 0;
-    for (const xmlNode* submesh : Children(Child(mesh, "submeshes"), "submesh")) {
+    for (const xmlNode* submesh : Children(submeshes, "submesh")) {
         Reader reader(meshPath + ": submesh " + std::to_string(number++), problems);
         long vertexCount = CheckGeometry(submesh, reader);
         CheckFaces(submesh, vertexCount, reader);

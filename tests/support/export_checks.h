@@ -1,7 +1,8 @@
-// Checks over exported files that every test export must pass: well-formed
-// XML, face indices below the vertex count, bone assignments naming
-// existing vertices and bones, keyframe times increasing; and a text
-// comparison that names the first differing line.
+// Checks over exported files that every test export and every fuzzed
+// export must pass: well-formed XML, face indices below the vertex count,
+// bone assignments naming existing vertices and bones, keyframe times
+// increasing; and a text comparison that names the first differing line.
+// Linked by the tests and by the fuzz targets.
 #pragma once
 
 #include <map>
