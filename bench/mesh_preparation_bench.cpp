@@ -3,6 +3,7 @@
 // flat, so the split is linear in the corners.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
 #include "c4d.h"
@@ -49,15 +50,14 @@ void BM_VertexSplit(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto* copy = static_cast<PolygonObject*>(original->GetClone(0, nullptr));
-        command.CalculateNormals(copy);
+        auto prepared = std::make_unique<PreparedMesh>();
+        command.CalculateNormals(copy, *prepared);
         state.ResumeTiming();
 
-        benchmark::DoNotOptimize(command.PrepareObjectForUVExport(copy));
+        benchmark::DoNotOptimize(command.PrepareObjectForUVExport(copy, *prepared));
 
         state.PauseTiming();
-        delete[] command.normals;
-        command.normals = nullptr;
-        command.normalCount = 0;
+        prepared.reset();
         PolygonObject::Free(copy);
         state.ResumeTiming();
     }

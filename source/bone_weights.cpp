@@ -1,7 +1,70 @@
-// The names of the vertex maps that carry a bone's weights, read from the
-// bone's restriction tag.
+// The weights of a working copy's bones: the names of the vertex maps that
+// carry a bone's weights, read from its restriction tag (GetVertexMaps),
+// and the gathering of those maps for the mesh writer's bone assignments.
+#include <algorithm>
+#include <cstring>
+
 #include "exporter.h"
 #include "messages.h"
+
+namespace {
+
+// A first guess at the weight maps of one object: a few per bone.
+constexpr LONG INITIAL_WEIGHT_MAP_ROOM = 16;
+
+// The growing list of a mesh's weight maps.
+class WeightMapList {
+public:
+    explicit WeightMapList(PreparedMesh& mesh) : mesh_(mesh) {}
+
+    // False when there was no room for it.
+    bool Append(const BoneWeightMap& map)
+    {
+        if (mesh_.weightMapCount == room_ && !Grow())
+            return false;
+        mesh_.weightMaps[mesh_.weightMapCount++] = map;
+        return true;
+    }
+
+private:
+    bool Grow()
+    {
+        const LONG room = room_ == 0 ? INITIAL_WEIGHT_MAP_ROOM : room_ * 2;
+        auto* larger = GeAllocType<BoneWeightMap>(static_cast<std::size_t>(room));
+        if (larger == nullptr)
+            return false;
+        if (mesh_.weightMapCount > 0)
+            std::memcpy(larger, mesh_.weightMaps, sizeof(BoneWeightMap) * static_cast<std::size_t>(mesh_.weightMapCount));
+        GeFree(mesh_.weightMaps);
+        mesh_.weightMaps = larger;
+        room_ = room;
+        return true;
+    }
+
+    PreparedMesh& mesh_;
+    LONG room_ = 0;
+};
+
+// Every vertex map tag of the copy that carries one of the bone's names,
+// name by name, each tag in tag order: a map that matches two names, or
+// two tags of one name, count twice.
+void GatherBoneMaps(PolygonObject* copy, LONG bone, const String* mapNames, WeightMapList& list, PreparedMesh& mesh)
+{
+    for (LONG k = 0; k < RESTRICTION_NAME_COUNT; ++k) {
+        if (mapNames[k] == String())
+            continue;
+        for (BaseTag* tag = copy->GetFirstTag(); tag != nullptr; tag = tag->GetNext()) {
+            if (tag->GetName() != mapNames[k] || tag->GetType() != Tvertexmap)
+                continue;
+            auto* map = static_cast<VariableTag*>(tag);
+            const LONG count = std::min(copy->GetPointCount(), map->GetDataCount());
+            if (!list.Append(BoneWeightMap{bone, static_cast<const Real*>(map->GetDataAddressW()), count}))
+                mesh.lackedMemory = true;
+        }
+    }
+}
+
+}  // namespace
 
 // Null means "no restriction tag" to the caller. When the six names cannot
 // be allocated the result is null as well, but only after a message of its
@@ -24,4 +87,31 @@ String* Umbrix::GetVertexMaps(SkeletonElement* element)
     for (LONG k = 0; k < RESTRICTION_NAME_COUNT; ++k)
         names[k] = settings->GetString(RESTRICTION_NAME_FIRST + k);
     return names;
+}
+
+// A bone without a restriction tag is named in a message and switches
+// skeleton export off for the rest of the run; the other bones still get
+// their maps.
+void Umbrix::GatherBoneAssignments(PreparedMesh& mesh)
+{
+    Skeleton* skeleton = mesh.skeleton;
+    if (!runParameters.exportSkeleton || skeleton == nullptr || skeleton->GetFirstSkeletonElement() == nullptr)
+        return;
+    mesh.hasBoneAssignments = true;
+    WeightMapList list(mesh);
+    for (LONG i = 0; i < skeleton->GetSkeletonElementNumber(); ++i) {
+        skeleton->ToIndex(i);
+        SkeletonElement* element = skeleton->GetCurrentSkeletonElement();
+        String* mapNames = GetVertexMaps(element);
+        if (mapNames != nullptr) {
+            GatherBoneMaps(mesh.copy, i, mapNames, list, mesh);
+            delete[] mapNames;
+        } else if (element->GetBone()->GetTag(Trestriction, 0) != nullptr) {
+            // The names could not be read (said in a message).
+            mesh.complete = false;
+        } else {
+            MessageDialog(NoRestrictionTagText(element->GetBone()->GetName()));
+            runParameters.exportSkeleton = 0;
+        }
+    }
 }

@@ -1,23 +1,32 @@
 // The Umbrix command: the export pipeline from the host's scene to OGRE XML.
 //
 // One export run (Execute, exporter.cpp):
-//   dialog (dialog.cpp) -> target file or directory -> per object:
-//   mesh file (mesh_writer.cpp) -> converter -> skeleton file
+//   ExporterDialog (dialog.cpp) fills the ExportParameters
+//   -> SelectFilename or SelectPath (exporter.cpp), output names by
+//      target_names.h -> per exported object (IsExportable, exportable.h):
+//   WriteMeshXMLFile (mesh_writer.cpp) -> converter -> WriteSkeletonXMLFile
 //   (skeleton_writer.cpp) -> converter -> closing message.
 //
-// The mesh writer works on a working copy of each polygon object, prepared
-// in this order (mesh_preparation.cpp):
-//   TriangulateObject -> CalculateNormals -> PrepareObjectForUVExport
-//   -> GetUVData -> GetMaterialName,
-// and takes the bone assignments from the object's bone tree (skeleton.cpp)
-// and each bone's weight maps (GetVertexMaps, bone_weights.cpp).
-// Both writers compose their lines in XmlOutputFile's write-combining
-// buffer (xml_output_file.cpp), which hands them to the host's file in blocks;
-// WriteString carries texts larger than that buffer.
+// The mesh writer asks PrepareMesh (mesh_preparation.cpp) for each
+// submesh's PreparedMesh record (prepared_mesh.h) and only writes it.
+// PrepareMesh runs the stages in this order, each on the working copy:
+//   working copy and its bone tree (Skeleton, skeleton.cpp)
+//   -> TriangulateObject -> CalculateNormals -> PrepareObjectForUVExport
+//   -> GetUVData -> GetMaterialName       (all in mesh_preparation.cpp)
+//   -> GatherBoneAssignments, with each bone's GetVertexMaps (bone_weights.cpp).
+// The skeleton writer builds its own Skeleton on the object itself.
+//
+// Both writers compose their lines from the format's pieces (ogre_xml_text.h),
+// escaped names (xml_escape.h) and numbers (number_text.h) in XmlOutputFile's
+// write-combining buffer (xml_output_file.cpp), which hands them to the
+// host's file in blocks and decides the WriteOutcome (write_outcome.h);
+// WriteString carries texts larger than that buffer. Every text the person
+// sees is in messages.h.
 #pragma once
 
 #include "ExportParameters.h"
 #include "c4d.h"
+#include "prepared_mesh.h"
 #include "skeleton.h"
 #include "write_outcome.h"
 
@@ -26,23 +35,36 @@ constexpr LONG UMBRIX_PLUGIN_ID = 1019493;
 class Umbrix : public CommandData {
 public:
     Umbrix() = default;
-    // Releases split notes that no writer took; `normals` is null between runs.
-    ~Umbrix() override { GeFree(splitSources); }
+    ~Umbrix() override = default;
 
     Bool Execute(BaseDocument* doc) override;
     LONG GetState(BaseDocument* doc) override;
 
-    // Target selectors: a new Filename owned by the caller, or null.
+    // Target selectors: a new Filename that the caller owns and deletes,
+    // or null when the person cancelled or there was no memory.
     Filename* SelectFilename();
     Filename* SelectPath();
 
-    // Mesh preparation of a working copy.
+    // Mesh preparation. PrepareMesh copies `object` (the scene is never
+    // changed) and runs the stages below on the copy, as the options ask;
+    // the record it returns owns the copy and all the stages made.
+    PreparedMesh PrepareMesh(BaseObject* object, BaseDocument* doc);
+    // The stages, each on the working copy `object` that `mesh` describes.
+    // Nonzero when the host triangulated the object.
     LONG TriangulateObject(BaseDocument* doc, BaseObject* object);
     // False when the normal array could not be allocated (said in a message).
-    bool CalculateNormals(PolygonObject* object);
-    bool PrepareObjectForUVExport(PolygonObject* object);
+    bool CalculateNormals(PolygonObject* object, PreparedMesh& mesh);
+    // False when the points could not be split (said in a message).
+    bool PrepareObjectForUVExport(PolygonObject* object, PreparedMesh& mesh);
+    // One texture coordinate per point, an array the caller owns and
+    // releases with delete[]; null without a UVW tag or memory (said in a
+    // message).
     Vector* GetUVData(PolygonObject* object);
+    // Empty without a texture tag (said in a message) or material.
     String GetMaterialName(BaseObject* object);
+    // The weight maps of every bone of mesh.skeleton into `mesh`; may
+    // switch exportSkeleton off.
+    void GatherBoneAssignments(PreparedMesh& mesh);
 
     // Writers.
     // False when the text did not reach the file (no buffer for it, or the
@@ -51,21 +73,12 @@ public:
     WriteOutcome WriteMeshXMLFile(BaseObject* object, BaseDocument* doc, Filename* name);
     WriteOutcome WriteSkeletonXMLFile(BaseObject* object, BaseDocument* doc, Filename* name);
 
-    // The six weight-map names of a bone's restriction tag (an array the
-    // caller releases with delete[]), or null without a restriction tag.
+    // The six weight-map names of a bone's restriction tag, an array the
+    // caller owns and releases with delete[]; null without a restriction
+    // tag, or without memory (said in a message).
     String* GetVertexMaps(SkeletonElement* element);
 
     ExportParameters runParameters;
-    Vector* normals = nullptr;
-    // Entries in `normals`: it covers every point index of the working copy.
-    LONG normalCount = 0;
-    // For each point that PrepareObjectForUVExport added (from index
-    // splitFirst on), the point it copies; null when there was no memory to
-    // note them. The writer reuses the copied point's text. Released with
-    // the normals.
-    LONG* splitSources = nullptr;
-    LONG splitFirst = 0;
-    LONG splitCount = 0;
 
 private:
     void ExportAll(BaseDocument* doc);

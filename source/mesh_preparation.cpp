@@ -1,6 +1,8 @@
-// Preparation of a polygon object's working copy for the mesh writer:
-// triangulation, area-weighted per-point normals, one point per polygon
-// corner, per-point texture coordinates and the material name.
+// Preparation of a polygon object's working copy for the mesh writer, and
+// the one entry that runs its stages in order (PrepareMesh): the copy and
+// its bone tree, triangulation, area-weighted per-point normals, one point
+// per polygon corner, per-point texture coordinates, the material name and
+// the bones' weight maps.
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -111,17 +113,18 @@ LONG Umbrix::TriangulateObject(BaseDocument* doc, BaseObject* object)
     return SendModelingCommand(MCOMMAND_TRIANGULATE, command);
 }
 
-bool Umbrix::CalculateNormals(PolygonObject* object)
+bool Umbrix::CalculateNormals(PolygonObject* object, PreparedMesh& mesh)
 {
-    delete[] normals;
-    normals = nullptr;
-    normalCount = 0;
+    delete[] mesh.normals;
+    mesh.normals = nullptr;
+    mesh.normalCount = 0;
 
     const LONG pointCount = object->GetPointCount();
     const LONG polygonCount = object->GetPolygonCount();
     // Room for the points PrepareObjectForUVExport may add, so that the
     // array covers every point index the working copy will have.
     const LONG capacity = PointBoundAfterSplit(pointCount, polygonCount);
+    Vector* normals = nullptr;
     if (capacity >= 0)
         normals = new (std::nothrow) Vector[std::max<LONG>(capacity, 1)];
     if (normals == nullptr) {
@@ -137,19 +140,20 @@ bool Umbrix::CalculateNormals(PolygonObject* object)
     }
     for (LONG i = 0; i < pointCount; ++i)
         normals[i] = normals[i] / Len(normals[i]);
-    normalCount = pointCount;
+    mesh.normals = normals;
+    mesh.normalCount = pointCount;
     return true;
 }
 
-bool Umbrix::PrepareObjectForUVExport(PolygonObject* object)
+bool Umbrix::PrepareObjectForUVExport(PolygonObject* object, PreparedMesh& mesh)
 {
     const LONG startPointCount = object->GetPointCount();
     const LONG polygonCount = object->GetPolygonCount();
     // The normals cover the new points only when they were made for this
     // object's points (CalculateNormals sized them for the split).
-    NormalArray normalArray{nullptr, &normalCount};
-    if (runParameters.exportNormals != 0 && normals != nullptr && normalCount == startPointCount)
-        normalArray.entries = normals;
+    NormalArray normalArray{nullptr, &mesh.normalCount};
+    if (mesh.normals != nullptr && mesh.normalCount == startPointCount)
+        normalArray.entries = mesh.normals;
 
     LONG* pointUsed = GeAllocType<LONG>(std::max<LONG>(startPointCount, 1));
     if (pointUsed == nullptr) {
@@ -159,10 +163,11 @@ bool Umbrix::PrepareObjectForUVExport(PolygonObject* object)
 
     // At most one new point per corner. Without memory for the notes the
     // split goes on; only the writer's reuse of text is lost.
-    GeFree(splitSources);
-    splitFirst = startPointCount;
-    splitCount = 0;
-    splitSources = GeAllocType<LONG>(std::max<std::size_t>(3 * static_cast<std::size_t>(polygonCount), 1));
+    GeFree(mesh.splitSources);
+    mesh.splitFirst = startPointCount;
+    mesh.splitCount = 0;
+    mesh.splitSources =
+        GeAllocType<LONG>(std::max<std::size_t>(TRIANGLE_CORNERS * static_cast<std::size_t>(polygonCount), 1));
 
     bool split = true;
     CPolygon* polygons = object->GetPolygonW();
@@ -179,8 +184,8 @@ bool Umbrix::PrepareObjectForUVExport(PolygonObject* object)
             split = GiveCornerNewPoint(object, polygon, corner, normalArray);
             if (!split)
                 break;
-            if (splitSources != nullptr)
-                splitSources[splitCount++] = p;
+            if (mesh.splitSources != nullptr)
+                mesh.splitSources[mesh.splitCount++] = p;
         }
     }
     object->Message(MSG_UPDATE);
@@ -232,4 +237,55 @@ String Umbrix::GetMaterialName(BaseObject* object)
     if (material == nullptr)
         return String();
     return material->GetName();
+}
+
+// Each stage's failure has been said by the stage; it leaves the file
+// incomplete and the remaining stages still run, so that every problem of
+// the object is named in one export. Only a failed triangulation ends the
+// preparation: the polygons it left could not be written as triangles.
+PreparedMesh Umbrix::PrepareMesh(BaseObject* object, BaseDocument* doc)
+{
+    PreparedMesh mesh;
+    auto* copy = static_cast<BaseObject*>(object->GetClone(0, nullptr));
+    if (copy == nullptr) {
+        mesh.lackedMemory = true;
+        return mesh;
+    }
+    if (copy->GetType() != Opolygon) {
+        BaseObject::Free(copy);
+        return mesh;
+    }
+    mesh.copy = static_cast<PolygonObject*>(copy);
+
+    if (runParameters.exportSkeleton) {
+        mesh.skeleton = new (std::nothrow) Skeleton(mesh.copy);
+        if (mesh.skeleton == nullptr || !mesh.skeleton->IsComplete()) {
+            // A partial tree would number the bones wrongly.
+            delete mesh.skeleton;
+            mesh.skeleton = nullptr;
+            mesh.lackedMemory = true;
+        }
+    }
+    if (TriangulateObject(doc, mesh.copy) == 0) {
+        MessageDialog(CannotTriangulateText(mesh.copy->GetName()));
+        PolygonObject::Free(mesh.copy);
+        mesh.copy = nullptr;
+        mesh.complete = false;
+        return mesh;
+    }
+    if (runParameters.exportNormals && !CalculateNormals(mesh.copy, mesh))
+        mesh.complete = false;
+    if (runParameters.exportUV) {
+        if (!PrepareObjectForUVExport(mesh.copy, mesh))
+            mesh.complete = false;
+        mesh.uv = GetUVData(mesh.copy);
+        // Without a UVW tag there are no coordinates to lose; with one,
+        // a missing array means they could not be gathered.
+        if (mesh.uv == nullptr && mesh.copy->GetTag(Tuvw, 0) != nullptr)
+            mesh.complete = false;
+    }
+    if (runParameters.includeMaterialName)
+        mesh.material = GetMaterialName(mesh.copy);
+    GatherBoneAssignments(mesh);
+    return mesh;
 }

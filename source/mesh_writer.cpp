@@ -1,5 +1,6 @@
-// The .mesh.xml writer: one submesh per exported polygon object, with its
-// faces, vertex buffer, bone assignments and the link to the skeleton.
+// The .mesh.xml writer: one submesh per exported polygon object, written
+// from its PreparedMesh record, with its faces, vertex buffer and bone
+// assignments, and the link to the skeleton.
 #include <algorithm>
 #include <cstring>
 
@@ -23,21 +24,6 @@ BaseObject* NextVisited(BaseObject* exported, BaseObject* visited)
     return exported->GetType() == Onull ? visited->GetNext() : nullptr;
 }
 
-// Releases the parts of one submesh on every path.
-struct SubmeshParts {
-    PolygonObject* copy = nullptr;
-    Skeleton* skeleton = nullptr;
-    Vector* uv = nullptr;
-
-    ~SubmeshParts()
-    {
-        delete[] uv;
-        delete skeleton;
-        if (copy != nullptr)
-            PolygonObject::Free(copy);
-    }
-};
-
 // The text of the position and normal lines of every point that the
 // vertex split copied, kept while the vertex buffer is written so that the
 // copies, which hold the same position and normal, reuse it instead of
@@ -46,7 +32,8 @@ struct SubmeshParts {
 class CopiedPointTexts {
 public:
     // `reusable`: the copies' normals are those of their sources.
-    CopiedPointTexts(const Umbrix& umbrix, bool reusable) : sources_(umbrix.splitSources), first_(umbrix.splitFirst), count_(umbrix.splitCount)
+    CopiedPointTexts(const PreparedMesh& mesh, bool reusable)
+        : sources_(mesh.splitSources), first_(mesh.splitFirst), count_(mesh.splitCount)
     {
         if (sources_ == nullptr || !reusable || first_ <= 0 || count_ <= 0)
             return;
@@ -144,19 +131,15 @@ public:
 
 private:
     void WriteSubmesh(BaseObject* original);
-    void PrepareCopy(SubmeshParts& parts);
-    void WriteSubmeshOpening(PolygonObject* copy);
-    void WriteFaces(PolygonObject* copy);
-    void WriteGeometry(const SubmeshParts& parts);
-    void ReleaseNormals();
-    void WriteBoneAssignments(const SubmeshParts& parts);
-    void WriteBoneWeights(PolygonObject* copy, LONG boneIndex, const String* mapNames);
-    void WriteMapWeights(PolygonObject* copy, LONG boneIndex, VariableTag* map);
+    void WriteSubmeshOpening(const PreparedMesh& mesh);
+    void WriteFaces(const PolygonObject* copy);
+    void WriteGeometry(const PreparedMesh& mesh);
+    void WriteBoneAssignments(const PreparedMesh& mesh);
     bool Escaped(const String& value, String* escaped);
     void NoMemory();
 
     Umbrix& umbrix_;
-    ExportParameters& options_;
+    const ExportParameters& options_;
     BaseDocument* doc_;
     const Filename& name_;
     XmlOutputFile& out_;
@@ -174,68 +157,31 @@ void MeshFileWriter::WriteSubmeshes(BaseObject* object)
 
 void MeshFileWriter::WriteSubmesh(BaseObject* original)
 {
-    SubmeshParts parts;
-    auto* copy = static_cast<BaseObject*>(original->GetClone(0, nullptr));
-    if (copy == nullptr) {
+    const PreparedMesh mesh = umbrix_.PrepareMesh(original, doc_);
+    if (mesh.lackedMemory)
         NoMemory();
+    if (!mesh.complete)
+        out_.MarkIncomplete();
+    if (mesh.copy == nullptr)
         return;
-    }
-    if (copy->GetType() != Opolygon) {
-        BaseObject::Free(copy);
-        return;
-    }
-    parts.copy = static_cast<PolygonObject*>(copy);
-    PrepareCopy(parts);
 
-    WriteSubmeshOpening(parts.copy);
-    WriteFaces(parts.copy);
-    WriteGeometry(parts);
-    ReleaseNormals();
+    WriteSubmeshOpening(mesh);
+    WriteFaces(mesh.copy);
+    WriteGeometry(mesh);
     out_.Write(text_.vertexBufferClose);
     out_.Write(text_.geometryClose);
-    if (options_.exportSkeleton && parts.skeleton != nullptr && parts.skeleton->GetFirstSkeletonElement() != nullptr)
-        WriteBoneAssignments(parts);
+    if (mesh.hasBoneAssignments)
+        WriteBoneAssignments(mesh);
     out_.Write(text_.submeshClose);
 }
 
-// The bone tree, triangulation, normals, vertex split and texture
-// coordinates of the working copy, in that order.
-void MeshFileWriter::PrepareCopy(SubmeshParts& parts)
-{
-    PolygonObject* copy = parts.copy;
-    if (options_.exportSkeleton) {
-        parts.skeleton = new (std::nothrow) Skeleton(copy);
-        if (parts.skeleton == nullptr || !parts.skeleton->IsComplete()) {
-            // A partial tree would number the bones wrongly.
-            delete parts.skeleton;
-            parts.skeleton = nullptr;
-            NoMemory();
-        }
-    }
-    umbrix_.TriangulateObject(doc_, copy);
-    if (options_.exportNormals && !umbrix_.CalculateNormals(copy))
-        out_.MarkIncomplete();
-    if (options_.exportUV) {
-        if (!umbrix_.PrepareObjectForUVExport(copy))
-            out_.MarkIncomplete();
-        parts.uv = umbrix_.GetUVData(copy);
-        // Without a UVW tag there are no coordinates to lose; with one,
-        // a missing array means they could not be gathered.
-        if (parts.uv == nullptr && copy->GetTag(Tuvw, 0) != nullptr)
-            out_.MarkIncomplete();
-    }
-}
-
-void MeshFileWriter::WriteSubmeshOpening(PolygonObject* copy)
+void MeshFileWriter::WriteSubmeshOpening(const PreparedMesh& mesh)
 {
     String material;
-    if (options_.includeMaterialName) {
-        String name = umbrix_.GetMaterialName(copy);
-        if (name != String() && !Escaped(name, &material))
-            material = String();
-    }
+    if (mesh.material != String() && !Escaped(mesh.material, &material))
+        material = String();
     const Piece& indexes =
-        copy->GetPointCount() > SIXTEEN_BIT_INDEX_VERTEX_LIMIT ? text_.indexesTrue : text_.indexesFalse;
+        mesh.copy->GetPointCount() > SIXTEEN_BIT_INDEX_VERTEX_LIMIT ? text_.indexesTrue : text_.indexesFalse;
     if (material.Content())
         out_.Write(text_.submeshOpen, text_.submeshMaterial, material, text_.quote, text_.submeshIndexes, indexes,
                    text_.submeshOperation);
@@ -243,7 +189,7 @@ void MeshFileWriter::WriteSubmeshOpening(PolygonObject* copy)
         out_.Write(text_.submeshOpen, text_.submeshIndexes, indexes, text_.submeshOperation);
 }
 
-void MeshFileWriter::WriteFaces(PolygonObject* copy)
+void MeshFileWriter::WriteFaces(const PolygonObject* copy)
 {
     const LONG polygonCount = copy->GetPolygonCount();
     const CPolygon* polygons = copy->GetPolygonR();
@@ -256,19 +202,20 @@ void MeshFileWriter::WriteFaces(PolygonObject* copy)
     out_.Write(text_.facesClose);
 }
 
-void MeshFileWriter::WriteGeometry(const SubmeshParts& parts)
+void MeshFileWriter::WriteGeometry(const PreparedMesh& mesh)
 {
-    const LONG pointCount = parts.copy->GetPointCount();
-    const Vector* points = parts.copy->GetPointR();
+    const LONG pointCount = mesh.copy->GetPointCount();
+    const Vector* points = mesh.copy->GetPointR();
+    const Vector* uv = mesh.uv;
     // Normals that could not be computed are left out of the whole buffer.
-    const Vector* normals = options_.exportNormals ? umbrix_.normals : nullptr;
-    const LONG normalCount = normals != nullptr ? umbrix_.normalCount : 0;
+    const Vector* normals = mesh.normals;
+    const LONG normalCount = normals != nullptr ? mesh.normalCount : 0;
     const Vector noNormal;
 
     out_.Write(text_.geometryOpen, pointCount, text_.elementEnd);
     out_.Write(text_.vertexBufferOpen, normals != nullptr ? text_.flagTrue : text_.flagFalse,
-               parts.uv != nullptr ? text_.texcoordsEnding : text_.plainEnding);
-    CopiedPointTexts copied(umbrix_, normals == nullptr || normalCount >= pointCount);
+               uv != nullptr ? text_.texcoordsEnding : text_.plainEnding);
+    CopiedPointTexts copied(mesh, normals == nullptr || normalCount >= pointCount);
     for (LONG i = 0; i < pointCount; ++i) {
         const Vector& p = points[i];
         out_.Write(text_.vertexOpen);
@@ -289,66 +236,25 @@ void MeshFileWriter::WriteGeometry(const SubmeshParts& parts)
             if (copied.Wanted(i))
                 copied.Keep(i, start, static_cast<LONG>(out_.Cursor() - start));
         }
-        if (parts.uv != nullptr)
-            out_.Write(text_.texcoordOpen, parts.uv[i].x, text_.attributeV, parts.uv[i].y,
-                       text_.emptyElementEnd);
+        if (uv != nullptr)
+            out_.Write(text_.texcoordOpen, uv[i].x, text_.attributeV, uv[i].y, text_.emptyElementEnd);
         out_.Write(text_.vertexClose);
     }
 }
 
-void MeshFileWriter::ReleaseNormals()
+// One assignment per point of each weight map, whatever its weight.
+void MeshFileWriter::WriteBoneAssignments(const PreparedMesh& mesh)
 {
-    delete[] umbrix_.normals;
-    umbrix_.normals = nullptr;
-    umbrix_.normalCount = 0;
-    GeFree(umbrix_.splitSources);
-    umbrix_.splitCount = 0;
-    umbrix_.splitFirst = 0;
-}
-
-void MeshFileWriter::WriteBoneAssignments(const SubmeshParts& parts)
-{
-    Skeleton* skeleton = parts.skeleton;
     out_.Write(text_.boneAssignmentsOpen);
-    for (LONG i = 0; i < skeleton->GetSkeletonElementNumber(); ++i) {
-        skeleton->ToIndex(i);
-        SkeletonElement* element = skeleton->GetCurrentSkeletonElement();
-        String* mapNames = umbrix_.GetVertexMaps(element);
-        if (mapNames != nullptr) {
-            WriteBoneWeights(parts.copy, i, mapNames);
-            delete[] mapNames;
-        } else if (element->GetBone()->GetTag(Trestriction, 0) != nullptr) {
-            // The names could not be read (said in a message).
-            out_.MarkIncomplete();
-        } else {
-            MessageDialog(NoRestrictionTagText(element->GetBone()->GetName()));
-            options_.exportSkeleton = 0;
-        }
+    for (LONG m = 0; m < mesh.weightMapCount; ++m) {
+        const BoneWeightMap& map = mesh.weightMaps[m];
+        const LONG bone = map.bone;
+        const Real* weights = map.weights;
+        for (LONG p = 0; p < map.count; ++p)
+            out_.Write(text_.assignmentOpen, p, text_.assignmentBone, bone, text_.assignmentWeight, weights[p],
+                       text_.emptyElementEnd);
     }
     out_.Write(text_.boneAssignmentsClose);
-}
-
-void MeshFileWriter::WriteBoneWeights(PolygonObject* copy, LONG boneIndex, const String* mapNames)
-{
-    for (LONG k = 0; k < RESTRICTION_NAME_COUNT; ++k) {
-        if (mapNames[k] == String())
-            continue;
-        for (BaseTag* tag = copy->GetFirstTag(); tag != nullptr; tag = tag->GetNext()) {
-            if (tag->GetName() == mapNames[k] && tag->GetType() == Tvertexmap)
-                WriteMapWeights(copy, boneIndex, static_cast<VariableTag*>(tag));
-        }
-    }
-}
-
-// One assignment per point, whatever its weight.
-void MeshFileWriter::WriteMapWeights(PolygonObject* copy, LONG boneIndex, VariableTag* map)
-{
-    const Real* weights = static_cast<const Real*>(map->GetDataAddressW());
-    const LONG count = copy->GetPointCount() < map->GetDataCount() ? copy->GetPointCount() : map->GetDataCount();
-    const LONG bone = boneIndex;
-    for (LONG p = 0; p < count; ++p)
-        out_.Write(text_.assignmentOpen, p, text_.assignmentBone, bone, text_.assignmentWeight,
-                   weights[p], text_.emptyElementEnd);
 }
 
 // The link names the skeleton file only when one will be written: skeleton

@@ -89,24 +89,21 @@ PolygonObjectPtr MakeSquare()
 
 class MeshPreparation : public ::testing::Test {
 protected:
-    ~MeshPreparation() override
-    {
-        host::ResetFaults();
-        delete[] command.normals;
-    }
+    ~MeshPreparation() override { host::ResetFaults(); }
 
     testing_support::ScriptedUi ui;
     Umbrix command;
+    PreparedMesh prepared;
 };
 
 TEST_F(MeshPreparation, FlatSquareHasUpwardNormals)
 {
     PolygonObjectPtr square = MakeSquare();
-    ASSERT_TRUE(command.CalculateNormals(square.get()));
-    ASSERT_NE(command.normals, nullptr);
-    EXPECT_EQ(command.normalCount, 4);
+    ASSERT_TRUE(command.CalculateNormals(square.get(), prepared));
+    ASSERT_NE(prepared.normals, nullptr);
+    EXPECT_EQ(prepared.normalCount, 4);
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(command.normals[i], Vector(0, 0, 1)) << "point " << i;
+        EXPECT_EQ(prepared.normals[i], Vector(0, 0, 1)) << "point " << i;
     EXPECT_TRUE(ui.messages.empty());
 }
 
@@ -118,8 +115,8 @@ TEST_F(MeshPreparation, SquareSplitCopiesPositionsNormalsAndVertexMaps)
     command.runParameters.exportNormals = 1;
     command.runParameters.exportUV = 1;
 
-    ASSERT_TRUE(command.CalculateNormals(square.get()));
-    ASSERT_TRUE(command.PrepareObjectForUVExport(square.get()));
+    ASSERT_TRUE(command.CalculateNormals(square.get(), prepared));
+    ASSERT_TRUE(command.PrepareObjectForUVExport(square.get(), prepared));
 
     ASSERT_EQ(square->GetPointCount(), 6);
     EXPECT_EQ(Describe(Polygons(square.get())), "(0,1,2,2)(4,5,3,3)");
@@ -130,9 +127,9 @@ TEST_F(MeshPreparation, SquareSplitCopiesPositionsNormalsAndVertexMaps)
     ASSERT_EQ(leg->GetDataCount(), 6);
     EXPECT_EQ(static_cast<const Real*>(leg->GetDataAddressR())[4], 20);
     EXPECT_EQ(static_cast<const Real*>(leg->GetDataAddressR())[5], 22);
-    EXPECT_EQ(command.normalCount, 6);
-    EXPECT_EQ(command.normals[4], command.normals[0]);
-    EXPECT_EQ(command.normals[5], command.normals[2]);
+    EXPECT_EQ(prepared.normalCount, 6);
+    EXPECT_EQ(prepared.normals[4], prepared.normals[0]);
+    EXPECT_EQ(prepared.normals[5], prepared.normals[2]);
     EXPECT_TRUE(ui.messages.empty());
 }
 
@@ -162,20 +159,20 @@ TEST_P(VertexSplit, GivesEveryLaterCornerANewPoint)
     AddVertexMap(mesh.get(), "Weights", weights);
     command.runParameters.exportNormals = 1;
 
-    ASSERT_TRUE(command.CalculateNormals(mesh.get()));
-    std::vector<Vector> normalsBefore(command.normals, command.normals + split.pointCount);
-    ASSERT_TRUE(command.PrepareObjectForUVExport(mesh.get()));
+    ASSERT_TRUE(command.CalculateNormals(mesh.get(), prepared));
+    std::vector<Vector> normalsBefore(prepared.normals, prepared.normals + split.pointCount);
+    ASSERT_TRUE(command.PrepareObjectForUVExport(mesh.get(), prepared));
 
     EXPECT_EQ(Describe(Polygons(mesh.get())), split.after);
     const LONG expectedCount = split.pointCount + static_cast<LONG>(split.sources.size());
     ASSERT_EQ(mesh->GetPointCount(), expectedCount);
-    ASSERT_EQ(command.normalCount, expectedCount);
+    ASSERT_EQ(prepared.normalCount, expectedCount);
     const std::vector<Real> values = VertexMapValues(mesh.get());
     ASSERT_EQ(values.size(), static_cast<size_t>(expectedCount));
     for (LONG i = 0; i < expectedCount; ++i) {
         const LONG source = i < split.pointCount ? i : split.sources[i - split.pointCount];
         EXPECT_EQ(mesh->GetPointR()[i], points[source]) << "point " << i;
-        EXPECT_EQ(command.normals[i], normalsBefore[source]) << "normal " << i;
+        EXPECT_EQ(prepared.normals[i], normalsBefore[source]) << "normal " << i;
         EXPECT_EQ(values[i], weights[source]) << "vertex map value " << i;
     }
 }
@@ -200,13 +197,13 @@ TEST_F(MeshPreparation, LargerTriangleWeighsMoreInASharedNormal)
     // and one of area 1 in x = 0 (face normal +x).
     PolygonObjectPtr mesh =
         MakeMesh("Corner", {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 1, 0}, {0, 0, 2}}, {{0, 1, 2}, {0, 3, 4}});
-    ASSERT_TRUE(command.CalculateNormals(mesh.get()));
-    const Vector n = command.normals[0];
+    ASSERT_TRUE(command.CalculateNormals(mesh.get(), prepared));
+    const Vector n = prepared.normals[0];
     EXPECT_FLOAT_EQ(n.z / n.x, 2.0f);
     EXPECT_FLOAT_EQ(n.y, 0.0f);
     EXPECT_FLOAT_EQ(Len(n), 1.0f);
-    ExpectVectorNear(command.normals[1], Vector(0, 0, 1));
-    ExpectVectorNear(command.normals[4], Vector(1, 0, 0));
+    ExpectVectorNear(prepared.normals[1], Vector(0, 0, 1));
+    ExpectVectorNear(prepared.normals[4], Vector(1, 0, 0));
 }
 
 TEST_F(MeshPreparation, DegenerateTrianglesAndLonePointsAddNothing)
@@ -214,12 +211,12 @@ TEST_F(MeshPreparation, DegenerateTrianglesAndLonePointsAddNothing)
     // (0, 1, 2) is collinear; (0, 1, 3) lies in z = 0; point 4 is in no polygon.
     PolygonObjectPtr mesh =
         MakeMesh("Line", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {5, 5, 5}}, {{0, 1, 2}, {0, 1, 3}});
-    ASSERT_TRUE(command.CalculateNormals(mesh.get()));
-    EXPECT_EQ(command.normals[0], Vector(0, 0, 1));
-    EXPECT_EQ(command.normals[1], Vector(0, 0, 1));
-    EXPECT_EQ(command.normals[2], Vector(0, 0, 0));
-    EXPECT_EQ(command.normals[3], Vector(0, 0, 1));
-    EXPECT_EQ(command.normals[4], Vector(0, 0, 0));
+    ASSERT_TRUE(command.CalculateNormals(mesh.get(), prepared));
+    EXPECT_EQ(prepared.normals[0], Vector(0, 0, 1));
+    EXPECT_EQ(prepared.normals[1], Vector(0, 0, 1));
+    EXPECT_EQ(prepared.normals[2], Vector(0, 0, 0));
+    EXPECT_EQ(prepared.normals[3], Vector(0, 0, 1));
+    EXPECT_EQ(prepared.normals[4], Vector(0, 0, 0));
 }
 
 TEST_F(MeshPreparation, TexturesGoToTheCornersPoints)
@@ -230,7 +227,7 @@ TEST_F(MeshPreparation, TexturesGoToTheCornersPoints)
     AddUVW(square.get(), {first, second});
     command.runParameters.exportUV = 1;
 
-    ASSERT_TRUE(command.PrepareObjectForUVExport(square.get()));
+    ASSERT_TRUE(command.PrepareObjectForUVExport(square.get(), prepared));
     std::unique_ptr<Vector[]> uv(command.GetUVData(square.get()));
     ASSERT_NE(uv, nullptr);
     // Triangles (0, 1, 2) and (4, 5, 3).
@@ -341,8 +338,8 @@ TEST_F(MeshPreparation, QuadGridThroughTheHostsTriangulation)
         EXPECT_EQ(triangle.d, triangle.c);
     ASSERT_EQ(static_cast<VariableTag*>(grid->GetTag(Tuvw))->GetDataCount(), 8);
 
-    ASSERT_TRUE(command.CalculateNormals(grid.get()));
-    ASSERT_TRUE(command.PrepareObjectForUVExport(grid.get()));
+    ASSERT_TRUE(command.CalculateNormals(grid.get(), prepared));
+    ASSERT_TRUE(command.PrepareObjectForUVExport(grid.get(), prepared));
     std::unique_ptr<Vector[]> uv(command.GetUVData(grid.get()));
     ASSERT_NE(uv, nullptr);
 
@@ -358,7 +355,7 @@ TEST_F(MeshPreparation, QuadGridThroughTheHostsTriangulation)
         EXPECT_EQ(uses[i], 1) << "point " << i;
         EXPECT_EQ(uv[i], Vector(p.x, p.y, 0)) << "point " << i;
         EXPECT_EQ(weights[i], p.x + 10 * p.y) << "point " << i;
-        EXPECT_EQ(command.normals[i], Vector(0, 0, 1)) << "point " << i;
+        EXPECT_EQ(prepared.normals[i], Vector(0, 0, 1)) << "point " << i;
     }
     BaseDocument::Free(document);
 }
@@ -367,7 +364,7 @@ TEST_F(MeshPreparation, QuadGridThroughTheHostsTriangulation)
 // object as it was.
 struct AllocationCase {
     const char* name;
-    bool (*run)(Umbrix& command, PolygonObject* object);
+    bool (*run)(Umbrix& command, PolygonObject* object, PreparedMesh& prepared);
 };
 
 class PreparationOutOfMemory : public MeshPreparation, public ::testing::WithParamInterface<AllocationCase> {};
@@ -379,7 +376,7 @@ TEST_P(PreparationOutOfMemory, GivesUpOnTheObjectWithAMessage)
     AddUVW(square.get(), {{}, {}});
     host::FailNth(host::Fault::allocation, 1);
 
-    EXPECT_FALSE(GetParam().run(command, square.get()));
+    EXPECT_FALSE(GetParam().run(command, square.get(), prepared));
 
     EXPECT_EQ(ui.messages, std::vector<std::string>{"Object \"Big\" is too large: out of memory."});
     EXPECT_EQ(square->GetPointCount(), 4);
@@ -390,16 +387,16 @@ INSTANTIATE_TEST_SUITE_P(
     Operations, PreparationOutOfMemory,
     ::testing::Values(
         AllocationCase{"CalculateNormals",
-                       [](Umbrix& command, PolygonObject* object) {
-                           const bool done = command.CalculateNormals(object);
-                           return done || command.normals != nullptr || command.normalCount != 0;
+                       [](Umbrix& command, PolygonObject* object, PreparedMesh& prepared) {
+                           const bool done = command.CalculateNormals(object, prepared);
+                           return done || prepared.normals != nullptr || prepared.normalCount != 0;
                        }},
         AllocationCase{"PrepareObjectForUVExport",
-                       [](Umbrix& command, PolygonObject* object) {
-                           return command.PrepareObjectForUVExport(object);
+                       [](Umbrix& command, PolygonObject* object, PreparedMesh& prepared) {
+                           return command.PrepareObjectForUVExport(object, prepared);
                        }},
         AllocationCase{"GetUVData",
-                       [](Umbrix& command, PolygonObject* object) {
+                       [](Umbrix& command, PolygonObject* object, PreparedMesh&) {
                            Vector* uv = command.GetUVData(object);
                            delete[] uv;
                            return uv != nullptr;

@@ -1,0 +1,63 @@
+// The record that mesh preparation hands to the mesh writer: a polygon
+// object's working copy made ready to write, with everything the
+// preparation found out about it. The stages fill it in order
+// (Umbrix::PrepareMesh, mesh_preparation.cpp); the writer only reads it.
+#pragma once
+
+#include "c4d.h"
+#include "skeleton.h"
+
+// One vertex map that carries a bone's weights.
+struct BoneWeightMap {
+    LONG bone;            // the bone's number in the working copy's bone tree
+    const Real* weights;  // the map's values, one per point; they belong to the copy's tag
+    LONG count;           // the points that have a value
+};
+
+// Owns everything it points at and releases it when it goes, on every path.
+class PreparedMesh {
+public:
+    PreparedMesh() = default;
+    ~PreparedMesh();
+    PreparedMesh(PreparedMesh&& other) noexcept;
+    PreparedMesh(const PreparedMesh&) = delete;
+    PreparedMesh& operator=(const PreparedMesh&) = delete;
+    PreparedMesh& operator=(PreparedMesh&&) = delete;
+
+    // The triangulated, split working copy; null when there is no submesh
+    // to write (the object is no polygon object, it could not be copied or
+    // triangulated).
+    PolygonObject* copy = nullptr;
+    // The copy's bone tree, with skeleton export on; null without memory.
+    Skeleton* skeleton = nullptr;
+
+    // One unit normal per point (CalculateNormals), null without normal
+    // export; `normalCount` entries are filled, and the array has room for
+    // every point the vertex split may add.
+    Vector* normals = nullptr;
+    LONG normalCount = 0;
+    // For each point the vertex split added (from index splitFirst on),
+    // the point it copies; null when there was no memory to note them.
+    // The writer reuses the copied point's text.
+    LONG* splitSources = nullptr;
+    LONG splitFirst = 0;
+    LONG splitCount = 0;
+
+    // One texture coordinate per point (GetUVData), null without one.
+    Vector* uv = nullptr;
+    // The material name (GetMaterialName); empty for none.
+    String material;
+
+    // Whether the submesh gets a bone assignments block, and the weight
+    // maps that fill it, in bone order.
+    bool hasBoneAssignments = false;
+    BoneWeightMap* weightMaps = nullptr;
+    LONG weightMapCount = 0;
+
+    // False when a stage failed and has said so: the file must not pass
+    // as whole.
+    bool complete = true;
+    // An allocation failed that no message has named yet: the writer says
+    // which file it stops.
+    bool lackedMemory = false;
+};
