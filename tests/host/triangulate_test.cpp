@@ -1,10 +1,12 @@
 // The triangulation command: quads split in place, triangles kept, UVW
-// records following their polygons, vertex maps untouched.
+// records following their polygons, vertex maps untouched, nothing changed
+// without memory.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "c4d.h"
+#include "fault_injection.h"
 
 namespace {
 
@@ -88,6 +90,18 @@ TEST(Triangulate, RunsOnlyOnPolygonObjectsAndKnownCommands)
     EXPECT_FALSE(SendModelingCommand(MCOMMAND_TRIANGULATE + 1, data));
     BaseObject::Free(null);
     PolygonObject::Free(empty);
+}
+
+TEST(Triangulate, WithoutMemoryChangesNothing)
+{
+    PolygonObject* object = PolygonObject::Alloc(4, 0);
+    object->SetPolygons({CPolygon(0, 1, 2, 3)});
+    host::FailNth(host::Fault::allocation, 1);
+    EXPECT_FALSE(Triangulate(object));
+    host::ResetFaults();
+    ASSERT_EQ(object->GetPolygonCount(), 1);
+    EXPECT_EQ(object->GetPolygonR()[0].d, 3);
+    PolygonObject::Free(object);
 }
 
 }  // namespace

@@ -360,6 +360,55 @@ TEST_F(MeshPreparation, QuadGridThroughTheHostsTriangulation)
     BaseDocument::Free(document);
 }
 
+// PrepareMesh runs the stages the options ask for on a copy, in order, and
+// hands their results over in the record; the object itself stays as it was.
+TEST_F(MeshPreparation, PrepareMeshRunsTheChosenStagesOnACopy)
+{
+    struct Case {
+        const char* name;
+        bool all;  // normals, texture coordinates and material name, or none
+        LONG pointCount;
+    };
+    MaterialPtr steel(BaseMaterial::Alloc());
+    steel->SetName(String("Steel"));
+    for (const Case& c : {Case{"options off", false, 4}, Case{"options on", true, 6}}) {
+        SCOPED_TRACE(c.name);
+        PolygonObjectPtr square = MakeMesh("Square", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, 3}});
+        AddUVW(square.get(), {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}});
+        TextureTag* texture = TextureTag::Alloc();
+        texture->SetMaterial(steel.get());
+        square->InsertTag(texture);
+        command.runParameters.exportNormals = c.all;
+        command.runParameters.exportUV = c.all;
+        command.runParameters.includeMaterialName = c.all;
+
+        const PreparedMesh result = command.PrepareMesh(square.get(), nullptr);
+
+        ASSERT_NE(result.copy, nullptr);
+        EXPECT_TRUE(result.complete);
+        EXPECT_FALSE(result.lackedMemory);
+        EXPECT_EQ(Describe(Polygons(result.copy)), c.all ? "(0,1,2,2)(4,5,3,3)" : "(0,1,2,2)(0,2,3,3)");
+        EXPECT_EQ(result.copy->GetPointCount(), c.pointCount);
+        EXPECT_EQ(result.normals != nullptr, c.all);
+        EXPECT_EQ(result.normalCount, c.all ? c.pointCount : 0);
+        EXPECT_EQ(result.uv != nullptr, c.all);
+        EXPECT_EQ(result.splitCount, c.all ? 2 : 0);
+        EXPECT_EQ(result.material, String(c.all ? "Steel" : ""));
+        EXPECT_EQ(Describe(Polygons(square.get())), "(0,1,2,3)") << "the object itself is not changed";
+        EXPECT_TRUE(ui.messages.empty());
+    }
+}
+
+TEST_F(MeshPreparation, PrepareMeshGivesNoSubmeshForOtherObjects)
+{
+    BaseObject* light = BaseObject::Alloc(Olight);
+    const PreparedMesh result = command.PrepareMesh(light, nullptr);
+    EXPECT_EQ(result.copy, nullptr);
+    EXPECT_TRUE(result.complete);
+    EXPECT_FALSE(result.lackedMemory);
+    BaseObject::Free(light);
+}
+
 // Each operation meets a failed first allocation, says so and leaves the
 // object as it was.
 struct AllocationCase {

@@ -456,4 +456,23 @@ TEST_F(MeshWriterFaultTest, EveryFailedAllocationIsReportedAndNeverCalledWritten
     }
 }
 
+// The triangulation's own allocation failing, among all the run makes: the
+// object is named, its polygons are never written as triangles, and the
+// earlier file stays.
+TEST_F(MeshWriterFaultTest, FailedTriangulationIsNamedAndNeverWritten)
+{
+    const std::vector<std::string> named{"Object \"Body\" could not be triangulated.\nIts mesh can't be exported."};
+    bool met = false;
+    for (std::uint64_t n = 1; !met; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n));
+        WriteOutcome result = WriteWithFault(host::Fault::allocation, n);
+        ASSERT_TRUE(fired) << "no failed allocation reached the triangulation";
+        met = ui.messages == named;
+        if (met) {
+            EXPECT_EQ(result, WriteOutcome::failed);
+            EXPECT_EQ(ReadFile(path), "previous export");
+        }
+    }
+}
+
 }  // namespace

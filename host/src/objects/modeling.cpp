@@ -6,6 +6,7 @@
 
 #include "c4d_object.h"
 #include "c4d_tag.h"
+#include "fault_injection.h"
 #include "no_throw.h"
 
 namespace {
@@ -47,6 +48,10 @@ std::vector<UVWStruct> TriangulatedRecords(const UVWTag& tag, const PolygonObjec
 
 bool Triangulate(PolygonObject& object)
 {
+    // The new polygon array is the triangulation's allocation that an
+    // injected allocation fault stands for.
+    if (host::ShouldFail(host::Fault::allocation))
+        return false;
     std::vector<CPolygon> triangles;
     std::vector<std::vector<UVWStruct>> records;
     std::vector<UVWTag*> uvwTags;
