@@ -9,6 +9,7 @@
 // Room for any number's text.
 constexpr int NUMBER_TEXT_CAPACITY = 64;
 
-// Write the text at `out` and return the end of it.
+// Write the text at `out`, which has room for NUMBER_TEXT_CAPACITY bytes,
+// and return the end of it.
 char* AppendLong(char* out, LONG value);
 char* AppendReal(char* out, Real value);

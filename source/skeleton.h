@@ -10,6 +10,8 @@ public:
 
     explicit SkeletonElement(BaseObject* bone) : boneObject(bone) {}
 
+    // The bone object; it belongs to the scene (or working copy), not to
+    // the element. The linked elements belong to their Skeleton.
     BaseObject* GetBone() const { return boneObject; }
     SkeletonElement* GetNextSkeletonElement() const { return nextSkeletonElement; }
     SkeletonElement* GetChildSkeletonElement() const { return childSkeletonElement; }
@@ -33,7 +35,9 @@ class Skeleton {
 public:
     C4D_HOST_ALLOCATED
 
-    // Gathers the bones below `object`.
+    // Gathers the bones below `object`, which must outlive the tree. The
+    // tree owns its elements and deletes them with itself; every element
+    // it hands out stays its own.
     explicit Skeleton(BaseObject* object);
     ~Skeleton();
     Skeleton(const Skeleton&) = delete;
@@ -53,6 +57,8 @@ public:
     // Places the cursor on the element numbered `index`; past the end it stays.
     void ToIndex(LONG index);
 
+    // Appends a new element (owned by the tree) for `bone`, at the top
+    // level or as the last child of `parent`.
     void InsertSkeletonElement(BaseObject* bone);
     void InsertChildSkeletonElement(BaseObject* bone, SkeletonElement* parent);
     void GetObjectSkeleton(BaseObject* object);

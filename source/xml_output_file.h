@@ -53,6 +53,7 @@ public:
     }
     // Makes room for `bytes` more, so that text written next stays in one
     // piece of the buffer, from Cursor() on, until that much is written.
+    // Cursor() points into the file's own buffer.
     void Reserve(LONG bytes) { MakeRoom(bytes); }
     const char* Cursor() const { return buffer_ + used_; }
 
