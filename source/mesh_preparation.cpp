@@ -104,6 +104,57 @@ bool GiveCornerNewPoint(PolygonObject* object, CPolygon& polygon, LONG* corner, 
 
 }  // namespace
 
+// Each stage's failure has been said by the stage; it leaves the file
+// incomplete and the remaining stages still run, so that every problem of
+// the object is named in one export. Only a failed triangulation ends the
+// preparation: the polygons it left could not be written as triangles.
+PreparedMesh Umbrix::PrepareMesh(BaseObject* object, BaseDocument* doc)
+{
+    PreparedMesh mesh;
+    auto* copy = static_cast<BaseObject*>(object->GetClone(0, nullptr));
+    if (copy == nullptr) {
+        mesh.lackedMemory = true;
+        return mesh;
+    }
+    if (copy->GetType() != Opolygon) {
+        BaseObject::Free(copy);
+        return mesh;
+    }
+    mesh.copy = static_cast<PolygonObject*>(copy);
+
+    if (runParameters.exportSkeleton) {
+        mesh.skeleton = new (std::nothrow) Skeleton(mesh.copy);
+        if (mesh.skeleton == nullptr || !mesh.skeleton->IsComplete()) {
+            // A partial tree would number the bones wrongly.
+            delete mesh.skeleton;
+            mesh.skeleton = nullptr;
+            mesh.lackedMemory = true;
+        }
+    }
+    if (TriangulateObject(doc, mesh.copy) == 0) {
+        MessageDialog(CannotTriangulateText(mesh.copy->GetName()));
+        PolygonObject::Free(mesh.copy);
+        mesh.copy = nullptr;
+        mesh.complete = false;
+        return mesh;
+    }
+    if (runParameters.exportNormals && !CalculateNormals(mesh.copy, mesh))
+        mesh.complete = false;
+    if (runParameters.exportUV) {
+        if (!PrepareObjectForUVExport(mesh.copy, mesh))
+            mesh.complete = false;
+        mesh.uv = GetUVData(mesh.copy);
+        // Without a UVW tag there are no coordinates to lose; with one,
+        // a missing array means they could not be gathered.
+        if (mesh.uv == nullptr && mesh.copy->GetTag(Tuvw, 0) != nullptr)
+            mesh.complete = false;
+    }
+    if (runParameters.includeMaterialName)
+        mesh.material = GetMaterialName(mesh.copy);
+    GatherBoneAssignments(mesh);
+    return mesh;
+}
+
 LONG Umbrix::TriangulateObject(BaseDocument* doc, BaseObject* object)
 {
     ModelingCommandData command;
@@ -237,55 +288,4 @@ String Umbrix::GetMaterialName(BaseObject* object)
     if (material == nullptr)
         return String();
     return material->GetName();
-}
-
-// Each stage's failure has been said by the stage; it leaves the file
-// incomplete and the remaining stages still run, so that every problem of
-// the object is named in one export. Only a failed triangulation ends the
-// preparation: the polygons it left could not be written as triangles.
-PreparedMesh Umbrix::PrepareMesh(BaseObject* object, BaseDocument* doc)
-{
-    PreparedMesh mesh;
-    auto* copy = static_cast<BaseObject*>(object->GetClone(0, nullptr));
-    if (copy == nullptr) {
-        mesh.lackedMemory = true;
-        return mesh;
-    }
-    if (copy->GetType() != Opolygon) {
-        BaseObject::Free(copy);
-        return mesh;
-    }
-    mesh.copy = static_cast<PolygonObject*>(copy);
-
-    if (runParameters.exportSkeleton) {
-        mesh.skeleton = new (std::nothrow) Skeleton(mesh.copy);
-        if (mesh.skeleton == nullptr || !mesh.skeleton->IsComplete()) {
-            // A partial tree would number the bones wrongly.
-            delete mesh.skeleton;
-            mesh.skeleton = nullptr;
-            mesh.lackedMemory = true;
-        }
-    }
-    if (TriangulateObject(doc, mesh.copy) == 0) {
-        MessageDialog(CannotTriangulateText(mesh.copy->GetName()));
-        PolygonObject::Free(mesh.copy);
-        mesh.copy = nullptr;
-        mesh.complete = false;
-        return mesh;
-    }
-    if (runParameters.exportNormals && !CalculateNormals(mesh.copy, mesh))
-        mesh.complete = false;
-    if (runParameters.exportUV) {
-        if (!PrepareObjectForUVExport(mesh.copy, mesh))
-            mesh.complete = false;
-        mesh.uv = GetUVData(mesh.copy);
-        // Without a UVW tag there are no coordinates to lose; with one,
-        // a missing array means they could not be gathered.
-        if (mesh.uv == nullptr && mesh.copy->GetTag(Tuvw, 0) != nullptr)
-            mesh.complete = false;
-    }
-    if (runParameters.includeMaterialName)
-        mesh.material = GetMaterialName(mesh.copy);
-    GatherBoneAssignments(mesh);
-    return mesh;
 }
