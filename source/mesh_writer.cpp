@@ -247,10 +247,10 @@ void MeshFileWriter::WriteBoneAssignments(const PreparedMesh& mesh)
 {
     out_.Write(text_.boneAssignmentsOpen);
     for (LONG m = 0; m < mesh.weightMapCount; ++m) {
-        const BoneWeightMap& map = mesh.weightMaps[m];
-        const LONG bone = map.bone;
-        const Real* weights = map.weights;
-        for (LONG p = 0; p < map.count; ++p)
+        const LONG bone = mesh.weightMaps[m].bone;
+        const Real* weights = mesh.weightMaps[m].weights;
+        const LONG count = mesh.weightMaps[m].count;
+        for (LONG p = 0; p < count; ++p)
             out_.Write(text_.assignmentOpen, p, text_.assignmentBone, bone, text_.assignmentWeight, weights[p],
                        text_.emptyElementEnd);
     }
