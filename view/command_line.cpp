@@ -1,0 +1,99 @@
+// Parsing umbrix-view's command line into its options.
+#include "command_line.h"
+
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+
+namespace view {
+
+namespace {
+
+// A whole decimal number within [low, high], or nothing.
+bool ParseNumber(const char* text, int low, int high, int* value)
+{
+    const char* end = text + std::strlen(text);
+    auto [stop, failure] = std::from_chars(text, end, *value);
+    return failure == std::errc() && stop == end && stop != text && *value >= low && *value <= high;
+}
+
+std::string Range(int low, int high)
+{
+    return std::to_string(low) + " to " + std::to_string(high);
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, const char* const* argv)
+{
+    CommandLine line;
+    auto fail = [&line](std::string message) {
+        line.error = std::move(message);
+        return line;
+    };
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string argument = argv[i];
+        bool takesValue = argument == "-o" || argument == "--output" || argument == "--frames" ||
+                          argument == "--size" || argument == "--animation";
+        if (!optionsEnded && takesValue) {
+            if (i + 1 >= argc)
+                return fail(argument + " needs a value");
+            const char* value = argv[++i];
+            if (argument == "-o" || argument == "--output")
+                line.options.output = value;
+            else if (argument == "--animation")
+                line.options.animation = value;
+            else if (argument == "--frames" && !ParseNumber(value, 0, MAX_FRAMES, &line.options.frames))
+                return fail("--frames takes a number from " + Range(0, MAX_FRAMES) + ", not '" + value + "'");
+            else if (argument == "--size" &&
+                     !ParseNumber(value, MIN_TILE_SIZE, MAX_TILE_SIZE, &line.options.tileSize))
+                return fail("--size takes a number of pixels from " + Range(MIN_TILE_SIZE, MAX_TILE_SIZE) +
+                            ", not '" + value + "'");
+        } else if (!optionsEnded && (argument == "-h" || argument == "--help")) {
+            line.help = true;
+        } else if (!optionsEnded && argument == "--verbose") {
+            line.options.verbose = true;
+        } else if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
+            return fail("unknown option " + argument);
+        } else if (line.options.mesh.empty()) {
+            line.options.mesh = argument;
+        } else {
+            return fail("one mesh at a time: '" + argument + "' is a second one");
+        }
+    }
+    if (line.options.mesh.empty() && !line.help)
+        return fail("which mesh? Name a binary .mesh file");
+    return line;
+}
+
+std::string UsageText()
+{
+    return "usage: umbrix-view MESH.mesh [-o PICTURE.png] [--frames N] [--size PIXELS]\n"
+           "                   [--animation NAME] [--verbose]\n"
+           "Renders a contact sheet of a binary OGRE mesh with OGRE: the bind pose, then N\n"
+           "frames (default " + std::to_string(DEFAULT_FRAMES) + ") spread evenly over the animation. "
+           "The skeleton, .material\nscripts and textures are found in the mesh's folder.\n"
+           "  -o, --output PICTURE.png  the sheet (default: NAME.png beside the mesh)\n"
+           "  --frames N                animation frames after the bind pose (0 to " +
+           std::to_string(MAX_FRAMES) + ")\n"
+           "  --size PIXELS             width and height of each picture (default " +
+           std::to_string(DEFAULT_TILE_SIZE) + ")\n"
+           "  --animation NAME          the animation to show (default: the first one)\n"
+           "  --verbose                 OGRE's log and the display server's messages on standard error\n"
+           "Without DISPLAY an Xvfb of its own is started for the run.\n"
+           "Exit status: 0 written; 1 the sheet could not be made (display, renderer,\n"
+           "writing the picture); 2 a usage error, a mesh OGRE cannot load, an unknown animation.\n";
+}
+
+std::string SheetPath(const ViewOptions& options)
+{
+    if (!options.output.empty())
+        return options.output;
+    std::filesystem::path mesh(options.mesh);
+    return mesh.replace_extension(".png").string();
+}
+
+}  // namespace view

@@ -1,0 +1,40 @@
+// The command line of umbrix-view: what to render, where the sheet goes and
+// how it is laid out.
+#pragma once
+
+#include <string>
+
+namespace view {
+
+// Limits of the options: a sheet of more tiles is no longer a glance, and
+// tiles outside these sizes are too small to read or too big to render
+// quickly in software.
+constexpr int DEFAULT_FRAMES = 7;
+constexpr int MAX_FRAMES = 63;
+constexpr int DEFAULT_TILE_SIZE = 320;
+constexpr int MIN_TILE_SIZE = 64;
+constexpr int MAX_TILE_SIZE = 2048;
+
+struct ViewOptions {
+    std::string mesh;
+    std::string output;     // the sheet; empty: NAME.png beside the mesh
+    int frames = DEFAULT_FRAMES;
+    int tileSize = DEFAULT_TILE_SIZE;
+    std::string animation;  // empty: the mesh's first animation
+    bool verbose = false;   // OGRE's log and the display's messages on standard error
+};
+
+struct CommandLine {
+    ViewOptions options;
+    bool help = false;
+    std::string error;  // a usage error; empty when the command line is sound
+};
+
+CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+std::string UsageText();
+
+// The sheet's path: the -o option, or NAME.png beside MESH.mesh.
+std::string SheetPath(const ViewOptions& options);
+
+}  // namespace view

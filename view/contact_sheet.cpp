@@ -1,0 +1,122 @@
+// Rendering a contact sheet's tiles with OGRE.
+#include "contact_sheet.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include <Ogre.h>
+
+#include "command_line.h"
+#include "framing.h"
+#include "materials.h"
+#include "mesh_resources.h"
+#include "ogre_runtime.h"
+#include "posed_bounds.h"
+#include "poses.h"
+#include "tile_renderer.h"
+
+namespace view {
+
+namespace {
+
+std::string Number(const char* format, double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string Title(const std::string& meshPath, const ChosenAnimation& animation)
+{
+    std::string title = std::filesystem::path(meshPath).filename().string();
+    if (!animation.state)
+        return title + " \u00b7 no animation";
+    title += " \u00b7 animation " + animation.name + ", " + Number("%.2f", animation.length) + " s";
+    std::string others;
+    for (const std::string& name : animation.all)
+        if (name != animation.name)
+            others += (others.empty() ? "" : ", ") + name;
+    return others.empty() ? title : title + " \u00b7 also " + others;
+}
+
+std::string Scale(const Ogre::AxisAlignedBox& bind, const GroundGrid& grid)
+{
+    Ogre::Vector3 size = bind.isFinite() ? bind.getSize() : Ogre::Vector3::ZERO;
+    return "size " + Number("%.3g", size.x) + " \u00d7 " + Number("%.3g", size.y) + " \u00d7 " +
+           Number("%.3g", size.z) + " (x \u00d7 y \u00d7 z) \u00b7 grid " + Number("%g", grid.spacing);
+}
+
+// Every pose's bounds: the first is the bind pose's.
+std::vector<Ogre::AxisAlignedBox> PoseBounds(OgreRuntime& runtime, Ogre::Entity& entity,
+                                             const ChosenAnimation& animation, const std::vector<SheetPose>& poses)
+{
+    std::vector<Ogre::AxisAlignedBox> bounds;
+    for (const SheetPose& pose : poses) {
+        Pose(animation, pose);
+        bounds.push_back(PosedBounds(runtime.Root(), entity));
+    }
+    return bounds;
+}
+
+void AddNotes(const std::vector<std::string>& texts, std::vector<SheetNote>* notes)
+{
+    for (const std::string& text : texts)
+        notes->push_back({text, false});
+}
+
+}  // namespace
+
+bool RenderContactSheet(OgreRuntime& runtime, const ViewOptions& options, RenderedSheet* sheet, SheetFailure* failure)
+{
+    auto fail = [&](bool badInput, const std::string& what, const std::string& reason) {
+        failure->badInput = badInput;
+        failure->message = what + ": " + reason;
+        return false;
+    };
+    std::string reason;
+    LoadedMesh loaded;
+    if (!LoadMesh(options.mesh, runtime.Log(), &loaded, &reason))
+        return fail(true, "cannot load " + options.mesh, reason);
+    Ogre::Entity* entity = nullptr;
+    MaterialReport materials;
+    try {
+        entity = runtime.Scene().createEntity(loaded.mesh);
+        runtime.Scene().getRootSceneNode()->attachObject(entity);
+        PoseOnCpu(*entity);
+        materials = ResolveMaterials(*entity, loaded.materialNames);
+    } catch (const Ogre::Exception& problem) {
+        return fail(true, "cannot load " + options.mesh, problem.getDescription());
+    }
+    ChosenAnimation animation;
+    if (!ChooseAnimation(*entity, options.animation, &animation, &reason))
+        return fail(true, options.mesh, reason);
+    std::vector<SheetPose> poses = SheetPoses(animation, options.frames);
+    std::vector<Ogre::AxisAlignedBox> bounds = PoseBounds(runtime, *entity, animation, poses);
+    Ogre::AxisAlignedBox all;
+    for (const Ogre::AxisAlignedBox& box : bounds)
+        all.merge(box);
+    GroundGrid grid = GridUnder(all);
+    std::unique_ptr<TileRenderer> renderer = TileRenderer::Create(runtime.Root(), runtime.Scene(), options.tileSize,
+                                                                  FrameBounds(all), grid, &reason);
+    if (!renderer)
+        return fail(false, "cannot render " + options.mesh, reason);
+    for (const SheetPose& pose : poses) {
+        Pose(animation, pose);
+        Picture tile;
+        if (!renderer->Render(&tile, &reason))
+            return fail(false, "cannot render " + options.mesh, reason);
+        sheet->content.tiles.push_back(std::move(tile));
+        sheet->content.labels.push_back(PoseLabel(pose));
+    }
+    sheet->content.title = Title(options.mesh, animation);
+    sheet->content.scale = Scale(bounds.front(), grid);
+    for (const std::string& name : materials.missing)
+        sheet->content.notes.push_back({"missing material " + name + " (drawn in magenta)", true});
+    AddNotes(materials.textureNotes, &sheet->content.notes);
+    AddNotes(loaded.notes, &sheet->content.notes);
+    sheet->missingMaterials = materials.missing;
+    sheet->animation = animation.name;
+    return true;
+}
+
+}  // namespace view

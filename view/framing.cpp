@@ -1,0 +1,131 @@
+// The framing of the sheet's camera and the layout of its ground grid.
+#include "framing.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace view {
+
+namespace {
+
+constexpr int CENTRING_ROUNDS = 3;
+constexpr Ogre::Real NEAR_SHARE_OF_DISTANCE = 0.02f;
+constexpr Ogre::Real FAR_RADII = 4;           // beyond the target, room for the grid
+constexpr Ogre::Real GRID_CELLS_ACROSS = 5;   // about this many cells over the bounds
+constexpr Ogre::Real GRID_REACH = 1;          // the grid's half width, in bounds widths
+constexpr Ogre::Real POINT_SIZE = 1e-3f;      // a point's bounds are made this big
+
+struct ViewAxes {
+    Ogre::Vector3 right, up, back;  // back: from the target towards the camera
+};
+
+ViewAxes Axes()
+{
+    Ogre::Real elevation = Ogre::Radian(VIEW_ELEVATION).valueRadians();
+    return {Ogre::Vector3::UNIT_X, Ogre::Vector3(0, std::cos(elevation), -std::sin(elevation)),
+            Ogre::Vector3(0, std::sin(elevation), std::cos(elevation))};
+}
+
+Ogre::Real HalfViewTangent()
+{
+    return std::tan(Ogre::Radian(FIELD_OF_VIEW).valueRadians() / 2);
+}
+
+// The distance from `centre` at which every corner fits FRAME_FILL.
+Ogre::Real FittingDistance(const std::array<Ogre::Vector3, 8>& corners, const Ogre::Vector3& centre,
+                           const ViewAxes& axes)
+{
+    Ogre::Real reach = HalfViewTangent() * static_cast<Ogre::Real>(FRAME_FILL);
+    Ogre::Real distance = 0;
+    for (const Ogre::Vector3& corner : corners) {
+        Ogre::Vector3 offset = corner - centre;
+        Ogre::Real depth = offset.dotProduct(axes.back);
+        Ogre::Real side = std::max(std::fabs(offset.dotProduct(axes.right)), std::fabs(offset.dotProduct(axes.up)));
+        distance = std::max(distance, depth + side / reach);
+    }
+    return distance;
+}
+
+// How far the corners' picture is off the picture's centre, in world units
+// at the target's depth, along the right and up axes.
+Ogre::Vector2 PictureOffset(const std::array<Ogre::Vector3, 8>& corners, const Ogre::Vector3& target,
+                            Ogre::Real distance, const ViewAxes& axes)
+{
+    Ogre::Vector2 low(1e30f, 1e30f), high(-1e30f, -1e30f);
+    for (const Ogre::Vector3& corner : corners) {
+        Ogre::Vector3 offset = corner - target;
+        Ogre::Real depth = distance - offset.dotProduct(axes.back);
+        Ogre::Vector2 projected(offset.dotProduct(axes.right) / depth, offset.dotProduct(axes.up) / depth);
+        low.makeFloor(projected);
+        high.makeCeil(projected);
+    }
+    return (low + high) / 2 * distance;
+}
+
+// The step of 1, 2 or 5 times a power of ten nearest to `rough`.
+Ogre::Real NiceSpacing(Ogre::Real rough)
+{
+    Ogre::Real power = std::pow(10.0f, std::floor(std::log10(rough)));
+    Ogre::Real best = power;
+    for (Ogre::Real step : {2.0f, 5.0f, 10.0f})
+        if (std::fabs(std::log(step * power / rough)) < std::fabs(std::log(best / rough)))
+            best = step * power;
+    return best;
+}
+
+}  // namespace
+
+Ogre::AxisAlignedBox FrameableBounds(const Ogre::AxisAlignedBox& bounds)
+{
+    if (bounds.isNull() || bounds.isInfinite())
+        return Ogre::AxisAlignedBox(Ogre::Vector3(-0.5f), Ogre::Vector3(0.5f));
+    Ogre::Vector3 extent = bounds.getSize();
+    Ogre::Real size = std::max({extent.x, extent.y, extent.z});
+    if (size > 0)
+        return bounds;
+    Ogre::Vector3 centre = bounds.getCenter();
+    return Ogre::AxisAlignedBox(centre - POINT_SIZE / 2, centre + POINT_SIZE / 2);
+}
+
+CameraView FrameBounds(const Ogre::AxisAlignedBox& bounds)
+{
+    Ogre::AxisAlignedBox box = FrameableBounds(bounds);
+    const ViewAxes axes = Axes();
+    const std::array<Ogre::Vector3, 8> corners = box.getAllCorners();
+    Ogre::Vector3 target = box.getCenter();
+    Ogre::Real distance = FittingDistance(corners, target, axes);
+    // Perspective draws the near side bigger: move the view until the
+    // picture of the bounds is centred, then fit it again.
+    for (int round = 0; round < CENTRING_ROUNDS; ++round) {
+        Ogre::Vector2 offset = PictureOffset(corners, target, distance, axes);
+        target += axes.right * offset.x + axes.up * offset.y;
+        distance = FittingDistance(corners, target, axes);
+    }
+    CameraView view;
+    view.target = target;
+    view.position = target + axes.back * distance;
+    Ogre::Real radius = box.getHalfSize().length();
+    view.nearClip = distance * NEAR_SHARE_OF_DISTANCE;
+    view.farClip = distance + FAR_RADII * radius;
+    return view;
+}
+
+GroundGrid GridUnder(const Ogre::AxisAlignedBox& bounds)
+{
+    Ogre::AxisAlignedBox box = FrameableBounds(bounds);
+    Ogre::Vector3 size = box.getSize();
+    Ogre::Real across = std::max(size.x, size.z);
+    if (across <= 0)
+        across = size.y;
+    GroundGrid grid;
+    grid.spacing = NiceSpacing(across / GRID_CELLS_ACROSS);
+    grid.height = box.getMinimum().y;
+    Ogre::Vector3 centre = box.getCenter();
+    grid.centre = Ogre::Vector3(std::round(centre.x / grid.spacing) * grid.spacing, grid.height,
+                                std::round(centre.z / grid.spacing) * grid.spacing);
+    grid.halfLines = static_cast<int>(std::ceil(across * GRID_REACH / grid.spacing)) + 1;
+    return grid;
+}
+
+}  // namespace view

@@ -1,0 +1,75 @@
+// Resolving the entity's materials and making the sheet's own.
+#include "materials.h"
+
+#include <algorithm>
+
+#include <Ogre.h>
+
+namespace view {
+
+namespace {
+
+constexpr char OWN_GROUP[] = "UmbrixView.Own";
+constexpr char MISSING_MATERIAL[] = "UmbrixView/MissingMaterial";
+constexpr char NO_NAME[] = "(no material name)";
+
+void AddOnce(std::vector<std::string>* list, const std::string& text)
+{
+    if (std::find(list->begin(), list->end(), text) == list->end())
+        list->push_back(text);
+}
+
+// Loads the material and names each texture unit OGRE could not fill.
+void CheckTextures(const Ogre::MaterialPtr& material, std::vector<std::string>* notes)
+{
+    material->load();
+    Ogre::Technique* technique = material->getBestTechnique();
+    if (!technique)
+        return;
+    for (Ogre::Pass* pass : technique->getPasses())
+        for (Ogre::TextureUnitState* unit : pass->getTextureUnitStates())
+            if (unit->isTextureLoadFailing())
+                AddOnce(notes, "texture " + unit->getTextureName() + " of material " + material->getName() +
+                                   " could not be loaded");
+}
+
+}  // namespace
+
+Ogre::MaterialPtr UnlitMaterial(const std::string& name, const Ogre::ColourValue& colour)
+{
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    if (!groups.resourceGroupExists(OWN_GROUP))
+        groups.createResourceGroup(OWN_GROUP);
+    Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+    Ogre::MaterialPtr material = materials.getByName(name, OWN_GROUP);
+    if (material)
+        return material;
+    material = materials.create(name, OWN_GROUP);
+    Ogre::Pass* pass = material->getTechnique(0)->getPass(0);
+    // Lit, but with only an emissive colour: exactly `colour` whatever the lights.
+    pass->setAmbient(Ogre::ColourValue::Black);
+    pass->setDiffuse(Ogre::ColourValue::Black);
+    pass->setSpecular(Ogre::ColourValue::Black);
+    pass->setSelfIllumination(colour);
+    material->load();
+    return material;
+}
+
+MaterialReport ResolveMaterials(Ogre::Entity& entity, const std::vector<std::string>& names)
+{
+    MaterialReport report;
+    for (std::size_t i = 0; i < entity.getNumSubEntities(); ++i) {
+        Ogre::SubEntity* sub = entity.getSubEntity(i);
+        const Ogre::MaterialPtr& material = sub->getSubMesh()->getMaterial();
+        if (material) {
+            CheckTextures(material, &report.textureNotes);
+            continue;
+        }
+        std::string name = i < names.size() ? names[i] : "";
+        AddOnce(&report.missing, name.empty() ? NO_NAME : name);
+        sub->setMaterial(UnlitMaterial(MISSING_MATERIAL, MISSING_MATERIAL_COLOUR));
+    }
+    return report;
+}
+
+}  // namespace view

@@ -1,0 +1,34 @@
+// The materials the sheet draws with: each submesh's material as OGRE
+// resolves it from the mesh's folder, a marked fallback for the missing
+// ones, and the sheet's own unlit colours (ground grid).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <OgreColourValue.h>
+#include <OgreMaterial.h>
+
+namespace Ogre {
+class Entity;
+}
+
+namespace view {
+
+// A missing material is drawn in pure, unlit magenta: no light or texture
+// makes it look like a material that was found.
+const Ogre::ColourValue MISSING_MATERIAL_COLOUR(1, 0, 1);
+
+struct MaterialReport {
+    std::vector<std::string> missing;       // material names, each once, in submesh order
+    std::vector<std::string> textureNotes;  // textures of found materials OGRE could not load
+};
+
+// Gives every submesh whose material OGRE did not find the fallback;
+// `names` are the submeshes' material names as the mesh file holds them.
+MaterialReport ResolveMaterials(Ogre::Entity& entity, const std::vector<std::string>& names);
+
+// A material of one colour that lighting does not change.
+Ogre::MaterialPtr UnlitMaterial(const std::string& name, const Ogre::ColourValue& colour);
+
+}  // namespace view

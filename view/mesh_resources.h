@@ -1,0 +1,31 @@
+// Loading a binary mesh through OGRE's own resource system: the mesh's
+// folder becomes a resource location, so OGRE finds the skeleton, parses the
+// .material scripts and reads the textures there as a game would.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <OgreMesh.h>
+
+namespace view {
+
+class LogRelay;
+
+// The resource group that holds the mesh's folder.
+constexpr char MESH_GROUP[] = "UmbrixView.Mesh";
+
+struct LoadedMesh {
+    Ogre::MeshPtr mesh;
+    // Each submesh's material name as the file holds it: OGRE keeps only
+    // the materials it found.
+    std::vector<std::string> materialNames;
+    // What OGRE could not use but drew without: errors of the folder's
+    // scripts, a skeleton that could not be loaded.
+    std::vector<std::string> notes;
+};
+
+// False with OGRE's reason in `error` when the file cannot be read as a mesh.
+bool LoadMesh(const std::string& path, const LogRelay& log, LoadedMesh* loaded, std::string* error);
+
+}  // namespace view

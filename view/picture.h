@@ -1,0 +1,27 @@
+// A picture in memory, and writing it as a PNG file with OGRE's image
+// codec: whole or not at all.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace view {
+
+// `height` rows of `width` pixels, each a native-endian 32-bit ARGB word:
+// OGRE's PF_A8R8G8B8 and cairo's ARGB32 alike, so neither needs a copy.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+
+    std::uint32_t At(int x, int y) const
+    {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    }
+};
+
+// Encodes the picture as PNG (OGRE's codec, so OGRE must be running) into
+// a temporary file beside `path`, then renames it over `path`.
+bool WritePicture(const Picture& picture, const std::string& path, std::string* error);
+
+}  // namespace view

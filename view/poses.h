@@ -1,0 +1,47 @@
+// The poses a sheet shows: the bind pose, then frames spread evenly over
+// one animation of the mesh (its skeleton's or its own vertex animation).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Ogre {
+class AnimationState;
+class Entity;
+}  // namespace Ogre
+
+namespace view {
+
+struct ChosenAnimation {
+    Ogre::AnimationState* state = nullptr;  // null: the mesh has no animation
+    std::string name;
+    double length = 0;                      // seconds
+    // The spacing of the keyframes when they are evenly spaced (as an
+    // export sampled frame by frame writes them), else 0.
+    double frameStep = 0;
+    std::vector<std::string> all;           // every animation's name
+};
+
+// The animation named `wanted`, or the first one when `wanted` is empty.
+// False with `error` set when there is no animation of that name.
+bool ChooseAnimation(Ogre::Entity& entity, const std::string& wanted, ChosenAnimation* chosen, std::string* error);
+
+struct SheetPose {
+    bool bind = false;
+    double seconds = 0;
+    double frame = -1;  // the animation's frame at that time; -1 unknown
+};
+
+// The bind pose, then `frames` times from the animation's start to its end
+// (one time when it has no length, none when there is no animation).
+std::vector<SheetPose> SheetPoses(const ChosenAnimation& animation, int frames);
+
+// Puts the entity in the pose: the animation at the pose's time, or no
+// animation at all for the bind pose.
+void Pose(const ChosenAnimation& animation, const SheetPose& pose);
+
+// "bind pose", "frame 12 · 0.50 s", "frame 2.5 · 0.10 s" (between two
+// frames) or "0.50 s" (keyframes not evenly spaced).
+std::string PoseLabel(const SheetPose& pose);
+
+}  // namespace view
