@@ -1,0 +1,174 @@
+// umbrix-view as a program: its errors and exit statuses, where the sheet
+// and OGRE's log go, and the Xvfb it starts and always ends.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <cstdlib>
+#include <thread>
+
+#include "display_session.h"
+#include "view_support.h"
+
+extern char** environ;
+
+namespace {
+
+using testing_support::ProgramResult;
+using testing_support::ReadFile;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+using namespace view_support;
+
+constexpr int EXIT_BAD_INPUT = 2;
+const std::string SMALL = "64";
+
+std::string LiftedMesh(const TempDir& dir)
+{
+    MeshSpec spec;
+    spec.quads[0].material = "Anything";
+    spec.skeleton = true;
+    return WriteMesh(dir.Path(), "Lifted", spec);
+}
+
+// The Xvfb process a --verbose run reports, or 0.
+pid_t ReportedServer(const std::string& err)
+{
+    const std::string started = "umbrix-view: started Xvfb on display :", process = "(process ";
+    std::size_t line = err.find(started);
+    std::size_t at = line == std::string::npos ? line : err.find(process, line);
+    return at == std::string::npos ? 0 : static_cast<pid_t>(std::atol(err.c_str() + at + process.size()));
+}
+
+bool ProcessGone(pid_t process)
+{
+    return kill(process, 0) != 0 && errno == ESRCH;
+}
+
+TEST(ViewProgram, RefusesWhatItCannotUseWithTheReasonAndStatus2)
+{
+    TempDir dir;
+    WriteFile(dir / "text.mesh", "not a mesh at all\n");
+    WriteFile(dir / "empty.mesh", "");
+    std::filesystem::create_directory(dir / "folder.mesh");
+    std::string lifted = LiftedMesh(dir);
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{}, "which mesh?"},
+        {{dir / "missing.mesh"}, "cannot load " + (dir / "missing.mesh") + ": no such file"},
+        {{dir / "folder.mesh"}, "cannot load " + (dir / "folder.mesh") + ": no such file"},
+        {{dir / "text.mesh"}, "cannot load " + (dir / "text.mesh") + ": Header chunk didn't match either endian"},
+        {{dir / "empty.mesh"}, "cannot load " + (dir / "empty.mesh") + ": "},
+        {{lifted, "--animation", "Walk"}, lifted + ": no animation Walk (the mesh has Lift)"},
+        {{lifted, "--frames", "many"}, "--frames takes a number from 0 to 63, not 'many'"},
+        {{lifted, "--frames", "64"}, "--frames takes a number from 0 to 63"},
+        {{lifted, "--size", "8"}, "--size takes a number of pixels from 64 to 2048, not '8'"},
+        {{lifted, "--size"}, "--size needs a value"},
+        {{lifted, "--colour"}, "unknown option --colour"},
+        {{lifted, lifted}, "one mesh at a time"},
+    };
+    for (const Case& each : cases) {
+        ProgramResult run = RunView(each.args);
+        std::string shown;
+        for (const std::string& arg : each.args)
+            shown += " " + arg;
+        EXPECT_EQ(run.status, EXIT_BAD_INPUT) << shown << "\n" << run.err;
+        EXPECT_NE(run.err.find("umbrix-view: " + each.message), std::string::npos) << shown << "\n" << run.err;
+        EXPECT_EQ(run.out, "") << shown;
+    }
+    EXPECT_FALSE(testing_support::FileExists(dir / "Lifted.png")) << "a refused run wrote a sheet";
+}
+
+TEST(ViewProgram, WritesTheSheetBesideTheMeshAndNothingInTheCurrentFolder)
+{
+    TempDir dir, current;
+    std::string mesh = LiftedMesh(dir);
+    ProgramResult run = RunView({mesh, "--size", SMALL, "--frames", "2"}, current.Path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "wrote " + (dir / "Lifted.png") +
+                           ": 3 pictures, animation Lift\nmissing material Anything (drawn in magenta)\n");
+    EXPECT_EQ(run.err, "") << "OGRE's log reached the terminal";
+    EXPECT_GT(ReadPng(dir / "Lifted.png").width, 0);
+    EXPECT_TRUE(std::filesystem::is_empty(current.Path())) << "a log or picture landed in the current folder";
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        EXPECT_EQ(entry.path().filename().string().find("Lifted.png."), std::string::npos)
+            << "a temporary file was left: " << entry.path();
+}
+
+TEST(ViewProgram, VerboseShowsOgresLogAndTheXvfbItStartedAndEnded)
+{
+    TempDir dir;
+    ProgramResult run = RunView({LiftedMesh(dir), "--size", SMALL, "--verbose"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("OGRE: "), std::string::npos);
+    pid_t server = ReportedServer(run.err);
+    ASSERT_GT(server, 0) << run.err;
+    EXPECT_TRUE(ProcessGone(server)) << "Xvfb " << server << " outlived the run";
+}
+
+TEST(ViewProgram, EndsItsXvfbWhenTheMeshIsRefused)
+{
+    TempDir dir;
+    ProgramResult run = RunView({LiftedMesh(dir), "--animation", "Walk", "--verbose"});
+    EXPECT_EQ(run.status, EXIT_BAD_INPUT);
+    pid_t server = ReportedServer(run.err);
+    ASSERT_GT(server, 0) << run.err;
+    EXPECT_TRUE(ProcessGone(server));
+}
+
+TEST(ViewProgram, EndsItsXvfbWhenItIsInterrupted)
+{
+    TempDir dir;
+    std::string mesh = LiftedMesh(dir), errPath = dir / "stderr";
+    std::vector<std::string> argv{UMBRIX_VIEW_PROGRAM, mesh, "--verbose", "--size", SMALL};
+    std::vector<char*> args;
+    for (std::string& arg : argv)
+        args.push_back(arg.data());
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t view = 0;
+    ASSERT_EQ(posix_spawn(&view, args[0], &actions, nullptr, args.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    // Interrupted as soon as its server runs, while OGRE starts.
+    pid_t server = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!server && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        server = ReportedServer(ReadFile(errPath));
+    }
+    kill(view, SIGTERM);
+    int status = 0;
+    waitpid(view, &status, 0);
+    ASSERT_GT(server, 0) << ReadFile(errPath);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "it ended before the signal came";
+    EXPECT_TRUE(ProcessGone(server)) << "Xvfb " << server << " outlived the interrupted run";
+    EXPECT_FALSE(testing_support::FileExists(dir / "Lifted.png"));
+}
+
+TEST(ViewProgram, RendersOnTheDisplayItIsGiven)
+{
+    TempDir dir;
+    std::string mesh = LiftedMesh(dir), error;
+    std::unique_ptr<view::DisplaySession> display = view::DisplaySession::Open(false, &error);
+    ASSERT_TRUE(display) << error;
+    ASSERT_GT(display->ServerProcess(), 0);
+    ProgramResult run = RunView({mesh, "--size", SMALL, "--verbose"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReportedServer(run.err), 0) << "it started a server of its own beside DISPLAY " << display->Name();
+    EXPECT_GT(ReadPng(dir / "Lifted.png").width, 0);
+}
+
+}  // namespace
