@@ -2,7 +2,7 @@
 // its goal. Every measurement runs in a child process of its own, so that
 // peak memory is that of the measured work alone.
 //
-//   umbrix_targets [--quick] [--dir DIR] [--only mesh|skeleton|scene|all]
+//   umbrix_targets [--quick] [--dir DIR] [--only mesh|skeleton|scene|all|view]
 //
 // --quick runs the same measurements on a tenth of the sizes (a smoke run);
 // --only runs one group of targets.
@@ -261,6 +261,56 @@ void ExportAllTarget(const std::string& dir, bool quick)
     Report("  export-all of " + std::to_string(big) + " objects", Format("%.2f s", bigRun.seconds), "", true);
 }
 
+// The skinned quad mesh and its skeleton (4 bones, a short animation) as
+// binary OGRE files: NAME.mesh and NAME.skeleton in `dir`.
+bool WriteSkinnedMesh(long triangles, const std::string& dir, const std::string& name)
+{
+    std::string mesh = dir + "/" + name + ".mesh.xml", skeleton = dir + "/" + name + ".skeleton.xml";
+    bench::Measurement written = bench::MeasureInChild([&]() -> double {
+        BenchUi ui(".");
+        host::SetHostUi(&ui);
+        host::DocumentPtr document = bench::MakeQuadMeshDocument(triangles, 4);
+        Umbrix command;
+        command.runParameters.exportNormals = 1;
+        command.runParameters.exportUV = 1;
+        command.runParameters.includeMaterialName = 1;
+        command.runParameters.exportSkeleton = 1;
+        command.runParameters.animationName = "anim";
+        command.runParameters.endFrame = 10;
+        Filename meshName(mesh.c_str()), skeletonName(skeleton.c_str());
+        bool ok = command.WriteMeshXMLFile(document->GetFirstObject(), document.get(), &meshName) ==
+                      WriteOutcome::written &&
+                  command.WriteSkeletonXMLFile(document->GetFirstObject(), document.get(), &skeletonName) ==
+                      WriteOutcome::written;
+        return ok ? 0 : -1;
+    });
+    bool converted = written.ok && bench::MeasureProgram({UMBRIX_OGRE_CONVERTER, skeleton}).ok &&
+                     bench::MeasureProgram({UMBRIX_OGRE_CONVERTER, mesh}).ok;
+    std::filesystem::remove(mesh);
+    std::filesystem::remove(skeleton);
+    return converted;
+}
+
+// umbrix-view's whole run on the big mesh: its own Xvfb, OGRE, the bind
+// pose and 7 skinned frames in software GL, the sheet written.
+void ViewTarget(const std::string& dir, bool quick)
+{
+    long triangles = quick ? 100000 : 1000000;
+    std::string name = "render", sheet = dir + "/render.png";
+    if (!WriteSkinnedMesh(triangles, dir, name)) {
+        Report("7 umbrix-view sheet", "failed", "< 60 s", false);
+        return;
+    }
+    bench::Measurement run = bench::MeasureProgram({UMBRIX_VIEW_PROGRAM, dir + "/" + name + ".mesh", "-o", sheet});
+    Report("7 umbrix-view sheet, " + std::to_string(triangles) + " triangles",
+           run.ok ? Format("%.1f s", run.seconds) : "failed", "< 60 s", run.ok && run.seconds < 60);
+    if (run.ok)
+        Report("  umbrix-view peak memory", Format("%.0f MB", run.peakMegabytes), "", true);
+    std::error_code ignored;
+    for (const char* file : {"/render.mesh", "/render.skeleton", "/render.png"})
+        std::filesystem::remove(dir + file, ignored);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -276,7 +326,7 @@ int main(int argc, char** argv)
         else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
             only = argv[++i];
         else {
-            std::fprintf(stderr, "usage: umbrix_targets [--quick] [--dir DIR] [--only mesh|skeleton|scene|all]\n");
+            std::fprintf(stderr, "usage: umbrix_targets [--quick] [--dir DIR] [--only mesh|skeleton|scene|all|view]\n");
             return 2;
         }
     }
@@ -291,6 +341,8 @@ int main(int argc, char** argv)
         SceneLoadingTarget(dir, quick);
     if (wanted("all"))
         ExportAllTarget(dir, quick);
+    if (wanted("view"))
+        ViewTarget(dir, quick);
     int missed = 0;
     for (const Row& row : rows)
         missed += row.goal.empty() || row.met ? 0 : 1;
