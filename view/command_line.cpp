@@ -85,7 +85,8 @@ std::string UsageText()
            "  --verbose                 OGRE's log and the display server's messages on standard error\n"
            "Without DISPLAY an Xvfb of its own is started for the run.\n"
            "Exit status: 0 written; 1 the sheet could not be made (display, renderer,\n"
-           "writing the picture); 2 a usage error, a mesh OGRE cannot load, an unknown animation.\n";
+           "writing the picture); 2 a usage error, a mesh OGRE cannot load, an unknown animation,\n"
+           "a sheet that would replace a texture of the folder's materials.\n";
 }
 
 std::string SheetPath(const ViewOptions& options)

@@ -58,6 +58,18 @@ std::vector<Ogre::AxisAlignedBox> PoseBounds(OgreRuntime& runtime, Ogre::Entity&
     return bounds;
 }
 
+// The sheet must not replace a texture of the folder's materials (a
+// texture named after its mesh, Body.png beside Body.mesh, is common).
+std::string TextureInTheWay(const std::string& sheet, const std::string& mesh)
+{
+    std::error_code ignored;
+    std::filesystem::path sheetPath = std::filesystem::weakly_canonical(std::filesystem::absolute(sheet, ignored), ignored);
+    std::filesystem::path meshPath = std::filesystem::weakly_canonical(std::filesystem::absolute(mesh, ignored), ignored);
+    if (sheetPath.parent_path() != meshPath.parent_path())
+        return "";
+    return MaterialUsingTexture(sheetPath.filename().string(), MESH_GROUP);
+}
+
 void AddNotes(const std::vector<std::string>& texts, std::vector<SheetNote>* notes)
 {
     for (const std::string& text : texts)
@@ -77,6 +89,10 @@ bool RenderContactSheet(OgreRuntime& runtime, const ViewOptions& options, Render
     LoadedMesh loaded;
     if (!LoadMesh(options.mesh, runtime.Log(), &loaded, &reason))
         return fail(true, "cannot load " + options.mesh, reason);
+    std::string texture = TextureInTheWay(SheetPath(options), options.mesh);
+    if (!texture.empty())
+        return fail(true, "will not write the sheet over " + SheetPath(options),
+                    "material " + texture + " uses it as a texture (choose another -o)");
     Ogre::Entity* entity = nullptr;
     MaterialReport materials;
     try {

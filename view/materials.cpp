@@ -35,6 +35,28 @@ void CheckTextures(const Ogre::MaterialPtr& material, std::vector<std::string>* 
 
 }  // namespace
 
+bool UsesTexture(const Ogre::Material& material, const std::string& fileName)
+{
+    for (Ogre::Technique* technique : material.getTechniques())
+        for (Ogre::Pass* pass : technique->getPasses())
+            for (Ogre::TextureUnitState* unit : pass->getTextureUnitStates())
+                for (unsigned int frame = 0; frame < unit->getNumFrames(); ++frame)
+                    if (unit->getFrameTextureName(frame) == fileName)
+                        return true;
+    return false;
+}
+
+std::string MaterialUsingTexture(const std::string& fileName, const std::string& group)
+{
+    Ogre::ResourceManager::ResourceMapIterator resources = Ogre::MaterialManager::getSingleton().getResourceIterator();
+    while (resources.hasMoreElements()) {
+        Ogre::MaterialPtr material = Ogre::static_pointer_cast<Ogre::Material>(resources.getNext());
+        if (material->getGroup() == group && UsesTexture(*material, fileName))
+            return material->getName();
+    }
+    return "";
+}
+
 Ogre::MaterialPtr UnlitMaterial(const std::string& name, const Ogre::ColourValue& colour)
 {
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();

@@ -28,6 +28,10 @@ struct MaterialReport {
 // `names` are the submeshes' material names as the mesh file holds them.
 MaterialReport ResolveMaterials(Ogre::Entity& entity, const std::vector<std::string>& names);
 
+// The first material of `group` that uses the file `fileName` as a texture,
+// or "" when none does.
+std::string MaterialUsingTexture(const std::string& fileName, const std::string& group);
+
 // A material of one colour that lighting does not change.
 Ogre::MaterialPtr UnlitMaterial(const std::string& name, const Ogre::ColourValue& colour);
 

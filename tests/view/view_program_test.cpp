@@ -88,6 +88,24 @@ TEST(ViewProgram, RefusesWhatItCannotUseWithTheReasonAndStatus2)
     EXPECT_FALSE(testing_support::FileExists(dir / "Lifted.png")) << "a refused run wrote a sheet";
 }
 
+TEST(ViewProgram, WillNotWriteTheSheetOverATextureOfTheFoldersMaterials)
+{
+    TempDir dir;
+    std::string mesh = LiftedMesh(dir), texture = dir / "Lifted.png";
+    WriteFile(texture, "the artist's texture");
+    WriteFile(dir / "skin.material", "material Anything\n{\n technique\n {\n  pass\n  {\n   texture_unit\n   {\n"
+                                     "    texture Lifted.png\n   }\n  }\n }\n}\n");
+    ProgramResult run = RunView({mesh, "--size", SMALL});
+    EXPECT_EQ(run.status, EXIT_BAD_INPUT);
+    EXPECT_NE(run.err.find("umbrix-view: will not write the sheet over " + texture +
+                           ": material Anything uses it as a texture"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(ReadFile(texture), "the artist's texture");
+    ProgramResult elsewhere = RunView({mesh, "--size", SMALL, "-o", dir / "sheet.png"});
+    EXPECT_EQ(elsewhere.status, 0) << elsewhere.err;
+}
+
 TEST(ViewProgram, WritesTheSheetBesideTheMeshAndNothingInTheCurrentFolder)
 {
     TempDir dir, current;
