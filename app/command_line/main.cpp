@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "command_line_ui.h"
+#include "converted_meshes.h"
 #include "document_files.h"
 #include "host_ui.h"
 #include "interactive_ui.h"
@@ -15,6 +17,7 @@
 #include "list_commands.h"
 #include "options.h"
 #include "plugin_host.h"
+#include "preview_sheets.h"
 #include "scene_loader.h"
 #include "transcript.h"
 
@@ -111,27 +114,43 @@ int Run(const app::Options& options)
 
     std::unique_ptr<host::HostUi> ui;
     app::CommandLineUi* commandLine = nullptr;
+    app::InteractiveUi* interactive = nullptr;
     if (options.interactive) {
         std::string why;
         if (!app::InteractiveUi::Available(&why))
             return NotRun("--interactive: " + why);
-        ui = std::make_unique<app::InteractiveUi>();
+        auto person = std::make_unique<app::InteractiveUi>(options.preview);
+        interactive = person.get();
+        ui = std::move(person);
     } else {
         auto answers = std::make_unique<app::CommandLineUi>(options.answers, options.output, CurrentFolder());
         commandLine = answers.get();
         ui = std::move(answers);
     }
     Bool result = 0;
+    app::ConvertedMeshes converted(options.transcript ? &transcript : nullptr);
     {
-        HostBinding binding(ui.get(), options.transcript ? &transcript : nullptr);
+        HostBinding binding(ui.get(), &converted);
         result = plugins.Execute(*command, document.get());
         if (options.transcript)
             transcript.OnResult(result);
     }
+    // The previews are the host's own doing, after the command: shown on
+    // the UI, kept out of the transcript.
+    std::optional<app::PreviewOutcome> previews;
+    bool preview = interactive ? interactive->Preview() : options.preview;
+    if (preview && result) {
+        HostBinding binding(ui.get(), nullptr);
+        previews = app::RenderPreviews(converted.Meshes(), app::ViewerBesideThisProgram());
+    }
+    std::optional<std::string> answerError = commandLine != nullptr ? commandLine->Error() : std::nullopt;
+    ui.reset();  // the interactive terminal prints what it showed
+    if (previews)
+        std::fputs(app::PreviewReport(*previews).c_str(), stdout);
     if (!transcript.Close(&error))
         std::fprintf(stderr, "umbrix: %s\n", error.c_str());
-    if (commandLine != nullptr && commandLine->Error())
-        return NotRun(*commandLine->Error() + "; nothing was exported");
+    if (answerError)
+        return NotRun(*answerError + "; nothing was exported");
     return result ? EXIT_RETURNED_TRUE : EXIT_RETURNED_FALSE;
 }
 

@@ -62,6 +62,7 @@ const std::map<std::string, FlagSetter>& Flags()
         {"--list", [](Options& o) { o.list = true; }},
         {"--interactive", [](Options& o) { o.interactive = true; }},
         {"-i", [](Options& o) { o.interactive = true; }},
+        {"--preview", [](Options& o) { o.preview = true; }},
         {"--help", [](Options& o) { o.help = true; }},
         {"-h", [](Options& o) { o.help = true; }},
     };
@@ -174,6 +175,8 @@ const char* UsageText()
            "  -i, --interactive       answer in the terminal\n"
            "  --transcript FILE       write every host event as a JSON line to FILE\n"
            "  --converter-timeout S   stop a converter that runs longer than S seconds\n"
+           "  --preview               after the export, render a sheet of every converted\n"
+           "                          mesh with umbrix-view (NAME.png beside NAME.mesh)\n"
            "\n"
            "Plug-ins:\n"
            "  --plugins DIR           load the plug-ins in DIR (default: beside the program)\n"

@@ -35,6 +35,7 @@ struct Options {
     std::optional<std::string> transcript;
     std::optional<double> converterTimeout;
     std::optional<std::string> output;
+    bool preview = false;  // umbrix-view's sheet of every converted mesh after the export
     DialogAnswers answers;
 };
 

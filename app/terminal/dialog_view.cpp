@@ -53,9 +53,15 @@ std::string Padded(const std::string& text, int width)
     return padded;
 }
 
+// The host's check boxes start a row below the dialog's frame.
+constexpr int kHostBoxGapRows = 1;
+
 class DialogView {
 public:
-    DialogView(CursesScreen& screen, host::DialogModel& dialog) : screen_(screen), dialog_(dialog) {}
+    DialogView(CursesScreen& screen, host::DialogModel& dialog, std::vector<HostCheckBox>& hostBoxes)
+        : screen_(screen), dialog_(dialog), hostBoxes_(hostBoxes)
+    {
+    }
 
     void Run()
     {
@@ -82,13 +88,28 @@ private:
                    : nullptr;
     }
 
-    // The next enabled focusable gadget after `from` in direction `step`, cyclic.
+    // Focus positions go through the dialog's gadgets, then the host's boxes.
+    int FocusCount() const { return static_cast<int>(Gadgets().size() + hostBoxes_.size()); }
+    HostCheckBox* FocusedHostBox() const
+    {
+        int box = focus_ - static_cast<int>(Gadgets().size());
+        return focus_ >= 0 && box >= 0 && box < static_cast<int>(hostBoxes_.size())
+                   ? &hostBoxes_[static_cast<std::size_t>(box)]
+                   : nullptr;
+    }
+    bool IsFocusableAt(int index) const
+    {
+        return static_cast<std::size_t>(index) >= Gadgets().size() ||
+               IsFocusable(Gadgets()[static_cast<std::size_t>(index)]);
+    }
+
+    // The next focusable position after `from` in direction `step`, cyclic.
     int Next(int from, int step) const
     {
-        int count = static_cast<int>(Gadgets().size());
+        int count = FocusCount();
         for (int i = 1; i <= count; ++i) {
             int index = ((from + step * i) % count + count) % count;
-            if (IsFocusable(Gadgets()[static_cast<std::size_t>(index)]))
+            if (IsFocusableAt(index))
                 return index;
         }
         return -1;
@@ -97,10 +118,12 @@ private:
     // After any action the focused gadget may have been disabled.
     void KeepFocusValid()
     {
-        if (Gadgets().empty()) {
+        if (FocusCount() == 0) {
             focus_ = -1;
             return;
         }
+        if (FocusedHostBox() != nullptr)
+            return;
         const host::Gadget* focused = Focused();
         if (focused == nullptr || !IsFocusable(*focused)) {
             focus_ = Next(focus_ < 0 ? -1 : focus_, 1);
@@ -126,7 +149,10 @@ private:
             MoveFocus(1);
         else if (key == KEY_BTAB || key == KEY_UP || (key == KEY_LEFT && !inField))
             MoveFocus(-1);
-        else if (focused == nullptr)
+        else if (HostCheckBox* box = FocusedHostBox()) {
+            if (key == ' ' || IsEnterKey(key))
+                box->checked = !box->checked;
+        } else if (focused == nullptr)
             return;
         else if (inField)
             HandleFieldKey(key);
@@ -240,8 +266,11 @@ private:
         layout_ = LayOutDialog(dialog_);
         int width = layout_.width + 2 * kFrameColumns;
         int height = layout_.height + 2 * kFrameRows;
-        if (width > screen_.Columns() || height > screen_.ContentRows()) {
-            *need = {width, height + 1};
+        int hostRows = hostBoxes_.empty() ? 0 : kHostBoxGapRows + static_cast<int>(hostBoxes_.size());
+        for (const HostCheckBox& box : hostBoxes_)
+            width = std::max(width, HostBoxColumns(box) + 2 * kFrameColumns);
+        if (width > screen_.Columns() || height + hostRows > screen_.ContentRows()) {
+            *need = {width, height + hostRows + 1};
             return false;
         }
         top_ = 0;
@@ -251,7 +280,23 @@ private:
         left_ += kFrameColumns;
         for (const PlacedGadget& placed : layout_.placed)
             DrawGadget(Gadgets()[static_cast<std::size_t>(placed.index)], placed);
+        DrawHostBoxes(top_ - kFrameRows + height + kHostBoxGapRows, left_);
         return true;
+    }
+
+    static std::string HostBoxText(const HostCheckBox& box)
+    {
+        return std::string(box.checked ? "[x] " : "[ ] ") + box.label;
+    }
+    static int HostBoxColumns(const HostCheckBox& box) { return static_cast<int>(HostBoxText(box).size()); }
+
+    void DrawHostBoxes(int row, int column)
+    {
+        for (std::size_t i = 0; i < hostBoxes_.size(); ++i) {
+            bool focused = FocusedHostBox() == &hostBoxes_[i];
+            DrawField(row + static_cast<int>(i), column, HostBoxColumns(hostBoxes_[i]), HostBoxText(hostBoxes_[i]),
+                      focused ? A_REVERSE : A_NORMAL);
+        }
     }
 
     void DrawGadget(const host::Gadget& gadget, const PlacedGadget& placed)
@@ -319,6 +364,7 @@ private:
 
     CursesScreen& screen_;
     host::DialogModel& dialog_;
+    std::vector<HostCheckBox>& hostBoxes_;
     DialogLayout layout_;
     int top_ = 0, left_ = 0;
     int focus_ = -1;
@@ -342,9 +388,9 @@ bool ParseNumber(const std::string& text, double* value)
     return result.ec == std::errc() && result.ptr == end && std::isfinite(*value);
 }
 
-void RunDialogView(CursesScreen& screen, host::DialogModel& dialog)
+void RunDialogView(CursesScreen& screen, host::DialogModel& dialog, std::vector<HostCheckBox>& hostBoxes)
 {
-    DialogView(screen, dialog).Run();
+    DialogView(screen, dialog, hostBoxes).Run();
 }
 
 }  // namespace app

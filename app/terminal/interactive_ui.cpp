@@ -16,11 +16,19 @@
 
 namespace app {
 
+namespace {
+
+// The host's own choice, offered beside every dialog of the command.
+constexpr const char* kPreviewLabel = "Preview: render a sheet of each converted mesh (umbrix-view)";
+
+}  // namespace
+
 struct InteractiveUi::Screen {
     CursesScreen curses;
     // Message box and console texts shown while curses ran, in order.
     std::vector<std::string> kept;
     ProgressThrottle throttle;
+    std::vector<HostCheckBox> hostBoxes;
 
     bool Ready()
     {
@@ -48,7 +56,15 @@ struct InteractiveUi::Screen {
     }
 };
 
-InteractiveUi::InteractiveUi() : screen_(std::make_unique<Screen>()) {}
+InteractiveUi::InteractiveUi(bool preview) : screen_(std::make_unique<Screen>())
+{
+    screen_->hostBoxes.push_back({kPreviewLabel, preview});
+}
+
+bool InteractiveUi::Preview() const
+{
+    return screen_->hostBoxes.front().checked;
+}
 
 InteractiveUi::~InteractiveUi()
 {
@@ -67,7 +83,7 @@ bool InteractiveUi::Available(std::string* why)
 void InteractiveUi::RunDialog(host::DialogModel& dialog)
 {
     if (screen_->Ready())
-        RunDialogView(screen_->curses, dialog);
+        RunDialogView(screen_->curses, dialog, screen_->hostBoxes);
 }
 
 std::optional<std::string> InteractiveUi::SelectFile(const std::string& title, LONG mode)

@@ -12,8 +12,12 @@ namespace app {
 
 class InteractiveUi : public host::HostUi {
 public:
-    InteractiveUi();
+    // `preview`: the host's "preview sheets" check box starts checked.
+    explicit InteractiveUi(bool preview);
     ~InteractiveUi() override;
+
+    // What the person left the host's "preview sheets" check box at.
+    bool Preview() const;
 
     // False, with the reason, when standard input or output is not a terminal.
     static bool Available(std::string* why);

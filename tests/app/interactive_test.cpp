@@ -326,6 +326,49 @@ TEST_F(InteractiveProgram, ExportsTheChosenObjectAsAPersonWould)
         EXPECT_TRUE(FileExists(work_ / ("outputs/" + std::string(name)))) << name;
 }
 
+TEST_F(InteractiveProgram, TheHostsPreviewCheckBoxRendersASheetOfEachConvertedMesh)
+{
+    std::filesystem::create_directory(work_ / "outputs");
+    TmuxSession session(Umbrix({}), work_.Path());
+    ASSERT_TRUE(session.Started());
+    ASSERT_TRUE(session.WaitFor("Object(s) to export")) << session.Screen();
+
+    // The host's check box sits below the dialog, off until checked.
+    const std::string preview = "Preview: render a sheet of each converted mesh";
+    ASSERT_TRUE(session.WaitFor("[ ] " + preview)) << session.Screen();
+    ASSERT_TRUE(session.FocusOn(preview)) << session.Screen();
+    session.Keys({"Space"});
+    ASSERT_TRUE(session.WaitFor("[x] " + preview)) << session.Screen();
+    ASSERT_TRUE(session.FocusOn("Export all objects")) << session.Screen();
+    session.Keys({"Space"});
+    ASSERT_TRUE(session.WaitFor("[x] Export all objects")) << session.Screen();
+
+    ASSERT_TRUE(session.FocusOn("Locate converter...")) << session.Screen();
+    session.Keys({"Enter"});
+    ASSERT_TRUE(session.WaitFor("Select the XML converter")) << session.Screen();
+    session.Keys({"C-u"});
+    session.Type(UMBRIX_OGRE_CONVERTER);
+    session.Keys({"Enter"});
+    ASSERT_TRUE(session.WaitUntil([](const std::string& now) {
+        return now.find("Select the XML converter") == std::string::npos;
+    })) << session.Screen();
+    ASSERT_TRUE(session.FocusOn("OK")) << session.Screen();
+    session.Keys({"Enter"});
+    ASSERT_TRUE(session.WaitFor("Select a directory...")) << session.Screen();
+    session.Keys({"C-u"});
+    session.Type(work_ / "outputs");
+    session.Keys({"Enter"});
+    ASSERT_TRUE(session.WaitFor("2 objects successfully exported.")) << session.Screen();
+    session.Keys({"Enter"});
+    EXPECT_EQ(session.WaitForExit(), 0) << session.Screen();
+
+    std::string screen = session.Screen();
+    EXPECT_NE(screen.find("Preview: " + (work_ / "outputs/Body.png")), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Preview: " + (work_ / "outputs/Props.png")), std::string::npos) << screen;
+    EXPECT_TRUE(FileExists(work_ / "outputs/Body.png"));
+    EXPECT_TRUE(FileExists(work_ / "outputs/Props.png"));
+}
+
 TEST_F(InteractiveProgram, EscapeCancelsTheDialog)
 {
     TmuxSession session(Umbrix({}), work_.Path());

@@ -1,0 +1,64 @@
+// Recording the converted meshes from the host's launch events.
+#include "converted_meshes.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace app {
+
+namespace {
+
+constexpr char XML_MESH_ENDING[] = ".mesh.xml";
+constexpr std::size_t XML_ENDING_LENGTH = 4;  // ".xml"
+
+bool EndsWith(const std::string& text, const std::string& ending)
+{
+    return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+}  // namespace
+
+void ConvertedMeshes::OnLaunch(const std::string& program, const std::string& argument, bool ok)
+{
+    if (ok && EndsWith(argument, XML_MESH_ENDING)) {
+        std::string binary = argument.substr(0, argument.size() - XML_ENDING_LENGTH);
+        std::error_code error;
+        if (std::filesystem::is_regular_file(binary, error) &&
+            std::find(meshes_.begin(), meshes_.end(), binary) == meshes_.end())
+            meshes_.push_back(binary);
+    }
+    if (next_)
+        next_->OnLaunch(program, argument, ok);
+}
+
+void ConvertedMeshes::OnDialog(const std::string& title, LONG result)
+{
+    if (next_)
+        next_->OnDialog(title, result);
+}
+
+void ConvertedMeshes::OnSelect(const std::string& title, LONG mode, const std::optional<std::string>& path)
+{
+    if (next_)
+        next_->OnSelect(title, mode, path);
+}
+
+void ConvertedMeshes::OnMessage(const std::string& text)
+{
+    if (next_)
+        next_->OnMessage(text);
+}
+
+void ConvertedMeshes::OnConsole(const std::string& text)
+{
+    if (next_)
+        next_->OnConsole(text);
+}
+
+void ConvertedMeshes::OnResult(LONG value)
+{
+    if (next_)
+        next_->OnResult(value);
+}
+
+}  // namespace app

@@ -1,0 +1,33 @@
+// The host's record of the meshes an export converted: every launch of a
+// program on an OGRE XML mesh (NAME.mesh.xml) that succeeded and left the
+// binary NAME.mesh beside it. Events go on to the next listener (the
+// transcript) unchanged.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host_ui.h"
+
+namespace app {
+
+class ConvertedMeshes : public host::EventListener {
+public:
+    explicit ConvertedMeshes(host::EventListener* next) : next_(next) {}
+
+    // The binary meshes, each once, in the order they were converted.
+    const std::vector<std::string>& Meshes() const { return meshes_; }
+
+    void OnDialog(const std::string& title, LONG result) override;
+    void OnSelect(const std::string& title, LONG mode, const std::optional<std::string>& path) override;
+    void OnMessage(const std::string& text) override;
+    void OnConsole(const std::string& text) override;
+    void OnLaunch(const std::string& program, const std::string& argument, bool ok) override;
+    void OnResult(LONG value) override;
+
+private:
+    host::EventListener* next_;
+    std::vector<std::string> meshes_;
+};
+
+}  // namespace app

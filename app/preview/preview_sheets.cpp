@@ -1,0 +1,58 @@
+// Running umbrix-view on the converted meshes.
+#include "preview_sheets.h"
+
+#include <filesystem>
+
+#include "c4d_file.h"
+#include "c4d_general.h"
+
+namespace app {
+
+namespace {
+
+constexpr char VIEWER_NAME[] = "umbrix-view";
+
+// umbrix-view's sheet for MESH.mesh when no -o is given.
+std::string SheetOf(const std::string& mesh)
+{
+    return std::filesystem::path(mesh).replace_extension(".png").string();
+}
+
+}  // namespace
+
+std::string ViewerBesideThisProgram()
+{
+    std::error_code error;
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string(VIEWER_NAME) : (program.parent_path() / VIEWER_NAME).string();
+}
+
+PreviewOutcome RenderPreviews(const std::vector<std::string>& meshes, const std::string& viewer)
+{
+    PreviewOutcome outcome;
+    for (const std::string& mesh : meshes) {
+        std::string sheet = SheetOf(mesh);
+        // umbrix-view's status 0 means the sheet was written whole.
+        bool ok = GeExecuteProgram(Filename(viewer.c_str()), Filename(mesh.c_str()));
+        std::error_code error;
+        if (ok && std::filesystem::is_regular_file(sheet, error))
+            outcome.sheets.push_back(sheet);
+        else
+            outcome.failed.push_back(mesh);
+    }
+    return outcome;
+}
+
+std::string PreviewReport(const PreviewOutcome& outcome)
+{
+    if (outcome.sheets.empty() && outcome.failed.empty())
+        return "No preview: no mesh was converted\n";
+    std::string report;
+    for (const std::string& sheet : outcome.sheets)
+        report += "Preview: " + sheet + "\n";
+    for (const std::string& mesh : outcome.failed)
+        report += "No preview of " + mesh + "\n";
+    return report;
+}
+
+}  // namespace app

@@ -1,0 +1,25 @@
+// Preview sheets after an export: umbrix-view, found beside the umbrix
+// program, run through the host's launcher on every converted mesh, each
+// sheet written as NAME.png beside its NAME.mesh.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct PreviewOutcome {
+    std::vector<std::string> sheets;  // written, in the order of the meshes
+    std::vector<std::string> failed;  // meshes without a sheet (the reasons are on standard error)
+};
+
+// umbrix-view in the folder of the running program.
+std::string ViewerBesideThisProgram();
+
+PreviewOutcome RenderPreviews(const std::vector<std::string>& meshes, const std::string& viewer);
+
+// The closing lines that name the sheets ("Preview: PATH") and the meshes
+// left without one ("No preview of MESH"), one a line.
+std::string PreviewReport(const PreviewOutcome& outcome);
+
+}  // namespace app

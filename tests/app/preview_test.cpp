@@ -1,0 +1,73 @@
+// The host program's --preview: after the export, umbrix-view's sheet of
+// every converted mesh beside it, named in the closing output; a mesh
+// without a sheet is named as such, never as previewed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "test_support.h"
+
+namespace {
+
+using testing_support::FileExists;
+using testing_support::ProgramResult;
+using testing_support::ReadFile;
+using testing_support::RunUmbrix;
+using testing_support::TempDir;
+
+const std::string PNG_SIGNATURE = "\x89PNG\r\n\x1a\n";
+
+ProgramResult ExportDemo(const TempDir& dir, std::vector<std::string> more)
+{
+    std::vector<std::string> args{"--all", "--material", "--converter", UMBRIX_OGRE_CONVERTER, "--plugin-home",
+                                  dir.Path(), "-o", dir.Path(), "--transcript", dir / "transcript.jsonl"};
+    args.insert(args.end(), more.begin(), more.end());
+    return RunUmbrix(args);
+}
+
+bool IsPng(const std::string& path)
+{
+    return ReadFile(path).compare(0, PNG_SIGNATURE.size(), PNG_SIGNATURE) == 0;
+}
+
+TEST(Preview, RendersASheetOfEveryConvertedMeshAndNamesThem)
+{
+    TempDir dir;
+    ProgramResult run = ExportDemo(dir, {"--preview"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const std::string closing =
+        "2 objects successfully exported.\nPreview: " + (dir / "Body.png") + "\nPreview: " + (dir / "Props.png") + "\n";
+    ASSERT_GE(run.out.size(), closing.size()) << run.out;
+    EXPECT_EQ(run.out.substr(run.out.size() - closing.size()), closing) << run.out;
+    EXPECT_TRUE(IsPng(dir / "Body.png"));
+    EXPECT_TRUE(IsPng(dir / "Props.png"));
+    // The previews are the host's own runs, not events of the command.
+    EXPECT_EQ(ReadFile(dir / "transcript.jsonl").find("umbrix-view"), std::string::npos);
+}
+
+TEST(Preview, SaysSoWhenNothingWasConvertedAndWithoutTheOptionRendersNothing)
+{
+    TempDir unconverted, plain;
+    ProgramResult run = ExportDemo(unconverted, {"--preview", "--no-convert"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("No preview: no mesh was converted\n"), std::string::npos) << run.out;
+
+    ProgramResult without = ExportDemo(plain, {});
+    ASSERT_EQ(without.status, 0) << without.err;
+    EXPECT_EQ(without.out.find("review"), std::string::npos) << without.out;
+    EXPECT_FALSE(FileExists(plain / "Body.png"));
+}
+
+TEST(Preview, NamesAMeshWhoseSheetCouldNotBeWrittenAndPreviewsTheOthers)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir / "Body.png");  // where the sheet would go
+    ProgramResult run = ExportDemo(dir, {"--preview"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("No preview of " + (dir / "Body.mesh") + "\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("Preview: " + (dir / "Body.png")), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Preview: " + (dir / "Props.png") + "\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("umbrix-view"), std::string::npos) << "the viewer's reason is shown: " << run.err;
+}
+
+}  // namespace
