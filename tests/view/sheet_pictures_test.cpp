@@ -40,9 +40,9 @@ TEST(SheetPictures, UnitQuadFacingTheCameraFillsTheFramedShareOfTheTile)
 {
     TempDir dir;
     WriteFile(dir / "flat.material", FlatMaterial("Green", "0 1 0"));
-    MeshSpec spec;
-    spec.quads[0].material = "Green";
-    Picture sheet = Render(WriteMesh(dir.Path(), "Quad", spec));
+    MeshShape shape;
+    shape.quads[0].material = "Green";
+    Picture sheet = Render(WriteMesh(dir.Path(), "Quad", shape));
     ASSERT_GT(sheet.width, 0);
     Picture tile = Tile(sheet, 0, 1, TILE);
     ASSERT_EQ(tile.width, TILE);
@@ -65,9 +65,9 @@ TEST(SheetPictures, RedMaterialShowsRedUnderTheLights)
     TempDir dir;
     WriteFile(dir / "red.material",
               "material Red\n{\n technique\n {\n  pass\n  {\n   ambient 1 0 0\n   diffuse 1 0 0\n  }\n }\n}\n");
-    MeshSpec spec;
-    spec.quads[0].material = "Red";
-    Picture tile = Tile(Render(WriteMesh(dir.Path(), "Quad", spec)), 0, 1, TILE);
+    MeshShape shape;
+    shape.quads[0].material = "Red";
+    Picture tile = Tile(Render(WriteMesh(dir.Path(), "Quad", shape)), 0, 1, TILE);
     ASSERT_EQ(tile.width, TILE);
     Rgb centre = ColourAtShare(tile, 0.5, 0.5);
     EXPECT_GT(centre.red, 150);
@@ -83,10 +83,10 @@ TEST(SheetPictures, TexturedQuadShowsEachQuadrantOfItsTextureInItsCorner)
     WriteFile(dir / "textured.material", "material Textured\n{\n technique\n {\n  pass\n  {\n   lighting off\n"
                                          "   texture_unit\n   {\n    texture quadrants.png\n    filtering none\n"
                                          "   }\n  }\n }\n}\n");
-    MeshSpec spec;
-    spec.quads[0].material = "Textured";
-    spec.uvs = true;
-    Picture tile = Tile(Render(WriteMesh(dir.Path(), "Quad", spec)), 0, 1, TILE);
+    MeshShape shape;
+    shape.quads[0].material = "Textured";
+    shape.uvs = true;
+    Picture tile = Tile(Render(WriteMesh(dir.Path(), "Quad", shape)), 0, 1, TILE);
     ASSERT_EQ(tile.width, TILE);
     // Well inside each corner of the quad (which spans about 0.1 to 0.9).
     struct Case {
@@ -108,11 +108,11 @@ TEST(SheetPictures, BoneMovingTheMeshUpMovesItsPixelsUpInTheLaterTiles)
 {
     TempDir dir;
     WriteFile(dir / "flat.material", FlatMaterial("Green", "0 1 0"));
-    MeshSpec spec;
-    spec.quads[0].material = "Green";
-    spec.skeleton = true;
+    MeshShape shape;
+    shape.quads[0].material = "Green";
+    shape.skeleton = true;
     const int frames = 3, tiles = frames + 1;  // the bind pose, then 0, 0.5 and 1 s
-    Picture sheet = Render(WriteMesh(dir.Path(), "Lifted", spec), {"--frames", std::to_string(frames)});
+    Picture sheet = Render(WriteMesh(dir.Path(), "Lifted", shape), {"--frames", std::to_string(frames)});
     std::vector<Coverage> seen;
     for (int i = 0; i < tiles; ++i) {
         Picture tile = Tile(sheet, i, tiles, TILE);
@@ -137,9 +137,9 @@ TEST(SheetPictures, MissingMaterialIsDrawnInTheFallbackColourAndListed)
 {
     TempDir dir;
     WriteFile(dir / "flat.material", FlatMaterial("Green", "0 1 0"));
-    MeshSpec spec;
-    spec.quads = {Quad{-0.5f, -0.5f, 0, 0.5f, "Green"}, Quad{0, -0.5f, 0.5f, 0.5f, "NoSuchMaterial"}};
-    std::string mesh = WriteMesh(dir.Path(), "Halves", spec);
+    MeshShape shape;
+    shape.quads = {Quad{-0.5f, -0.5f, 0, 0.5f, "Green"}, Quad{0, -0.5f, 0.5f, 0.5f, "NoSuchMaterial"}};
+    std::string mesh = WriteMesh(dir.Path(), "Halves", shape);
     testing_support::ProgramResult run = RunView({mesh, "--size", std::to_string(TILE)});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("missing material NoSuchMaterial"), std::string::npos) << run.out;

@@ -32,10 +32,10 @@ const std::string SMALL = "64";
 
 std::string LiftedMesh(const TempDir& dir)
 {
-    MeshSpec spec;
-    spec.quads[0].material = "Anything";
-    spec.skeleton = true;
-    return WriteMesh(dir.Path(), "Lifted", spec);
+    MeshShape shape;
+    shape.quads[0].material = "Anything";
+    shape.skeleton = true;
+    return WriteMesh(dir.Path(), "Lifted", shape);
 }
 
 // The Xvfb process a --verbose run reports, or 0.

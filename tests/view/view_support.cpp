@@ -82,21 +82,21 @@ int Channel(std::uint32_t pixel, int shift)
 
 }  // namespace
 
-std::string WriteMesh(const std::string& folder, const std::string& name, const MeshSpec& spec)
+std::string WriteMesh(const std::string& folder, const std::string& name, const MeshShape& shape)
 {
     std::ostringstream mesh;
     mesh << "<mesh><submeshes>\n";
-    for (const Quad& quad : spec.quads)
-        mesh << QuadSubmesh(quad, spec.uvs, spec.skeleton);
+    for (const Quad& quad : shape.quads)
+        mesh << QuadSubmesh(quad, shape.uvs, shape.skeleton);
     mesh << "</submeshes>\n";
-    if (spec.skeleton)
+    if (shape.skeleton)
         mesh << "<skeletonlink name=\"" << name << ".skeleton\"/>\n";
     mesh << "</mesh>\n";
     std::string meshXml = folder + "/" + name + ".mesh.xml";
     testing_support::WriteFile(meshXml, mesh.str());
-    if (spec.skeleton) {
+    if (shape.skeleton) {
         std::string skeletonXml = folder + "/" + name + ".skeleton.xml";
-        testing_support::WriteFile(skeletonXml, SkeletonXml(spec.lift));
+        testing_support::WriteFile(skeletonXml, SkeletonXml(shape.lift));
         Convert(skeletonXml);
     }
     Convert(meshXml);

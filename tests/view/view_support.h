@@ -18,7 +18,7 @@ struct Quad {
     std::string material;
 };
 
-struct MeshSpec {
+struct MeshShape {
     std::vector<Quad> quads{Quad{}};  // one submesh each
     bool uvs = false;                 // u 0 to 1 from left to right, v 0 to 1 from top to bottom
     // A skeleton of one bone that every vertex follows, with an animation
@@ -29,7 +29,7 @@ struct MeshSpec {
 
 // Writes NAME.mesh (and NAME.skeleton) into `folder`; fails the test when
 // OgreXMLConverter refuses. Returns the .mesh path.
-std::string WriteMesh(const std::string& folder, const std::string& name, const MeshSpec& spec);
+std::string WriteMesh(const std::string& folder, const std::string& name, const MeshShape& shape);
 
 // A PNG of `size` x `size` pixels split into four quadrants of the given
 // 0xRRGGBB colours: top left, top right, bottom left, bottom right.
