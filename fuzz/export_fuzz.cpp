@@ -57,7 +57,7 @@ public:
         dialog.SetChecked(GADGET_CONVERT_XML, false);
         dialog.Press(GADGET_OK);
     }
-    std::optional<std::string> SelectFile(const std::string&, LONG mode) override
+    std::optional<std::string> SelectFile(const std::string&, LONG mode, const std::string&) override
     {
         return mode == GE_DIRECTORY ? std::optional<std::string>(Folder() + "/all") : std::nullopt;
     }

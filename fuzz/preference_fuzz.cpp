@@ -20,7 +20,10 @@ namespace {
 class QuietUi : public host::HostUi {
 public:
     void RunDialog(host::DialogModel&) override {}
-    std::optional<std::string> SelectFile(const std::string&, LONG) override { return std::nullopt; }
+    std::optional<std::string> SelectFile(const std::string&, LONG, const std::string&) override
+    {
+        return std::nullopt;
+    }
     void ShowMessage(const std::string&) override {}
     void ShowConsole(const std::string&) override {}
 };

@@ -228,7 +228,7 @@ bool CommandLineUi::Answer(host::DialogModel& dialog)
     return true;
 }
 
-std::optional<std::string> CommandLineUi::SelectFile(const std::string&, LONG mode)
+std::optional<std::string> CommandLineUi::SelectFile(const std::string&, LONG mode, const std::string&)
 {
     // A file selector answers with a full path; the converter's is kept in
     // the preferences, so a relative one would break runs from elsewhere.
@@ -301,6 +301,12 @@ void CommandLineUi::ProgramProgress(const std::string& program, const std::strin
 {
     if (progress_)
         progress_->Program(program, argument, seconds, done);
+}
+
+void CommandLineUi::Status(const std::string& text, LONG percent)
+{
+    if (progress_)
+        progress_->Status(text, percent);
 }
 
 }  // namespace app

@@ -96,4 +96,9 @@ void Transcript::OnResult(LONG value)
     WriteLine(Event("result") + Field("value", std::to_string(value)));
 }
 
+void Transcript::OnStatus(const std::string& text)
+{
+    WriteLine(Event("status") + Field("text", JsonString(text)));
+}
+
 }  // namespace app

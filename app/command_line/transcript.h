@@ -26,6 +26,7 @@ public:
     void OnConsole(const std::string& text) override;
     void OnLaunch(const std::string& program, const std::string& argument, bool ok) override;
     void OnResult(LONG value) override;
+    void OnStatus(const std::string& text) override;
 
 private:
     void WriteLine(const std::string& fields);

@@ -1,7 +1,7 @@
 // The host's interactive terminal: a person answers the dialog, the file
-// selectors and the message boxes; console lines and progress are shown
-// while curses runs, and message and console texts are printed to standard
-// output once it has ended, so nothing is lost.
+// selectors and the message boxes; console lines, progress and the host's
+// status line are shown while curses runs, and message and console texts
+// are printed to standard output once curses has ended, so nothing is lost.
 #include "interactive_ui.h"
 
 #include <cstdio>
@@ -29,6 +29,7 @@ struct InteractiveUi::Screen {
     std::vector<std::string> kept;
     ProgressThrottle throttle;
     std::vector<HostCheckBox> hostBoxes;
+    ProgressState progress;
 
     bool Ready()
     {
@@ -39,20 +40,22 @@ struct InteractiveUi::Screen {
         return false;
     }
 
-    void ShowProgress(const std::string& text, bool done)
+    // Shows the progress state: throttled while it changes, at once when an
+    // activity ends.
+    void ShowProgress(bool activityEnded)
     {
-        if (!curses.Started())
+        if (!curses.Started() || !(activityEnded || throttle.Due()))
             return;
-        if (done) {
-            curses.SetProgress("");
-            // A failed program's output may have reached the terminal.
-            curses.RepaintAll();
-        }
-        else if (throttle.Due())
-            curses.SetProgress(text);
-        else
-            return;
+        if (activityEnded)
+            curses.RepaintAll();  // others may have written to the terminal meanwhile
+        curses.SetProgress(progress.Text());
         curses.Redraw();
+    }
+    void ShowActivity(const std::string& text, bool done)
+    {
+        bool ended = done && progress.HasActivity();
+        progress.SetActivity(done ? "" : text);
+        ShowProgress(ended);
     }
 };
 
@@ -86,7 +89,7 @@ void InteractiveUi::RunDialog(host::DialogModel& dialog)
         RunDialogView(screen_->curses, dialog, screen_->hostBoxes);
 }
 
-std::optional<std::string> InteractiveUi::SelectFile(const std::string& title, LONG mode)
+std::optional<std::string> InteractiveUi::SelectFile(const std::string& title, LONG mode, const std::string&)
 {
     if (!screen_->Ready())
         return std::nullopt;
@@ -116,13 +119,19 @@ void InteractiveUi::ShowConsole(const std::string& line)
 
 void InteractiveUi::FileProgress(const std::string& path, std::uint64_t bytes, bool done)
 {
-    screen_->ShowProgress(FileProgressText(path, bytes), done);
+    screen_->ShowActivity(FileProgressText(path, bytes), done);
 }
 
 void InteractiveUi::ProgramProgress(const std::string& program, const std::string& argument, double seconds,
                                     bool done)
 {
-    screen_->ShowProgress(ProgramProgressText(program, argument, seconds), done);
+    screen_->ShowActivity(ProgramProgressText(program, argument, seconds), done);
+}
+
+void InteractiveUi::Status(const std::string& text, LONG percent)
+{
+    screen_->progress.SetStatus(text, percent);
+    screen_->ShowProgress(text.empty());
 }
 
 }  // namespace app

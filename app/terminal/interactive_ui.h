@@ -23,12 +23,13 @@ public:
     static bool Available(std::string* why);
 
     void RunDialog(host::DialogModel& dialog) override;
-    std::optional<std::string> SelectFile(const std::string& title, LONG mode) override;
+    std::optional<std::string> SelectFile(const std::string& title, LONG mode, const std::string& current) override;
     void ShowMessage(const std::string& text) override;
     void ShowConsole(const std::string& line) override;
     void FileProgress(const std::string& path, std::uint64_t bytes, bool done) override;
     void ProgramProgress(const std::string& program, const std::string& argument, double seconds,
                          bool done) override;
+    void Status(const std::string& text, LONG percent) override;
 
 private:
     struct Screen;

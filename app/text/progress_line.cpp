@@ -64,6 +64,22 @@ bool ProgressThrottle::Due()
     return true;
 }
 
+void ProgressState::SetStatus(const std::string& text, long percent)
+{
+    status_ = text;
+    percent_ = text.empty() ? -1 : percent;
+}
+
+std::string ProgressState::Text() const
+{
+    std::string text = status_;
+    if (percent_ >= 0)
+        text += " (" + std::to_string(percent_) + "%)";
+    if (!activity_.empty())
+        text += (text.empty() ? "" : " - ") + activity_;
+    return text;
+}
+
 ProgressLine::ProgressLine(std::FILE* out) : out_(out) {}
 
 ProgressLine::~ProgressLine()
@@ -73,18 +89,31 @@ ProgressLine::~ProgressLine()
 
 void ProgressLine::File(const std::string& path, std::uint64_t bytes, bool done)
 {
-    if (done)
-        Clear();
-    else if (throttle_.Due())
-        Draw(FileProgressText(path, bytes));
+    bool ended = done && state_.HasActivity();
+    state_.SetActivity(done ? "" : FileProgressText(path, bytes));
+    Update(ended);
 }
 
 void ProgressLine::Program(const std::string& program, const std::string& argument, double seconds, bool done)
 {
-    if (done)
+    bool ended = done && state_.HasActivity();
+    state_.SetActivity(done ? "" : ProgramProgressText(program, argument, seconds));
+    Update(ended);
+}
+
+void ProgressLine::Status(const std::string& text, long percent)
+{
+    state_.SetStatus(text, percent);
+    Update(false);
+}
+
+void ProgressLine::Update(bool activityEnded)
+{
+    std::string text = state_.Text();
+    if (text.empty())
         Clear();
-    else if (throttle_.Due())
-        Draw(ProgramProgressText(program, argument, seconds));
+    else if (activityEnded || throttle_.Due())
+        Draw(text);
 }
 
 void ProgressLine::Clear()

@@ -1,6 +1,9 @@
-// One line of progress on a terminal: the file being written with its bytes
-// so far, or the program being run with how long it has taken. The texts and
-// the redraw throttle are shared with the interactive terminal's status line.
+// Progress on a terminal: the host's status line ("Exporting 12 of 3000:
+// Body", with its bar) and the current activity, a file being written with
+// its bytes so far or a program being run with how long it has taken. The
+// texts, their composition and the redraw throttle are shared with the
+// interactive terminal's status line; ProgressLine draws them on one
+// carriage-return-updated line of a terminal stream.
 #pragma once
 
 #include <chrono>
@@ -30,6 +33,23 @@ private:
     std::chrono::steady_clock::time_point lastDraw_{};
 };
 
+// What a progress display shows: "STATUS (40%) - ACTIVITY", each part
+// left out while it is empty.
+class ProgressState {
+public:
+    // The host's status line; an empty text clears it (and its bar).
+    void SetStatus(const std::string& text, long percent);
+    // The current activity; empty when it is done.
+    void SetActivity(const std::string& text) { activity_ = text; }
+    bool HasActivity() const { return !activity_.empty(); }
+    std::string Text() const;
+
+private:
+    std::string status_;
+    long percent_ = -1;
+    std::string activity_;
+};
+
 class ProgressLine {
 public:
     // Draws on `out`, which must be a terminal.
@@ -40,15 +60,21 @@ public:
 
     void File(const std::string& path, std::uint64_t bytes, bool done);
     void Program(const std::string& program, const std::string& argument, double seconds, bool done);
-    // Clears the line (before other output).
+    // The host's status line (percent -1: no bar).
+    void Status(const std::string& text, long percent);
+    // Clears the line (before other output); the next update draws it again.
     void Clear();
 
 private:
+    // Shows the state: throttled while it changes, at once when an
+    // activity ends, cleared when nothing is left to show.
+    void Update(bool activityEnded);
     void Draw(const std::string& text);
     int Width() const;
 
     std::FILE* out_;
     bool shown_ = false;
+    ProgressState state_;
     ProgressThrottle throttle_;
 };
 

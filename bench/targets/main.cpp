@@ -38,7 +38,7 @@ public:
         dialog.SetChecked(GADGET_CONVERT_XML, false);
         dialog.Press(GADGET_OK);
     }
-    std::optional<std::string> SelectFile(const std::string&, LONG) override { return folder_; }
+    std::optional<std::string> SelectFile(const std::string&, LONG, const std::string&) override { return folder_; }
     void ShowMessage(const std::string& text) override { lastMessage = text; }
     void ShowConsole(const std::string&) override {}
     std::string lastMessage;

@@ -11,6 +11,7 @@
 #include "c4d_modeling.h"
 #include "c4d_object.h"
 #include "c4d_plugin.h"
+#include "c4d_status.h"
 #include "c4d_string.h"
 #include "c4d_tag.h"
 #include "c4d_types.h"

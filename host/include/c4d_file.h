@@ -32,9 +32,10 @@ public:
     // Appends a path component.
     friend Filename operator+(const Filename& directory, const Filename& file);
 
-    // Asks the person for a file (flags 0 open, 1 save) or a directory (2);
-    // true when one was chosen, which then replaces this name (a value:
-    // nothing to release). `title` stays the caller's.
+    // Asks the person for a file (flags 0 open, 1 save) or a directory (2),
+    // starting from this name; true when one was chosen, which then
+    // replaces this name (a value: nothing to release). `title` stays the
+    // caller's.
     Bool FileSelect(LONG type, LONG flags, const String* title);
 
 private:

@@ -319,6 +319,28 @@ TEST_F(ProgressLineTest, RedrawsOneLineThrottledAndClearsItWhenDone)
     }
 }
 
+TEST_F(ProgressLineTest, ShowsTheStatusWithItsBarAndTheActivityAfterIt)
+{
+    app::ProgressState state;
+    EXPECT_EQ(state.Text(), "");
+    state.SetStatus("Exporting 12 of 3000: Body", -1);
+    EXPECT_EQ(state.Text(), "Exporting 12 of 3000: Body");
+    state.SetStatus("Exporting 12 of 3000: Body", 40);
+    state.SetActivity("Writing Body.mesh.xml (3.0 MiB)");
+    EXPECT_EQ(state.Text(), "Exporting 12 of 3000: Body (40%) - Writing Body.mesh.xml (3.0 MiB)");
+    state.SetStatus("", 40);
+    EXPECT_EQ(state.Text(), "Writing Body.mesh.xml (3.0 MiB)");
+
+    // On the line: a file's end redraws the status at once; clearing the
+    // status clears the line.
+    app::ProgressLine line(out_);
+    line.Status("Exporting 1 of 2: Body", -1);
+    line.File("/out/Body.mesh.xml", 10, false);  // throttled
+    line.File("/out/Body.mesh.xml", 20, true);
+    line.Status("", -1);
+    EXPECT_EQ(Written(), "\rExporting 1 of 2: Body\033[K\rExporting 1 of 2: Body\033[K\r\033[K");
+}
+
 TEST_F(ProgressLineTest, NeverWrapsALongLine)
 {
     app::ProgressLine line(out_);

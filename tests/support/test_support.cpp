@@ -131,7 +131,7 @@ void ScriptedUi::RunDialog(host::DialogModel& dialog)
         dialogScript(dialog);
 }
 
-std::optional<std::string> ScriptedUi::SelectFile(const std::string& title, LONG)
+std::optional<std::string> ScriptedUi::SelectFile(const std::string& title, LONG, const std::string&)
 {
     selectorTitles.push_back(title);
     if (fileAnswers.empty())

@@ -64,7 +64,7 @@ public:
     std::function<void(host::DialogModel&)> dialogScript;
 
     void RunDialog(host::DialogModel& dialog) override;
-    std::optional<std::string> SelectFile(const std::string& title, LONG mode) override;
+    std::optional<std::string> SelectFile(const std::string& title, LONG mode, const std::string& current) override;
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
     void ShowConsole(const std::string& line) override { console.push_back(line); }
 

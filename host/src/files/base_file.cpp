@@ -406,8 +406,10 @@ void BaseFile::Impl::Fail(const std::string& reason)
         return;
     failed_ = true;
     // Nothing half-written stays behind, and a full disk gets its space back.
-    if (mode_ == Mode::write)
+    if (mode_ == Mode::write) {
         Discard();
+        host::NoteFailure({path_, "", "could not be written", reason, ""});
+    }
     if (errorDialog_ != FILEDIALOG_ANY)
         return;
     const char* verb = mode_ == Mode::write ? "Cannot write" : "Cannot read";

@@ -92,7 +92,7 @@ Filename operator+(const Filename& directory, const Filename& file)
 Bool Filename::FileSelect(LONG, LONG flags, const String* title)
 {
     std::string titleText = title == nullptr ? std::string() : title->Utf8();
-    std::optional<std::string> answer = host::GetHostUi().SelectFile(titleText, flags);
+    std::optional<std::string> answer = host::GetHostUi().SelectFile(titleText, flags, path_.Utf8());
     if (answer && flags == GE_DIRECTORY && !IsDirectory(*answer)) {
         std::fprintf(stderr, "Not a directory: %s\n", answer->c_str());
         answer.reset();

@@ -1,9 +1,11 @@
-// The host's current UI and event listener, and the UI used when nobody
-// answers: dialogs close through their window, selectors are cancelled,
-// messages and console lines go to standard output.
+// The host's current UI and event listener, the UI used when nobody
+// answers (dialogs close through their window, selectors are cancelled,
+// messages and console lines go to standard output), and the record of the
+// failures the host saw.
 #include "host_ui.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace host {
 namespace {
@@ -18,7 +20,10 @@ void PrintLine(const std::string& text)
 class UnattendedUi : public HostUi {
 public:
     void RunDialog(DialogModel&) override {}
-    std::optional<std::string> SelectFile(const std::string&, LONG) override { return std::nullopt; }
+    std::optional<std::string> SelectFile(const std::string&, LONG, const std::string&) override
+    {
+        return std::nullopt;
+    }
     void ShowMessage(const std::string& text) override { PrintLine(text); }
     void ShowConsole(const std::string& line) override { PrintLine(line); }
 };
@@ -26,6 +31,7 @@ public:
 UnattendedUi unattendedUi;
 HostUi* currentUi = nullptr;
 EventListener* currentListener = nullptr;
+std::vector<HostFailure> noted;
 
 }  // namespace
 
@@ -51,6 +57,19 @@ EventListener* SetEventListener(EventListener* listener)
 EventListener* GetEventListener()
 {
     return currentListener;
+}
+
+void NoteFailure(const HostFailure& failure)
+{
+    noted.push_back(failure);
+    GetHostUi().Failure(failure);
+    if (currentListener != nullptr)
+        currentListener->OnFailure(failure);
+}
+
+std::vector<HostFailure> TakeFailures()
+{
+    return std::exchange(noted, {});
 }
 
 }  // namespace host
