@@ -7,10 +7,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "command_line_ui.h"
 #include "converted_meshes.h"
 #include "document_files.h"
+#include "failure_report.h"
 #include "host_ui.h"
 #include "interactive_ui.h"
 #include "launcher.h"
@@ -26,6 +28,7 @@ namespace {
 constexpr int EXIT_RETURNED_TRUE = 0;
 constexpr int EXIT_RETURNED_FALSE = 1;
 constexpr int EXIT_DID_NOT_RUN = 2;
+constexpr int EXIT_RAN_WITH_FAILURES = 3;
 
 int NotRun(const std::string& reason)
 {
@@ -129,6 +132,7 @@ int Run(const app::Options& options)
     }
     Bool result = 0;
     app::ConvertedMeshes converted(options.transcript ? &transcript : nullptr);
+    host::TakeFailures();
     {
         HostBinding binding(ui.get(), &converted);
         result = plugins.Execute(*command, document.get());
@@ -151,7 +155,12 @@ int Run(const app::Options& options)
         std::fprintf(stderr, "umbrix: %s\n", error.c_str());
     if (answerError)
         return NotRun(*answerError + "; nothing was exported");
-    return result ? EXIT_RETURNED_TRUE : EXIT_RETURNED_FALSE;
+    // After the UI has ended, so a terminal shows the list whole.
+    std::vector<host::HostFailure> failures = host::TakeFailures();
+    std::fputs(app::FailureReport(failures).c_str(), stderr);
+    if (!result)
+        return EXIT_RETURNED_FALSE;
+    return failures.empty() ? EXIT_RETURNED_TRUE : EXIT_RAN_WITH_FAILURES;
 }
 
 }  // namespace

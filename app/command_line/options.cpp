@@ -184,7 +184,15 @@ const char* UsageText()
            "  --list                  print the registered commands and run none\n"
            "  -h, --help              this text\n"
            "\n"
-           "Exit status: 0 the command returned 1, 1 it returned 0, 2 it did not run.\n";
+           "Exit status:\n"
+           "  0  the command ran and returned 1, and the host saw no failure\n"
+           "  1  the command returned 0 (cancelled, nothing to export)\n"
+           "  2  the command did not run (usage error, scene or plug-ins not loaded)\n"
+           "  3  the command ran and returned 1, but the host saw a failure: a file it\n"
+           "     could not write, or a converter that could not start, failed, was\n"
+           "     stopped by the time limit or wrote nothing; standard error then lists\n"
+           "     each failure in one line: the file, what failed, the converter's own\n"
+           "     error line and where its log was kept\n";
 }
 
 }  // namespace app

@@ -101,4 +101,13 @@ void Transcript::OnStatus(const std::string& text)
     WriteLine(Event("status") + Field("text", JsonString(text)));
 }
 
+void Transcript::OnFailure(const host::HostFailure& failure)
+{
+    WriteLine(Event("failure") + Field("file", JsonString(failure.file)) +
+              Field("program", failure.program.empty() ? "null" : JsonString(failure.program)) +
+              Field("what", JsonString(failure.what)) +
+              Field("detail", JsonString(failure.detail)) +
+              Field("log", failure.log.empty() ? "null" : JsonString(failure.log)));
+}
+
 }  // namespace app

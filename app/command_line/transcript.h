@@ -27,6 +27,7 @@ public:
     void OnLaunch(const std::string& program, const std::string& argument, bool ok) override;
     void OnResult(LONG value) override;
     void OnStatus(const std::string& text) override;
+    void OnFailure(const host::HostFailure& failure) override;
 
 private:
     void WriteLine(const std::string& fields);

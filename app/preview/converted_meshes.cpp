@@ -61,4 +61,16 @@ void ConvertedMeshes::OnResult(LONG value)
         next_->OnResult(value);
 }
 
+void ConvertedMeshes::OnStatus(const std::string& text)
+{
+    if (next_)
+        next_->OnStatus(text);
+}
+
+void ConvertedMeshes::OnFailure(const host::HostFailure& failure)
+{
+    if (next_)
+        next_->OnFailure(failure);
+}
+
 }  // namespace app

@@ -24,6 +24,8 @@ public:
     void OnConsole(const std::string& text) override;
     void OnLaunch(const std::string& program, const std::string& argument, bool ok) override;
     void OnResult(LONG value) override;
+    void OnStatus(const std::string& text) override;
+    void OnFailure(const host::HostFailure& failure) override;
 
 private:
     host::EventListener* next_;

@@ -25,9 +25,7 @@ void AppendVisible(std::string& out, unsigned int code)
     out += shown;
 }
 
-}  // namespace
-
-std::string TerminalSafe(const std::string& text)
+std::string Visible(const std::string& text, bool keepLineBreaks)
 {
     std::string out;
     out.reserve(text.size());
@@ -40,7 +38,8 @@ std::string TerminalSafe(const std::string& text)
             ++at;
             continue;
         }
-        bool kept = character.code == '\n' || character.code == '\t' || !IsControlCharacter(character.code);
+        bool layout = character.code == '\n' || character.code == '\t';
+        bool kept = (keepLineBreaks && layout) || !IsControlCharacter(character.code);
         if (kept)
             out.append(text, at, character.length);
         else
@@ -48,6 +47,18 @@ std::string TerminalSafe(const std::string& text)
         at += character.length;
     }
     return out;
+}
+
+}  // namespace
+
+std::string TerminalSafe(const std::string& text)
+{
+    return Visible(text, true);
+}
+
+std::string SingleLine(const std::string& text)
+{
+    return Visible(text, false);
 }
 
 }  // namespace app

@@ -11,5 +11,8 @@ namespace app {
 // ("^[" for ESC, "^?" for DEL), C1 controls "\u0080".."\u009f" and bytes
 // that are no valid UTF-8 "\xNN".
 std::string TerminalSafe(const std::string& text);
+// As TerminalSafe, with line breaks and tabs made visible too ("^J", "^I"),
+// so that the text stays on one line.
+std::string SingleLine(const std::string& text);
 
 }  // namespace app

@@ -3,6 +3,14 @@
 
 #include "c4d_file.h"
 
-// Runs `program` with `file` as its one argument (no shell), waits for it
-// and returns true only when it ran and exited with status 0.
+// Runs `program` on `file` and waits for it. The program really runs, as a
+// process of its own without a shell, on a copy of `file` in a fresh
+// scratch folder that is its working folder, with the copy's name as its
+// one argument; at the host's time limit it and everything it started are
+// stopped. True only when it ran, exited with status 0 and wrote at least
+// one file there, none of them empty, and those files have replaced the
+// files of the same names beside `file` (each one at once, by a rename).
+// Otherwise no file beside `file` has changed, the host reports the failure
+// with the program's own error line, and keeps the program's output and
+// log in the scratch folder.
 Bool GeExecuteProgram(const Filename& program, const Filename& file);

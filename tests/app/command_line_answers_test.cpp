@@ -108,7 +108,7 @@ TEST_F(OutputAnswerTest, ConverterDoesNotInheritTheTranscript)
 TEST_F(OutputAnswerTest, RelativeConverterIsRememberedAsAFullPath)
 {
     fs::create_directories(work / "tools");
-    fs::copy_file("/bin/true", work / "tools/convert");
+    fs::copy_file(UMBRIX_FAKE_CONVERTER, work / "tools/convert");
     testing_support::ProgramResult run = Run({"--object", "Cube", "--converter", "tools/convert", "--cancel"});
     EXPECT_EQ(run.status, 1) << run.err;
     const std::string preferences = ReadFile(home / "preferences.txt");

@@ -1,9 +1,12 @@
 // The host program `umbrix` run as a person runs it: inline scenes, the
 // export command's results and messages, its file names, the converter,
-// the command listing and the exit statuses, checked through the
-// transcript and the files written.
+// the command listing, the exit statuses and the closing list of failures,
+// checked through the transcript and the files written.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,9 +21,11 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::FileExists;
 using testing_support::ReadFile;
+using testing_support::ScratchRoot;
 using testing_support::TempDir;
 
-const char* const SUCCEEDING_CONVERTER = "/bin/true";
+// Writes NAME for NAME.xml, as OgreXMLConverter does.
+const char* const SUCCEEDING_CONVERTER = UMBRIX_FAKE_CONVERTER;
 const char* const OGRE_CONVERTER = UMBRIX_OGRE_CONVERTER;
 
 const std::string TRIANGLE = R"("points": [[0,0,0],[1,0,0],[0,1,0]], "polygons": [[0,1,2]])";
@@ -71,6 +76,8 @@ struct Outcome {
         return found;
     }
     std::vector<std::string> Messages() const { return Of("message"); }
+    // The lines of standard error that list a failure, after the heading.
+    std::vector<std::string> FailureLines() const;
 };
 
 std::vector<std::string> Lines(const std::string& text)
@@ -80,6 +87,18 @@ std::vector<std::string> Lines(const std::string& text)
     for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
         lines.push_back(text.substr(start, end - start));
     return lines;
+}
+
+const char* const FAILURE_HEADING = "umbrix: the command ran, but the host saw ";
+
+std::vector<std::string> Outcome::FailureLines() const
+{
+    std::vector<std::string> lines = Lines(err);
+    auto heading = std::find_if(lines.begin(), lines.end(),
+                                [](const std::string& line) { return line.rfind(FAILURE_HEADING, 0) == 0; });
+    if (heading == lines.end())
+        return {};
+    return {heading + 1, lines.end()};
 }
 
 std::vector<std::string> MessageEvents(const std::vector<std::string>& texts)
@@ -117,6 +136,15 @@ protected:
         return Outcome{result.status, result.out, result.err, Lines(ReadFile(transcript))};
     }
 
+    std::string Script(const std::string& name, const std::string& body, mode_t mode = 0755)
+    {
+        fs::create_directories(dir / "tools");
+        std::string path = dir / ("tools/" + name);
+        testing_support::WriteFile(path, "#!/bin/sh\n" + body);
+        chmod(path.c_str(), mode);
+        return path;
+    }
+
     std::vector<std::string> OutputFiles() const
     {
         std::vector<std::string> names;
@@ -126,6 +154,7 @@ protected:
         return names;
     }
 
+    ScratchRoot scratch;
     TempDir dir;
 };
 
@@ -201,7 +230,7 @@ TEST_F(ProgramTest, ExportAllWritesObjectsOfTheSameNameOneAfterTheOther)
     Outcome run = Umbrix(Scene({Polygon("Twin"), Polygon("Twin")}), {"--all", "--converter", SUCCEEDING_CONVERTER});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.Messages(), MessageEvents({"2 objects successfully exported."}));
-    EXPECT_EQ(OutputFiles(), std::vector<std::string>{"Twin.mesh.xml"});
+    EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"Twin.mesh", "Twin.mesh.xml"}));
     EXPECT_EQ(run.Of("launch").size(), 2u);
 }
 
@@ -218,25 +247,89 @@ TEST_F(ProgramTest, ConversionWithoutAConverterLocation)
     EXPECT_TRUE(all.Of("launch").empty());
 }
 
-TEST_F(ProgramTest, ConverterThatCannotBeStartedIsReportedPerFile)
+// The exit status says whether the run went through without a failure the
+// host saw; each failure is one line on standard error, with the
+// converter's own error line and its kept log.
+TEST_F(ProgramTest, ExitStatusTellsWhetherTheHostSawAFailure)
 {
-    const std::string missing = dir / "no-such-converter";
-    auto error = [](const std::string& path, const char* kind) {
-        return "An error occured while converting \"" + path + "\" to binary " + kind + ".";
+    const std::string cube = Scene({Polygon("Cube")});
+    const std::string cubeFile = app::JsonString(in("Cube.mesh.xml"));
+    const std::string longName(300, 'n');
+    const std::string vanishing = dir / "vanishing-converter";
+    struct Case {
+        const char* what;
+        std::string scene;
+        std::vector<std::string> args;
+        int status;
+        std::vector<std::string> lines;  // the start of each failure line
+        std::function<void()> before = [] {};
     };
-    Outcome single = Umbrix(Scene({Rigged("Arm")}), {"--object", "Arm", "--converter", missing});
-    EXPECT_EQ(single.status, 0) << single.err;
-    EXPECT_EQ(single.Messages(),
-              MessageEvents({error(in("Arm.mesh.xml"), "mesh"), error(in("Arm.skeleton.xml"), "skeleton")}));
-    ASSERT_EQ(single.Of("launch").size(), 2u);
-    EXPECT_EQ(single.Of("launch")[0], Event("launch", ",\"program\":" + app::JsonString(missing) +
-                                                          ",\"argument\":" + app::JsonString(in("Arm.mesh.xml")) +
-                                                          ",\"ok\":false"));
-
-    Outcome all = Umbrix(Scene({Rigged("Arm"), Polygon("Cube")}), {"--all", "-o", out()});
-    EXPECT_EQ(all.status, 0) << all.err;
-    EXPECT_EQ(all.Messages(), MessageEvents({error(in("Arm.mesh.xml"), "mesh"), error(in("Arm.skeleton.xml"), "skeleton"),
-                                             error(in("Cube.mesh.xml"), "mesh"), "2 objects successfully exported."}));
+    const std::vector<Case> cases = {
+        {"clean, single object", cube, {"--object", "Cube", "--converter", SUCCEEDING_CONVERTER}, 0, {}},
+        {"clean, export all", Scene({Rigged("Arm"), Polygon("Cube")}), {"--all", "--converter", SUCCEEDING_CONVERTER},
+         0, {}},
+        {"clean, no conversion", cube, {"--object", "Cube", "--no-convert"}, 0, {}},
+        {"converter exits with an error", cube,
+         {"--object", "Cube", "--converter",
+          Script("fails", "echo 'Reading'\necho '\033[31;1mError: Material with the name M already exists.\033[0m'"
+                          "\necho 'Unregistering'\nexit 3\n")},
+         3, {cubeFile + ": fails exited with status 3: Error: Material with the name M already exists. (log: "}},
+        {"converter crashes", cube, {"--object", "Cube", "--converter", Script("crashes", "kill -SEGV $$\n")}, 3,
+         {cubeFile + ": crashes was killed by signal 11 (log: "}},
+        {"converter stopped by the time limit", cube,
+         {"--object", "Cube", "--converter", Script("hangs", "sleep 30\n"), "--converter-timeout", "0.3"}, 3,
+         {cubeFile + ": hangs was stopped after the time limit of 0.3 s (log: "}},
+        {"converter writes nothing", cube, {"--object", "Cube", "--converter", "/bin/true"}, 3,
+         {cubeFile + ": true wrote nothing (log: "}},
+        {"converter writes an empty file", cube,
+         {"--object", "Cube", "--converter", Script("empty", ": > \"${1%.xml}\"\n")}, 3,
+         {cubeFile + ": empty wrote an empty Cube.mesh (log: "}},
+        {"remembered converter gone", cube, {"--object", "Cube"}, 3,
+         {cubeFile + ": vanishing-converter could not start: No such file or directory"},
+         [&] {
+             fs::copy_file(SUCCEEDING_CONVERTER, vanishing);
+             testing_support::RunUmbrix({"--plugin-home", home(), "--converter", vanishing, "--cancel"}, out());
+             fs::remove(vanishing);
+         }},
+        {"every file of export all", Scene({Rigged("Arm"), Polygon("Cube")}),
+         {"--all", "--converter", Script("fails2", "echo 'Error: broken' >&2\nexit 1\n")}, 3,
+         {app::JsonString(in("Arm.mesh.xml")) + ": fails2 exited with status 1: Error: broken (log: ",
+          app::JsonString(in("Arm.skeleton.xml")) + ": fails2 exited with status 1: Error: broken (log: ",
+          cubeFile + ": fails2 exited with status 1: Error: broken (log: "}},
+        {"file that cannot be written", Scene({Polygon(longName)}), {"--all", "--no-convert"}, 3,
+         {app::JsonString(in(longName + ".mesh.xml")) + ": could not be written: "}},
+        {"cancelled", cube, {"--object", "Cube", "--converter", SUCCEEDING_CONVERTER, "--cancel"}, 1, {}},
+        {"nothing to export", Scene({R"({ "type": "camera", "name": "Cam" })"}), {"--all"}, 1, {}},
+        {"empty document", Scene({}), {"--all", "--converter", "/bin/true"}, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& file : OutputFiles())
+            fs::remove_all(in(file));
+        fs::remove(home() + "/preferences.txt");
+        c.before();
+        Outcome run = Umbrix(c.scene, c.args);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        std::vector<std::string> lines = run.FailureLines();
+        ASSERT_EQ(lines.size(), c.lines.size()) << run.err;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_EQ(lines[i].rfind("umbrix: " + c.lines[i], 0), 0u) << lines[i];
+        if (c.lines.empty())
+            EXPECT_EQ(run.err.find("umbrix:"), std::string::npos) << run.err;
+        else
+            EXPECT_NE(run.err.find(FAILURE_HEADING + std::to_string(c.lines.size())), std::string::npos) << run.err;
+        EXPECT_EQ(run.Of("failure").size(), c.lines.size());
+        EXPECT_EQ(run.out.find('\033'), std::string::npos);
+        EXPECT_EQ(run.err.find('\033'), std::string::npos);
+        EXPECT_FALSE(FileExists(in("OgreXMLConverter.log")));
+        // Only a failed conversion keeps its scratch folder, the one it names.
+        std::size_t logs = 0;
+        for (const std::string& line : lines)
+            logs += line.find("(log: " + scratch.Path() + "/umbrix-convert-") != std::string::npos;
+        EXPECT_EQ(scratch.Kept().size(), logs);
+        for (const std::string& kept : scratch.Kept())
+            fs::remove_all(scratch.Path() + "/" + kept);
+    }
 }
 
 TEST_F(ProgramTest, BoneWithoutRestrictionTagSwitchesSkeletonsOffForTheRestOfTheRun)
@@ -257,7 +350,7 @@ TEST_F(ProgramTest, NullObjectWithBonesBelowItsChildrenGetsNoSkeletonFile)
     std::string rig = R"({ "type": "null", "name": "Rig", "children": [ )" + Rigged("Body") + " ] }";
     Outcome run = Umbrix(Scene({rig}), {"--object", "Rig", "--converter", SUCCEEDING_CONVERTER});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(OutputFiles(), std::vector<std::string>{"Rig.mesh.xml"});
+    EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"Rig.mesh", "Rig.mesh.xml"}));
     // The child's bones weight its submesh, but the null object has no bones
     // of its own: no skeleton file, so no link to one, no conversion and no
     // message for it.
@@ -341,6 +434,37 @@ TEST_F(ProgramTest, WholeJobWithOgreXmlConverterOnTheDemoDocument)
     }
     EXPECT_GT(meshes, 0);
     EXPECT_GT(skeletons, 0);
+    // Its log went into the scratch folders, which are gone with the success.
+    EXPECT_FALSE(FileExists(in("OgreXMLConverter.log")));
+    EXPECT_TRUE(scratch.Kept().empty());
+}
+
+TEST_F(ProgramTest, OgreXmlConvertersOwnErrorLineIsListed)
+{
+    if (!FileExists(OGRE_CONVERTER))
+        GTEST_SKIP() << OGRE_CONVERTER << " is not installed";
+    // A null object without children: a mesh without bounds, which the
+    // converter refuses after it has begun to write.
+    testing_support::WriteFile(in("Empty.mesh"), "earlier binary");
+    Outcome run = Umbrix(Scene({R"({ "type": "null", "name": "Empty" })"}),
+                         {"--object", "Empty", "--converter", OGRE_CONVERTER});
+    EXPECT_EQ(run.status, 3) << run.err;
+    std::vector<std::string> lines = run.FailureLines();
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_EQ(lines[0].rfind("umbrix: " + app::JsonString(in("Empty.mesh.xml")) +
+                                 ": OgreXMLConverter exited with status 1: Error: The Mesh you have supplied does "
+                                 "not have its bounds completely defined.",
+                             0),
+              0u)
+        << lines[0];
+    EXPECT_EQ(run.out.find('\033'), std::string::npos);
+    EXPECT_EQ(run.err.find('\033'), std::string::npos);
+    EXPECT_EQ(ReadFile(in("Empty.mesh")), "earlier binary");
+    EXPECT_FALSE(FileExists(in("OgreXMLConverter.log")));
+    ASSERT_EQ(scratch.Kept().size(), 1u);
+    const std::string kept = scratch.Path() + "/" + scratch.Kept()[0];
+    EXPECT_NE(lines[0].find("(log: " + kept + ")"), std::string::npos) << lines[0];
+    EXPECT_NE(ReadFile(kept + "/OgreXMLConverter.log").find("bounds completely defined"), std::string::npos);
 }
 
 TEST_F(ProgramTest, ListPrintsEachCommandWithItsState)
@@ -396,6 +520,8 @@ TEST_F(ProgramTest, HelpDescribesTheCommandLine)
     testing_support::ProgramResult help = testing_support::RunUmbrix({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("usage: umbrix [SCENE] [OPTIONS]"), std::string::npos);
+    for (const char* status : {"  0  ", "  1  ", "  2  ", "  3  "})
+        EXPECT_NE(help.out.find(std::string("\n") + status), std::string::npos) << status;
 }
 
 TEST_F(ProgramTest, PluginWhoseIconIsMissingIsNotRegistered)

@@ -1,11 +1,16 @@
-// The program launcher: exit statuses, the file passed as data, programs
-// that cannot start, the time limit, output of failed runs and progress.
+// The program launcher: a real process without a shell, run on a copy of
+// the file in a scratch folder; what it wrote replaces the files beside the
+// original only when the run succeeded and the output is whole; failures
+// noted with the program's own error line and its kept log; the time limit
+// and the end of the program's whole process group; progress.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <vector>
 
 #include "c4d_general.h"
@@ -16,8 +21,10 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using testing_support::FileExists;
 using testing_support::ReadFile;
+using testing_support::ScratchRoot;
 using testing_support::ScriptedUi;
 using testing_support::TempDir;
 using testing_support::WriteFile;
@@ -45,6 +52,7 @@ public:
         bool ok;
     };
     std::vector<Launch> launches;
+    std::vector<host::HostFailure> failures;
 
     void OnDialog(const std::string&, LONG) override {}
     void OnSelect(const std::string&, LONG, const std::optional<std::string>&) override {}
@@ -55,6 +63,7 @@ public:
         launches.push_back({program, argument, ok});
     }
     void OnResult(LONG) override {}
+    void OnFailure(const host::HostFailure& failure) override { failures.push_back(failure); }
 
 private:
     host::EventListener* previous_;
@@ -71,78 +80,155 @@ public:
 
 class LauncherTest : public testing::Test {
 protected:
-    void SetUp() override { host::ResetFaults(); }
+    void SetUp() override
+    {
+        host::ResetFaults();
+        host::TakeFailures();
+        WriteFile(model, "<mesh/>\n");
+    }
     void TearDown() override
     {
         host::ResetFaults();
         host::SetLaunchTimeLimit(host::kDefaultLaunchTimeLimitSeconds);
+        host::TakeFailures();
     }
 
-    // Runs and returns the result, with what it wrote to standard error.
-    bool Run(const std::string& program, const std::string& file, std::string* errors = nullptr)
+    // Runs and returns the result; nothing reaches standard error.
+    bool Run(const std::string& program, const std::string& file)
     {
         testing::internal::CaptureStderr();
         bool ok = GeExecuteProgram(NameOf(program), NameOf(file));
-        std::string captured = testing::internal::GetCapturedStderr();
-        if (errors != nullptr)
-            *errors = captured;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         return ok;
     }
+    // The one failure the last run noted.
+    host::HostFailure OnlyFailure()
+    {
+        std::vector<host::HostFailure> noted = host::TakeFailures();
+        EXPECT_EQ(noted.size(), 1u);
+        return noted.empty() ? host::HostFailure{} : noted.front();
+    }
+    // A converter that runs `body` after writing NAME for NAME.xml.
+    std::string Converter(const std::string& name, const std::string& body = "")
+    {
+        return WriteScript(dir, name, "printf 'binary of %s' \"$1\" > \"${1%.xml}\"\n" + body);
+    }
 
+    ScratchRoot scratch;
     TempDir dir;
+    const std::string model = dir / "model.mesh.xml";
     ProgressUi ui;
     LaunchRecorder recorder;
 };
 
-TEST_F(LauncherTest, SuccessOnlyForExitStatusZero)
+TEST_F(LauncherTest, SuccessPutsTheOutputBesideTheFileAndLeavesNoScratchFolder)
 {
-    std::string errors;
-    EXPECT_TRUE(Run("/bin/true", "model.mesh.xml", &errors));
-    EXPECT_EQ(errors, "");
-    EXPECT_FALSE(Run("/bin/false", "model.mesh.xml", &errors));
-    EXPECT_NE(errors.find("exited with status 1"), std::string::npos) << errors;
-    std::string killer = WriteScript(dir, "killer", "kill -9 $$\n");
-    EXPECT_FALSE(Run(killer, "x", &errors));
-    EXPECT_NE(errors.find("killed by signal 9"), std::string::npos) << errors;
-
-    ASSERT_EQ(recorder.launches.size(), 3u);
-    EXPECT_EQ(recorder.launches[0].program, "/bin/true");
-    EXPECT_EQ(recorder.launches[0].argument, "model.mesh.xml");
+    std::string converter = Converter("convert", "echo 'Error: only a warning'\n");
+    WriteFile(dir / "model.mesh", "earlier binary");
+    EXPECT_TRUE(Run(converter, model));
+    EXPECT_EQ(ReadFile(dir / "model.mesh"), "binary of model.mesh.xml");
+    EXPECT_EQ(ReadFile(model), "<mesh/>\n");
+    EXPECT_TRUE(host::TakeFailures().empty());
+    EXPECT_TRUE(scratch.Kept().empty());
+    ASSERT_EQ(recorder.launches.size(), 1u);
+    EXPECT_EQ(recorder.launches[0].program, converter);
+    EXPECT_EQ(recorder.launches[0].argument, model);
     EXPECT_TRUE(recorder.launches[0].ok);
-    EXPECT_FALSE(recorder.launches[1].ok);
+}
+
+TEST_F(LauncherTest, TheProgramWorksOnACopyInAScratchFolderOfItsOwn)
+{
+    // It sees its working folder, its argument and how many it got; its log
+    // goes into its working folder, and it writes into its input.
+    std::string probe = WriteScript(dir, "probe",
+                                    "printf '%s|%s|%s' \"$(pwd)\" \"$#\" \"$1\" > \"${1%.xml}\"\n"
+                                    "echo log > OgreXMLConverter.log\necho damaged > \"$1\"\n");
+    ASSERT_TRUE(Run(probe, model));
+    std::string seen = ReadFile(dir / "model.mesh");
+    EXPECT_EQ(seen.find(scratch.Path() + "/umbrix-convert-"), 0u) << seen;
+    EXPECT_NE(seen.find("|1|model.mesh.xml"), std::string::npos) << seen;
+    EXPECT_EQ(ReadFile(model), "<mesh/>\n") << "the original is not the program's to change";
+    EXPECT_FALSE(FileExists(dir / "OgreXMLConverter.log"));
+    EXPECT_FALSE(FileExists("OgreXMLConverter.log"));
+    EXPECT_TRUE(scratch.Kept().empty());
+}
+
+TEST_F(LauncherTest, EveryKindOfFailureLeavesTheEarlierFilesAndKeepsTheLog)
+{
+    struct Case {
+        const char* name;
+        std::string body;  // after the converter has written its output
+        bool writes;       // writes NAME at all
+        std::string what;
+        std::string detail;
+    };
+    const Case cases[] = {
+        {"exits with an error",
+         "echo 'Reading model'\n"
+         "echo '\033[31;1mError: Material with the name M already exists.\033[0m' >&2\n"
+         "echo 'Unregistering'\nexit 3\n",
+         true, "exits with an error exited with status 3", "Error: Material with the name M already exists."},
+        {"crashes", "echo 'about to crash'\nkill -SEGV $$\n", true, "crashes was killed by signal 11",
+         "about to crash"},
+        {"writes nothing", "exit 0\n", false, "writes nothing wrote nothing", ""},
+        {"writes an empty file", ": > \"${1%.xml}\"\n", true, "writes an empty file wrote an empty model.mesh", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(dir / "model.mesh", "earlier binary");
+        std::string program = c.writes ? Converter(c.name, c.body) : WriteScript(dir, c.name, c.body);
+        EXPECT_FALSE(Run(program, model));
+        EXPECT_EQ(ReadFile(dir / "model.mesh"), "earlier binary");
+        host::HostFailure failure = OnlyFailure();
+        EXPECT_EQ(failure.file, model);
+        EXPECT_EQ(failure.program, program);
+        EXPECT_EQ(failure.what, c.what);
+        EXPECT_EQ(failure.detail, c.detail);
+        // The log is kept, without the input's copy or the half-written output.
+        ASSERT_FALSE(failure.log.empty());
+        EXPECT_EQ(fs::path(failure.log).parent_path(), scratch.Path());
+        std::vector<std::string> kept;
+        for (const fs::directory_entry& entry : fs::directory_iterator(failure.log))
+            kept.push_back(entry.path().filename().string());
+        EXPECT_EQ(kept, std::vector<std::string>{"converter-output.log"});
+        std::string log = ReadFile(failure.log + "/converter-output.log");
+        EXPECT_EQ(log.find('\033'), std::string::npos) << "no terminal codes in the log";
+        fs::remove_all(failure.log);
+    }
 }
 
 TEST_F(LauncherTest, AnExitThatCannotBeCollectedIsNoSuccess)
 {
     // With SIGCHLD ignored the system reaps the child and its status is lost.
+    std::string converter = Converter("convert");
     struct sigaction ignore {}, previous {};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGCHLD, &ignore, &previous);
-    std::string errors;
-    bool ok = Run("/bin/true", "x", &errors);
+    bool ok = Run(converter, model);
     sigaction(SIGCHLD, &previous, nullptr);
     EXPECT_FALSE(ok);
-    EXPECT_NE(errors.find("cannot wait for it"), std::string::npos) << errors;
+    EXPECT_NE(OnlyFailure().what.find("could not be waited for"), std::string::npos);
+    EXPECT_FALSE(FileExists(dir / "model.mesh"));
 }
 
 TEST_F(LauncherTest, TheFileIsPassedAsOneArgumentWithoutAShell)
 {
-    std::string echo = WriteScript(dir, "echo arg", "printf '%s|%s' \"$#\" \"$1\" > \"$(dirname \"$0\")/seen\"\n");
+    std::string echo = WriteScript(dir, "echo arg", "printf '%s|%s' \"$#\" \"$1\" > \"$1.seen\"\n");
     const std::string files[] = {
         dir / "a model; rm -rf x $(touch pwned) `touch pwned` \"quoted\" 'single' *.xml",
         dir / "line\nbreak & | > <.mesh.xml",
+        dir / "-h.mesh.xml",  // starts like an option
     };
     for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        WriteFile(file, "<mesh/>");
         ASSERT_TRUE(Run(echo, file));
-        EXPECT_EQ(ReadFile(dir / "seen"), "1|" + file);
+        std::string name = fs::path(file).filename().string();
+        EXPECT_EQ(ReadFile(file + ".seen"), "1|" + std::string(name[0] == '-' ? "./" : "") + name);
     }
     EXPECT_FALSE(FileExists(dir / "pwned"));
     EXPECT_FALSE(FileExists("pwned"));
-
-    // A relative name that starts like an option stays a file name.
-    ASSERT_TRUE(Run(echo, "-h.mesh.xml"));
-    EXPECT_EQ(ReadFile(dir / "seen"), "1|./-h.mesh.xml");
-    EXPECT_EQ(recorder.launches.back().argument, "-h.mesh.xml");
+    EXPECT_EQ(recorder.launches.back().argument, dir / "-h.mesh.xml");
 }
 
 TEST_F(LauncherTest, ProgramsThatCannotStartGiveFalseWithAReason)
@@ -158,71 +244,104 @@ TEST_F(LauncherTest, ProgramsThatCannotStartGiveFalseWithAReason)
         {"", "no program given"},
     };
     for (const auto& c : cases) {
-        std::string errors;
-        EXPECT_FALSE(Run(c.program, "x.xml", &errors)) << c.program;
-        EXPECT_NE(errors.find(c.reason), std::string::npos) << errors;
+        SCOPED_TRACE(c.program);
+        EXPECT_FALSE(Run(c.program, model));
+        host::HostFailure failure = OnlyFailure();
+        EXPECT_NE(failure.what.find("could not start"), std::string::npos) << failure.what;
+        EXPECT_EQ(failure.detail, c.reason);
+        EXPECT_EQ(failure.log, "");
     }
     EXPECT_EQ(recorder.launches.size(), 4u);
+    EXPECT_EQ(recorder.failures.size(), 4u);
     EXPECT_TRUE(ui.steps.empty()) << "nothing ran";
+    EXPECT_TRUE(scratch.Kept().empty());
 }
 
 TEST_F(LauncherTest, AnInjectedLaunchFaultStartsNothing)
 {
-    std::string marker = WriteScript(dir, "marker", "touch \"$(dirname \"$0\")/ran\"\n");
+    std::string marker = Converter("marker", "touch \"" + dir / "ran" + "\"\n");
     host::FailNth(host::Fault::launch, 1);
-    EXPECT_FALSE(Run(marker, "x"));
+    EXPECT_FALSE(Run(marker, model));
     EXPECT_FALSE(FileExists(dir / "ran"));
-    EXPECT_TRUE(Run(marker, "x"));
+    EXPECT_EQ(OnlyFailure().detail, "injected launch failure");
+    EXPECT_TRUE(Run(marker, model));
     EXPECT_TRUE(FileExists(dir / "ran"));
     ASSERT_EQ(recorder.launches.size(), 2u);
     EXPECT_FALSE(recorder.launches[0].ok);
 }
 
-TEST_F(LauncherTest, AProgramOverTheTimeLimitIsStopped)
+// A converter stopped halfway through its output leaves the earlier binary
+// whole, and so does whatever it started.
+TEST_F(LauncherTest, AProgramOverTheTimeLimitIsStoppedWithEverythingItStarted)
 {
     host::SetLaunchTimeLimit(0.3);
-    std::string errors;
+    WriteFile(dir / "model.mesh", "earlier binary");
+    std::string halfway = WriteScript(dir, "halfway",
+                                      "printf 'half' > \"${1%.xml}\"\n"
+                                      "(sleep 0.5; echo late > \"" + dir / "model.mesh" + "\") &\n"
+                                      "sleep 30\n");
     auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(Run("/bin/sleep", "30", &errors));
+    EXPECT_FALSE(Run(halfway, model));
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(seconds, 10.0);
-    EXPECT_NE(errors.find("time limit of 0.3 s"), std::string::npos) << errors;
-
-    // The limit reaches what the program started, which would otherwise keep running.
-    std::string parent = WriteScript(dir, "parent", "sleep 30\n");
-    start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(Run(parent, "x"));
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 10.0);
+    host::HostFailure failure = OnlyFailure();
+    EXPECT_EQ(failure.what, "halfway was stopped after the time limit of 0.3 s");
+    EXPECT_FALSE(failure.log.empty());
+    // Had the background writer survived, it would have written by now.
+    usleep(1000000);
+    EXPECT_EQ(ReadFile(dir / "model.mesh"), "earlier binary");
 }
 
-TEST_F(LauncherTest, OutputIsShownOnlyWhenTheRunFails)
+TEST_F(LauncherTest, WhatTheProgramLeftRunningEndsWithIt)
 {
-    std::string chatty = WriteScript(dir, "OgreXMLConverter",
-                                     "echo \"Reading $1\"\necho 'Parse error' >&2\n"
-                                     "[ \"$1\" = good ] && exit 0\nexit 3\n");
-    std::string errors;
-    EXPECT_TRUE(Run(chatty, "good", &errors));
-    EXPECT_EQ(errors, "");
-    EXPECT_FALSE(Run(chatty, "bad", &errors));
-    EXPECT_NE(errors.find("OgreXMLConverter: Reading bad\n"), std::string::npos) << errors;
-    EXPECT_NE(errors.find("\nOgreXMLConverter: Parse error\n"), std::string::npos) << errors;
-    EXPECT_NE(errors.find(chatty + ": exited with status 3"), std::string::npos) << errors;
+    std::string pidFile = dir / "background.pid";
+    std::string leaves = Converter("leaves", "sleep 30 &\necho $! > \"" + pidFile + "\"\n");
+    EXPECT_TRUE(Run(leaves, model));
+    pid_t background = static_cast<pid_t>(std::stol(ReadFile(pidFile)));
+    // Killed and reaped by init, or a zombie of this process at most.
+    bool gone = false;
+    for (int i = 0; i < 100 && !gone; ++i) {
+        std::string state = ReadFile("/proc/" + std::to_string(background) + "/stat");
+        gone = state.empty() || state.find(") Z ") != std::string::npos;
+        if (!gone)
+            usleep(20000);
+    }
+    EXPECT_TRUE(gone);
+}
+
+TEST_F(LauncherTest, OutputsReachAnotherFileSystemWhole)
+{
+    // A scratch folder on another file system than the target: the output
+    // is copied into the target folder and renamed into place there.
+    struct stat here {}, shm {};
+    if (stat(dir.Path().c_str(), &here) != 0 || stat("/dev/shm", &shm) != 0 || here.st_dev == shm.st_dev ||
+        access("/dev/shm", W_OK) != 0)
+        GTEST_SKIP() << "no writable /dev/shm on another file system";
+    setenv("TMPDIR", "/dev/shm", 1);
+    std::string converter = Converter("convert");
+    bool ok = Run(converter, model);
+    setenv("TMPDIR", scratch.Path().c_str(), 1);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(ReadFile(dir / "model.mesh"), "binary of model.mesh.xml");
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir.Path()))
+        EXPECT_EQ(entry.path().filename().string().find(".umbrix-part-"), std::string::npos) << entry.path();
 }
 
 TEST_F(LauncherTest, LargeOutputNeitherBlocksNorFloodsStandardError)
 {
-    // 4 MB of output, more than any pipe holds.
-    std::string flood = WriteScript(dir, "flood", "head -c 4000000 /dev/zero | tr '\\0' 'x' | fold -w 100\nexit 1\n");
-    std::string errors;
-    EXPECT_FALSE(Run(flood, "x", &errors));
-    EXPECT_LT(errors.size(), 2 * host::kLaunchOutputKeptBytes);
-    EXPECT_NE(errors.find("bytes of earlier output left out"), std::string::npos);
+    // 4 MB of output, more than any pipe holds; the error line is its last.
+    std::string flood = WriteScript(dir, "flood",
+                                    "head -c 4000000 /dev/zero | tr '\\0' 'x' | fold -w 100\n"
+                                    "echo\necho 'last words'\nexit 1\n");
+    EXPECT_FALSE(Run(flood, model));
+    host::HostFailure failure = OnlyFailure();
+    EXPECT_EQ(failure.detail, "last words");
+    EXPECT_GT(fs::file_size(failure.log + "/converter-output.log"), 4000000u);
 }
 
 TEST_F(LauncherTest, ProgressWhileRunningAndOnceAtTheEnd)
 {
-    EXPECT_TRUE(Run("/bin/sleep", "0.7"));
+    EXPECT_TRUE(Run(Converter("slow", "sleep 0.7\n"), model));
     ASSERT_GE(ui.steps.size(), 3u);
     EXPECT_LE(ui.steps.size(), 10u);
     EXPECT_TRUE(ui.steps.back());

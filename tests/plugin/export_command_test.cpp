@@ -24,7 +24,8 @@ using host::DialogModel;
 using testing_support::ScriptedUi;
 using testing_support::TempDir;
 
-const char* const CONVERTER = "/bin/true";
+// Writes NAME for NAME.xml, as OgreXMLConverter does.
+const char* const CONVERTER = UMBRIX_FAKE_CONVERTER;
 
 // Two polygon objects without bones and one with a bone.
 const char* const SCENE = R"({

@@ -27,7 +27,8 @@ using reliability::CountStarting;
 using reliability::ExportRun;
 using testing_support::TempDir;
 
-const char* const CONVERTER = "/bin/true";
+// Writes NAME for NAME.xml, as OgreXMLConverter does.
+const char* const CONVERTER = UMBRIX_FAKE_CONVERTER;
 
 // The demo document's exportable objects and the files each one gets.
 const std::map<std::string, std::vector<std::string>> DEMO_FILES = {
@@ -208,8 +209,9 @@ std::map<std::string, std::string>* DemoFaultTest::oldFiles = nullptr;
 
 TEST_F(DemoFaultTest, EarlierAndNewExportsDifferInEveryFile)
 {
-    ASSERT_EQ(newFiles->size(), 3u);
-    ASSERT_EQ(oldFiles->size(), 3u);
+    // Three XML files and the converter's binary of each.
+    ASSERT_EQ(newFiles->size(), 6u);
+    ASSERT_EQ(oldFiles->size(), 6u);
     for (const auto& [name, content] : *newFiles)
         EXPECT_NE(content, oldFiles->at(name)) << name;
 }

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@ using reliability::ExportChoices;
 using reliability::CountStarting;
 using reliability::ExportRun;
 using testing_support::TempDir;
+namespace fs = std::filesystem;
 
 const std::vector<std::string> DEMO_FILES = {"Body.mesh.xml", "Body.skeleton.xml", "Props.mesh.xml"};
 const char* const NO_CONVERTER = "You must select the location of your converter (OgreXMLConverter.exe).";
@@ -282,41 +284,57 @@ protected:
                                            out.Path()});
     }
 
+    testing_support::ScratchRoot scratch;
     TempDir scene, tools, home, out;
 };
 
-TEST_F(BadConverterTest, EveryFileGetsItsConversionErrorAndStaysWhole)
+// The earlier binary files stand beside the XML files; a converter that
+// fails, crashes or is stopped, even halfway through writing, leaves them
+// as they were, and the run ends with status 3 and one line per file.
+TEST_F(BadConverterTest, EveryFileGetsItsConversionErrorAndEarlierBinariesStayWhole)
 {
     struct Case {
         const char* name;
         std::string converter;
-        const char* reason;  // what the host says on standard error
+        const char* reason;  // what the failure line says
     };
+    // Each begins to write its output in place of the binary, as
+    // OgreXMLConverter does, before it fails.
+    const std::string writeHalf = "printf 'half' > \"${1%.xml}\"\n";
+    const char* const stopped = "was stopped after the time limit of 0.3 s";
     const std::vector<Case> cases = {
-        {"a directory", tools.Path(), "cannot start"},
-        {"missing", tools / "missing", "cannot start"},
-        {"not executable", Script("plain", "exit 0", 0644), "cannot start"},
-        {"fails", Script("fails", "echo broken >&2; exit 3"), "exited with status 3"},
-        {"crashes", Script("crashes", "kill -SEGV $$"), "killed by signal"},
-        {"hangs", Script("hangs", "sleep 30"), "stopped after the time limit of 0.3 s"},
-        {"hangs in a child", Script("forks", "sleep 30 & wait"), "stopped after the time limit of 0.3 s"},
+        {"fails", Script("fails", writeHalf + "echo 'Error: broken' >&2; exit 3"),
+         "exited with status 3: Error: broken"},
+        {"crashes", Script("crashes", writeHalf + "kill -SEGV $$"), "was killed by signal 11"},
+        {"hangs", Script("hangs", writeHalf + "sleep 30"), stopped},
+        {"hangs in a child", Script("forks", writeHalf + "sleep 30 & wait"), stopped},
     };
     // The program's initial choices: no UV coordinates, no material names.
     ExportChoices programDefaults;
     programDefaults.uv = false;
     programDefaults.material = false;
-    const std::map<std::string, std::string> expected = CleanDemoFiles(programDefaults);
+    std::map<std::string, std::string> expected = CleanDemoFiles(programDefaults);
+    for (const char* binary : {"Body.mesh", "Body.skeleton", "Props.mesh"})
+        expected[binary] = std::string("earlier binary of ") + binary;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        for (const auto& [name, content] : expected)
+            testing_support::WriteFile(out / name, content);
         testing_support::ProgramResult result = Export(c.converter);
-        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.status, 3) << result.err;
         EXPECT_NE(result.out.find(CONVERSION_ERROR + out / "Body.mesh.xml\" to binary mesh."), std::string::npos);
         EXPECT_NE(result.out.find(CONVERSION_ERROR + out / "Body.skeleton.xml\" to binary skeleton."),
                   std::string::npos);
         EXPECT_NE(result.out.find(CONVERSION_ERROR + out / "Props.mesh.xml\" to binary mesh."), std::string::npos);
-        EXPECT_NE(result.out.find("2 objects successfully exported."), std::string::npos);
-        EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+        for (const char* file : {"Body.mesh.xml", "Body.skeleton.xml", "Props.mesh.xml"})
+            EXPECT_NE(result.err.find("umbrix: \"" + out / file + "\": " + fs::path(c.converter).filename().string() +
+                                      " " + c.reason + " (log: " + scratch.Path() + "/umbrix-convert-"),
+                      std::string::npos)
+                << file << " in " << result.err;
         EXPECT_EQ(reliability::ReadDirectory(out.Path()).files, expected);
+        EXPECT_EQ(scratch.Kept().size(), 3u);
+        for (const std::string& kept : scratch.Kept())
+            fs::remove_all(scratch.Path() + "/" + kept);
     }
 }
 

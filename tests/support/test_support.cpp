@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +35,33 @@ TempDir::~TempDir()
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
                                  ignored);
     std::filesystem::remove_all(path_, ignored);
+}
+
+ScratchRoot::ScratchRoot()
+{
+    if (const char* previous = std::getenv("TMPDIR"))
+        previous_ = previous;
+    setenv("TMPDIR", folder_.Path().c_str(), 1);
+}
+
+ScratchRoot::~ScratchRoot()
+{
+    if (previous_)
+        setenv("TMPDIR", previous_->c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+}
+
+std::vector<std::string> ScratchRoot::Kept() const
+{
+    std::vector<std::string> names;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(Path())) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind("umbrix-convert-", 0) == 0)
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::string ReadFile(const std::string& path)

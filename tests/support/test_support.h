@@ -27,6 +27,25 @@ private:
     std::string path_;
 };
 
+// Points $TMPDIR at a fresh folder while it lives (for this process and the
+// programs it starts), so that the scratch folders of conversions can be
+// looked at, and are removed with it.
+class ScratchRoot {
+public:
+    ScratchRoot();
+    ~ScratchRoot();
+    ScratchRoot(const ScratchRoot&) = delete;
+    ScratchRoot& operator=(const ScratchRoot&) = delete;
+    const std::string& Path() const { return folder_.Path(); }
+    // The names of the conversions' scratch folders left there (those of
+    // failed conversions, which keep their logs).
+    std::vector<std::string> Kept() const;
+
+private:
+    TempDir folder_;
+    std::optional<std::string> previous_;
+};
+
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& content);
 bool FileExists(const std::string& path);

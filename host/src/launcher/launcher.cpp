@@ -1,41 +1,29 @@
-// The host's program launcher: starts a program on one file without a
-// shell, collects its output, stops it after the time limit, shows
-// progress while it runs and reports the output of a failed run.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
+// The host's program launcher (GeExecuteProgram): runs a program on a copy
+// of one file in a scratch folder, without a shell, and puts what it wrote
+// beside the file only when the run succeeded and its output is whole.
+// Every failure is noted with the program's own error line and where its
+// output and log were kept.
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
-#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "c4d_general.h"
 #include "fault_injection.h"
 #include "host_ui.h"
 #include "launcher.h"
-
-extern char** environ;
+#include "process_run.h"
+#include "program_output.h"
+#include "scratch_folder.h"
 
 namespace host {
 namespace {
 
 double launchTimeLimit = kDefaultLaunchTimeLimitSeconds;
-
-using Clock = std::chrono::steady_clock;
-
-// How often a program whose output has ended is checked for its exit.
-constexpr useconds_t kReapPollMicroseconds = 2000;
-
-double SecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // Why `program` cannot be started, or empty when it can.
 std::string UnstartableReason(const std::string& program)
@@ -52,198 +40,117 @@ std::string UnstartableReason(const std::string& program)
     return {};
 }
 
-// An argument that starts with '-' would be read as an option.
-std::string AsPathArgument(const std::string& file)
+std::string BaseName(const std::string& path)
 {
-    if (!file.empty() && file.front() == '-')
-        return "./" + file;
-    return file;
+    std::string::size_type slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The end of a program's output, at most kLaunchOutputKeptBytes of it.
-class OutputTail {
+// The folder `file` lies in ("." for a bare name).
+std::string FolderOf(const std::string& file)
+{
+    std::string::size_type slash = file.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : file.substr(0, slash);
+}
+
+// The program's output, without terminal codes, into its log in the
+// scratch folder and, at its end, in memory.
+class OutputRecord {
 public:
+    explicit OutputRecord(const std::string& logPath)
+        : log_(logPath, std::ios::binary), tail_(kLaunchOutputKeptBytes)
+    {
+    }
     void Append(const char* data, std::size_t count)
     {
-        total_ += count;
-        text_.append(data, count);
-        if (text_.size() > 2 * kLaunchOutputKeptBytes)
-            text_.erase(0, text_.size() - kLaunchOutputKeptBytes);
+        std::string plain = filter_.Feed(data, count);
+        log_.write(plain.data(), static_cast<std::streamsize>(plain.size()));
+        tail_.Append(plain);
     }
-    // Writes the kept lines to standard error, each after "name: ".
-    void Echo(const std::string& name) const
-    {
-        std::string kept = text_.size() > kLaunchOutputKeptBytes ? text_.substr(text_.size() - kLaunchOutputKeptBytes)
-                                                                 : text_;
-        if (total_ > kept.size())
-            std::fprintf(stderr, "%s: (%zu bytes of earlier output left out)\n", name.c_str(),
-                         static_cast<std::size_t>(total_ - kept.size()));
-        std::size_t start = 0;
-        while (start < kept.size()) {
-            std::size_t end = kept.find('\n', start);
-            if (end == std::string::npos)
-                end = kept.size();
-            std::fprintf(stderr, "%s: %.*s\n", name.c_str(), static_cast<int>(end - start), kept.data() + start);
-            start = end + 1;
-        }
-    }
+    std::string ErrorLine() const { return host::ErrorLine(tail_.Text()); }
+    void Close() { log_.close(); }
 
 private:
-    std::string text_;
-    std::uint64_t total_ = 0;
+    std::ofstream log_;
+    TerminalCodeFilter filter_;
+    TextTail tail_;
 };
 
-// Reads what the pipe holds now; false at its end.
-bool Drain(int fd, OutputTail& output)
-{
-    char chunk[4096];
-    for (;;) {
-        ssize_t got = read(fd, chunk, sizeof chunk);
-        if (got > 0) {
-            output.Append(chunk, static_cast<std::size_t>(got));
-            continue;
-        }
-        if (got < 0 && errno == EINTR)
-            continue;
-        return got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+// One conversion: what it is run on and how it ended.
+class Conversion {
+public:
+    Conversion(std::string program, std::string file) : program_(std::move(program)), file_(std::move(file)) {}
+
+    // False when it failed, with the failure kept for Failure().
+    bool Run()
+    {
+        if (ShouldFail(Fault::launch))
+            return Fail("could not start", "injected launch failure");
+        std::string reason = UnstartableReason(program_);
+        bool prepared = reason.empty() && scratch_.Prepare(file_, &reason);
+        if (!prepared)
+            return Fail("could not start", reason);
+
+        OutputRecord output(scratch_.OutputLogPath());
+        ProcessOutcome outcome = RunInScratch(output);
+        if (!outcome.started)
+            return Fail("could not start", outcome.failure);
+        std::string failure = DescribeFailure(outcome, launchTimeLimit);
+        if (failure.empty())
+            failure = CheckWritten();
+        if (!failure.empty())
+            return FailKeepingLogs(failure, output.ErrorLine());
+        std::string error;
+        if (!scratch_.PutInPlace(scratch_.WrittenFiles(), FolderOf(file_), &error))
+            return FailKeepingLogs("wrote its output, which could not be put in place", error);
+        return true;
     }
-}
 
-struct RunOutcome {
-    bool started = false;
-    bool reaped = false;  // its exit status was collected
-    bool timedOut = false;
-    int status = 0;
-    std::string failure;  // why it could not be started or waited for
-};
+    const HostFailure& Failure() const { return failure_; }
 
-// Starts the program in a process group of its own (so a timeout stops
-// whatever it started too), its output into `outputFd`, no input.
-bool Spawn(const std::string& program, const std::string& argument, int outputFd, pid_t* pid, std::string* failure)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, outputFd, STDERR_FILENO);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-
-    std::string programCopy = program, argumentCopy = argument;
-    char* argv[] = {programCopy.data(), argumentCopy.data(), nullptr};
-    int error = posix_spawn(pid, program.c_str(), &actions, &attributes, argv, environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0)
-        *failure = std::strerror(error);
-    return error == 0;
-}
-
-// Waits for the child, collecting its output and showing progress.
-void Wait(pid_t pid, int outputFd, const std::string& program, const std::string& argument, OutputTail& output,
-          RunOutcome& outcome)
-{
-    const Clock::time_point start = Clock::now();
-    const int pollMilliseconds = static_cast<int>(kLaunchProgressIntervalSeconds * 1000);
-    bool pipeOpen = true;
-    double lastProgress = 0;
-    for (;;) {
-        if (pipeOpen) {
-            pollfd watched{outputFd, POLLIN, 0};
-            if (poll(&watched, 1, pollMilliseconds) > 0)
-                pipeOpen = Drain(outputFd, output);
-        } else {
-            // The output ended a moment before the exit can be collected.
-            usleep(kReapPollMicroseconds);
-        }
-        pid_t done = waitpid(pid, &outcome.status, WNOHANG);
-        if (done == pid) {
-            outcome.reaped = true;
-            break;
-        }
-        if (done < 0 && errno != EINTR) {
-            outcome.failure = std::strerror(errno);
-            kill(-pid, SIGKILL);
-            break;
-        }
-        double seconds = SecondsSince(start);
-        if (launchTimeLimit > 0 && seconds >= launchTimeLimit) {
-            kill(-pid, SIGKILL);
-            while (waitpid(pid, &outcome.status, 0) < 0 && errno == EINTR) {
-            }
-            outcome.timedOut = true;
-            break;
-        }
-        if (seconds - lastProgress >= kLaunchProgressIntervalSeconds) {
-            GetHostUi().ProgramProgress(program, argument, seconds, false);
-            lastProgress = seconds;
-        }
-    }
-    Drain(outputFd, output);
-    GetHostUi().ProgramProgress(program, argument, SecondsSince(start), true);
-}
-
-RunOutcome Run(const std::string& program, const std::string& argument, OutputTail& output)
-{
-    RunOutcome outcome;
-    int pipeEnds[2];
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
-        outcome.failure = std::strerror(errno);
+private:
+    ProcessOutcome RunInScratch(OutputRecord& output)
+    {
+        ProcessRequest request{program_, scratch_.InputName(), scratch_.Path(), launchTimeLimit};
+        ProcessOutcome outcome = RunProcess(
+            request, [&](const char* data, std::size_t count) { output.Append(data, count); },
+            [&](double seconds, bool done) { GetHostUi().ProgramProgress(program_, file_, seconds, done); });
+        output.Close();
         return outcome;
     }
-    fcntl(pipeEnds[0], F_SETFL, O_NONBLOCK);
-    pid_t pid = 0;
-    outcome.started = Spawn(program, AsPathArgument(argument), pipeEnds[1], &pid, &outcome.failure);
-    close(pipeEnds[1]);
-    if (outcome.started)
-        Wait(pid, pipeEnds[0], program, argument, output, outcome);
-    close(pipeEnds[0]);
-    return outcome;
-}
 
-// Why a run failed, or empty when it succeeded.
-std::string FailureOf(const RunOutcome& outcome)
-{
-    if (!outcome.started)
-        return "cannot start: " + outcome.failure;
-    if (!outcome.reaped && !outcome.timedOut)
-        return "cannot wait for it: " + outcome.failure;
-    if (outcome.timedOut) {
-        char limit[32];
-        std::snprintf(limit, sizeof limit, "%g", launchTimeLimit);
-        return std::string("stopped after the time limit of ") + limit + " s";
+    // What is wrong with what the program wrote, or empty when it wrote at
+    // least one file and none of them is empty.
+    std::string CheckWritten() const
+    {
+        std::vector<std::string> written = scratch_.WrittenFiles();
+        if (written.empty())
+            return "wrote nothing";
+        for (const std::string& name : written) {
+            struct stat info {};
+            if (stat((scratch_.Path() + "/" + name).c_str(), &info) != 0 || info.st_size == 0)
+                return "wrote an empty " + name;
+        }
+        return "";
     }
-    if (WIFSIGNALED(outcome.status))
-        return "killed by signal " + std::to_string(WTERMSIG(outcome.status));
-    if (WIFEXITED(outcome.status) && WEXITSTATUS(outcome.status) != 0)
-        return "exited with status " + std::to_string(WEXITSTATUS(outcome.status));
-    if (!WIFEXITED(outcome.status))
-        return "ended abnormally";
-    return {};
-}
 
-bool Launch(const std::string& program, const std::string& argument)
-{
-    if (ShouldFail(Fault::launch)) {
-        std::fprintf(stderr, "%s: cannot start: injected launch failure\n", program.c_str());
+    bool Fail(const std::string& what, const std::string& detail, const std::string& log = "")
+    {
+        failure_ = {file_, program_, BaseName(program_) + " " + what, detail, log};
         return false;
     }
-    std::string unstartable = UnstartableReason(program);
-    if (!unstartable.empty()) {
-        std::fprintf(stderr, "%s: cannot start: %s\n", program.c_str(), unstartable.c_str());
-        return false;
+    bool FailKeepingLogs(const std::string& what, const std::string& detail)
+    {
+        scratch_.KeepLogs();
+        return Fail(what, detail, scratch_.Path());
     }
-    OutputTail output;
-    RunOutcome outcome = Run(program, argument, output);
-    std::string failure = FailureOf(outcome);
-    if (failure.empty())
-        return true;
-    output.Echo(program.substr(program.rfind('/') + 1));
-    std::fprintf(stderr, "%s: %s\n", program.c_str(), failure.c_str());
-    return false;
-}
+
+    std::string program_, file_;
+    ScratchFolder scratch_;
+    HostFailure failure_;
+};
 
 }  // namespace
 
@@ -265,8 +172,11 @@ Bool GeExecuteProgram(const Filename& program, const Filename& file)
 {
     const std::string programPath = program.GetString().Utf8();
     const std::string argument = file.GetString().Utf8();
-    bool ok = host::Launch(programPath, argument);
+    host::Conversion conversion(programPath, argument);
+    bool ok = conversion.Run();
     if (host::EventListener* listener = host::GetEventListener())
         listener->OnLaunch(programPath, argument, ok);
+    if (!ok)
+        host::NoteFailure(conversion.Failure());
     return ok;
 }

@@ -1,0 +1,36 @@
+// The closing output of a run in which the host saw failures.
+#include "failure_report.h"
+
+#include "json_text.h"
+#include "terminal_text.h"
+
+namespace app {
+
+namespace {
+
+constexpr const char* kPrefix = "umbrix: ";
+
+}  // namespace
+
+std::string FailureLine(const host::HostFailure& failure)
+{
+    std::string line = JsonString(failure.file) + ": " + SingleLine(failure.what);
+    if (!failure.detail.empty())
+        line += ": " + SingleLine(failure.detail);
+    if (!failure.log.empty())
+        line += " (log: " + SingleLine(failure.log) + ")";
+    return line;
+}
+
+std::string FailureReport(const std::vector<host::HostFailure>& failures)
+{
+    if (failures.empty())
+        return "";
+    std::string count = std::to_string(failures.size()) + (failures.size() == 1 ? " failure" : " failures");
+    std::string report = kPrefix + std::string("the command ran, but the host saw ") + count + ":\n";
+    for (const host::HostFailure& failure : failures)
+        report += kPrefix + FailureLine(failure) + "\n";
+    return report;
+}
+
+}  // namespace app

@@ -1,0 +1,213 @@
+// The folder a conversion runs in, and how its outputs replace the files
+// beside the original: never in place, so that a program that fails, hangs
+// or is stopped halfway leaves every earlier file as it was.
+#include "scratch_folder.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace host {
+namespace {
+
+constexpr const char* kFolderPattern = "/umbrix-convert-XXXXXX";
+// The temporary name of an output on its way into the target folder: short,
+// so that a target name near the file system's limit still gets one.
+constexpr const char* kPartPattern = "/.umbrix-part-XXXXXX";
+constexpr const char* kOutputLogName = "converter-output.log";
+constexpr const char* kLogSuffix = ".log";
+constexpr std::size_t kCopyChunkBytes = 1 << 20;
+constexpr mode_t kPermissionBits = 0777;
+
+std::string Reason(const std::string& what, int error)
+{
+    return what + ": " + std::strerror(error);
+}
+
+bool IsLog(const std::string& name)
+{
+    const std::size_t suffix = std::strlen(kLogSuffix);
+    return name.size() > suffix && name.compare(name.size() - suffix, suffix, kLogSuffix) == 0;
+}
+
+std::string BaseName(const std::string& path)
+{
+    std::string::size_type slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool WriteAll(int fd, const char* data, std::size_t count)
+{
+    while (count > 0) {
+        ssize_t put = write(fd, data, count);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        data += put;
+        count -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+// Copies the rest of `from` into `to`: in the kernel where it can, else
+// through a buffer. False with errno set.
+bool CopyBytes(int from, int to)
+{
+    for (;;) {
+        ssize_t copied = copy_file_range(from, nullptr, to, nullptr, kCopyChunkBytes, 0);
+        if (copied == 0)
+            return true;
+        if (copied > 0)
+            continue;
+        if (errno == EINTR)
+            continue;
+        if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+            return false;
+        break;  // not between these files: copy through a buffer
+    }
+    std::string buffer(kCopyChunkBytes, '\0');
+    for (;;) {
+        ssize_t got = read(from, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        if (!WriteAll(to, buffer.data(), static_cast<std::size_t>(got)))
+            return false;
+    }
+}
+
+// Copies `source` into a new temporary file in `folder` and renames it over
+// `target`; the temporary file is gone whatever happens.
+bool CopyInPlace(const std::string& source, const std::string& folder, const std::string& target,
+                 std::string* error)
+{
+    int from = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (from < 0 || fstat(from, &info) != 0) {
+        *error = Reason("cannot read " + source, errno);
+        if (from >= 0)
+            close(from);
+        return false;
+    }
+    std::string part = folder + kPartPattern;
+    int to = mkostemp(part.data(), O_CLOEXEC);
+    if (to < 0) {
+        *error = Reason("cannot write into " + folder, errno);
+        close(from);
+        return false;
+    }
+    bool ok = fchmod(to, info.st_mode & kPermissionBits) == 0 && CopyBytes(from, to);
+    int copyError = errno;
+    close(from);
+    ok = (close(to) == 0) && ok;
+    if (ok && rename(part.c_str(), target.c_str()) == 0)
+        return true;
+    *error = Reason("cannot write " + target, ok ? errno : copyError);
+    unlink(part.c_str());
+    return false;
+}
+
+}  // namespace
+
+ScratchFolder::~ScratchFolder()
+{
+    if (path_.empty() || keep_)
+        return;
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+bool ScratchFolder::Prepare(const std::string& file, std::string* error)
+{
+    const char* temporary = std::getenv("TMPDIR");
+    std::string pattern = std::string(temporary != nullptr && *temporary != '\0' ? temporary : "/tmp") + kFolderPattern;
+    if (mkdtemp(pattern.data()) == nullptr) {
+        *error = Reason("cannot make a scratch folder like " + pattern, errno);
+        return false;
+    }
+    path_ = pattern;
+    inputName_ = BaseName(file);
+    int from = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (from < 0) {
+        *error = Reason("cannot read " + file, errno);
+        return false;
+    }
+    const std::string copy = path_ + "/" + inputName_;
+    int to = open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    bool ok = to >= 0 && CopyBytes(from, to);
+    int copyError = errno;
+    close(from);
+    if (to >= 0 && close(to) != 0 && ok) {
+        ok = false;
+        copyError = errno;
+    }
+    if (!ok)
+        *error = Reason("cannot copy " + file + " into " + path_, copyError);
+    return ok;
+}
+
+std::string ScratchFolder::OutputLogPath() const
+{
+    return path_ + "/" + kOutputLogName;
+}
+
+std::vector<std::string> ScratchFolder::WrittenFiles() const
+{
+    std::vector<std::string> names;
+    DIR* folder = opendir(path_.c_str());
+    if (folder == nullptr)
+        return names;
+    while (dirent* entry = readdir(folder)) {
+        std::string name = entry->d_name;
+        if (name == "." || name == ".." || name == inputName_ || IsLog(name))
+            continue;
+        struct stat info {};
+        if (lstat((path_ + "/" + name).c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            names.push_back(name);
+    }
+    closedir(folder);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool ScratchFolder::PutInPlace(const std::vector<std::string>& names, const std::string& folder,
+                               std::string* error)
+{
+    for (const std::string& name : names) {
+        const std::string source = path_ + "/" + name, target = folder + "/" + name;
+        if (rename(source.c_str(), target.c_str()) == 0)
+            continue;
+        if (errno != EXDEV) {
+            *error = Reason("cannot write " + target, errno);
+            return false;
+        }
+        if (!CopyInPlace(source, folder, target, error))
+            return false;
+    }
+    return true;
+}
+
+void ScratchFolder::KeepLogs()
+{
+    keep_ = true;
+    std::error_code error;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(path_, error)) {
+        if (IsLog(entry.path().filename().string()) && entry.is_regular_file(error))
+            continue;
+        std::filesystem::remove_all(entry.path(), error);
+    }
+}
+
+}  // namespace host
