@@ -1,10 +1,10 @@
 // Running umbrix-view on the converted meshes.
 #include "preview_sheets.h"
 
+#include <cstdio>
 #include <filesystem>
 
-#include "c4d_file.h"
-#include "c4d_general.h"
+#include "launcher.h"
 
 namespace app {
 
@@ -32,13 +32,18 @@ PreviewOutcome RenderPreviews(const std::vector<std::string>& meshes, const std:
     PreviewOutcome outcome;
     for (const std::string& mesh : meshes) {
         std::string sheet = SheetOf(mesh);
-        // umbrix-view's status 0 means the sheet was written whole.
-        bool ok = GeExecuteProgram(Filename(viewer.c_str()), Filename(mesh.c_str()));
+        // umbrix-view's status 0 means the sheet was written whole. It runs
+        // in place, beside the mesh's skeleton and materials.
+        std::string reason;
+        bool ok = host::RunHelperProgram(viewer, mesh, &reason);
         std::error_code error;
-        if (ok && std::filesystem::is_regular_file(sheet, error))
+        if (ok && std::filesystem::is_regular_file(sheet, error)) {
             outcome.sheets.push_back(sheet);
-        else
-            outcome.failed.push_back(mesh);
+            continue;
+        }
+        outcome.failed.push_back(mesh);
+        if (!reason.empty())
+            std::fprintf(stderr, "umbrix: no preview of %s: %s\n", mesh.c_str(), reason.c_str());
     }
     return outcome;
 }

@@ -1,6 +1,6 @@
 // Preview sheets after an export: umbrix-view, found beside the umbrix
-// program, run through the host's launcher on every converted mesh, each
-// sheet written as NAME.png beside its NAME.mesh.
+// program, run by the host's launcher (as a helper, in place) on every
+// converted mesh, each sheet written as NAME.png beside its NAME.mesh.
 #pragma once
 
 #include <string>

@@ -1,7 +1,10 @@
 // Settings of the host's program launcher (GeExecuteProgram): how long a
 // program may run before it and everything it started are stopped, and how
-// much of its output is searched for its error line.
+// much of its output is searched for its error line; and the host's own
+// runs of a helper program on a file in place.
 #pragma once
+
+#include <string>
 
 namespace host {
 
@@ -15,5 +18,13 @@ constexpr unsigned kLaunchOutputKeptBytes = 64 * 1024;
 // Returns the limit it replaces.
 double SetLaunchTimeLimit(double seconds);
 double GetLaunchTimeLimit();
+
+// Runs a helper of the host itself (the preview viewer) on `file`, as
+// GeExecuteProgram runs a program (without a shell, in a process group of
+// its own, within the time limit, with progress) but on the file itself, in
+// the current folder, and noting no failure: its files are its own doing,
+// not a conversion. True when it exited with status 0; otherwise `error`
+// says why, with the program's own error line.
+bool RunHelperProgram(const std::string& program, const std::string& file, std::string* error);
 
 }  // namespace host

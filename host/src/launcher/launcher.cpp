@@ -166,6 +166,27 @@ double GetLaunchTimeLimit()
     return launchTimeLimit;
 }
 
+bool RunHelperProgram(const std::string& program, const std::string& file, std::string* error)
+{
+    std::string unstartable = UnstartableReason(program);
+    if (!unstartable.empty()) {
+        *error = BaseName(program) + " could not start: " + unstartable;
+        return false;
+    }
+    TerminalCodeFilter filter;
+    TextTail tail(kLaunchOutputKeptBytes);
+    ProcessOutcome outcome = RunProcess(
+        {program, file, "", launchTimeLimit},
+        [&](const char* data, std::size_t count) { tail.Append(filter.Feed(data, count)); },
+        [&](double seconds, bool done) { GetHostUi().ProgramProgress(program, file, seconds, done); });
+    std::string failure = DescribeFailure(outcome, launchTimeLimit);
+    if (failure.empty())
+        return true;
+    std::string line = ErrorLine(tail.Text());
+    *error = BaseName(program) + " " + failure + (line.empty() ? "" : ": " + line);
+    return false;
+}
+
 }  // namespace host
 
 Bool GeExecuteProgram(const Filename& program, const Filename& file)
