@@ -13,6 +13,7 @@
 #include "dialog_gadgets.h"
 #include "dialog_model.h"
 #include "json_text.h"
+#include "path_completion.h"
 #include "safe_base_name.h"
 #include "terminal_text.h"
 
@@ -224,16 +225,16 @@ bool CommandLineUi::Answer(host::DialogModel& dialog)
             Fail(Refused("--converter", LABEL_LOCATE, pressed));
             return false;
         }
+        if (error_)
+            return false;
     }
     return true;
 }
 
 std::optional<std::string> CommandLineUi::SelectFile(const std::string&, LONG mode, const std::string&)
 {
-    // A file selector answers with a full path; the converter's is kept in
-    // the preferences, so a relative one would break runs from elsewhere.
     if (locatingConverter_)
-        return AbsolutePath(workingFolder_, *answers_.converter);
+        return ConverterTarget();
     if (mode == SELECT_SAVE)
         return SaveTarget();
     if (mode == SELECT_DIRECTORY)
@@ -255,6 +256,20 @@ std::optional<std::string> CommandLineUi::SaveTarget()
         return std::nullopt;
     }
     return *output_;
+}
+
+// A file selector answers with a full path; the converter's is kept in the
+// preferences, so a relative one would break runs from elsewhere. A
+// program that cannot run is refused, so it is not remembered either.
+std::optional<std::string> CommandLineUi::ConverterTarget()
+{
+    std::string program = AbsolutePath(workingFolder_, *answers_.converter);
+    std::string problem = ProgramProblem(program);
+    if (!problem.empty()) {
+        Fail("--converter: cannot run " + Quoted(program) + ": " + problem + "; nothing was remembered");
+        return std::nullopt;
+    }
+    return program;
 }
 
 // A directory selector only returns an existing directory.

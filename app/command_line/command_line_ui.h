@@ -40,6 +40,9 @@ private:
     // could pick there, or nullopt with the reason kept as the error.
     std::optional<std::string> SaveTarget();
     std::optional<std::string> DirectoryTarget();
+    // The answer to the converter's selector: --converter's program, when it
+    // can run; else nullopt with the reason kept as the error.
+    std::optional<std::string> ConverterTarget();
     void Fail(std::string reason);
     void PrintLine(const std::string& text);
 

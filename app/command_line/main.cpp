@@ -64,6 +64,18 @@ host::DocumentPtr LoadScene(const app::Options& options, std::string* error)
     return host::LoadDocument(*options.scene, import, error);
 }
 
+// Makes `folder` (and its parents) unless it is there; false with the reason.
+bool MakeFolder(const std::string& folder, std::string* error)
+{
+    std::error_code failure;
+    std::filesystem::create_directories(folder, failure);
+    if (!failure && std::filesystem::is_directory(folder, failure))
+        return true;
+    *error = "cannot make the folder \"" + folder + "\": " +
+             (failure ? failure.message() : std::string("something else has that name"));
+    return false;
+}
+
 // Restores the host's UI and event listener when the run ends.
 class HostBinding {
 public:
@@ -95,8 +107,11 @@ int Run(const app::Options& options)
     std::string pluginsFolder = options.pluginsFolder ? *options.pluginsFolder : DefaultPluginsFolder();
     if (!plugins.LoadFolder(pluginsFolder, &error))
         return NotRun("cannot load the plug-ins in \"" + pluginsFolder + "\": " + error);
-    if (options.pluginHome)
+    if (options.pluginHome) {
+        if (!MakeFolder(*options.pluginHome, &error))
+            return NotRun("--plugin-home: " + error);
         host::SetPluginHomeOverride(*options.pluginHome);
+    }
     if (options.converterTimeout)
         host::SetLaunchTimeLimit(*options.converterTimeout);
 

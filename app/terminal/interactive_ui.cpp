@@ -89,11 +89,11 @@ void InteractiveUi::RunDialog(host::DialogModel& dialog)
         RunDialogView(screen_->curses, dialog, screen_->hostBoxes);
 }
 
-std::optional<std::string> InteractiveUi::SelectFile(const std::string& title, LONG mode, const std::string&)
+std::optional<std::string> InteractiveUi::SelectFile(const std::string& title, LONG mode, const std::string& current)
 {
     if (!screen_->Ready())
         return std::nullopt;
-    return PromptForPath(screen_->curses, title, mode);
+    return PromptForPath(screen_->curses, {title, SelectorMode(title, mode), current});
 }
 
 void InteractiveUi::ShowMessage(const std::string& text)

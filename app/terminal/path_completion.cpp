@@ -1,10 +1,13 @@
 // Completing and checking typed paths.
 #include "path_completion.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -104,15 +107,36 @@ std::optional<std::string> CheckSelection(const std::string& input, LONG mode, s
         *problem = "Is a directory, not a file: " + text;
         return std::nullopt;
     }
-    if (mode == kSelectOpen && !fs::exists(path, error)) {
+    if ((mode == kSelectOpen || mode == kSelectProgram) && !fs::exists(path, error)) {
         *problem = "No such file: " + text;
         return std::nullopt;
+    }
+    if (mode == kSelectProgram) {
+        std::string reason = ProgramProblem(text);
+        if (!reason.empty()) {
+            *problem = "Cannot run " + text + ": " + reason;
+            return std::nullopt;
+        }
     }
     if (!IsDirectory(path.parent_path())) {
         *problem = "No such directory: " + path.parent_path().string();
         return std::nullopt;
     }
     return text;
+}
+
+std::string ProgramProblem(const std::string& path)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        return errno == ENOENT ? "no such file" : std::strerror(errno);
+    if (S_ISDIR(info.st_mode))
+        return "a folder, not a program";
+    if (!S_ISREG(info.st_mode))
+        return "not a regular file";
+    if (access(path.c_str(), X_OK) != 0)
+        return "not executable";
+    return "";
 }
 
 std::string FindOnPath(const std::string& program)

@@ -15,6 +15,8 @@ namespace app {
 constexpr LONG kSelectOpen = 0;
 constexpr LONG kSelectSave = 1;
 constexpr LONG kSelectDirectory = 2;
+// An open selector that asks for a program to run (the converter's).
+constexpr LONG kSelectProgram = 3;
 
 struct Completion {
     std::string text;                     // the input, completed as far as it is unambiguous
@@ -30,9 +32,13 @@ Completion CompletePath(const std::string& input, bool directoriesOnly);
 
 // The absolute path for `input` when it suits the selector's mode, else the
 // reason in `problem`: mode 2 wants an existing directory, mode 0 an
-// existing file, mode 1 a file name in an existing directory. A leading
-// "~/" stands for $HOME.
+// existing file, mode 1 a file name in an existing directory, mode 3 an
+// existing, executable regular file. A leading "~/" stands for $HOME.
 std::optional<std::string> CheckSelection(const std::string& input, LONG mode, std::string* problem);
+
+// Why `path` cannot be run as a program ("no such file", "a folder, not a
+// program", "not a regular file", "not executable"), or empty when it can.
+std::string ProgramProblem(const std::string& path);
 
 // The full path of an executable `program` found on $PATH, or empty.
 std::string FindOnPath(const std::string& program);

@@ -40,6 +40,8 @@ std::string ModeNote(LONG mode)
         return "Choose a directory";
     case kSelectSave:
         return "Name the file to write";
+    case kSelectProgram:
+        return "Choose the program to run";
     default:
         return "Choose a file to open";
     }
@@ -47,8 +49,9 @@ std::string ModeNote(LONG mode)
 
 class PathPrompt {
 public:
-    PathPrompt(CursesScreen& screen, const std::string& title, LONG mode)
-        : screen_(screen), title_(title), mode_(mode), editor_(InitialPath(title))
+    PathPrompt(CursesScreen& screen, const PathRequest& request)
+        : screen_(screen), title_(request.title), mode_(request.mode),
+          editor_(InitialPath(request.title, request.current))
     {
     }
 
@@ -155,8 +158,15 @@ private:
 
 }  // namespace
 
-std::string InitialPath(const std::string& title)
+LONG SelectorMode(const std::string& title, LONG mode)
 {
+    return mode == kSelectOpen && title == kConverterSelectorTitle ? kSelectProgram : mode;
+}
+
+std::string InitialPath(const std::string& title, const std::string& current)
+{
+    if (!current.empty())
+        return current;
     if (title == kConverterSelectorTitle) {
         std::string converter = OfferedConverter();
         if (!converter.empty())
@@ -169,9 +179,9 @@ std::string InitialPath(const std::string& title)
     return folder == "/" ? folder : folder + "/";
 }
 
-std::optional<std::string> PromptForPath(CursesScreen& screen, const std::string& title, LONG mode)
+std::optional<std::string> PromptForPath(CursesScreen& screen, const PathRequest& request)
 {
-    return PathPrompt(screen, title, mode).Run();
+    return PathPrompt(screen, request).Run();
 }
 
 }  // namespace app

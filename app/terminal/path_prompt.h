@@ -1,5 +1,6 @@
 // The terminal's file selector: a path prompt under the selector's title
-// that starts in the current directory and completes paths with Tab.
+// that starts with the name it was opened on, or in the current directory,
+// and completes paths with Tab.
 #pragma once
 
 #include <optional>
@@ -10,18 +11,28 @@
 
 namespace app {
 
-// The selector that asks for the XML converter starts with the converter
-// (see InitialPath).
+// The selector that asks for the XML converter takes only a program that
+// can run, and starts with a converter (see InitialPath).
 constexpr const char* kConverterSelectorTitle = "Select the XML converter";
 
-// The path a person chose for a selector of `mode` (0 open, 1 save,
-// 2 directory), or nullopt when they cancelled with Esc.
-std::optional<std::string> PromptForPath(CursesScreen& screen, const std::string& title, LONG mode);
+struct PathRequest {
+    std::string title;
+    LONG mode = 0;            // 0 open, 1 save, 2 directory, 3 program (path_completion.h)
+    std::string current;      // the name the selector was opened on, or empty
+};
 
-// What the prompt starts with: the current directory with a '/', or for the
-// converter's selector the converter the build was set up with (the CMake
-// setting UMBRIX_OGRE_CONVERTER) when it is executable, else the program of
-// its name on PATH.
-std::string InitialPath(const std::string& title);
+// The path a person chose, or nullopt when they cancelled with Esc.
+std::optional<std::string> PromptForPath(CursesScreen& screen, const PathRequest& request);
+
+// The selector's mode for the host's `mode` and `title`: the converter's
+// selector asks for a program.
+LONG SelectorMode(const std::string& title, LONG mode);
+
+// What the prompt starts with: the name it was opened on (the converter
+// remembered before); else for the converter's selector the converter the
+// build was set up with (the CMake setting UMBRIX_OGRE_CONVERTER) when it
+// is executable, else the program of its name on PATH; else the current
+// directory with a '/'.
+std::string InitialPath(const std::string& title, const std::string& current);
 
 }  // namespace app

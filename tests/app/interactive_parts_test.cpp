@@ -17,6 +17,7 @@
 #include "line_editor.h"
 #include "message_box.h"
 #include "path_completion.h"
+#include "path_prompt.h"
 #include "progress_line.h"
 #include "test_support.h"
 
@@ -152,6 +153,9 @@ protected:
         WriteFile(dir_ / "alpha.txt", "");
         WriteFile(dir_ / "beta", "");
         WriteFile(dir_ / ".hidden", "");
+        WriteFile(dir_ / "alpine/tool", "#!/bin/sh\n");
+        std::filesystem::permissions(dir_ / "alpine/tool", std::filesystem::perms::owner_exec,
+                                     std::filesystem::perm_options::add);
     }
     std::string In(const std::string& name) const { return dir_.Path() + "/" + name; }
 
@@ -204,6 +208,10 @@ TEST_F(PathCompletionTest, ChecksTheChoiceAgainstTheSelectorsMode)
         {"alpine/./model", app::kSelectSave, "alpine/model", ""},
         {"alpine", app::kSelectSave, "", "Is a directory"},
         {"nowhere/model", app::kSelectSave, "", "No such directory"},
+        {"alpine/tool", app::kSelectProgram, "alpine/tool", ""},
+        {"alpha.txt", app::kSelectProgram, "", "not executable"},
+        {"gamma", app::kSelectProgram, "", "No such file"},
+        {"alpine", app::kSelectProgram, "", "Is a directory"},
     };
     for (const Case& c : cases) {
         std::string problem;
@@ -218,6 +226,16 @@ TEST_F(PathCompletionTest, ChecksTheChoiceAgainstTheSelectorsMode)
     std::string problem;
     EXPECT_FALSE(app::CheckSelection("", app::kSelectSave, &problem));
     EXPECT_FALSE(problem.empty());
+}
+
+TEST(InitialPath, StartsWithTheRememberedNameThenTheOfferedConverterThenTheFolder)
+{
+    EXPECT_EQ(app::InitialPath(app::kConverterSelectorTitle, "/opt/ogre/OgreXMLConverter"),
+              "/opt/ogre/OgreXMLConverter");
+    if (std::filesystem::exists(UMBRIX_OGRE_CONVERTER)) {
+        EXPECT_EQ(app::InitialPath(app::kConverterSelectorTitle, ""), UMBRIX_OGRE_CONVERTER);
+    }
+    EXPECT_EQ(app::InitialPath("Save as...", ""), std::filesystem::current_path().string() + "/");
 }
 
 TEST(FindOnPath, FindsOnlyExecutablesInThePathsFolders)

@@ -380,6 +380,41 @@ TEST_F(InteractiveProgram, EscapeCancelsTheDialog)
     EXPECT_TRUE(std::filesystem::is_empty(work_ / "home"));
 }
 
+// Locate starts with the converter remembered before and takes only a
+// program that can run; a refused file is not remembered.
+TEST_F(InteractiveProgram, LocateStartsWithTheRememberedConverterAndRefusesAFileThatCannotRun)
+{
+    const std::string remembered = work_ / "tools/convert";
+    std::filesystem::create_directories(work_ / "tools");
+    std::filesystem::copy_file(UMBRIX_FAKE_CONVERTER, remembered);
+    testing_support::ProgramResult locate =
+        RunProgram({UMBRIX_PROGRAM, "--plugin-home", work_ / "home", "--converter", remembered, "--cancel"});
+    ASSERT_EQ(locate.status, 1) << locate.err;
+    const std::string preferences = testing_support::ReadFile(work_ / "home/preferences.txt");
+    testing_support::WriteFile(work_ / "tools/notes.txt", "not a program");
+
+    TmuxSession session(Umbrix({}), work_.Path());
+    ASSERT_TRUE(session.Started());
+    ASSERT_TRUE(session.WaitFor("Object(s) to export")) << session.Screen();
+    ASSERT_TRUE(session.FocusOn("Locate converter...")) << session.Screen();
+    session.Keys({"Enter"});
+    ASSERT_TRUE(session.WaitFor("Select the XML converter")) << session.Screen();
+    EXPECT_NE(session.Screen().find("Path: " + remembered), std::string::npos) << session.Screen();
+
+    session.Keys({"C-u"});
+    session.Type(work_ / "tools/notes.txt");
+    session.Keys({"Enter"});
+    ASSERT_TRUE(session.WaitFor("Cannot run " + work_ / "tools/notes.txt" + ": not executable")) << session.Screen();
+    EXPECT_NE(session.Screen().find("Select the XML converter"), std::string::npos) << "the selector stays open";
+    session.Keys({"Escape"});
+    ASSERT_TRUE(session.WaitUntil([](const std::string& now) {
+        return now.find("Select the XML converter") == std::string::npos;
+    })) << session.Screen();
+    session.Keys({"Escape"});
+    EXPECT_EQ(session.WaitForExit(), 1) << session.Screen();
+    EXPECT_EQ(testing_support::ReadFile(work_ / "home/preferences.txt"), preferences);
+}
+
 TEST_F(InteractiveProgram, SaysSoWhileTheTerminalIsTooSmallAndRedrawsWhenItGrows)
 {
     TmuxSession session(Umbrix({}), work_.Path());

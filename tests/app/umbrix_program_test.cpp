@@ -247,6 +247,34 @@ TEST_F(ProgramTest, ConversionWithoutAConverterLocation)
     EXPECT_TRUE(all.Of("launch").empty());
 }
 
+// A converter location that cannot run is an error of the command line:
+// refused with the reason, remembered nowhere, nothing exported.
+TEST_F(ProgramTest, ConverterThatCannotRunIsRefusedAndNotRemembered)
+{
+    struct Case {
+        const char* what;
+        std::string converter;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"missing", dir / "no-such-converter", "no such file"},
+        {"a folder", "/usr/bin", "a folder, not a program"},
+        {"not executable", Script("plain", "exit 0\n", 0644), "not executable"},
+        {"no regular file", "/dev/null", "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Outcome run = Umbrix(Scene({Polygon("Cube")}), {"--object", "Cube", "--converter", c.converter});
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_NE(run.err.find("--converter: cannot run " + app::JsonString(c.converter) + ": " + c.reason),
+                  std::string::npos)
+            << run.err;
+        EXPECT_FALSE(FileExists(home() + "/preferences.txt"));
+        EXPECT_TRUE(OutputFiles().empty());
+        EXPECT_TRUE(run.Of("launch").empty());
+    }
+}
+
 // The exit status says whether the run went through without a failure the
 // host saw; each failure is one line on standard error, with the
 // converter's own error line and its kept log.
@@ -465,6 +493,20 @@ TEST_F(ProgramTest, OgreXmlConvertersOwnErrorLineIsListed)
     const std::string kept = scratch.Path() + "/" + scratch.Kept()[0];
     EXPECT_NE(lines[0].find("(log: " + kept + ")"), std::string::npos) << lines[0];
     EXPECT_NE(ReadFile(kept + "/OgreXMLConverter.log").find("bounds completely defined"), std::string::npos);
+}
+
+TEST_F(ProgramTest, MissingPluginHomeIsMade)
+{
+    const std::string made = dir / "new/home";
+    testing_support::ProgramResult run = testing_support::RunUmbrix(
+        {"--plugin-home", made, "--converter", SUCCEEDING_CONVERTER, "--cancel"}, out());
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_TRUE(FileExists(made + "/preferences.txt"));
+
+    testing_support::WriteFile(dir / "a-file", "");
+    testing_support::ProgramResult blocked = testing_support::RunUmbrix({"--plugin-home", dir / "a-file/home"}, out());
+    EXPECT_EQ(blocked.status, 2);
+    EXPECT_NE(blocked.err.find("--plugin-home: cannot make the folder"), std::string::npos) << blocked.err;
 }
 
 TEST_F(ProgramTest, ListPrintsEachCommandWithItsState)
