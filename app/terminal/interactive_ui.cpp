@@ -1,11 +1,14 @@
 // The host's interactive terminal: a person answers the dialog, the file
 // selectors and the message boxes; console lines, progress and the host's
-// status line are shown while curses runs, and message and console texts
-// are printed to standard output once curses has ended, so nothing is lost.
+// status line are shown while curses runs, a failed program's own error
+// line under the message box that follows it, and message and console
+// texts are printed to standard output once curses has ended, so nothing
+// is lost.
 #include "interactive_ui.h"
 
 #include <cstdio>
 #include <iostream>
+#include <utility>
 #include <vector>
 
 #include "curses_screen.h"
@@ -21,6 +24,17 @@ namespace {
 // The host's own choice, offered beside every dialog of the command.
 constexpr const char* kPreviewLabel = "Preview: render a sheet of each converted mesh (umbrix-view)";
 
+// What the note under a message box says about a failed program.
+std::string FailureNote(const host::HostFailure& failure)
+{
+    std::string note = failure.what;
+    if (!failure.detail.empty())
+        note += ":\n" + failure.detail;
+    if (!failure.log.empty())
+        note += "\nLog: " + failure.log;
+    return note;
+}
+
 }  // namespace
 
 struct InteractiveUi::Screen {
@@ -30,6 +44,8 @@ struct InteractiveUi::Screen {
     ProgressThrottle throttle;
     std::vector<HostCheckBox> hostBoxes;
     ProgressState progress;
+    // Notes about failed programs for the next message box.
+    std::string pendingNote;
 
     bool Ready()
     {
@@ -103,7 +119,7 @@ void InteractiveUi::ShowMessage(const std::string& text)
         return;
     }
     screen_->kept.push_back(text);
-    ShowMessageBox(screen_->curses, text);
+    ShowMessageBox(screen_->curses, text, std::exchange(screen_->pendingNote, ""));
 }
 
 void InteractiveUi::ShowConsole(const std::string& line)
@@ -132,6 +148,14 @@ void InteractiveUi::Status(const std::string& text, LONG percent)
 {
     screen_->progress.SetStatus(text, percent);
     screen_->ShowProgress(text.empty());
+}
+
+void InteractiveUi::Failure(const host::HostFailure& failure)
+{
+    if (failure.program.empty())
+        return;  // the host's own message box says it
+    std::string& note = screen_->pendingNote;
+    note += (note.empty() ? "" : "\n") + FailureNote(failure);
 }
 
 }  // namespace app

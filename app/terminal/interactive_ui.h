@@ -30,6 +30,9 @@ public:
     void ProgramProgress(const std::string& program, const std::string& argument, double seconds,
                          bool done) override;
     void Status(const std::string& text, LONG percent) override;
+    // A program's failure is shown under the next message box (the one
+    // the plug-in shows about it).
+    void Failure(const host::HostFailure& failure) override;
 
 private:
     struct Screen;

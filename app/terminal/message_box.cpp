@@ -35,7 +35,10 @@ void WrapLine(const std::string& line, std::size_t width, std::vector<std::strin
 
 class MessageBox {
 public:
-    MessageBox(CursesScreen& screen, const std::string& text) : screen_(screen), text_(text) {}
+    MessageBox(CursesScreen& screen, const std::string& text, const std::string& note)
+        : screen_(screen), text_(text), note_(note)
+    {
+    }
 
     void Run()
     {
@@ -53,6 +56,12 @@ private:
     {
         int room = std::clamp(screen_.Columns() - kFrameColumns, kNarrowest, kMessageColumns);
         std::vector<std::string> lines = WrapText(text_, room);
+        const std::size_t textLines = lines.size();
+        if (!note_.empty()) {
+            std::vector<std::string> noteLines = WrapText(note_, room);
+            lines.push_back("");
+            lines.insert(lines.end(), noteLines.begin(), noteLines.end());
+        }
         int textWidth = static_cast<int>(std::string(kOkButton).size());
         for (const std::string& line : lines)
             textWidth = std::max(textWidth, static_cast<int>(line.size()));
@@ -66,7 +75,7 @@ private:
         int left = (screen_.Columns() - width) / 2;
         DrawBox(top, left, height, width, kMessageTitle);
         for (std::size_t i = 0; i < lines.size(); ++i)
-            DrawField(top + 1 + static_cast<int>(i), left + 2, textWidth, lines[i], A_NORMAL);
+            DrawField(top + 1 + static_cast<int>(i), left + 2, textWidth, lines[i], i < textLines ? A_NORMAL : A_DIM);
         int buttonWidth = static_cast<int>(std::string(kOkButton).size());
         DrawField(top + height - 2, left + (width - buttonWidth) / 2, buttonWidth, kOkButton, A_REVERSE);
         return true;
@@ -74,6 +83,7 @@ private:
 
     CursesScreen& screen_;
     const std::string& text_;
+    const std::string& note_;
 };
 
 }  // namespace
@@ -92,9 +102,9 @@ std::vector<std::string> WrapText(const std::string& text, int width)
     }
 }
 
-void ShowMessageBox(CursesScreen& screen, const std::string& text)
+void ShowMessageBox(CursesScreen& screen, const std::string& text, const std::string& note)
 {
-    MessageBox(screen, text).Run();
+    MessageBox(screen, text, note).Run();
 }
 
 }  // namespace app

@@ -241,6 +241,8 @@ protected:
         return command;
     }
 
+    // The scratch folders of the program's conversions, kept by a failed one.
+    testing_support::ScratchRoot scratch_;
     TempDir work_;
 };
 
@@ -378,6 +380,46 @@ TEST_F(InteractiveProgram, EscapeCancelsTheDialog)
     EXPECT_EQ(session.WaitForExit(), 1) << session.Screen();
     EXPECT_EQ(session.Screen().find("Save as..."), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_empty(work_ / "home"));
+}
+
+// The plug-in's message box about a failed conversion shows, under its
+// text, the converter's own error line and where its log was kept.
+TEST_F(InteractiveProgram, AFailedConversionShowsTheConvertersOwnErrorLine)
+{
+    const std::string converter = work_ / "fails";
+    testing_support::WriteFile(converter, "#!/bin/sh\necho 'Reading'\n"
+                                          "echo '\033[31;1mError: Material with the name M already exists.\033[0m'\n"
+                                          "echo 'Unregistering'\nexit 3\n");
+    std::filesystem::permissions(converter, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+    testing_support::ProgramResult locate =
+        RunProgram({UMBRIX_PROGRAM, "--plugin-home", work_ / "home", "--converter", converter, "--cancel"});
+    ASSERT_EQ(locate.status, 1) << locate.err;
+    testing_support::WriteFile(work_ / "cube.json", R"({ "fps": 30, "length": 1, "objects": [ { "type": "polygon",
+        "name": "Cube", "points": [[0,0,0],[1,0,0],[0,1,0]], "polygons": [[0,1,2]] } ] })");
+
+    TmuxSession session(Umbrix({work_ / "cube.json"}), work_.Path());
+    ASSERT_TRUE(session.Started());
+    ASSERT_TRUE(session.WaitFor("Object(s) to export")) << session.Screen();
+    ASSERT_TRUE(session.FocusOn("(choose)")) << session.Screen();
+    session.Keys({"Enter"});
+    ASSERT_TRUE(session.WaitFor("Cube")) << session.Screen();
+    session.Keys({"Enter"});
+    ASSERT_TRUE(session.FocusOn("OK")) << session.Screen();
+    session.Keys({"Enter"});
+    ASSERT_TRUE(session.WaitFor("Save as...")) << session.Screen();
+    session.Type("model");
+    session.Keys({"Enter"});
+
+    ASSERT_TRUE(session.WaitFor("Error: Material with the name M already exists.")) << session.Screen();
+    std::string screen = session.Screen();
+    EXPECT_NE(screen.find("An error occured while converting"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("fails exited with status 3"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Log: "), std::string::npos) << screen;
+    session.Keys({"Enter"});
+    EXPECT_EQ(session.WaitForExit(), 3) << session.Screen();
+    EXPECT_NE(session.Screen().find("umbrix: the command ran, but the host saw 1 failure:"), std::string::npos)
+        << session.Screen();
+    EXPECT_EQ(scratch_.Kept().size(), 1u) << "the failed conversion's log";
 }
 
 // Locate starts with the converter remembered before and takes only a
