@@ -95,12 +95,6 @@ std::string AbsolutePath(const std::string& folder, const std::string& path)
 
 }  // namespace
 
-std::string DefaultTargetFile(const std::string& folder, const std::string& objectName)
-{
-    bool endsInSlash = !folder.empty() && folder.back() == '/';
-    return folder + (endsInSlash ? "" : "/") + SafeBaseName(objectName);
-}
-
 CommandLineUi::CommandLineUi(const DialogAnswers& answers, std::optional<std::string> output,
                              std::string workingFolder)
     : answers_(answers), output_(std::move(output)), workingFolder_(std::move(workingFolder))

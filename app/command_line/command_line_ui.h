@@ -56,8 +56,4 @@ private:
     bool stdoutIsTerminal_ = false;
 };
 
-// The single-object target in `folder` (the default one, or the folder -o
-// names): the object's name in it, as a file name that stays inside it.
-std::string DefaultTargetFile(const std::string& folder, const std::string& objectName);
-
 }  // namespace app

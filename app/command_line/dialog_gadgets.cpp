@@ -51,4 +51,15 @@ const host::ComboEntry* FindEntry(const host::Gadget* combo, const std::string& 
     return nullptr;
 }
 
+std::string ChosenEntryLabel(const host::DialogModel& dialog, const std::string& label)
+{
+    const host::Gadget* combo = FindAfterLabel(dialog, host::GadgetKind::comboBox, label);
+    if (combo == nullptr)
+        return "";
+    for (const host::ComboEntry& entry : combo->entries)
+        if (entry.value == combo->comboValue)
+            return entry.label;
+    return "";
+}
+
 }  // namespace app

@@ -15,5 +15,8 @@ const host::Gadget* FindAfterLabel(const host::DialogModel& dialog, host::Gadget
                                    const std::string& label);
 // The first entry of a combo box labelled `label`, or null.
 const host::ComboEntry* FindEntry(const host::Gadget* combo, const std::string& label);
+// The label of the entry chosen in the combo box after the static text
+// `label`, or empty when none is chosen.
+std::string ChosenEntryLabel(const host::DialogModel& dialog, const std::string& label);
 
 }  // namespace app

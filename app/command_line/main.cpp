@@ -57,6 +57,11 @@ host::DocumentPtr LoadScene(const app::Options& options, std::string* error)
 {
     if (!options.scene)
         return host::MakeDemoDocument();
+    std::error_code ignored;
+    if (std::filesystem::is_directory(*options.scene, ignored)) {
+        *error = "\"" + *options.scene + "\" is a folder, not a scene file";
+        return nullptr;
+    }
     host::ImportOptions import;
     import.take = options.take;
     if (options.fps)

@@ -47,4 +47,10 @@ std::string SafeBaseName(const std::string& name)
     return safe;
 }
 
+std::string DefaultTargetFile(const std::string& folder, const std::string& objectName)
+{
+    bool endsInSlash = !folder.empty() && folder.back() == '/';
+    return folder + (endsInSlash ? "" : "/") + SafeBaseName(objectName);
+}
+
 }  // namespace app

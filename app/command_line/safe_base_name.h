@@ -1,5 +1,5 @@
 // An object's name as a file name that stays in its folder, for the default
-// single-object target.
+// single-object target, and that target in a folder.
 #pragma once
 
 #include <string>
@@ -12,5 +12,10 @@ namespace app {
 // but dots gets a leading '_'. Every other byte stays as it is. A test over
 // the hostile names keeps the two equal.
 std::string SafeBaseName(const std::string& name);
+
+// The single-object target in `folder` (the default one, or a folder chosen
+// in "Save as..."): the object's name in it, as a file name that stays
+// inside it.
+std::string DefaultTargetFile(const std::string& folder, const std::string& objectName);
 
 }  // namespace app

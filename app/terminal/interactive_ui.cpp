@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "curses_screen.h"
+#include "dialog_gadgets.h"
 #include "dialog_view.h"
 #include "message_box.h"
 #include "path_prompt.h"
@@ -23,6 +24,9 @@ namespace {
 
 // The host's own choice, offered beside every dialog of the command.
 constexpr const char* kPreviewLabel = "Preview: render a sheet of each converted mesh (umbrix-view)";
+// The export dialog's object list; its chosen entry names the file that a
+// folder chosen in "Save as..." stands for.
+constexpr const char* kObjectsLabel = "Object(s) to export";
 
 // What the note under a message box says about a failed program.
 std::string FailureNote(const host::HostFailure& failure)
@@ -46,6 +50,8 @@ struct InteractiveUi::Screen {
     ProgressState progress;
     // Notes about failed programs for the next message box.
     std::string pendingNote;
+    // The object chosen in the last dialog.
+    std::string chosenObject;
 
     bool Ready()
     {
@@ -101,15 +107,17 @@ bool InteractiveUi::Available(std::string* why)
 
 void InteractiveUi::RunDialog(host::DialogModel& dialog)
 {
-    if (screen_->Ready())
-        RunDialogView(screen_->curses, dialog, screen_->hostBoxes);
+    if (!screen_->Ready())
+        return;
+    RunDialogView(screen_->curses, dialog, screen_->hostBoxes);
+    screen_->chosenObject = ChosenEntryLabel(dialog, kObjectsLabel);
 }
 
 std::optional<std::string> InteractiveUi::SelectFile(const std::string& title, LONG mode, const std::string& current)
 {
     if (!screen_->Ready())
         return std::nullopt;
-    return PromptForPath(screen_->curses, {title, SelectorMode(title, mode), current});
+    return PromptForPath(screen_->curses, {title, SelectorMode(title, mode), current, screen_->chosenObject});
 }
 
 void InteractiveUi::ShowMessage(const std::string& text)

@@ -8,6 +8,7 @@
 
 #include "line_editor.h"
 #include "path_completion.h"
+#include "safe_base_name.h"
 
 namespace app {
 
@@ -50,7 +51,7 @@ std::string ModeNote(LONG mode)
 class PathPrompt {
 public:
     PathPrompt(CursesScreen& screen, const PathRequest& request)
-        : screen_(screen), title_(request.title), mode_(request.mode),
+        : screen_(screen), title_(request.title), mode_(request.mode), nameInFolder_(request.nameInFolder),
           editor_(InitialPath(request.title, request.current))
     {
     }
@@ -69,7 +70,7 @@ public:
                 Complete();
             } else if (IsEnterKey(key)) {
                 std::string problem;
-                std::optional<std::string> chosen = CheckSelection(editor_.Text(), mode_, &problem);
+                std::optional<std::string> chosen = CheckSelection(Chosen(), mode_, &problem);
                 if (chosen)
                     return chosen;
                 screen_.SetStatus(problem);
@@ -80,6 +81,18 @@ public:
     }
 
 private:
+    // What the typed path stands for: in a save selector, a folder means
+    // the file named for the object inside it.
+    std::string Chosen() const
+    {
+        std::string typed = editor_.Text();
+        std::error_code error;
+        if (mode_ == kSelectSave && !nameInFolder_.empty() && !typed.empty() &&
+            std::filesystem::is_directory(typed, error))
+            return DefaultTargetFile(typed, nameInFolder_);
+        return typed;
+    }
+
     void Complete()
     {
         Completion completion = CompletePath(editor_.Text(), mode_ == kSelectDirectory);
@@ -152,6 +165,7 @@ private:
     CursesScreen& screen_;
     const std::string& title_;
     LONG mode_;
+    const std::string& nameInFolder_;
     LineEditor editor_;
     std::vector<std::string> candidates_;
 };

@@ -19,9 +19,11 @@ struct PathRequest {
     std::string title;
     LONG mode = 0;            // 0 open, 1 save, 2 directory, 3 program (path_completion.h)
     std::string current;      // the name the selector was opened on, or empty
+    std::string nameInFolder; // save: the file a chosen folder stands for, or empty
 };
 
-// The path a person chose, or nullopt when they cancelled with Esc.
+// The path a person chose, or nullopt when they cancelled with Esc. In a
+// save selector a folder stands for `nameInFolder` inside it.
 std::optional<std::string> PromptForPath(CursesScreen& screen, const PathRequest& request);
 
 // The selector's mode for the host's `mode` and `title`: the converter's

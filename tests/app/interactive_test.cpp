@@ -382,9 +382,10 @@ TEST_F(InteractiveProgram, EscapeCancelsTheDialog)
     EXPECT_TRUE(std::filesystem::is_empty(work_ / "home"));
 }
 
-// The plug-in's message box about a failed conversion shows, under its
-// text, the converter's own error line and where its log was kept.
-TEST_F(InteractiveProgram, AFailedConversionShowsTheConvertersOwnErrorLine)
+// "Save as..." with a folder means the object's name in it; the plug-in's
+// message box about a failed conversion shows, under its text, the
+// converter's own error line and where its log was kept.
+TEST_F(InteractiveProgram, SaveAsWithAFolderAndTheErrorLineOfAFailedConversion)
 {
     const std::string converter = work_ / "fails";
     testing_support::WriteFile(converter, "#!/bin/sh\necho 'Reading'\n"
@@ -407,10 +408,11 @@ TEST_F(InteractiveProgram, AFailedConversionShowsTheConvertersOwnErrorLine)
     ASSERT_TRUE(session.FocusOn("OK")) << session.Screen();
     session.Keys({"Enter"});
     ASSERT_TRUE(session.WaitFor("Save as...")) << session.Screen();
-    session.Type("model");
-    session.Keys({"Enter"});
+    ASSERT_TRUE(session.WaitFor("Path: " + work_.Path() + "/")) << session.Screen();
+    session.Keys({"Enter"});  // the folder the prompt starts in
 
     ASSERT_TRUE(session.WaitFor("Error: Material with the name M already exists.")) << session.Screen();
+    EXPECT_TRUE(FileExists(work_ / "Cube.mesh.xml"));
     std::string screen = session.Screen();
     EXPECT_NE(screen.find("An error occured while converting"), std::string::npos) << screen;
     EXPECT_NE(screen.find("fails exited with status 3"), std::string::npos) << screen;

@@ -555,6 +555,11 @@ TEST_F(ProgramTest, CommandThatDidNotRunExitsWithTwoAndSaysWhy)
     testing_support::ProgramResult missingScene = testing_support::RunUmbrix({dir / "missing.json"}, out());
     EXPECT_EQ(missingScene.status, 2);
     EXPECT_NE(missingScene.err.find("missing.json"), std::string::npos) << missingScene.err;
+
+    testing_support::ProgramResult folderScene = testing_support::RunUmbrix({out(), "--all"}, out());
+    EXPECT_EQ(folderScene.status, 2);
+    EXPECT_NE(folderScene.err.find("\"" + out() + "\" is a folder, not a scene file"), std::string::npos)
+        << folderScene.err;
 }
 
 TEST_F(ProgramTest, HelpDescribesTheCommandLine)
