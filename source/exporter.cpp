@@ -18,6 +18,14 @@ enum class Conversion { off, noConverter, converted, failed };
 
 enum class FileKind { mesh, skeleton };
 
+LONG CountExportable(BaseDocument* doc)
+{
+    LONG count = 0;
+    for (BaseObject* object = doc->GetFirstObject(); object != nullptr; object = object->GetNext())
+        count += IsExportable(object) ? 1 : 0;
+    return count;
+}
+
 Filename* SelectTarget(LONG mode, const char* title)
 {
     Filename* name = new (std::nothrow) Filename;
@@ -185,10 +193,16 @@ void Umbrix::ExportAll(BaseDocument* doc)
         delete directory;
         return;
     }
-    LONG exported = 0;
-    for (BaseObject* object = doc->GetFirstObject(); object != nullptr; object = object->GetNext())
-        if (IsExportable(object) && ExportIntoDirectory(*this, object, doc, *directory, *output))
+    const LONG count = CountExportable(doc);
+    LONG exported = 0, position = 0;
+    for (BaseObject* object = doc->GetFirstObject(); object != nullptr; object = object->GetNext()) {
+        if (!IsExportable(object))
+            continue;
+        StatusSetText(ExportingObjectText(++position, count, object->GetName()));
+        if (ExportIntoDirectory(*this, object, doc, *directory, *output))
             ++exported;
+    }
+    StatusClear();
     MessageDialog(ExportedCountText(exported));
     delete output;
     delete directory;

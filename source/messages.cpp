@@ -31,6 +31,12 @@ String ExportedCountText(LONG count)
            String(count <= 1 ? " object successfully exported." : " objects successfully exported.");
 }
 
+String ExportingObjectText(LONG position, LONG count, const String& objectName)
+{
+    return String("Exporting ") + LongToString(position) + String(" of ") + LongToString(count) + String(": ") +
+           objectName;
+}
+
 String CannotTriangulateText(const String& objectName)
 {
     return Quoted("Object \"", objectName, "\" could not be triangulated.\nIts mesh can't be exported.");

@@ -48,6 +48,9 @@ String MeshConversionErrorText(const Filename& file);
 String SkeletonConversionErrorText(const Filename& file);
 // Export-all mode's closing message: "1 object successfully exported.".
 String ExportedCountText(LONG count);
+// Export-all mode's status line for the object at `position` (from 1) of
+// `count`: "Exporting 12 of 3000: Body".
+String ExportingObjectText(LONG position, LONG count, const String& objectName);
 
 // Messages of the mesh preparation.
 String CannotTriangulateText(const String& objectName);

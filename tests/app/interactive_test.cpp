@@ -473,6 +473,25 @@ TEST_F(InteractiveProgram, SaysSoWhileTheTerminalIsTooSmallAndRedrawsWhenItGrows
     EXPECT_EQ(session.WaitForExit(), 1) << session.Screen();
 }
 
+// Without --interactive, a terminal's standard error shows which object of
+// export-all is being exported, and the line is gone at the end.
+TEST_F(InteractiveProgram, ProgressOnATerminalNamesTheObjectBeingExported)
+{
+    const std::string slow = work_ / "slow";
+    testing_support::WriteFile(slow, "#!/bin/sh\nsleep 0.5\nprintf 'binary' > \"${1%.xml}\"\n");
+    std::filesystem::permissions(slow, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+    testing_support::WriteFile(work_ / "two.json", R"({ "fps": 30, "length": 1, "objects": [
+        { "type": "polygon", "name": "First", "points": [[0,0,0],[1,0,0],[0,1,0]], "polygons": [[0,1,2]] },
+        { "type": "polygon", "name": "Second", "points": [[0,0,0],[1,0,0],[0,1,0]], "polygons": [[0,1,2]] } ] })");
+    TmuxSession session({UMBRIX_PROGRAM, work_ / "two.json", "--all", "--converter", slow, "--plugin-home",
+                         work_ / "home", "-o", work_.Path()},
+                        work_.Path());
+    ASSERT_TRUE(session.Started());
+    ASSERT_TRUE(session.WaitFor("Exporting 2 of 2: Second - Converting Second.mesh.xml with slow")) << session.Screen();
+    EXPECT_EQ(session.WaitForExit(), 0) << session.Screen();
+    EXPECT_EQ(session.Screen().find("Exporting"), std::string::npos) << session.Screen();
+}
+
 TEST(InteractiveWithoutTerminal, SaysSoAndDoesNotRun)
 {
     testing_support::ProgramResult result = testing_support::RunUmbrix({"--interactive"});

@@ -360,6 +360,26 @@ TEST_F(ProgramTest, ExitStatusTellsWhetherTheHostSawAFailure)
     }
 }
 
+// Each object of export-all is a status event, before its files; a
+// standard error that is no terminal gets no progress.
+TEST_F(ProgramTest, ExportAllNamesEachObjectInTheStatusLine)
+{
+    Outcome run = Umbrix(Scene({Polygon("First"), R"({ "type": "light" })", Polygon("Second")}),
+                         {"--all", "--converter", SUCCEEDING_CONVERTER});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    std::vector<std::string> order;
+    for (const std::string& event : run.events)
+        if (event.rfind(R"({"event":"status")", 0) == 0 || event.rfind(R"({"event":"launch")", 0) == 0)
+            order.push_back(event.substr(0, event.find(',', event.find(',') + 1)));
+    EXPECT_EQ(order, (std::vector<std::string>{
+                         R"({"event":"status","text":"Exporting 1 of 2: First"})",
+                         R"({"event":"launch","program":)" + app::JsonString(SUCCEEDING_CONVERTER),
+                         R"({"event":"status","text":"Exporting 2 of 2: Second"})",
+                         R"({"event":"launch","program":)" + app::JsonString(SUCCEEDING_CONVERTER),
+                     }));
+}
+
 TEST_F(ProgramTest, BoneWithoutRestrictionTagSwitchesSkeletonsOffForTheRestOfTheRun)
 {
     Outcome run = Umbrix(Scene({Rigged("First", false), Rigged("Second")}), {"--all", "--no-convert"});
