@@ -1,0 +1,66 @@
+// Small glTF 2.0 files that tests write for themselves: a node tree, one
+// mesh skinned to some of its nodes, and one animation of node
+// translations, rotations and scales. The skin cases of the importer's
+// tests are named here, so that the host's and OGRE's tests play the same
+// files.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace gltf_fixture {
+
+struct Node {
+    std::string name;  // empty: the node has no name in the file
+    std::array<float, 3> translation{0, 0, 0};
+    std::array<float, 4> rotation{0, 0, 0, 1};  // x, y, z, w
+    std::array<float, 3> scale{1, 1, 1};
+    std::vector<int> children;
+    bool holdsMesh = false;  // the mesh and its skin sit on this node
+};
+
+enum class Path { translation, rotation, scale };
+
+// Keys of one node property, linear between them; `values` holds 3 numbers
+// a key (4 for a rotation).
+struct Track {
+    int node = 0;
+    Path path = Path::translation;
+    std::vector<float> times;
+    std::vector<float> values;
+};
+
+struct Model {
+    std::vector<Node> nodes;
+    std::vector<int> roots;
+    std::vector<int> joints;  // the skin's joints, by node; their order numbers the influences
+    std::vector<std::array<float, 3>> positions;
+    std::vector<std::array<std::uint16_t, 3>> triangles;
+    std::vector<std::array<std::uint16_t, 4>> influences;  // per vertex: joint numbers
+    std::vector<std::array<float, 4>> weights;             // per vertex: their weights
+    std::vector<Track> tracks;
+};
+
+// Writes the model to `path` (a .gltf file) and its data beside it (the same
+// name with ".bin"). The inverse bind matrices place each joint at its rest
+// placement relative to the node that holds the mesh, so that the rest pose
+// is the bind pose.
+void Write(const Model& model, const std::string& path);
+
+// A bar of 5 rings of 4 vertices along +Y from 0 to 2 on node 0, "Body",
+// skinned to two joints: node 1, "Lower", at the origin and its child node
+// 2, "Upper", one unit up. Both "Body" and "Lower" are roots; "Upper"
+// bends the bar by 90 degrees about Z over 1.05 s.
+Model Bar();
+
+// The named cases of the skin tests, each written into `folder` as
+// NAME.gltf; every animation ends at 1.05 s, between two frames at 30 fps.
+//   animated_mesh_node   the mesh node moves and turns, the joints below it
+//   animated_node_between  a node between the mesh node and the joints moves
+//   scaled_mesh_node     the mesh node is scaled by 2, the joints beside it
+//   animated_joint_scale  a joint's scale is animated
+std::string WriteSkinCase(const std::string& name, const std::string& folder);
+
+}  // namespace gltf_fixture
