@@ -19,6 +19,7 @@
 #include "assimp_importer.h"
 #include "assimp_node_pose.h"
 #include "c4d.h"
+#include "gltf_fixture.h"
 #include "object_animation.h"
 #include "test_support.h"
 
@@ -26,8 +27,14 @@ namespace {
 
 using host::DMatrix;
 
+// A model of assimp's test models by its relative path, or one of the skin
+// cases of gltf_fixture.h by its name (no folder), written for this run.
 std::string Model(const std::string& relative)
 {
+    if (relative.find('/') == std::string::npos) {
+        static testing_support::TempDir written;
+        return gltf_fixture::WriteSkinCase(relative, written.Path());
+    }
     return testing_support::AssimpTestModel(relative);
 }
 
@@ -577,5 +584,19 @@ TEST_P(SkinnedModel, PosedDocumentMatchesAssimpsOwnPose)
 INSTANTIATE_TEST_SUITE_P(AssimpModels, SkinnedModel,
                          testing::Values("glTF2/simple_skin/simple_skin.gltf", "X/anim_test.x",
                                          "FBX/huesitos.fbx", "X/Testwuson.X"));
+
+// A key's scale acts along the node's own axes: translation x rotation x scale.
+TEST(AssimpNodePoses, ScaleKeysActAlongTheNodesOwnAxes)
+{
+    AssimpScene file(Model("animated_joint_scale"));
+    ASSERT_NE(file.scene, nullptr);
+    host::NodePoses poses(*file.scene, file.scene->mAnimations[0]);
+    poses.PoseAt(1.05);  // the last keys: a quarter turn about Z, scale (1.5, 0.5, 1), one unit up
+    const DMatrix& upper = poses.Local(file.scene->mRootNode->FindNode("Upper"));
+    const aiVector3t<double> x = upper * aiVector3t<double>(1, 0, 0);
+    const aiVector3t<double> y = upper * aiVector3t<double>(0, 1, 0);
+    EXPECT_NEAR((x - aiVector3t<double>(0, 2.5, 0)).Length(), 0, 1e-6);
+    EXPECT_NEAR((y - aiVector3t<double>(-0.5, 1, 0)).Length(), 0, 1e-6);
+}
 
 }  // namespace

@@ -79,6 +79,24 @@ DQuaternion Interpolate(const aiQuatKey* keys, unsigned count, double ticks, con
     return result.Normalize();
 }
 
+// Translation x rotation x scale: the scale acts along the node's own axes.
+// (assimp's matrix constructor from the three scales the rows, as if the
+// scale came after the rotation, which is not how files mean it.)
+DMatrix Compose(const DVector& scale, const DQuaternion& rotation, const DVector& position)
+{
+    const aiMatrix3x3t<double> turn = rotation.GetMatrix();
+    DMatrix m(turn);
+    for (unsigned row = 0; row < 3; ++row) {
+        m[row][0] *= scale.x;
+        m[row][1] *= scale.y;
+        m[row][2] *= scale.z;
+    }
+    m.a4 = position.x;
+    m.b4 = position.y;
+    m.c4 = position.z;
+    return m;
+}
+
 DMatrix EvaluateChannel(const aiNodeAnim& channel, const DMatrix& rest, double ticks)
 {
     DVector restScale, restPosition;
@@ -87,7 +105,7 @@ DMatrix EvaluateChannel(const aiNodeAnim& channel, const DMatrix& rest, double t
     const DVector position = Interpolate(channel.mPositionKeys, channel.mNumPositionKeys, ticks, restPosition);
     const DQuaternion rotation = Interpolate(channel.mRotationKeys, channel.mNumRotationKeys, ticks, restRotation);
     const DVector scale = Interpolate(channel.mScalingKeys, channel.mNumScalingKeys, ticks, restScale);
-    return DMatrix(scale, rotation, position);
+    return Compose(scale, rotation, position);
 }
 
 }  // namespace
