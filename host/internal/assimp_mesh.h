@@ -23,8 +23,8 @@ struct ConvertedMesh {
     unsigned skippedPrimitives = 0;    // lines and points, which a polygon object cannot hold
 };
 
-// Null object with the reason in `error` when the mesh's data is broken
-// (an index out of range) or memory runs out.
+// `mesh` is one that CheckScene (assimp_scene_check.h) passed. Null object
+// with the reason in `error` when memory runs out.
 ConvertedMesh ConvertMesh(const aiMesh& mesh, std::string* error);
 
 }  // namespace host

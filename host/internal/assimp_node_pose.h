@@ -32,6 +32,9 @@ public:
     const DMatrix& Local(const aiNode* node) const { return local_[IndexOf(node)]; }
     const DMatrix& Global(const aiNode* node) const { return global_[IndexOf(node)]; }
     bool IsAnimated(const aiNode* node) const { return channel_[IndexOf(node)] != nullptr; }
+    // The node whose child list holds `node` (null for the root): readers
+    // may set a node's own parent link to another node.
+    const aiNode* Parent(const aiNode* node) const;
 
 private:
     std::size_t IndexOf(const aiNode* node) const { return index_.at(node); }

@@ -1,6 +1,6 @@
 // The host program on files it imports through assimp: an unreadable file
-// stops it before anything is written, and what a model holds beyond the
-// document is said once on standard error.
+// or a broken scene stops it before anything is written, and what a model
+// holds beyond the document is said once on standard error.
 #include <gtest/gtest.h>
 
 #include <assimp/Importer.hpp>
@@ -49,6 +49,27 @@ TEST(UmbrixProgramImport, UnreadableFileExitsWithAssimpsReasonAndWritesNothing)
     EXPECT_NE(run.err.find(bad + ": " + importer.GetErrorString()), std::string::npos) << run.err;
     EXPECT_EQ(EntriesIn(output.Path()), 0u);
 }
+
+class BrokenScene : public testing::TestWithParam<const char*> {};
+
+// assimp reads these files, but the scenes it makes are broken (null nodes,
+// numbers that are not finite).
+TEST_P(BrokenScene, ExitsWithTheReasonAndWritesNothing)
+{
+    const std::string model = Model(GetParam());
+    if (model.empty())
+        GTEST_SKIP() << GetParam() << " is not installed";
+    testing_support::TempDir output;
+    const testing_support::ProgramResult run =
+        testing_support::RunUmbrix({model, "--all", "--uv", "--material", "--no-convert", "-o", output.Path()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(model + ": "), std::string::npos) << run.err;
+    EXPECT_EQ(EntriesIn(output.Path()), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(AssimpModels, BrokenScene,
+                         testing::Values("RAW/WithColor.raw", "RAW/WithTexture.raw",
+                                         "glTF2/BoxWithInfinites-glTF-Binary/BoxWithInfinites.glb"));
 
 TEST(UmbrixProgramImport, WhatIsLeftOutIsSaidOnceAndTheRestExported)
 {

@@ -265,6 +265,30 @@ TEST(AssimpImport, RefusesWhatAssimpCannotRead)
     }
 }
 
+struct RefusedCase {
+    const char* model;
+    const char* reason;  // what follows "FILE: "
+};
+
+class RefusedModel : public testing::TestWithParam<RefusedCase> {};
+
+// assimp reads these, but leaves null entries in the node tree or numbers
+// that are not finite.
+TEST_P(RefusedModel, IsRefusedNamingTheFileAndThePlace)
+{
+    REQUIRE_MODEL(path, GetParam().model);
+    const Imported imported = Import(path);
+    EXPECT_FALSE(imported.document);
+    EXPECT_EQ(imported.error, path + ": " + GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AssimpModels, RefusedModel,
+    testing::Values(RefusedCase{"RAW/WithColor.raw", "node \"<RawRoot>\": child #2 of 2 is missing (a null entry)"},
+                    RefusedCase{"RAW/WithTexture.raw", "node \"<RawRoot>\": child #3 of 3 is missing (a null entry)"},
+                    RefusedCase{"glTF2/BoxWithInfinites-glTF-Binary/BoxWithInfinites.glb",
+                                "mesh \"Mesh\": vertex 0: the position is not finite (-inf, -0.5, 0.5)"}));
+
 TEST(AssimpImport, RefusesATakeTheFileDoesNotHold)
 {
     REQUIRE_MODEL(path, "glTF2/simple_skin/simple_skin.gltf");

@@ -1,6 +1,6 @@
 // Conversion of hand-built assimp meshes into polygon objects: welding by
 // position and skin weights, quads kept, larger polygons fanned, lines and
-// points left out, broken indices refused.
+// points left out.
 #include <gtest/gtest.h>
 
 #include <assimp/mesh.h>
@@ -137,15 +137,5 @@ INSTANTIATE_TEST_SUITE_P(
             c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         return name;
     });
-
-TEST(AssimpMesh, RefusesAFaceThatNamesAMissingVertex)
-{
-    auto mesh = MakeMesh({kSquare[0], kSquare[1], kSquare[2]}, {{0, 1, 2}, {0, 2, 7}});
-    mesh->mName = aiString("Broken");
-    std::string error;
-    const host::ConvertedMesh converted = host::ConvertMesh(*mesh, &error);
-    EXPECT_FALSE(converted.object);
-    EXPECT_EQ(error, "mesh \"Broken\": face 1 names vertex 7 of 3");
-}
 
 }  // namespace

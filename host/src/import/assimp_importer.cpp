@@ -14,6 +14,7 @@
 
 #include "assimp_mesh.h"
 #include "assimp_node_pose.h"
+#include "assimp_scene_check.h"
 #include "objects/no_throw.h"
 #include "object_animation.h"
 
@@ -225,7 +226,7 @@ Skeleton DocumentBuilder::SkeletonOf(const aiMesh& mesh)
     // hierarchy stays that of the file.
     for (const auto& [boneNode, bone] : skeleton.boneOfNode) {
         std::vector<const aiNode*> between;
-        for (const aiNode* up = boneNode->mParent; up != nullptr; up = up->mParent) {
+        for (const aiNode* up = rest_.Parent(boneNode); up != nullptr; up = rest_.Parent(up)) {
             if (skeleton.boneOfNode.count(up) != 0) {
                 skeleton.nodes.insert(between.begin(), between.end());
                 break;
@@ -418,17 +419,8 @@ bool DocumentBuilder::AddWeightMaps(const aiMesh& mesh, const std::vector<LONG>&
             return false;
         map->SetName(String::FromUtf8(bone.mName.C_Str()));
         auto* values = static_cast<Real*>(map->GetDataAddressW());
-        for (unsigned w = 0; w < bone.mNumWeights; ++w) {
-            const aiVertexWeight& weight = bone.mWeights[w];
-            if (weight.mVertexId >= pointOfVertex.size()) {
-                BaseTag* tag = map;
-                BaseTag::Free(tag);
-                *error_ = "bone \"" + std::string(bone.mName.C_Str()) + "\" weights vertex " +
-                          std::to_string(weight.mVertexId) + " of " + std::to_string(pointOfVertex.size());
-                return false;
-            }
-            values[pointOfVertex[weight.mVertexId]] = weight.mWeight;
-        }
+        for (unsigned w = 0; w < bone.mNumWeights; ++w)
+            values[pointOfVertex[bone.mWeights[w].mVertexId]] = bone.mWeights[w].mWeight;
         object->InsertTag(map);
     }
     return true;
@@ -444,7 +436,7 @@ void DocumentBuilder::Track(BaseObject* object, const aiNode* node, const aiNode
 // True when the node or one of its parents has an animation channel.
 bool DocumentBuilder::AnimatedBetween(const aiNode* node) const
 {
-    for (; node != nullptr; node = node->mParent)
+    for (; node != nullptr; node = poses_.Parent(node))
         if (poses_.IsAnimated(node))
             return true;
     return false;
@@ -597,8 +589,15 @@ DocumentPtr ImportWithAssimp(const std::string& path, const ImportOptions& optio
     // Pivots folded into the node transformations, so no helper nodes sit between bones.
     importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
     const aiScene* scene = importer.ReadFile(path, kImportFlags);
-    if (scene == nullptr || scene->mRootNode == nullptr) {
-        *error = path + ": " + (scene == nullptr ? importer.GetErrorString() : "the file holds no scene");
+    if (scene == nullptr) {
+        *error = path + ": " + importer.GetErrorString();
+        return nullptr;
+    }
+    std::string fault;
+    if (!WithoutThrowing([&] { fault = CheckScene(*scene); }))
+        fault = kOutOfMemory;
+    if (!fault.empty()) {
+        *error = path + ": " + fault;
         return nullptr;
     }
     LeftOut left;

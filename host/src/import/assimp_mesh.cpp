@@ -100,19 +100,10 @@ void AddPolygon(Corners* corners, const std::vector<LONG>& pointOf, std::array<u
     corners->vertices.push_back(v);
 }
 
-bool CollectPolygons(const aiMesh& mesh, const std::vector<LONG>& pointOf, Corners* corners,
-                     unsigned* skipped, std::string* error)
+void CollectPolygons(const aiMesh& mesh, const std::vector<LONG>& pointOf, Corners* corners, unsigned* skipped)
 {
     for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
         const aiFace& face = mesh.mFaces[f];
-        for (unsigned i = 0; i < face.mNumIndices; ++i) {
-            if (face.mIndices[i] >= mesh.mNumVertices) {
-                *error = "mesh \"" + std::string(mesh.mName.C_Str()) + "\": face " + std::to_string(f) +
-                         " names vertex " + std::to_string(face.mIndices[i]) + " of " +
-                         std::to_string(mesh.mNumVertices);
-                return false;
-            }
-        }
         const unsigned* idx = face.mIndices;
         if (face.mNumIndices < kTriangle)
             ++*skipped;
@@ -124,7 +115,6 @@ bool CollectPolygons(const aiMesh& mesh, const std::vector<LONG>& pointOf, Corne
             for (unsigned i = 1; i + 1 < face.mNumIndices; ++i)
                 AddPolygon(corners, pointOf, {idx[0], idx[i], idx[i + 1], idx[i + 1]});
     }
-    return true;
 }
 
 Vector TextureCoordinate(const aiMesh& mesh, unsigned vertex)
@@ -155,14 +145,12 @@ ConvertedMesh ConvertMesh(const aiMesh& mesh, std::string* error)
     ConvertedMesh result;
     std::vector<Vector> points;
     Corners corners;
-    bool indicesValid = true;
     const bool built = WithoutThrowing([&] {
         points = WeldPoints(mesh, &result.pointOfVertex);
-        indicesValid = CollectPolygons(mesh, result.pointOfVertex, &corners, &result.skippedPrimitives, error);
+        CollectPolygons(mesh, result.pointOfVertex, &corners, &result.skippedPrimitives);
     });
-    if (!built || !indicesValid) {
-        if (!built)
-            *error = "out of memory";
+    if (!built) {
+        *error = "out of memory";
         return ConvertedMesh{};
     }
     PolygonObject* object = PolygonObject::Alloc(static_cast<LONG>(points.size()), 0);

@@ -151,4 +151,10 @@ void NodePoses::PoseAt(double seconds)
     }
 }
 
+const aiNode* NodePoses::Parent(const aiNode* node) const
+{
+    const std::size_t index = IndexOf(node);
+    return parent_[index] == index ? nullptr : nodes_[parent_[index]];
+}
+
 }  // namespace host
