@@ -623,4 +623,51 @@ TEST(AssimpNodePoses, ScaleKeysActAlongTheNodesOwnAxes)
     EXPECT_NEAR((y - aiVector3t<double>(-0.5, 1, 0)).Length(), 0, 1e-6);
 }
 
+// ---- names
+
+struct NamingCase {
+    const char* model;
+    std::vector<std::pair<LONG, std::string>> objects;  // type and name, in tree order
+    std::vector<std::string> materials;
+};
+
+class UnnamedParts : public testing::TestWithParam<NamingCase> {};
+
+TEST_P(UnnamedParts, GetNamesByTheirPlaceThatBonesFindTheirWeightsBy)
+{
+    REQUIRE_MODEL(path, GetParam().model);
+    const Imported imported = Import(path);
+    ASSERT_TRUE(imported.document) << imported.error;
+    std::vector<std::pair<LONG, std::string>> objects;
+    ForEachObject(imported.document->GetFirstObject(),
+                  [&](BaseObject* object) { objects.emplace_back(object->GetType(), object->GetName().Utf8()); });
+    EXPECT_EQ(objects, GetParam().objects);
+    std::vector<std::string> materials;
+    for (BaseMaterial* m = imported.document->GetFirstMaterial(); m != nullptr; m = m->GetNext())
+        materials.push_back(m->GetName().Utf8());
+    EXPECT_EQ(materials, GetParam().materials);
+    for (PolygonObject* object : PolygonObjects(*imported.document))
+        for (BaseObject* bone : BonesBelow(object)) {
+            const String name = bone->GetTag(Trestriction)->GetDataInstance()->GetString(RESTRICTION_NAME_FIRST);
+            EXPECT_EQ(name, bone->GetName());
+            const VertexMapTag* map = WeightMap(object, name.Utf8());
+            ASSERT_NE(map, nullptr) << name.Utf8();
+            const auto* weights = static_cast<const Real*>(map->GetDataAddressR());
+            EXPECT_GT(*std::max_element(weights, weights + object->GetPointCount()), 0.0f) << name.Utf8();
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AssimpModels, UnnamedParts,
+    testing::Values(NamingCase{"PLY/cube.ply", {{Opolygon, "Mesh1"}}, {"Material1"}},
+                    NamingCase{"MS3D/twospheres.ms3d",
+                               {{Onull, "<MS3DRoot>"}, {Opolygon, "Mesh1"}, {Opolygon, "Mesh2"}},
+                               {"DefaultMaterial"}},
+                    NamingCase{"FBX/cubes_nonames.fbx",
+                               {{Opolygon, "Mesh1"}, {Opolygon, "Mesh2"}, {Opolygon, "Mesh3"}, {Opolygon, "Mesh4"}},
+                               {"Mat_Green", "Mat_Red"}},
+                    NamingCase{"ASE/ThreeCubesGreen_UTF16BE.ASE",
+                               {{Opolygon, "<ASERoot>"}, {Obone, "Bone1"}},
+                               {"SkeletonMaterial"}}));
+
 }  // namespace

@@ -9,12 +9,14 @@
 #include <assimp/scene.h>
 
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "assimp_mesh.h"
 #include "assimp_node_pose.h"
 #include "assimp_scene_check.h"
+#include "import/assimp_names.h"
 #include "objects/no_throw.h"
 #include "object_animation.h"
 
@@ -27,7 +29,6 @@ constexpr unsigned kImportFlags = aiProcess_JoinIdenticalVertices;
 // A sampled local matrix that differs from the static one by more than this
 // (relative to the element's size) makes the object animated.
 constexpr double kStaticTolerance = 1e-6;
-constexpr const char* kUnnamedMaterial = "Material";
 
 const char* kOutOfMemory = "out of memory";
 
@@ -160,6 +161,7 @@ private:
     NodePoses rest_;
     NodePoses poses_;
     LeftOut left_;
+    std::optional<AssimpNames> names_;
     std::vector<BaseMaterial*> materials_;
     std::unordered_set<std::string> cameras_, lights_;
     std::unordered_set<const aiNode*> skeletonNodes_;
@@ -171,13 +173,10 @@ private:
 bool DocumentBuilder::AddMaterials()
 {
     for (unsigned i = 0; i < scene_.mNumMaterials; ++i) {
-        aiString name;
-        scene_.mMaterials[i]->Get(AI_MATKEY_NAME, name);
         BaseMaterial* material = BaseMaterial::Alloc();
         if (material == nullptr)
             return false;
-        const std::string text = name.length > 0 ? name.C_Str() : kUnnamedMaterial + std::to_string(i + 1);
-        material->SetName(String::FromUtf8(text));
+        material->SetName(String::FromUtf8(names_->Material(i)));
         document_->InsertMaterial(material);
         materials_.push_back(material);
     }
@@ -292,7 +291,8 @@ bool DocumentBuilder::EmitNode(const aiNode* node, BaseObject* parent, const aiN
         if (!AddMesh(node->mMeshes[0], node, parent, parentNode, local))
             return false;
         BaseObject* object = sampled_[first].object;
-        object->SetName(String::FromUtf8(node->mName.C_Str()));
+        const char* name = node->mName.C_Str();
+        object->SetName(String::FromUtf8(name[0] != '\0' ? name : names_->Mesh(node->mMeshes[0])));
         for (unsigned i = 0; i < node->mNumChildren; ++i)
             if (!EmitNode(node->mChildren[i], object, node))
                 return false;
@@ -326,6 +326,7 @@ bool DocumentBuilder::AddMesh(unsigned meshIndex, const aiNode* node, BaseObject
         return false;
     left_.linesAndPoints += converted.skippedPrimitives;
     auto* object = static_cast<PolygonObject*>(converted.object.release());
+    object->SetName(String::FromUtf8(names_->Mesh(meshIndex)));
     object->SetMl(ToHost(local));
     document_->InsertObject(object, parent);
     if (node->mNumMeshes == 1)
@@ -362,7 +363,7 @@ bool DocumentBuilder::AddSkin(const aiMesh& mesh, const std::vector<LONG>& point
             BaseTag::Free(restriction);
             return false;
         }
-        bone->SetName(String::FromUtf8(mesh.mBones[b]->mName.C_Str()));
+        bone->SetName(String::FromUtf8(names_->Bone(*mesh.mBones[b])));
         bone->SetMl(ToHost(Inverse(ToDouble(mesh.mBones[b]->mOffsetMatrix))));
         restriction->GetDataInstance()->SetString(RESTRICTION_NAME_FIRST, bone->GetName());
         bone->InsertTag(restriction);
@@ -390,7 +391,7 @@ bool DocumentBuilder::EmitBones(const Skeleton& skeleton, const aiNode* node, Ba
         const DMatrix local = parentBone != nullptr
                                   ? Inverse(skeleton.bindInMesh.at(parentBone)) * bind->second
                                   : bind->second;
-        bone->SetName(String::FromUtf8(node->mName.C_Str()));
+        bone->SetName(String::FromUtf8(names_->Bone(node)));
         bone->SetMl(ToHost(local));
         if (skeleton.boneOfNode.count(node) != 0)
             restriction->GetDataInstance()->SetString(RESTRICTION_NAME_FIRST, bone->GetName());
@@ -412,12 +413,13 @@ bool DocumentBuilder::AddWeightMaps(const aiMesh& mesh, const std::vector<LONG>&
     std::unordered_set<std::string> named;
     for (unsigned b = 0; b < mesh.mNumBones; ++b) {
         const aiBone& bone = *mesh.mBones[b];
-        if (!named.insert(bone.mName.C_Str()).second)
+        const std::string name = names_->Bone(bone);
+        if (!named.insert(name).second)
             continue;  // a bone listed twice: its first weights count
         VertexMapTag* map = VertexMapTag::Alloc(object->GetPointCount());
         if (map == nullptr)
             return false;
-        map->SetName(String::FromUtf8(bone.mName.C_Str()));
+        map->SetName(String::FromUtf8(name));
         auto* values = static_cast<Real*>(map->GetDataAddressW());
         for (unsigned w = 0; w < bone.mNumWeights; ++w)
             values[pointOfVertex[bone.mWeights[w].mVertexId]] = bone.mWeights[w].mWeight;
@@ -532,9 +534,10 @@ bool DocumentBuilder::Build(std::string* error)
     }
     if (animation_ != nullptr)
         left_.meshAnimationChannels = animation_->mNumMeshChannels + animation_->mNumMorphMeshChannels;
+    FindSkeletons();
+    names_.emplace(scene_, skeletonNodes_);
     if (!AddMaterials())
         return false;
-    FindSkeletons();
     MarkContent(scene_.mRootNode);
     const aiNode* root = scene_.mRootNode;
     // The root node is the file's frame, not an object of its own, unless it holds something.

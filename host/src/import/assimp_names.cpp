@@ -1,0 +1,96 @@
+// Names for the unnamed bones, meshes and materials of an assimp scene.
+#include "import/assimp_names.h"
+
+#include <assimp/material.h>
+
+namespace host {
+namespace {
+
+constexpr const char* kBone = "Bone";
+constexpr const char* kMesh = "Mesh";
+constexpr const char* kMaterial = "Material";
+
+// assimp compares names as C strings: a name is empty when its text is.
+bool IsEmpty(const aiString& name)
+{
+    return name.C_Str()[0] == '\0';
+}
+
+std::string MaterialName(const aiMaterial& material)
+{
+    aiString name;
+    material.Get(AI_MATKEY_NAME, name);
+    return name.C_Str();
+}
+
+void CollectNodeNames(const aiNode* node, std::unordered_set<std::string>* names)
+{
+    names->insert(node->mName.C_Str());
+    for (unsigned i = 0; i < node->mNumChildren; ++i)
+        CollectNodeNames(node->mChildren[i], names);
+}
+
+}  // namespace
+
+AssimpNames::AssimpNames(const aiScene& scene, const std::unordered_set<const aiNode*>& skeletonNodes)
+{
+    const bool unnamedBones = CollectTaken(scene);
+    for (unsigned i = 0; i < scene.mNumMaterials; ++i) {
+        const std::string name = MaterialName(*scene.mMaterials[i]);
+        materials_.push_back(!name.empty() ? name : Unique(kMaterial + std::to_string(i + 1)));
+    }
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        const aiString& name = scene.mMeshes[m]->mName;
+        meshes_.push_back(!IsEmpty(name) ? name.C_Str() : Unique(kMesh + std::to_string(m + 1)));
+    }
+    NameBones(scene.mRootNode, skeletonNodes);
+    if (unnamedBones) {
+        const auto node = bones_.find(scene.mRootNode->FindNode(""));
+        unnamedBone_ = node != bones_.end() ? node->second : Unique(kBone + std::to_string(++bonesNamed_));
+    }
+}
+
+bool AssimpNames::CollectTaken(const aiScene& scene)
+{
+    CollectNodeNames(scene.mRootNode, &taken_);
+    bool unnamedBones = false;
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        taken_.insert(scene.mMeshes[m]->mName.C_Str());
+        for (unsigned b = 0; b < scene.mMeshes[m]->mNumBones; ++b) {
+            taken_.insert(scene.mMeshes[m]->mBones[b]->mName.C_Str());
+            unnamedBones = unnamedBones || IsEmpty(scene.mMeshes[m]->mBones[b]->mName);
+        }
+    }
+    for (unsigned i = 0; i < scene.mNumMaterials; ++i)
+        taken_.insert(MaterialName(*scene.mMaterials[i]));
+    return unnamedBones;
+}
+
+void AssimpNames::NameBones(const aiNode* node, const std::unordered_set<const aiNode*>& skeletonNodes)
+{
+    if (IsEmpty(node->mName) && skeletonNodes.count(node) != 0)
+        bones_.emplace(node, Unique(kBone + std::to_string(++bonesNamed_)));
+    for (unsigned i = 0; i < node->mNumChildren; ++i)
+        NameBones(node->mChildren[i], skeletonNodes);
+}
+
+std::string AssimpNames::Bone(const aiNode* node) const
+{
+    const auto generated = bones_.find(node);
+    return generated != bones_.end() ? generated->second : std::string(node->mName.C_Str());
+}
+
+std::string AssimpNames::Bone(const aiBone& bone) const
+{
+    return IsEmpty(bone.mName) ? unnamedBone_ : std::string(bone.mName.C_Str());
+}
+
+std::string AssimpNames::Unique(const std::string& base)
+{
+    std::string name = base;
+    for (unsigned suffix = 2; !taken_.insert(name).second; ++suffix)
+        name = base + "_" + std::to_string(suffix);
+    return name;
+}
+
+}  // namespace host
