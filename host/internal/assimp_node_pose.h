@@ -20,6 +20,12 @@ constexpr double kDefaultTicksPerSecond = 25.0;
 double TicksPerSecond(const aiAnimation& animation);
 // The animation's length in seconds.
 double DurationSeconds(const aiAnimation& animation);
+// The document's last frame for an animation of `seconds` at `fps`: the
+// first whole frame at or after its end, so that the end is sampled too.
+double LastFrame(double seconds, int fps);
+// The time at which `frame` is sampled: the frame's own time, or the end of
+// the animation for a last frame that lies past it.
+double FrameSeconds(int frame, int fps, double endSeconds);
 
 class NodePoses {
 public:

@@ -49,11 +49,12 @@ struct Imported {
     std::string notes;
 };
 
-Imported Import(const std::string& path, const std::string& take = "")
+Imported Import(const std::string& path, const std::string& take = "", int fps = 30)
 {
     Imported result;
     host::ImportOptions options;
     options.take = take;
+    options.fps = fps;
     result.document = host::LoadDocument(path, options, &result.error, &result.notes);
     return result;
 }
@@ -563,8 +564,8 @@ TEST_P(SkinnedModel, AnimationLastsAsTheFileSaysWithKeysPerFrame)
     ASSERT_GT(file_->scene->mNumAnimations, 0u);
     const aiAnimation& animation = *file_->scene->mAnimations[0];
     EXPECT_EQ(imported_.document->GetFps(), 30);
-    EXPECT_NEAR(imported_.document->GetMaxTime().Get(), host::DurationSeconds(animation), 1e-6);
     const LONG lastFrame = imported_.document->GetMaxTime().GetFrame(30);
+    EXPECT_EQ(lastFrame, host::LastFrame(host::DurationSeconds(animation), 30));
     std::size_t animatedBones = 0;
     for (BaseObject* bone : BonesBelow(object_)) {
         const ObjectAnimation* tracks = bone->GetAnimation();
@@ -584,30 +585,77 @@ TEST_P(SkinnedModel, AnimationLastsAsTheFileSaysWithKeysPerFrame)
     EXPECT_GT(animatedBones, 0u);
 }
 
+// At every frame, the last one sampled at the animation's end.
 TEST_P(SkinnedModel, PosedDocumentMatchesAssimpsOwnPose)
 {
-    host::NodePoses poses(*file_->scene, file_->scene->mAnimations[0]);
+    const aiAnimation& animation = *file_->scene->mAnimations[0];
+    host::NodePoses poses(*file_->scene, &animation);
     const std::map<Position, std::vector<LONG>> points = PointsByPosition(*object_);
     std::vector<LONG> pointOf(mesh_->mNumVertices);
     for (unsigned v = 0; v < mesh_->mNumVertices; ++v)
         ASSERT_GE(pointOf[v] = PointOfVertex(*object_, *mesh_, v, points), 0) << "vertex " << v;
-    const double length = imported_.document->GetMaxTime().Get();
-    const double tolerance = 1e-3 * Diagonal(*object_);
-    for (double fraction : {0.0, 0.3, 0.5, 1.0}) {
-        const double frame = std::floor(fraction * length * 30);  // whole frames: the keys the document holds
-        const auto expected = AssimpSkinned(*file_->scene, *mesh_, meshNode_, &poses, frame / 30);
-        const auto actual = HostSkinned(imported_.document.get(), object_, frame / 30);
+    const int fps = imported_.document->GetFps();
+    const LONG lastFrame = imported_.document->GetMaxTime().GetFrame(fps);
+    const double tolerance = 1e-4 * Diagonal(*object_);
+    for (LONG frame = 0; frame <= lastFrame; ++frame) {
+        const double seconds = host::FrameSeconds(frame, fps, host::DurationSeconds(animation));
+        const auto expected = AssimpSkinned(*file_->scene, *mesh_, meshNode_, &poses, seconds);
+        const auto actual = HostSkinned(imported_.document.get(), object_, static_cast<double>(frame) / fps);
         double deviation = 0;
-        for (unsigned v = 0; v < mesh_->mNumVertices; ++v) {
+        for (unsigned v = 0; v < mesh_->mNumVertices; ++v)
             deviation = std::max(deviation, (expected[v] - actual[pointOf[v]]).Length());
-        }
-        EXPECT_LE(deviation, tolerance) << "at frame " << frame;
+        ASSERT_LE(deviation, tolerance) << "at frame " << frame;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(AssimpModels, SkinnedModel,
                          testing::Values("glTF2/simple_skin/simple_skin.gltf", "X/anim_test.x",
                                          "FBX/huesitos.fbx", "X/Testwuson.X"));
+
+struct LengthCase {
+    const char* model;
+    int fps;
+    LONG lastFrame;
+};
+
+class DocumentLength : public testing::TestWithParam<LengthCase> {};
+
+// The first whole frame at or after the animation's end: the end pose is
+// the last key even when the animation ends between two frames.
+TEST_P(DocumentLength, EndsAtTheFirstWholeFrameAtOrAfterTheAnimation)
+{
+    REQUIRE_MODEL(path, GetParam().model);
+    const Imported imported = Import(path, "", GetParam().fps);
+    ASSERT_TRUE(imported.document) << imported.error;
+    const BaseTime end = imported.document->GetMaxTime();
+    EXPECT_EQ(end.GetFrame(GetParam().fps), GetParam().lastFrame);
+    EXPECT_NEAR(end.Get(), static_cast<double>(GetParam().lastFrame) / GetParam().fps, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(AssimpModels, DocumentLength,
+                         testing::Values(LengthCase{"FBX/huesitos.fbx", 30, 47},  // 1.56 s: 46.8 frames
+                                         LengthCase{"X/Testwuson.X", 30, 29},     // 0.9667 s: 29 frames exactly
+                                         LengthCase{"animated_mesh_node", 30, 32},  // 1.05 s: 31.5 frames
+                                         LengthCase{"animated_mesh_node", 20, 21}));
+
+TEST(AssimpImport, AnimationEndingBetweenFramesKeepsItsLastPose)
+{
+    const Imported imported = Import(Model("animated_mesh_node"));
+    ASSERT_TRUE(imported.document) << imported.error;
+    BaseObject* upper = nullptr;
+    ForEachObject(imported.document->GetFirstObject(), [&](BaseObject* object) {
+        if (object->GetName().Utf8() == "Upper")
+            upper = object;
+    });
+    ASSERT_NE(upper, nullptr);
+    ASSERT_NE(upper->GetAnimation(), nullptr);
+    const auto& last = upper->GetAnimation()->rotationTrack.back();
+    EXPECT_EQ(last.frame, 32.0);
+    // The file's last key: a quarter turn about Z, at 1.05 s.
+    const double expected[] = {0, 0, std::sqrt(0.5), std::sqrt(0.5)};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(last.value[i], expected[i], 1e-6) << i;
+}
 
 // A key's scale acts along the node's own axes: translation x rotation x scale.
 TEST(AssimpNodePoses, ScaleKeysActAlongTheNodesOwnAxes)

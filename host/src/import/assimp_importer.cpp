@@ -9,7 +9,9 @@
 #include <assimp/scene.h>
 
 #include <cmath>
+#include <limits>
 #include <optional>
+#include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -134,6 +136,7 @@ public:
     const LeftOut& Left() const { return left_; }
 
 private:
+    bool SetLength();
     bool AddMaterials();
     void FindSkeletons();
     Skeleton SkeletonOf(const aiMesh& mesh);
@@ -151,7 +154,7 @@ private:
     bool AddWeightMaps(const aiMesh& mesh, const std::vector<LONG>& pointOfVertex, PolygonObject* object);
     void Track(BaseObject* object, const aiNode* node, const aiNode* reference, const DMatrix& staticLocal);
     bool AnimatedBetween(const aiNode* node) const;
-    int LastFrame() const;
+    int DocumentLastFrame() const;
     bool Sample();
 
     const aiScene& scene_;
@@ -444,7 +447,7 @@ bool DocumentBuilder::AnimatedBetween(const aiNode* node) const
     return false;
 }
 
-int DocumentBuilder::LastFrame() const
+int DocumentBuilder::DocumentLastFrame() const
 {
     return animation_ != nullptr ? document_->GetMaxTime().GetFrame(document_->GetFps()) : 0;
 }
@@ -469,12 +472,13 @@ ObjectAnimation::TrackKey Key(int frame, double x, double y, double z, double w 
 // differs from their static one get position, rotation and scale tracks.
 bool DocumentBuilder::Sample()
 {
-    const int lastFrame = LastFrame();
+    const int lastFrame = DocumentLastFrame();
+    const double endSeconds = animation_ != nullptr ? DurationSeconds(*animation_) : 0.0;
     std::vector<std::unique_ptr<ObjectAnimation>> animations(sampled_.size());
     std::vector<bool> moves(sampled_.size(), false);
     return WithoutThrowing([&] {
         for (int frame = 0; frame <= lastFrame; ++frame) {
-            poses_.PoseAt(static_cast<double>(frame) / document_->GetFps());
+            poses_.PoseAt(FrameSeconds(frame, document_->GetFps(), endSeconds));
             for (std::size_t i = 0; i < sampled_.size(); ++i) {
                 const SampledObject& entry = sampled_[i];
                 if (frame > 0 && !entry.animated)
@@ -515,13 +519,30 @@ bool DocumentBuilder::Sample()
     });
 }
 
+// The document lasts to the first whole frame at or after the animation's end.
+bool DocumentBuilder::SetLength()
+{
+    if (animation_ == nullptr)
+        return true;
+    const double lastFrame = LastFrame(DurationSeconds(*animation_), options_.fps);
+    if (lastFrame > std::numeric_limits<LONG>::max()) {
+        std::ostringstream reason;
+        reason << "the animation's " << DurationSeconds(*animation_) << " s at " << options_.fps
+               << " frames per second go past the last frame " << std::numeric_limits<LONG>::max();
+        *error_ = reason.str();
+        return false;
+    }
+    document_->SetMaxTime(BaseTime(static_cast<Real>(lastFrame), static_cast<Real>(options_.fps)));
+    return true;
+}
+
 bool DocumentBuilder::Build(std::string* error)
 {
     error_ = error;
     *error = kOutOfMemory;
     document_->SetFps(options_.fps);
-    if (animation_ != nullptr)
-        document_->SetMaxTime(BaseTime(static_cast<Real>(DurationSeconds(*animation_))));
+    if (!SetLength())
+        return false;
     for (unsigned i = 0; i < scene_.mNumCameras; ++i)
         cameras_.insert(scene_.mCameras[i]->mName.C_Str());
     for (unsigned i = 0; i < scene_.mNumLights; ++i)

@@ -3,6 +3,7 @@
 #include "assimp_node_pose.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace host {
 
@@ -25,6 +26,18 @@ double TicksPerSecond(const aiAnimation& animation)
 double DurationSeconds(const aiAnimation& animation)
 {
     return std::max(0.0, animation.mDuration) / TicksPerSecond(animation);
+}
+
+double LastFrame(double seconds, int fps)
+{
+    // A product such as 0.9666... s x 30 lands a hair above 29: that is frame 29.
+    constexpr double kFrameTolerance = 1e-6;
+    return std::max(0.0, std::ceil(seconds * fps - kFrameTolerance));
+}
+
+double FrameSeconds(int frame, int fps, double endSeconds)
+{
+    return std::min(static_cast<double>(frame) / fps, endSeconds);
 }
 
 namespace {
