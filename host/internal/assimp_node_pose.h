@@ -37,6 +37,11 @@ public:
     // The node's matrix relative to its parent node, and to the scene root's parent.
     const DMatrix& Local(const aiNode* node) const { return local_[IndexOf(node)]; }
     const DMatrix& Global(const aiNode* node) const { return global_[IndexOf(node)]; }
+    // The node's matrix relative to `reference`: the product of the local
+    // matrices between them when `reference` is an ancestor (exact even when
+    // a node on the way scales to nothing), else through the inverse of the
+    // reference's global matrix.
+    DMatrix Relative(const aiNode* node, const aiNode* reference) const;
     bool IsAnimated(const aiNode* node) const { return channel_[IndexOf(node)] != nullptr; }
     // The node whose child list holds `node` (null for the root): readers
     // may set a node's own parent link to another node.
@@ -49,6 +54,7 @@ private:
     const aiAnimation* animation_;
     std::vector<const aiNode*> nodes_;   // in pre-order: parents before children
     std::vector<std::size_t> parent_;    // index of the parent; the root points to itself
+    std::vector<std::size_t> end_;       // one past the last node of each node's subtree
     std::vector<const aiNodeAnim*> channel_;
     std::unordered_map<const aiNode*, std::size_t> index_;
     std::vector<DMatrix> local_;

@@ -418,12 +418,13 @@ std::vector<aiVector3t<double>> HostSkinned(BaseDocument* document, PolygonObjec
     return skinned;
 }
 
-// assimp's own skinning of a mesh in the space of its node at `seconds`.
+// assimp's own skinning of a mesh at `seconds`, in the space of its node at
+// rest: where the document keeps the mesh.
 std::vector<aiVector3t<double>> AssimpSkinned(const aiScene& scene, const aiMesh& mesh, const aiNode* meshNode,
                                              host::NodePoses* poses, double seconds)
 {
     poses->PoseAt(seconds);
-    const DMatrix toMesh = host::Inverse(poses->Global(meshNode));
+    const DMatrix toMesh = host::Inverse(host::NodePoses(scene, nullptr).Global(meshNode));
     std::vector<aiVector3t<double>> skinned(mesh.mNumVertices);
     for (unsigned b = 0; b < mesh.mNumBones; ++b) {
         const aiBone& bone = *mesh.mBones[b];
@@ -583,6 +584,8 @@ TEST_P(SkinnedModel, AnimationLastsAsTheFileSaysWithKeysPerFrame)
         }
     }
     EXPECT_GT(animatedBones, 0u);
+    // The mesh file cannot move: the skinned object stays where its node rests.
+    EXPECT_EQ(object_->GetAnimation(), nullptr);
 }
 
 // At every frame, the last one sampled at the animation's end.
@@ -610,7 +613,10 @@ TEST_P(SkinnedModel, PosedDocumentMatchesAssimpsOwnPose)
 
 INSTANTIATE_TEST_SUITE_P(AssimpModels, SkinnedModel,
                          testing::Values("glTF2/simple_skin/simple_skin.gltf", "X/anim_test.x",
-                                         "FBX/huesitos.fbx", "X/Testwuson.X"));
+                                         "FBX/huesitos.fbx", "X/Testwuson.X", "BVH/01_01.bvh"));
+INSTANTIATE_TEST_SUITE_P(WrittenModels, SkinnedModel,
+                         testing::Values("animated_mesh_node", "animated_node_between", "scaled_mesh_node",
+                                         "animated_joint_scale"));
 
 struct LengthCase {
     const char* model;

@@ -1,6 +1,7 @@
 // Skinned models imported through assimp, exported by the plug-in, converted
-// by OgreXMLConverter and skinned by OGRE: the mesh OGRE poses at several
-// times must be the mesh assimp's own scene poses at those times.
+// by OgreXMLConverter and skinned by OGRE: the mesh OGRE poses at every
+// frame must be the mesh assimp's own scene poses then, in the space of the
+// mesh node at rest, where the exported mesh stays.
 #include <gtest/gtest.h>
 
 #include <assimp/Importer.hpp>
@@ -20,6 +21,7 @@
 #include "assimp_node_pose.h"
 #include "document_files.h"
 #include "exporter.h"
+#include "gltf_fixture.h"
 #include "ogre_support.h"
 #include "test_support.h"
 
@@ -30,11 +32,17 @@ using DVector = aiVector3t<double>;
 using Position = std::tuple<float, float, float>;
 
 constexpr const char* kAnimationName = "Take";
-constexpr double kToleranceOfDiagonal = 1e-3;
+constexpr double kToleranceOfDiagonal = 1e-4;
 constexpr unsigned kOgreWeightsPerVertex = 4;
 
+// One of assimp's test models, or a skin case of gltf_fixture.h by its name
+// (no folder), written for this run.
 std::string Model(const std::string& relative)
 {
+    if (relative.find('/') == std::string::npos) {
+        static testing_support::TempDir written;
+        return gltf_fixture::WriteSkinCase(relative, written.Path());
+    }
     return testing_support::AssimpTestModel(relative);
 }
 
@@ -59,13 +67,13 @@ BaseObject* FindPolygonObject(BaseObject* first, const std::string& name)
     return nullptr;
 }
 
-// assimp's skinning of the mesh in its node's space, with each vertex's
-// strongest weights normalised as OGRE keeps them.
+// assimp's skinning of the mesh in the space of its node at rest, with each
+// vertex's strongest weights normalised as OGRE keeps them.
 std::map<Position, DVector> AssimpSkinned(const aiScene& scene, const aiMesh& mesh, const aiNode* meshNode,
                                           host::NodePoses* poses, double seconds)
 {
     poses->PoseAt(seconds);
-    const DMatrix toMesh = host::Inverse(poses->Global(meshNode));
+    const DMatrix toMesh = host::Inverse(host::NodePoses(scene, nullptr).Global(meshNode));
     std::vector<std::vector<std::pair<float, DMatrix>>> influences(mesh.mNumVertices);
     for (unsigned b = 0; b < mesh.mNumBones; ++b) {
         const aiBone& bone = *mesh.mBones[b];
@@ -165,9 +173,11 @@ TEST_P(OgreSkinningOfImport, OgrePosesTheMeshAsAssimpDoes)
     const double tolerance = kToleranceOfDiagonal * (box.getMaximum() - box.getMinimum()).length();
     const std::vector<Ogre::Vector3> positions = ogre_support::SubmeshPositions(submesh);
     host::NodePoses poses(*scene, scene->mAnimations[0]);
-    for (double fraction : {0.0, 0.25, 0.6, 1.0}) {
-        const double seconds = std::floor(fraction * lastFrame) / document->GetFps();
-        const auto expected = AssimpSkinned(*scene, mesh, meshNode, &poses, seconds);
+    const double endSeconds = host::DurationSeconds(*scene->mAnimations[0]);
+    for (LONG frame = 0; frame <= lastFrame; ++frame) {
+        const double seconds = static_cast<double>(frame) / document->GetFps();
+        const auto expected = AssimpSkinned(*scene, mesh, meshNode, &poses,
+                                            host::FrameSeconds(frame, document->GetFps(), endSeconds));
         const auto actual = OgreSkinned(submesh, *skeleton, static_cast<float>(seconds));
         double deviation = 0;
         std::size_t worst = 0;
@@ -180,11 +190,15 @@ TEST_P(OgreSkinningOfImport, OgrePosesTheMeshAsAssimpDoes)
                 worst = v;
             }
         }
-        EXPECT_LE(deviation, tolerance) << "at " << seconds << " s, OGRE vertex " << worst;
+        ASSERT_LE(deviation, tolerance) << "at frame " << frame << ", OGRE vertex " << worst;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(AssimpModels, OgreSkinningOfImport,
-                         testing::Values("glTF2/simple_skin/simple_skin.gltf", "X/anim_test.x", "FBX/huesitos.fbx"));
+                         testing::Values("glTF2/simple_skin/simple_skin.gltf", "X/anim_test.x", "FBX/huesitos.fbx",
+                                         "BVH/01_01.bvh"));
+// The scaled cases of gltf_fixture.h wait for bone scales in the skeleton file.
+INSTANTIATE_TEST_SUITE_P(WrittenModels, OgreSkinningOfImport,
+                         testing::Values("animated_mesh_node", "animated_node_between"));
 
 }  // namespace

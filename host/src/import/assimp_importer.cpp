@@ -8,6 +8,8 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -106,12 +108,19 @@ struct LeftOut {
     }
 };
 
+// A node's global matrix, as the animation poses it or held at the node's
+// rest placement (its own transformation and its parents', unanimated).
+struct NodeFrame {
+    const aiNode* node = nullptr;  // none: the scene's space
+    bool atRest = false;
+};
+
 // An object whose local matrix is sampled: the node's global matrix
-// relative to the reference node's (none: the scene's space).
+// relative to the reference's.
 struct SampledObject {
     BaseObject* object;
-    const aiNode* node;
-    const aiNode* reference;
+    NodeFrame node;
+    NodeFrame reference;
     DMatrix staticLocal;
     bool animated;  // the node or the reference moves in the animation
 };
@@ -122,6 +131,11 @@ struct Skeleton {
     std::unordered_set<const aiNode*> nodes;
     std::unordered_map<const aiNode*, DMatrix> bindInMesh;  // placement relative to the mesh
 };
+
+bool HasBones(const aiMesh& mesh)
+{
+    return mesh.mNumBones > 0;
+}
 
 class DocumentBuilder {
 public:
@@ -143,19 +157,25 @@ private:
     bool HasContent(const aiNode* node) const { return hasContent_.count(node) != 0; }
     bool IsConsumed(const aiNode* node) const;
     bool MarkContent(const aiNode* node);
-    bool EmitNode(const aiNode* node, BaseObject* parent, const aiNode* parentNode);
+    bool EmitNode(const aiNode* node, BaseObject* parent, const NodeFrame& parentFrame);
     BaseObject* NodeObject(const aiNode* node);
-    bool AddMesh(unsigned meshIndex, const aiNode* node, BaseObject* parent, const aiNode* parentNode,
-                 const DMatrix& local);
+    PolygonObject* AddMesh(unsigned meshIndex, const aiNode* node, BaseObject* parent, const DMatrix& local,
+                           const std::string& name);
     bool AddSkin(const aiMesh& mesh, const std::vector<LONG>& pointOfVertex, const aiNode* meshNode,
                  PolygonObject* object);
     bool EmitBones(const Skeleton& skeleton, const aiNode* node, BaseObject* parent, const aiNode* parentBone,
                    const aiNode* meshNode);
     bool AddWeightMaps(const aiMesh& mesh, const std::vector<LONG>& pointOfVertex, PolygonObject* object);
-    void Track(BaseObject* object, const aiNode* node, const aiNode* reference, const DMatrix& staticLocal);
+    bool Place(BaseObject* object, const DMatrix& local);
+    void Track(BaseObject* object, const NodeFrame& node, const NodeFrame& reference, const DMatrix& staticLocal);
+    bool Moves(const NodeFrame& frame) const;
     bool AnimatedBetween(const aiNode* node) const;
+    DMatrix Global(const NodeFrame& frame) const;
+    DMatrix SampledLocal(const SampledObject& entry) const;
     int DocumentLastFrame() const;
     bool Sample();
+    bool SampleFrame(int frame, std::vector<std::unique_ptr<ObjectAnimation>>* animations,
+                     std::vector<bool>* moves);
 
     const aiScene& scene_;
     const aiAnimation* animation_;
@@ -283,65 +303,76 @@ BaseObject* DocumentBuilder::NodeObject(const aiNode* node)
     return object;
 }
 
-bool DocumentBuilder::EmitNode(const aiNode* node, BaseObject* parent, const aiNode* parentNode)
+// The object of a node whose mesh has a skin stays at the node's rest
+// placement all through the animation: a mesh file has no motion of its
+// own, so the node's motion and its parents' go into the bones, which are
+// sampled relative to that rest placement.
+bool DocumentBuilder::EmitNode(const aiNode* node, BaseObject* parent, const NodeFrame& parentFrame)
 {
     if (IsConsumed(node))
         return true;  // it lives on as bone objects
-    const DMatrix local = parentNode != nullptr ? Inverse(rest_.Global(parentNode)) * rest_.Global(node)
-                                                : rest_.Global(node);
-    if (node->mNumMeshes == 1 && node->mMeshes[0] < scene_.mNumMeshes) {
-        const std::size_t first = sampled_.size();
-        if (!AddMesh(node->mMeshes[0], node, parent, parentNode, local))
+    const DMatrix local = parentFrame.node != nullptr ? rest_.Relative(node, parentFrame.node) : rest_.Global(node);
+    if (node->mNumMeshes == 1) {
+        const unsigned meshIndex = node->mMeshes[0];
+        const std::string name = node->mName.C_Str()[0] != '\0' ? node->mName.C_Str() : names_->Mesh(meshIndex);
+        PolygonObject* object = AddMesh(meshIndex, node, parent, local, name);
+        if (object == nullptr)
             return false;
-        BaseObject* object = sampled_[first].object;
-        const char* name = node->mName.C_Str();
-        object->SetName(String::FromUtf8(name[0] != '\0' ? name : names_->Mesh(node->mMeshes[0])));
+        const NodeFrame frame{node, HasBones(*scene_.mMeshes[meshIndex])};
+        Track(object, frame, parentFrame, local);
         for (unsigned i = 0; i < node->mNumChildren; ++i)
-            if (!EmitNode(node->mChildren[i], object, node))
+            if (!EmitNode(node->mChildren[i], object, frame))
                 return false;
         return true;
     }
     BaseObject* object = NodeObject(node);
     if (object == nullptr)
         return false;
-    object->SetMl(ToHost(local));
     document_->InsertObject(object, parent);
-    Track(object, node, parentNode, local);
-    for (unsigned i = 0; i < node->mNumMeshes; ++i)
-        if (node->mMeshes[i] < scene_.mNumMeshes && !AddMesh(node->mMeshes[i], node, object, node, DMatrix()))
+    if (!Place(object, local))
+        return false;
+    const NodeFrame frame{node, false};
+    Track(object, frame, parentFrame, local);
+    for (unsigned i = 0; i < node->mNumMeshes; ++i) {
+        const unsigned meshIndex = node->mMeshes[i];
+        PolygonObject* mesh = AddMesh(meshIndex, node, object, DMatrix(), names_->Mesh(meshIndex));
+        if (mesh == nullptr)
             return false;
+        // At the null's place; a skinned one held at the node's rest placement.
+        if (HasBones(*scene_.mMeshes[meshIndex]))
+            Track(mesh, NodeFrame{node, true}, frame, DMatrix());
+    }
     for (unsigned i = 0; i < node->mNumChildren; ++i)
-        if (!EmitNode(node->mChildren[i], object, node))
+        if (!EmitNode(node->mChildren[i], object, frame))
             return false;
     return true;
 }
 
-// A polygon object for the mesh below `parent` (the object of `parentNode`).
-// With a node of its own (`local` its matrix) the object is sampled as that
-// node; as one of several meshes of a node it sits below the node's null
-// object (`local` the identity).
-bool DocumentBuilder::AddMesh(unsigned meshIndex, const aiNode* node, BaseObject* parent, const aiNode* parentNode,
-                              const DMatrix& local)
+// A polygon object named `name` for the mesh, below `parent` at `local`,
+// with its texture tag and skin; null when it cannot be made.
+PolygonObject* DocumentBuilder::AddMesh(unsigned meshIndex, const aiNode* node, BaseObject* parent,
+                                        const DMatrix& local, const std::string& name)
 {
     const aiMesh& mesh = *scene_.mMeshes[meshIndex];
     ConvertedMesh converted = ConvertMesh(mesh, error_);
     if (!converted.object)
-        return false;
+        return nullptr;
     left_.linesAndPoints += converted.skippedPrimitives;
     auto* object = static_cast<PolygonObject*>(converted.object.release());
-    object->SetName(String::FromUtf8(names_->Mesh(meshIndex)));
-    object->SetMl(ToHost(local));
+    object->SetName(String::FromUtf8(name));
     document_->InsertObject(object, parent);
-    if (node->mNumMeshes == 1)
-        Track(object, node, parentNode, local);
+    if (!Place(object, local))
+        return nullptr;
     if (mesh.mMaterialIndex < materials_.size()) {
         TextureTag* tag = TextureTag::Alloc();
         if (tag == nullptr)
-            return false;
+            return nullptr;
         tag->SetMaterial(materials_[mesh.mMaterialIndex]);
         object->InsertTag(tag);
     }
-    return mesh.mNumBones == 0 || AddSkin(mesh, converted.pointOfVertex, node, object);
+    if (HasBones(mesh) && !AddSkin(mesh, converted.pointOfVertex, node, object))
+        return nullptr;
+    return object;
 }
 
 bool DocumentBuilder::AddSkin(const aiMesh& mesh, const std::vector<LONG>& pointOfVertex, const aiNode* meshNode,
@@ -367,40 +398,44 @@ bool DocumentBuilder::AddSkin(const aiMesh& mesh, const std::vector<LONG>& point
             return false;
         }
         bone->SetName(String::FromUtf8(names_->Bone(*mesh.mBones[b])));
-        bone->SetMl(ToHost(Inverse(ToDouble(mesh.mBones[b]->mOffsetMatrix))));
         restriction->GetDataInstance()->SetString(RESTRICTION_NAME_FIRST, bone->GetName());
         bone->InsertTag(restriction);
         document_->InsertObject(bone, object);
+        if (!Place(bone, Inverse(ToDouble(mesh.mBones[b]->mOffsetMatrix))))
+            return false;
     }
     return true;
 }
 
 // Bone objects for the skeleton's nodes below `node`, in the node tree's
-// order; `parentBone` is the skeleton node of `parent` (none: the mesh).
+// order; `parentBone` is the skeleton node of `parent` (none: the mesh). A
+// top-level bone is sampled relative to the mesh node's rest placement.
 bool DocumentBuilder::EmitBones(const Skeleton& skeleton, const aiNode* node, BaseObject* parent,
                                 const aiNode* parentBone, const aiNode* meshNode)
 {
     if (skeleton.nodes.count(node) != 0) {
         const auto bind = skeleton.bindInMesh.find(node);
+        if (bind == skeleton.bindInMesh.end())
+            return true;
         BaseObject* bone = BaseObject::Alloc(Obone);
         BaseTag* restriction = BaseTag::Alloc(Trestriction);
-        if (bone == nullptr || restriction == nullptr || bind == skeleton.bindInMesh.end()) {
+        if (bone == nullptr || restriction == nullptr) {
             BaseObject::Free(bone);
             BaseTag::Free(restriction);
-            if (bind == skeleton.bindInMesh.end())
-                return true;
             return false;
         }
         const DMatrix local = parentBone != nullptr
                                   ? Inverse(skeleton.bindInMesh.at(parentBone)) * bind->second
                                   : bind->second;
         bone->SetName(String::FromUtf8(names_->Bone(node)));
-        bone->SetMl(ToHost(local));
         if (skeleton.boneOfNode.count(node) != 0)
             restriction->GetDataInstance()->SetString(RESTRICTION_NAME_FIRST, bone->GetName());
         bone->InsertTag(restriction);
         document_->InsertObject(bone, parent);
-        Track(bone, node, parentBone != nullptr ? parentBone : meshNode, local);
+        if (!Place(bone, local))
+            return false;
+        const NodeFrame reference = parentBone != nullptr ? NodeFrame{parentBone, false} : NodeFrame{meshNode, true};
+        Track(bone, NodeFrame{node, false}, reference, local);
         parent = bone;
         parentBone = node;
     }
@@ -431,11 +466,42 @@ bool DocumentBuilder::AddWeightMaps(const aiMesh& mesh, const std::vector<LONG>&
     return true;
 }
 
-void DocumentBuilder::Track(BaseObject* object, const aiNode* node, const aiNode* reference,
+// Finite within the host's single precision, as the native reader accepts reals.
+bool FitsReal(double value)
+{
+    return std::fabs(value) <= FLT_MAX;
+}
+
+bool FitsReal(const DMatrix& m)
+{
+    for (unsigned row = 0; row < 3; ++row)
+        for (unsigned column = 0; column < 4; ++column)
+            if (!FitsReal(m[row][column]))
+                return false;
+    return true;
+}
+
+// Sets the object's static matrix; a matrix that does not fit (the inverse
+// of one that scales to nothing) refuses the file.
+bool DocumentBuilder::Place(BaseObject* object, const DMatrix& local)
+{
+    if (!FitsReal(local)) {
+        *error_ = "node \"" + object->GetName().Utf8() + "\": its placement is not finite";
+        return false;
+    }
+    object->SetMl(ToHost(local));
+    return true;
+}
+
+void DocumentBuilder::Track(BaseObject* object, const NodeFrame& node, const NodeFrame& reference,
                             const DMatrix& staticLocal)
 {
-    const bool animated = AnimatedBetween(node) || (reference != nullptr && AnimatedBetween(reference));
-    sampled_.push_back(SampledObject{object, node, reference, staticLocal, animated});
+    sampled_.push_back(SampledObject{object, node, reference, staticLocal, Moves(node) || Moves(reference)});
+}
+
+bool DocumentBuilder::Moves(const NodeFrame& frame) const
+{
+    return frame.node != nullptr && !frame.atRest && AnimatedBetween(frame.node);
 }
 
 // True when the node or one of its parents has an animation channel.
@@ -445,6 +511,20 @@ bool DocumentBuilder::AnimatedBetween(const aiNode* node) const
         if (poses_.IsAnimated(node))
             return true;
     return false;
+}
+
+DMatrix DocumentBuilder::Global(const NodeFrame& frame) const
+{
+    if (frame.node == nullptr)
+        return DMatrix();
+    return frame.atRest ? rest_.Global(frame.node) : poses_.Global(frame.node);
+}
+
+DMatrix DocumentBuilder::SampledLocal(const SampledObject& entry) const
+{
+    if (entry.reference.node != nullptr && entry.node.atRest == entry.reference.atRest)
+        return (entry.node.atRest ? rest_ : poses_).Relative(entry.node.node, entry.reference.node);
+    return Inverse(Global(entry.reference)) * Global(entry.node);
 }
 
 int DocumentBuilder::DocumentLastFrame() const
@@ -468,43 +548,23 @@ ObjectAnimation::TrackKey Key(int frame, double x, double y, double z, double w 
     return ObjectAnimation::TrackKey{static_cast<double>(frame), {x, y, z, w}};
 }
 
+bool FitsReal(const ObjectAnimation::TrackKey& key)
+{
+    return std::all_of(std::begin(key.value), std::end(key.value), [](double v) { return FitsReal(v); });
+}
+
 // Samples every object's local matrix per frame; objects whose matrix ever
 // differs from their static one get position, rotation and scale tracks.
 bool DocumentBuilder::Sample()
 {
     const int lastFrame = DocumentLastFrame();
-    const double endSeconds = animation_ != nullptr ? DurationSeconds(*animation_) : 0.0;
     std::vector<std::unique_ptr<ObjectAnimation>> animations(sampled_.size());
     std::vector<bool> moves(sampled_.size(), false);
-    return WithoutThrowing([&] {
-        for (int frame = 0; frame <= lastFrame; ++frame) {
-            poses_.PoseAt(FrameSeconds(frame, document_->GetFps(), endSeconds));
-            for (std::size_t i = 0; i < sampled_.size(); ++i) {
-                const SampledObject& entry = sampled_[i];
-                if (frame > 0 && !entry.animated)
-                    continue;
-                const DMatrix local = entry.reference != nullptr
-                                          ? Inverse(poses_.Global(entry.reference)) * poses_.Global(entry.node)
-                                          : poses_.Global(entry.node);
-                moves[i] = moves[i] || !NearlyEqual(local, entry.staticLocal);
-                if (!animations[i])
-                    animations[i] = std::make_unique<ObjectAnimation>();
-                ObjectAnimation& animation = *animations[i];
-                aiVector3t<double> scale, position;
-                aiQuaterniont<double> rotation;
-                Decompose(local, &scale, &rotation, &position);
-                if (!animation.rotationTrack.empty()) {
-                    // Neighbouring keys on the same side, so the turn between them is the short one.
-                    const auto& last = animation.rotationTrack.back().value;
-                    if (last[0] * rotation.x + last[1] * rotation.y + last[2] * rotation.z + last[3] * rotation.w < 0)
-                        rotation = aiQuaterniont<double>(-rotation.w, -rotation.x, -rotation.y, -rotation.z);
-                }
-                animation.positionTrack.push_back(Key(frame, position.x, position.y, position.z));
-                animation.rotationTrack.push_back(Key(frame, rotation.x, rotation.y, rotation.z, rotation.w));
-                animation.scaleTrack.push_back(Key(frame, scale.x, scale.y, scale.z));
-            }
-        }
-        for (std::size_t i = 0; i < sampled_.size(); ++i) {
+    bool sampled = true;
+    const bool whole = WithoutThrowing([&] {
+        for (int frame = 0; frame <= lastFrame && sampled; ++frame)
+            sampled = SampleFrame(frame, &animations, &moves);
+        for (std::size_t i = 0; i < sampled_.size() && sampled; ++i) {
             if (!moves[i])
                 continue;
             ObjectAnimation& animation = *animations[i];
@@ -517,6 +577,45 @@ bool DocumentBuilder::Sample()
             sampled_[i].object->SetAnimation(std::move(animations[i]));
         }
     });
+    return whole && sampled;
+}
+
+// One key per sampled object at `frame` (after the first frame only for
+// objects that move); false when a key does not fit the document.
+bool DocumentBuilder::SampleFrame(int frame, std::vector<std::unique_ptr<ObjectAnimation>>* animations,
+                                  std::vector<bool>* moves)
+{
+    const double endSeconds = animation_ != nullptr ? DurationSeconds(*animation_) : 0.0;
+    poses_.PoseAt(FrameSeconds(frame, document_->GetFps(), endSeconds));
+    for (std::size_t i = 0; i < sampled_.size(); ++i) {
+        const SampledObject& entry = sampled_[i];
+        if (frame > 0 && !entry.animated)
+            continue;
+        const DMatrix local = SampledLocal(entry);
+        (*moves)[i] = (*moves)[i] || !NearlyEqual(local, entry.staticLocal);
+        if (!(*animations)[i])
+            (*animations)[i] = std::make_unique<ObjectAnimation>();
+        ObjectAnimation& animation = *(*animations)[i];
+        aiVector3t<double> scale, position;
+        aiQuaterniont<double> rotation;
+        Decompose(local, &scale, &rotation, &position);
+        if (!animation.rotationTrack.empty()) {
+            // Neighbouring keys on the same side, so the turn between them is the short one.
+            const auto& last = animation.rotationTrack.back().value;
+            if (last[0] * rotation.x + last[1] * rotation.y + last[2] * rotation.z + last[3] * rotation.w < 0)
+                rotation = aiQuaterniont<double>(-rotation.w, -rotation.x, -rotation.y, -rotation.z);
+        }
+        animation.positionTrack.push_back(Key(frame, position.x, position.y, position.z));
+        animation.rotationTrack.push_back(Key(frame, rotation.x, rotation.y, rotation.z, rotation.w));
+        animation.scaleTrack.push_back(Key(frame, scale.x, scale.y, scale.z));
+        if (!FitsReal(animation.positionTrack.back()) || !FitsReal(animation.rotationTrack.back()) ||
+            !FitsReal(animation.scaleTrack.back())) {
+            *error_ = "node \"" + entry.object->GetName().Utf8() + "\": its placement at frame " +
+                      std::to_string(frame) + " is not finite";
+            return false;
+        }
+    }
+    return true;
 }
 
 // The document lasts to the first whole frame at or after the animation's end.
@@ -567,9 +666,9 @@ bool DocumentBuilder::Build(std::string* error)
     if (root->mNumMeshes == 0 && root->mNumChildren > 0 && cameras_.count(rootName) == 0 &&
         lights_.count(rootName) == 0) {
         for (unsigned i = 0; i < root->mNumChildren && built; ++i)
-            built = EmitNode(root->mChildren[i], nullptr, nullptr);
+            built = EmitNode(root->mChildren[i], nullptr, NodeFrame{});
     } else {
-        built = EmitNode(root, nullptr, nullptr);
+        built = EmitNode(root, nullptr, NodeFrame{});
     }
     return built && Sample();
 }

@@ -150,8 +150,10 @@ void NodePoses::Collect(const aiNode* node, std::size_t parent)
     index_[node] = index;
     nodes_.push_back(node);
     parent_.push_back(nodes_.size() == 1 ? index : parent);
+    end_.push_back(0);
     for (unsigned i = 0; i < node->mNumChildren; ++i)
         Collect(node->mChildren[i], index);
+    end_[index] = nodes_.size();
 }
 
 void NodePoses::PoseAt(double seconds)
@@ -168,6 +170,18 @@ const aiNode* NodePoses::Parent(const aiNode* node) const
 {
     const std::size_t index = IndexOf(node);
     return parent_[index] == index ? nullptr : nodes_[parent_[index]];
+}
+
+DMatrix NodePoses::Relative(const aiNode* node, const aiNode* reference) const
+{
+    const std::size_t top = IndexOf(reference);
+    std::size_t at = IndexOf(node);
+    if (at < top || at >= end_[top])
+        return Inverse(global_[top]) * global_[at];
+    DMatrix chain;
+    for (; at != top; at = parent_[at])
+        chain = local_[at] * chain;
+    return chain;
 }
 
 }  // namespace host
