@@ -14,6 +14,8 @@
 //   -> TriangulateObject -> CalculateNormals -> PrepareObjectForUVExport
 //   -> GetUVData -> GetMaterialName       (all in mesh_preparation.cpp)
 //   -> GatherBoneAssignments, with each bone's GetVertexMaps (bone_weights.cpp).
+// After a submesh's bone assignments, the weight audit (weight_audit.h)
+// says on the console which vertices OGRE will not play as written.
 // The skeleton writer builds its own Skeleton on the object itself.
 //
 // Both writers compose their lines from the format's pieces (ogre_xml_text.h),

@@ -7,6 +7,7 @@
 #include "exporter.h"
 #include "messages.h"
 #include "target_names.h"
+#include "weight_audit.h"
 #include "xml_escape.h"
 #include "xml_output_file.h"
 
@@ -170,8 +171,10 @@ void MeshFileWriter::WriteSubmesh(BaseObject* original)
     WriteGeometry(mesh);
     out_.Write(text_.vertexBufferClose);
     out_.Write(text_.geometryClose);
-    if (mesh.hasBoneAssignments)
+    if (mesh.hasBoneAssignments) {
         WriteBoneAssignments(mesh);
+        ReportWeightAudit(original->GetName(), AuditWeights(mesh));
+    }
     out_.Write(text_.submeshClose);
 }
 

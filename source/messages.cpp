@@ -1,6 +1,8 @@
 // The builders of the plug-in's texts around names and counts.
 #include "messages.h"
 
+#include "weight_audit.h"
+
 namespace {
 
 String Quoted(const char* before, const String& name, const char* after)
@@ -70,4 +72,20 @@ String BoneOutOfMemoryText(const String& boneName)
 String NotEnoughMemoryText(const Filename& file)
 {
     return Quoted("There is not enough memory to write \"", file.GetString(), "\".");
+}
+
+String WeightAuditText(const String& objectName, const WeightAudit& audit)
+{
+    String groups;
+    const auto add = [&groups](const String& group) { groups = groups.Content() ? groups + String("; ") + group : group; };
+    if (audit.overLimit > 0)
+        add(LongToString(audit.overLimit) + String(" with more than ") + LongToString(OGRE_WEIGHTS_PER_VERTEX) +
+            String(" weights, the strongest it drops ") + RealToString(audit.largestDropped));
+    if (audit.offSum > 0)
+        add(LongToString(audit.offSum) + String(" not summing to 1"));
+    if (audit.unweighted > 0)
+        add(LongToString(audit.unweighted) + String(" without weights"));
+    return Quoted("Object \"", objectName, "\": OGRE changes the weights of ") + LongToString(audit.changed) +
+           String(" of ") + LongToString(audit.vertices) + String(" vertices (") + groups + String("): it keeps the ") +
+           LongToString(OGRE_WEIGHTS_PER_VERTEX) + String(" strongest weights of a vertex and scales them to sum to 1.");
 }

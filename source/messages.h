@@ -1,10 +1,12 @@
 // Every text of the plug-in that the person sees: the menu entry, the
-// dialog's title and labels, the console line, selector titles and message
+// dialog's title and labels, the console lines, selector titles and message
 // boxes. Texts built around a name take it here and put it between double
 // quotes, unchanged.
 #pragma once
 
 #include "c4d.h"
+
+struct WeightAudit;
 
 // The menu command.
 constexpr char COMMAND_NAME_TEXT[] = "Umbrix";
@@ -61,6 +63,11 @@ String NoTextureTagText(const String& objectName);
 // Messages about bones.
 String NoRestrictionTagText(const String& boneName);
 String BoneOutOfMemoryText(const String& boneName);
+// The console line of the weight audit (weight_audit.h), e.g.
+// Object "Body": OGRE changes the weights of 3 of 8 vertices (2 with more
+// than 4 weights, the strongest it drops 0.1; 1 not summing to 1): it keeps
+// the 4 strongest weights of a vertex and scales them to sum to 1.
+String WeightAuditText(const String& objectName, const WeightAudit& audit);
 
 // An allocation stopped a file from being written.
 String NotEnoughMemoryText(const Filename& file);

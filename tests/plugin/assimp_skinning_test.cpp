@@ -201,4 +201,30 @@ INSTANTIATE_TEST_SUITE_P(AssimpModels, OgreSkinningOfImport,
 INSTANTIATE_TEST_SUITE_P(WrittenModels, OgreSkinningOfImport,
                          testing::Values("animated_mesh_node", "animated_node_between"));
 
+// More than 4 influences and weight sums from 0.94 to 1.38: the export says
+// so on the console.
+TEST(AssimpWeightAudit, ModelWithMoreThanFourInfluencesIsReported)
+{
+    const std::string path = Model("FBX/animation_with_skeleton.fbx");
+    if (path.empty())
+        GTEST_SKIP() << "animation_with_skeleton.fbx is not installed";
+    std::string error, notes;
+    host::DocumentPtr document = host::LoadDocument(path, host::ImportOptions{}, &error, &notes);
+    ASSERT_TRUE(document) << error;
+    BaseObject* object = FindPolygonObject(document->GetFirstObject(), "Cube");
+    ASSERT_NE(object, nullptr);
+    testing_support::ScriptedUi ui;
+    Umbrix command;
+    command.runParameters.exportSkeleton = 1;
+    testing_support::TempDir folder;
+    const std::string meshXml = folder / "Cube.mesh.xml";
+    Filename name(meshXml.c_str());
+    ASSERT_EQ(command.WriteMeshXMLFile(object, document.get(), &name), WriteOutcome::written);
+    ASSERT_EQ(ui.console.size(), 1u);
+    EXPECT_EQ(ui.console[0].rfind("Object \"Cube\": OGRE changes the weights of ", 0), 0u) << ui.console[0];
+    EXPECT_NE(ui.console[0].find(" with more than 4 weights, the strongest it drops "), std::string::npos)
+        << ui.console[0];
+    EXPECT_NE(ui.console[0].find(" not summing to 1"), std::string::npos) << ui.console[0];
+}
+
 }  // namespace

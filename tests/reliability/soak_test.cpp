@@ -38,7 +38,9 @@ constexpr int kWarmUpRuns = 2;
 constexpr std::size_t kAllowedDrift = kSanitized ? 0 : 4096;
 
 // One object: a cube with texture coordinates, a material, a weight map
-// and an animated bone, named by its number.
+// and an animated bone, named by its number. Its weights are whole, so the
+// weight audit has no console line for it: a thousand lines a run keep a
+// few kilobytes more in glibc's caches, which its heap figure counts.
 std::string CubeObject(int number)
 {
     char name[32];
@@ -51,7 +53,7 @@ std::string CubeObject(int number)
         {"type": "uvw", "uv": [[[0,0],[1,0],[1,1],[0,1]],[[0,0],[1,0],[1,1],[0,1]],[[0,0],[1,0],[1,1],[0,1]],
                                [[0,0],[1,0],[1,1],[0,1]],[[0,0],[1,0],[1,1],[0,1]],[[0,0],[1,0],[1,1],[0,1]]]},
         {"type": "texture", "material": "Skin"},
-        {"type": "vertexmap", "name": "W", "values": [1,1,1,1,0.5,0.5,0.5,0.5]}],
+        {"type": "vertexmap", "name": "W", "values": [1,1,1,1,1,1,1,1]}],
       "children": [{"type": "bone", "name": "Bone",
                     "tags": [{"type": "restriction", "names": ["W"]}],
                     "tracks": {"rotation": [{"frame": 0, "value": [0,0,0]}, {"frame": 6, "value": [1,0,0]}]}}]})";

@@ -1,0 +1,83 @@
+// Audits the bone weights of a written submesh against what OGRE keeps of
+// them, and says so on the console.
+#include "weight_audit.h"
+
+#include <cmath>
+
+#include "messages.h"
+
+namespace {
+
+// One more than OGRE keeps: the strongest of them is the strongest dropped.
+constexpr LONG TRACKED_WEIGHTS = OGRE_WEIGHTS_PER_VERTEX + 1;
+
+// A vertex's weights as the audit sees them: the strongest few, in falling
+// order, and what OGRE's limit and scaling need to know.
+struct VertexWeights {
+    Real strongest[TRACKED_WEIGHTS];
+    LONG assignments;  // every assignment, zeros included
+    LONG nonZero;
+    double sum;
+
+    void Add(Real weight)
+    {
+        LONG at = assignments < TRACKED_WEIGHTS ? assignments : TRACKED_WEIGHTS;
+        ++assignments;
+        nonZero += weight != 0 ? 1 : 0;
+        sum += weight;
+        if (at == TRACKED_WEIGHTS) {
+            if (weight <= strongest[TRACKED_WEIGHTS - 1])
+                return;
+            --at;
+        }
+        for (; at > 0 && strongest[at - 1] < weight; --at)
+            strongest[at] = strongest[at - 1];
+        strongest[at] = weight;
+    }
+};
+
+void Count(const VertexWeights& vertex, WeightAudit* audit)
+{
+    const bool overLimit = vertex.nonZero > OGRE_WEIGHTS_PER_VERTEX;
+    const bool unweighted = vertex.nonZero == 0;
+    const bool offSum = !unweighted && std::fabs(vertex.sum - 1.0) > WEIGHT_SUM_TOLERANCE;
+    if (overLimit) {
+        const Real dropped = vertex.strongest[OGRE_WEIGHTS_PER_VERTEX];
+        if (audit->overLimit == 0 || dropped > audit->largestDropped)
+            audit->largestDropped = dropped;
+    }
+    audit->overLimit += overLimit ? 1 : 0;
+    audit->offSum += offSum ? 1 : 0;
+    audit->unweighted += unweighted ? 1 : 0;
+    audit->changed += overLimit || offSum || unweighted ? 1 : 0;
+}
+
+}  // namespace
+
+WeightAudit AuditWeights(const PreparedMesh& mesh)
+{
+    WeightAudit audit;
+    if (mesh.copy == nullptr || !mesh.hasBoneAssignments)
+        return audit;
+    audit.vertices = mesh.copy->GetPointCount();
+    // Zero-filled: no weights yet.
+    VertexWeights* vertices = GeAllocType<VertexWeights>(static_cast<std::size_t>(audit.vertices));
+    if (vertices == nullptr && audit.vertices > 0)
+        return audit;
+    for (LONG m = 0; m < mesh.weightMapCount; ++m) {
+        const BoneWeightMap& map = mesh.weightMaps[m];
+        for (LONG p = 0; p < map.count && p < audit.vertices; ++p)
+            vertices[p].Add(map.weights[p]);
+    }
+    for (LONG p = 0; p < audit.vertices; ++p)
+        Count(vertices[p], &audit);
+    GeFree(vertices);
+    audit.audited = true;
+    return audit;
+}
+
+void ReportWeightAudit(const String& objectName, const WeightAudit& audit)
+{
+    if (audit.audited && audit.changed > 0)
+        GePrint(WeightAuditText(objectName, audit));
+}
