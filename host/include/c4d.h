@@ -14,4 +14,5 @@
 #include "c4d_status.h"
 #include "c4d_string.h"
 #include "c4d_tag.h"
+#include "c4d_take.h"
 #include "c4d_types.h"

@@ -1,10 +1,12 @@
-// Documents: top-level objects, materials, frame rate, time and animation.
+// Documents: top-level objects, materials, takes, frame rate, time and
+// animation.
 #pragma once
 
 #include <memory>
 
 #include "c4d_baselist.h"
 #include "c4d_object.h"
+#include "c4d_take.h"
 
 class BaseTime {
 public:
@@ -52,8 +54,8 @@ public:
 
     // A new, empty document the caller owns; null on failure.
     static BaseDocument* Alloc();
-    // Releases the document with all its objects and materials and sets the
-    // pointer to null; null is allowed.
+    // Releases the document with all its objects, materials and takes and
+    // sets the pointer to null; null is allowed.
     static void Free(BaseDocument*& document);
     BaseDocument();
     ~BaseDocument();
@@ -63,6 +65,8 @@ public:
     // The first top-level object and material, owned by the document (null: none).
     BaseObject* GetFirstObject() const;
     BaseMaterial* GetFirstMaterial() const;
+    // The first take, owned by the document (null: the document has none).
+    BaseTake* GetFirstTake() const;
     LONG GetFps() const { return fps_; }
     BaseTime GetMaxTime() const { return maxTime_; }
 
@@ -79,6 +83,8 @@ public:
     void InsertMaterial(BaseMaterial* material);
     // The first material of that name, owned by the document, or null.
     BaseMaterial* FindMaterial(const String& name) const;
+    // Appends a take; the document owns it.
+    void InsertTake(BaseTake* take);
 #endif
 
 private:
@@ -86,4 +92,5 @@ private:
     BaseTime maxTime_;
     std::unique_ptr<GeListNode> objects_;    // holder of the top-level objects
     std::unique_ptr<GeListNode> materials_;  // holder of the materials
+    std::unique_ptr<GeListNode> takes_;      // holder of the takes
 };

@@ -354,6 +354,39 @@ TEST(Document, MaterialsByNameAndObjectsInOrder)
     BaseDocument::Free(document);
 }
 
+// Takes keep the document's order; a take freed leaves the list, and a
+// copy is a take of its own with the same name and frames.
+TEST(Document, TakesInOrder)
+{
+    BaseDocument* document = BaseDocument::Alloc();
+    EXPECT_EQ(BaseTake::Alloc(10, 9), nullptr);  // a take ends at or after its first frame
+    BaseTake* walk = BaseTake::Alloc(0, 30);
+    BaseTake* run = BaseTake::Alloc(30, 30);
+    BaseTake* jump = BaseTake::Alloc(-4, 100);
+    walk->SetName("Walk");
+    run->SetName("Run");
+    for (BaseTake* take : {walk, run, jump})
+        document->InsertTake(take);
+    EXPECT_EQ(document->GetFirstTake(), walk);
+    EXPECT_EQ(walk->GetNext(), run);
+    EXPECT_EQ(run->GetPred(), walk);
+    EXPECT_EQ(run->GetFirstFrame(), 30);
+    EXPECT_EQ(jump->GetLastFrame(), 100);
+
+    auto* copy = static_cast<BaseTake*>(run->GetClone(0, nullptr));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetName(), String("Run"));
+    EXPECT_EQ(copy->GetFirstFrame(), 30);
+    EXPECT_EQ(copy->GetLastFrame(), 30);
+    EXPECT_EQ(copy->GetNext(), nullptr);
+    BaseTake::Free(copy);
+
+    BaseTake::Free(run);
+    EXPECT_EQ(run, nullptr);
+    EXPECT_EQ(walk->GetNext(), jump);
+    BaseDocument::Free(document);
+}
+
 TEST(BaseTimeTest, SecondsAndFrames)
 {
     struct Case {

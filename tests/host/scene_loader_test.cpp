@@ -196,6 +196,19 @@ const BrokenScene kBrokenScenes[] = {
     {"restriction name not a string", WithObject(R"({"type": "bone", "tags": [{"type": "restriction", "names": [null]}]})"),
      "objects[0].tags[0].names[0]: must be a string, found null"},
     {"tag name not a string", Quad(R"(, "tags": [{"type": 77, "name": ["x"]}])"), "objects[0].tags[0].name: must be a string, found an array"},
+
+    // Takes.
+    {"takes not an array", R"({"takes": {"name": "Walk"}})", "takes: must be an array, found an object"},
+    {"unknown take field", R"({"takes": [{"name": "Walk", "first": 0, "last": 9, "end": 9}]})", "takes[0].end: unknown field"},
+    {"take without first frame", R"({"takes": [{"first": 0, "last": 9}, {"name": "Run", "last": 9}]})",
+     "takes[1]: missing field \"first\""},
+    {"take without last frame", R"({"takes": [{"name": "Run", "first": 0}]})", "takes[0]: missing field \"last\""},
+    {"take ending before it starts", R"({"takes": [{"name": "Run", "last": 10, "first": 20}]})",
+     "takes[0].last: last frame 10 is before the first frame 20"},
+    {"fractional take frame", R"({"takes": [{"first": 0.5, "last": 9}]})", "takes[0].first: must be an integer, found 0.5"},
+    {"take frame beyond 32 bits", R"({"takes": [{"first": 0, "last": 3000000000}]})",
+     "takes[0].last: the integer 3000000000 is out of the 32-bit range"},
+    {"take name not a string", R"({"takes": [{"name": 1, "first": 0, "last": 9}]})", "takes[0].name: must be a string, found a number"},
 };
 
 INSTANTIATE_TEST_SUITE_P(SceneRules, BrokenScenes, testing::ValuesIn(kBrokenScenes),
@@ -256,6 +269,11 @@ const char* const kFullScene = R"({
     { "type": 5100, "name": "Empty" }
   ],
   "materials": [ { "name": "Skin" }, { "name": "Skin" }, { "name": "Steel" } ],
+  "takes": [
+    { "last": 30, "name": "Walk", "first": 0 },
+    { "name": "Walk", "first": 20, "last": 20 },
+    { "first": -5, "last": 90 }
+  ],
   "length": 2.5, "fps": 24
 })";
 
@@ -335,6 +353,29 @@ TEST(SceneLoader, EveryFieldArrivesInTheDocument)
     EXPECT_EQ(static_cast<PolygonObject*>(empty)->GetPointCount(), 0);  // type 5100 is a polygon object
 }
 
+// Takes arrive in their order as given: overlapping, of one frame, of one
+// name, reaching outside the document's 60 frames; none is the reader's
+// to refuse.
+TEST(SceneLoader, TakesArriveAsGiven)
+{
+    host::DocumentPtr document = testing_support::SceneFromJson(kFullScene);
+    ASSERT_TRUE(document);
+    struct Take {
+        std::string name;
+        LONG first, last;
+        bool operator==(const Take& other) const
+        {
+            return name == other.name && first == other.first && last == other.last;
+        }
+    };
+    std::vector<Take> takes;
+    for (BaseTake* take = document->GetFirstTake(); take; take = take->GetNext()) {
+        EXPECT_EQ(take->GetType(), TAKE_TYPE);
+        takes.push_back({take->GetName().Utf8(), take->GetFirstFrame(), take->GetLastFrame()});
+    }
+    EXPECT_TRUE(takes == std::vector<Take>({{"Walk", 0, 30}, {"Walk", 20, 20}, {"", -5, 90}}));
+}
+
 TEST(SceneLoader, DefaultsOfAnEmptyDocument)
 {
     host::DocumentPtr document = testing_support::SceneFromJson(" {} \n");
@@ -343,6 +384,7 @@ TEST(SceneLoader, DefaultsOfAnEmptyDocument)
     EXPECT_EQ(document->GetMaxTime().Get(), 0);
     EXPECT_EQ(document->GetFirstObject(), nullptr);
     EXPECT_EQ(document->GetFirstMaterial(), nullptr);
+    EXPECT_EQ(document->GetFirstTake(), nullptr);
 }
 
 // Placements checked against the rotations written out by hand.

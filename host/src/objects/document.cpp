@@ -1,5 +1,5 @@
-// Documents with their top-level objects and materials, time values and the
-// posing of objects at a time.
+// Documents with their top-level objects, materials and takes, time values
+// and the posing of objects at a time.
 #include "c4d_document.h"
 
 #include <cmath>
@@ -54,7 +54,7 @@ C4DAtom* BaseMaterial::CloneAtom() const
 BaseDocument* BaseDocument::Alloc()
 {
     BaseDocument* document = new (std::nothrow) BaseDocument();
-    if (document != nullptr && (!document->objects_ || !document->materials_)) {
+    if (document != nullptr && (!document->objects_ || !document->materials_ || !document->takes_)) {
         delete document;
         return nullptr;
     }
@@ -68,7 +68,9 @@ void BaseDocument::Free(BaseDocument*& document)
 }
 
 BaseDocument::BaseDocument()
-    : objects_(new (std::nothrow) host::ListHead()), materials_(new (std::nothrow) host::ListHead())
+    : objects_(new (std::nothrow) host::ListHead()),
+      materials_(new (std::nothrow) host::ListHead()),
+      takes_(new (std::nothrow) host::ListHead())
 {
 }
 
@@ -84,6 +86,11 @@ BaseMaterial* BaseDocument::GetFirstMaterial() const
     return materials_ ? static_cast<BaseMaterial*>(materials_->GetDownNode()) : nullptr;
 }
 
+BaseTake* BaseDocument::GetFirstTake() const
+{
+    return takes_ ? static_cast<BaseTake*>(takes_->GetDownNode()) : nullptr;
+}
+
 void BaseDocument::InsertObject(BaseObject* object, BaseObject* parent)
 {
     if (object == nullptr)
@@ -96,6 +103,12 @@ void BaseDocument::InsertMaterial(BaseMaterial* material)
 {
     if (material != nullptr)
         material->InsertUnderLast(materials_.get());
+}
+
+void BaseDocument::InsertTake(BaseTake* take)
+{
+    if (take != nullptr)
+        take->InsertUnderLast(takes_.get());
 }
 
 BaseMaterial* BaseDocument::FindMaterial(const String& name) const

@@ -1,6 +1,6 @@
-// Documents from native scene files: the document, its materials and its
-// object tree, read in one pass with simdjson On Demand straight into the
-// host's objects, large arrays a window at a time (scene_text.h). Rules
+// Documents from native scene files: the document, its materials, its takes
+// and its object tree, read in one pass with simdjson On Demand straight
+// into the host's objects, large arrays a window at a time (scene_text.h). Rules
 // between fields that may come in any order are checked once the object or
 // the document is read.
 #include "scene_loader.h"
@@ -13,6 +13,7 @@
 #include "scene_placement.h"
 #include "scene_reader.h"
 #include "scene_tags.h"
+#include "scene_takes.h"
 #include "scene_text.h"
 
 namespace host {
@@ -31,8 +32,8 @@ constexpr std::array<TypeName, 7> kObjectTypes = {{
     {"cube", Ocube},
 }};
 
-constexpr std::array<std::string_view, 4> kDocumentFields = {"fps", "length", "materials", "objects"};
-enum DocumentField { documentFps, documentLength, documentMaterials, documentObjects };
+constexpr std::array<std::string_view, 5> kDocumentFields = {"fps", "length", "materials", "objects", "takes"};
+enum DocumentField { documentFps, documentLength, documentMaterials, documentObjects, documentTakes };
 
 constexpr std::array<std::string_view, 1> kMaterialFields = {"name"};
 
@@ -65,6 +66,7 @@ public:
             case documentFps: return ReadFps(value, &fps);
             case documentLength: return ReadLength(value, &length);
             case documentMaterials: return ReadMaterials(value);
+            case documentTakes: return ReadTakes(reader_, value, document_);
             default: return ReadObjects(value, nullptr, 0);
             }
         });
