@@ -2,7 +2,7 @@
 // its goal. Every measurement runs in a child process of its own, so that
 // peak memory is that of the measured work alone.
 //
-//   umbrix_targets [--quick] [--dir DIR] [--only mesh|skeleton|scene|all|view]
+//   umbrix_targets [--quick] [--dir DIR] [--only mesh|skeleton|scene|all|view|bones]
 //
 // --quick runs the same measurements on a tenth of the sizes (a smoke run);
 // --only runs one group of targets.
@@ -311,6 +311,60 @@ void ViewTarget(const std::string& dir, bool quick)
         std::filesystem::remove(dir + file, ignored);
 }
 
+constexpr int MANY_BONES_FRAMES = 10;
+constexpr double LINEAR_GROWTH = 11;  // per tenfold of the bones
+
+// The host posing `bones` sibling bones at each of 10 frames with every
+// bone's matrix read at each, as a skeleton export asks it to.
+bench::Measurement PoseBones(int bones)
+{
+    return bench::MeasureInChild([&]() -> double {
+        host::DocumentPtr document = bench::MakeSiblingBonesDocument(bones, MANY_BONES_FRAMES);
+        BaseObject* rig = document->GetFirstObject();
+        const Real fps = static_cast<Real>(document->GetFps());
+        double start = bench::Now();
+        Real sum = 0;
+        for (int f = 0; f <= MANY_BONES_FRAMES; ++f) {
+            document->AnimateObject(rig, BaseTime(static_cast<Real>(f), fps), ANIMATE_QUICK);
+            for (BaseObject* bone = rig->GetDown(); bone != nullptr; bone = bone->GetNext())
+                sum += bone->GetMl().off.y;
+        }
+        double seconds = bench::Now() - start;
+        return sum > 0 ? seconds : -1;
+    });
+}
+
+// The figure of each size (the fastest of three runs) and the growth per
+// tenfold, held to LINEAR_GROWTH when `goal` is set.
+void ReportGrowth(const std::string& what, const std::vector<int>& sizes, bool goal,
+                  const std::function<bench::Measurement(int size)>& measure)
+{
+    const std::string goalText = goal ? "<= 11x (linear)" : "";
+    std::vector<bench::Measurement> runs;
+    for (int size : sizes) {
+        runs.push_back(BestOfThree([&](int) { return measure(size); }));
+        if (!runs.back().ok) {
+            Report(what, "failed", goalText, false);
+            return;
+        }
+        Report("  " + what + ", " + std::to_string(size) + " bones", Format("%.3f s", runs.back().seconds), "", true);
+    }
+    for (std::size_t i = 1; i < runs.size(); ++i) {
+        double growth = runs[i].seconds / runs[i - 1].seconds;
+        Report(what + " " + std::to_string(sizes[i - 1]) + " -> " + std::to_string(sizes[i]) + " bones",
+               Format("%.2fx", growth), goalText, growth <= LINEAR_GROWTH);
+    }
+}
+
+// Sibling bones at 10 frames. The host's posing is shown beside: its work
+// per bone is constant, but its figure grows with memory once the bones'
+// tracks no longer fit the processor's caches.
+void ManyBonesTargets(bool quick)
+{
+    std::vector<int> sizes = quick ? std::vector<int>{100, 1000, 10000} : std::vector<int>{1000, 10000, 100000};
+    ReportGrowth("8 host posing", sizes, false, PoseBones);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -326,7 +380,8 @@ int main(int argc, char** argv)
         else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
             only = argv[++i];
         else {
-            std::fprintf(stderr, "usage: umbrix_targets [--quick] [--dir DIR] [--only mesh|skeleton|scene|all|view]\n");
+            std::fprintf(stderr,
+                         "usage: umbrix_targets [--quick] [--dir DIR] [--only mesh|skeleton|scene|all|view|bones]\n");
             return 2;
         }
     }
@@ -343,6 +398,8 @@ int main(int argc, char** argv)
         ExportAllTarget(dir, quick);
     if (wanted("view"))
         ViewTarget(dir, quick);
+    if (wanted("bones"))
+        ManyBonesTargets(quick);
     int missed = 0;
     for (const Row& row : rows)
         missed += row.goal.empty() || row.met ? 0 : 1;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -130,34 +131,59 @@ host::DocumentPtr MakeQuadMeshDocument(long triangles, int bones)
     return document;
 }
 
-host::DocumentPtr MakeBoneChainDocument(int bones, int frames)
+namespace {
+
+// A document of `frames` frames at 30 per second with one polygon object.
+host::DocumentPtr MakeRigDocument(int frames)
 {
     host::DocumentPtr document(BaseDocument::Alloc());
     LONG fps = 30;
     document->SetFps(fps);
     document->SetMaxTime(BaseTime(static_cast<Real>(frames) / static_cast<Real>(fps)));
-    PolygonObject* object = MakeGridObject(GridFor(2), "Rig");
-    document->InsertObject(object);
+    document->InsertObject(MakeGridObject(GridFor(2), "Rig"));
+    return document;
+}
 
-    BaseObject* parent = object;
+// Bone number `b`, turning and moving on every frame.
+BaseObject* MakeAnimatedBone(int b, int frames)
+{
+    BaseObject* bone = MakeBone("Bone" + std::to_string(b), "");
+    auto animation = std::make_unique<ObjectAnimation>();
+    animation->position = {0, 1, 0};
+    for (int f = 0; f <= frames; ++f) {
+        host::TrackKey key;
+        key.frame = f;
+        key.value = {0.01 * std::sin(0.05 * f + b), 0.02 * std::cos(0.03 * f), 0.01 * b, 0};
+        animation->rotationTrack.push_back(key);
+        host::TrackKey move;
+        move.frame = f;
+        move.value = {0, 1 + 0.001 * f, 0, 0};
+        animation->positionTrack.push_back(move);
+    }
+    bone->SetAnimation(std::move(animation));
+    return bone;
+}
+
+}  // namespace
+
+host::DocumentPtr MakeBoneChainDocument(int bones, int frames)
+{
+    host::DocumentPtr document = MakeRigDocument(frames);
+    BaseObject* parent = document->GetFirstObject();
     for (int b = 0; b < bones; ++b) {
-        BaseObject* bone = MakeBone("Bone" + std::to_string(b), "");
-        auto animation = std::make_unique<ObjectAnimation>();
-        animation->position = {0, 1, 0};
-        for (int f = 0; f <= frames; ++f) {
-            host::TrackKey key;
-            key.frame = f;
-            key.value = {0.01 * std::sin(0.05 * f + b), 0.02 * std::cos(0.03 * f), 0.01 * b, 0};
-            animation->rotationTrack.push_back(key);
-            host::TrackKey move;
-            move.frame = f;
-            move.value = {0, 1 + 0.001 * f, 0, 0};
-            animation->positionTrack.push_back(move);
-        }
-        bone->SetAnimation(std::move(animation));
+        BaseObject* bone = MakeAnimatedBone(b, frames);
         document->InsertObject(bone, parent);
         parent = bone;
     }
+    return document;
+}
+
+host::DocumentPtr MakeSiblingBonesDocument(int bones, int frames)
+{
+    host::DocumentPtr document = MakeRigDocument(frames);
+    BaseObject* rig = document->GetFirstObject();
+    for (int b = 0; b < bones; ++b)
+        document->InsertObject(MakeAnimatedBone(b, frames), rig);
     return document;
 }
 

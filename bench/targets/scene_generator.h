@@ -16,6 +16,10 @@ host::DocumentPtr MakeQuadMeshDocument(long triangles, int bones);
 // every frame of a document `frames` frames long.
 host::DocumentPtr MakeBoneChainDocument(int bones, int frames);
 
+// `bones` bones side by side right below one polygon object, every bone
+// moving on every frame of a document `frames` frames long.
+host::DocumentPtr MakeSiblingBonesDocument(int bones, int frames);
+
 // `objects` small top-level polygon objects (one quad each).
 host::DocumentPtr MakeManyObjectsDocument(int objects);
 
