@@ -4,12 +4,16 @@
 #include <map>
 #include <variant>
 
+#include "c4d_file.h"
+#include "c4d_math.h"
 #include "c4d_string.h"
 #include "c4d_types.h"
 
 class AliasTrans;
+class BaseList2D;
 
-// Settings keyed by ID: integers, reals and strings.
+// Settings keyed by ID: integers, reals, strings, vectors, file names and
+// links to other nodes.
 class BaseContainer {
 public:
     C4D_HOST_ALLOCATED
@@ -24,16 +28,26 @@ public:
     void SetReal(LONG id, Real value) { values_[id] = value; }
     void SetBool(LONG id, Bool value) { values_[id] = static_cast<LONG>(value != 0); }
     void SetString(LONG id, const String& value) { values_[id] = value; }
+    void SetVector(LONG id, const Vector& value) { values_[id] = value; }
+    void SetFilename(LONG id, const Filename& value) { values_[id] = value; }
+    // The container only refers to `link`, which stays its owner's.
+    void SetLink(LONG id, BaseList2D* link) { values_[id] = link; }
 
     LONG GetLong(LONG id, LONG preset = 0) const;
     Real GetReal(LONG id, Real preset = 0) const;
     Bool GetBool(LONG id, Bool preset = 0) const { return GetLong(id, preset) != 0; }
     String GetString(LONG id, const String& preset = String()) const;
+    Vector GetVector(LONG id, const Vector& preset = Vector()) const;
+    Filename GetFilename(LONG id, const Filename& preset = Filename()) const;
+    // The linked node, owned by whoever holds it; null without a link or
+    // when the node is not of type `instanceOf` (0: any type). The link is
+    // valid while the node lives: its holder takes it away with the node.
+    BaseList2D* GetLink(LONG id, LONG instanceOf = 0) const;
     bool Has(LONG id) const { return values_.count(id) != 0; }
 
 private:
     LONG id_ = 0;
-    std::map<LONG, std::variant<LONG, Real, String>> values_;
+    std::map<LONG, std::variant<LONG, Real, String, Vector, Filename, BaseList2D*>> values_;
 };
 
 // Message numbers of C4DAtom::Message.

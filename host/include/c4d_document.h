@@ -1,10 +1,13 @@
-// Documents: top-level objects, materials, takes, frame rate, time and
-// animation.
+// Documents: top-level objects, materials, takes, frame rate, time,
+// animation and the folders of the document's files.
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "c4d_baselist.h"
+#include "c4d_file.h"
+#include "c4d_material.h"
 #include "c4d_object.h"
 #include "c4d_take.h"
 
@@ -26,25 +29,6 @@ private:
     Real denominator_ = 1;
 };
 
-constexpr LONG Mmaterial = 5703;
-
-class BaseMaterial : public BaseList2D {
-public:
-    // A new material the caller owns until a document takes it; null on failure.
-    static BaseMaterial* Alloc();
-    // Takes the material out of its document if it is in one, releases it
-    // and sets the pointer to null; null is allowed.
-    static void Free(BaseMaterial*& material);
-    // The next material of the document, owned by the document.
-    BaseMaterial* GetNext() const { return static_cast<BaseMaterial*>(GetNextNode()); }
-
-protected:
-    C4DAtom* CloneAtom() const override;
-
-private:
-    BaseMaterial() : BaseList2D(Mmaterial) {}
-};
-
 // Flags of AnimateObject.
 constexpr LONG ANIMATE_QUICK = 4;
 
@@ -54,8 +38,8 @@ public:
 
     // A new, empty document the caller owns; null on failure.
     static BaseDocument* Alloc();
-    // Releases the document with all its objects, materials and takes and
-    // sets the pointer to null; null is allowed.
+    // Releases the document with all its objects, materials and takes (and
+    // the folder it keeps) and sets the pointer to null; null is allowed.
     static void Free(BaseDocument*& document);
     BaseDocument();
     ~BaseDocument();
@@ -73,6 +57,12 @@ public:
     // Poses `object` and every object below it at `time` from their tracks.
     void AnimateObject(BaseObject* object, const BaseTime& time, LONG flags);
 
+    // The folder of the document's file, against which the relative file
+    // names in the document (a bitmap shader's image) are resolved; empty
+    // for a document that has no folder.
+    Filename GetDocumentPath() const { return path_; }
+    void SetDocumentPath(const Filename& path) { path_ = path; }
+
 #ifdef C4D_HOST_SIDE
     // Host side.
     void SetFps(LONG fps) { fps_ = fps; }
@@ -85,6 +75,11 @@ public:
     BaseMaterial* FindMaterial(const String& name) const;
     // Appends a take; the document owns it.
     void InsertTake(BaseTake* take);
+    // The folder the host keeps for the document's own files (the images
+    // an imported file holds inside it): the document takes it over and
+    // removes it, with the files in it, when it goes.
+    void KeepFolder(std::string folder) { keptFolder_ = std::move(folder); }
+    const std::string& GetKeptFolder() const { return keptFolder_; }
 #endif
 
 private:
@@ -93,4 +88,6 @@ private:
     std::unique_ptr<GeListNode> objects_;    // holder of the top-level objects
     std::unique_ptr<GeListNode> materials_;  // holder of the materials
     std::unique_ptr<GeListNode> takes_;      // holder of the takes
+    Filename path_;
+    std::string keptFolder_;
 };

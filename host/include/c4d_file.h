@@ -49,6 +49,19 @@ constexpr LONG GE_DIRECTORY = 2;
 
 Bool GeFExist(const Filename& name, Bool isDirectory = 0);
 Bool GeFKill(const Filename& name, LONG flags = 0);
+
+// Flags of GeFCopyFile.
+constexpr LONG GE_FCOPY_OVERWRITE = 1;
+// Copies the file `source` to `destination`, whole or not at all (the
+// host's file writes it). An existing destination is replaced only with
+// GE_FCOPY_OVERWRITE; a directory never. True when the copy is on disk.
+Bool GeFCopyFile(const Filename& source, const Filename& destination, LONG flags);
+
+// The file that a file name inside a document means: `name` itself when
+// it is absolute, else `name` inside the document's folder `documentPath`,
+// else its file part inside that folder's "tex" folder. True, with the
+// file in `found`, when one of them exists.
+Bool GenerateTexturePath(const Filename& documentPath, const Filename& name, Filename* found);
 // The folder of the plug-in that is calling.
 Filename GeGetPluginPath();
 
@@ -94,6 +107,10 @@ public:
     // file's byte order, the UTF-8 text and one zero byte.
     Bool WriteString(const String& value);
 
+    // The file's size in bytes: read from (a file opened for reading) or
+    // written so far; -1 for a closed file or one too large for a LONG.
+    LONG GetLength() const;
+
     Bool ReadLong(LONG* value);
     Bool ReadBytes(void* data, LONG count);
     // Reads the layout WriteString writes. A failed read, a negative count or
@@ -108,5 +125,29 @@ public:
 private:
     BaseFile();
     ~BaseFile();
+    std::unique_ptr<Impl> impl_;
+};
+
+// The entries of one directory, in the order of their names.
+class BrowseFiles {
+public:
+    // A new browser the caller owns; null on failure.
+    static BrowseFiles* Alloc();
+    // Releases the browser and sets the pointer to null; null is allowed.
+    static void Free(BrowseFiles*& browser);
+
+    // Starts over on `directory` (no entries when it cannot be read).
+    void Init(const Filename& directory);
+    // Steps to the next entry; false after the last one.
+    Bool GetNext();
+    // The current entry's name, without its directory.
+    Filename GetFilename() const;
+    Bool IsDir() const;
+
+    class Impl;
+
+private:
+    BrowseFiles();
+    ~BrowseFiles();
     std::unique_ptr<Impl> impl_;
 };

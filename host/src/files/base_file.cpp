@@ -117,6 +117,13 @@ public:
     }
     bool IsOk() const { return opened_ && !failed_; }
     bool Writing() const { return mode_ == Mode::write; }
+    LONG Length() const
+    {
+        std::uint64_t length = mode_ == Mode::read ? readSize_ : written_ + used_;
+        if (mode_ == Mode::none || length > static_cast<std::uint64_t>(std::numeric_limits<LONG>::max()))
+            return -1;
+        return static_cast<LONG>(length);
+    }
 
 private:
     enum class Mode { none, read, write };
@@ -488,6 +495,11 @@ Bool BaseFile::WriteString(const String& value)
         return impl_->Writing() ? impl_->FailBecause("string too long") : false;
     return impl_->WriteLong(static_cast<LONG>(text.size() + 1)) && impl_->Write(text.data(), text.size()) &&
            impl_->Write("", 1);
+}
+
+LONG BaseFile::GetLength() const
+{
+    return impl_->Length();
 }
 
 Bool BaseFile::ReadLong(LONG* value)

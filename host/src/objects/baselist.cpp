@@ -36,6 +36,39 @@ String BaseContainer::GetString(LONG id, const String& preset) const
     return preset;
 }
 
+Vector BaseContainer::GetVector(LONG id, const Vector& preset) const
+{
+    auto found = values_.find(id);
+    if (found == values_.end())
+        return preset;
+    if (const Vector* value = std::get_if<Vector>(&found->second))
+        return *value;
+    return preset;
+}
+
+Filename BaseContainer::GetFilename(LONG id, const Filename& preset) const
+{
+    auto found = values_.find(id);
+    if (found == values_.end())
+        return preset;
+    if (const Filename* value = std::get_if<Filename>(&found->second))
+        return *value;
+    return preset;
+}
+
+BaseList2D* BaseContainer::GetLink(LONG id, LONG instanceOf) const
+{
+    auto found = values_.find(id);
+    if (found == values_.end())
+        return nullptr;
+    BaseList2D* const* link = std::get_if<BaseList2D*>(&found->second);
+    if (link == nullptr || *link == nullptr)
+        return nullptr;
+    if (instanceOf != 0 && (*link)->GetType() != instanceOf)
+        return nullptr;
+    return *link;
+}
+
 C4DAtom* C4DAtom::GetClone(LONG /*flags*/, AliasTrans* /*trans*/) const
 {
     C4DAtom* copy = nullptr;

@@ -1,10 +1,11 @@
-// Documents with their top-level objects, materials and takes, time values
-// and the posing of objects at a time.
+// Documents with their top-level objects, materials and takes, time values,
+// the posing of objects at a time, and the folder a document keeps.
 #include "c4d_document.h"
 
 #include <cmath>
 #include <limits>
 
+#include "files/kept_folder.h"
 #include "list_head.h"
 
 Real BaseTime::Get() const
@@ -27,28 +28,6 @@ LONG BaseTime::GetFrame(LONG fps) const
     if (frame > std::numeric_limits<LONG>::max())
         return std::numeric_limits<LONG>::max();
     return static_cast<LONG>(frame);
-}
-
-BaseMaterial* BaseMaterial::Alloc()
-{
-    return new (std::nothrow) BaseMaterial();
-}
-
-void BaseMaterial::Free(BaseMaterial*& material)
-{
-    if (material != nullptr) {
-        material->Remove();
-        delete material;
-    }
-    material = nullptr;
-}
-
-C4DAtom* BaseMaterial::CloneAtom() const
-{
-    BaseMaterial* copy = Alloc();
-    if (copy != nullptr)
-        CopyBaseTo(copy);
-    return copy;
 }
 
 BaseDocument* BaseDocument::Alloc()
@@ -74,7 +53,11 @@ BaseDocument::BaseDocument()
 {
 }
 
-BaseDocument::~BaseDocument() = default;
+BaseDocument::~BaseDocument()
+{
+    if (!keptFolder_.empty())
+        host::RemoveKeptFolder(keptFolder_);
+}
 
 BaseObject* BaseDocument::GetFirstObject() const
 {

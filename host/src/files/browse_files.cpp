@@ -1,0 +1,100 @@
+// BrowseFiles: the entries of a directory, read at Init and handed out in
+// the order of their names.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "c4d_file.h"
+#include "objects/no_throw.h"
+
+class BrowseFiles::Impl {
+public:
+    struct Entry {
+        std::string name;
+        bool directory;
+    };
+
+    void Init(const std::string& directory)
+    {
+        entries_.clear();
+        next_ = 0;
+        if (!host::WithoutThrowing([&] { Read(directory); }))
+            entries_.clear();
+    }
+    bool Next()
+    {
+        if (next_ >= entries_.size())
+            return false;
+        ++next_;
+        return true;
+    }
+    // The entry that the last Next stepped to; null before the first.
+    const Entry* Current() const { return next_ == 0 ? nullptr : &entries_[next_ - 1]; }
+
+private:
+    void Read(const std::string& directory)
+    {
+        DIR* listing = opendir(directory.c_str());
+        if (listing == nullptr)
+            return;
+        while (dirent* entry = readdir(listing)) {
+            std::string name = entry->d_name;
+            if (name == "." || name == "..")
+                continue;
+            struct stat info {};
+            bool isDirectory = stat((directory + "/" + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+            entries_.push_back({std::move(name), isDirectory});
+        }
+        closedir(listing);
+        std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    }
+
+    std::vector<Entry> entries_;
+    std::size_t next_ = 0;
+};
+
+BrowseFiles::BrowseFiles() : impl_(new (std::nothrow) Impl) {}
+
+BrowseFiles::~BrowseFiles() = default;
+
+BrowseFiles* BrowseFiles::Alloc()
+{
+    BrowseFiles* browser = new (std::nothrow) BrowseFiles;
+    if (browser != nullptr && !browser->impl_) {
+        delete browser;
+        return nullptr;
+    }
+    return browser;
+}
+
+void BrowseFiles::Free(BrowseFiles*& browser)
+{
+    delete browser;
+    browser = nullptr;
+}
+
+void BrowseFiles::Init(const Filename& directory)
+{
+    impl_->Init(directory.GetString().Utf8());
+}
+
+Bool BrowseFiles::GetNext()
+{
+    return impl_->Next();
+}
+
+Filename BrowseFiles::GetFilename() const
+{
+    const Impl::Entry* entry = impl_->Current();
+    return entry == nullptr ? Filename() : Filename(String::FromUtf8(entry->name));
+}
+
+Bool BrowseFiles::IsDir() const
+{
+    const Impl::Entry* entry = impl_->Current();
+    return entry != nullptr && entry->directory;
+}

@@ -1,0 +1,32 @@
+// GenerateTexturePath: where a file name given inside a document points.
+#include "c4d_file.h"
+
+namespace {
+
+constexpr const char* kTextureFolder = "tex";
+
+bool IsAbsolute(const Filename& name)
+{
+    const String path = name.GetString();
+    return !path.Utf8().empty() && path.Utf8().front() == '/';
+}
+
+bool FoundAt(const Filename& candidate, Filename* found)
+{
+    if (!GeFExist(candidate))
+        return false;
+    *found = candidate;
+    return true;
+}
+
+}  // namespace
+
+Bool GenerateTexturePath(const Filename& documentPath, const Filename& name, Filename* found)
+{
+    if (found == nullptr || !name.Content())
+        return 0;
+    if (IsAbsolute(name) || !documentPath.Content())
+        return FoundAt(name, found);
+    return FoundAt(documentPath + name, found) ||
+           FoundAt(documentPath + Filename(kTextureFolder) + name.GetFile(), found);
+}
