@@ -6,10 +6,12 @@
 #include "scene_loader.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "scene_file.h"
 #include "scene_geometry.h"
+#include "scene_materials.h"
 #include "scene_placement.h"
 #include "scene_reader.h"
 #include "scene_tags.h"
@@ -34,8 +36,6 @@ constexpr std::array<TypeName, 7> kObjectTypes = {{
 
 constexpr std::array<std::string_view, 5> kDocumentFields = {"fps", "length", "materials", "objects", "takes"};
 enum DocumentField { documentFps, documentLength, documentMaterials, documentObjects, documentTakes };
-
-constexpr std::array<std::string_view, 1> kMaterialFields = {"name"};
 
 constexpr std::array<std::string_view, 12> kObjectFields = {
     "type", "name", "position", "rotation", "quaternion", "scale",
@@ -108,25 +108,8 @@ private:
         SceneArray materials;
         if (!reader_.ReadArray(value, &materials))
             return false;
-        return reader_.ForEachElement(materials, [&](json::value& element) { return ReadMaterial(element); });
-    }
-
-    bool ReadMaterial(json::value& value)
-    {
-        json::object object;
-        if (!reader_.ReadObject(value, &object))
-            return false;
-        BaseMaterial* material = BaseMaterial::Alloc();
-        if (!material)
-            return reader_.Fail("out of memory");
-        document_->InsertMaterial(material);
-        return reader_.ForEachField(object, kMaterialFields, [&](std::size_t, json::value& entry) {
-            std::string name;
-            if (!reader_.ReadString(entry, &name))
-                return false;
-            material->SetName(String::FromUtf8(std::move(name)));
-            return true;
-        });
+        return reader_.ForEachElement(materials,
+                                      [&](json::value& element) { return ReadMaterial(reader_, element, document_); });
     }
 
     bool LinkMaterials()
@@ -242,6 +225,23 @@ DocumentPtr Load(std::string_view text, const std::string& name, std::size_t win
 
 }  // namespace scene
 
+namespace {
+
+// The absolute folder of a file, against which the scene's relative file
+// names are resolved; as given when it cannot be resolved.
+Filename FolderOf(const std::string& path)
+{
+    std::size_t separator = path.rfind('/');
+    std::string folder = separator == std::string::npos ? "." : path.substr(0, separator == 0 ? 1 : separator);
+    if (char* absolute = realpath(folder.c_str(), nullptr)) {
+        folder = absolute;
+        std::free(absolute);
+    }
+    return Filename(String::FromUtf8(std::move(folder)));
+}
+
+}  // namespace
+
 DocumentPtr LoadSceneFile(const std::string& path, std::string* error)
 {
     scene::SceneFile file;
@@ -251,7 +251,10 @@ DocumentPtr LoadSceneFile(const std::string& path, std::string* error)
             *error = path + ": cannot read the file (" + problem + ")";
         return nullptr;
     }
-    return scene::Load(file.Text(), path, scene::kWindowBytes, error);
+    DocumentPtr document = scene::Load(file.Text(), path, scene::kWindowBytes, error);
+    if (document)
+        document->SetDocumentPath(FolderOf(path));
+    return document;
 }
 
 DocumentPtr LoadSceneText(const std::string& text, const std::string& name, std::string* error)
