@@ -230,6 +230,79 @@ std::vector<BonePose> PoseAt(Ogre::Skeleton& skeleton, const std::string& animat
     return poses;
 }
 
+namespace {
+
+// The fields of a line of ogre_load_check, with \\, \t and \n undone.
+std::vector<std::string> Fields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, '\t');) {
+        std::string text;
+        for (std::size_t i = 0; i < field.size(); ++i) {
+            if (field[i] == '\\' && i + 1 < field.size()) {
+                char next = field[++i];
+                text += next == 't' ? '\t' : next == 'n' ? '\n' : next;
+            } else {
+                text += field[i];
+            }
+        }
+        fields.push_back(text);
+    }
+    return fields;
+}
+
+void ReadFloats(const std::string& text, float* out, int count)
+{
+    std::istringstream in(text);
+    for (int i = 0; i < count; ++i)
+        in >> out[i];
+}
+
+}  // namespace
+
+const FolderLoad::Pass* FolderLoad::PassOf(const std::string& material) const
+{
+    for (const Pass& pass : passes)
+        if (pass.material == material)
+            return &pass;
+    return nullptr;
+}
+
+FolderLoad LoadFolder(const std::string& folder, const std::vector<std::string>& meshes)
+{
+    std::vector<std::string> argv = {UMBRIX_OGRE_LOAD_CHECK, folder};
+    argv.insert(argv.end(), meshes.begin(), meshes.end());
+    testing_support::ProgramResult run = testing_support::RunProgram(argv);
+    FolderLoad load;
+    load.status = run.status;
+    load.output = run.out + run.err;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> fields = Fields(line);
+        const std::string kind = fields.empty() ? std::string() : fields[0];
+        if (kind == "error" && fields.size() >= 2) {
+            load.errors.push_back(fields[1]);
+        } else if (kind == "material" && fields.size() == 2) {
+            load.materials.push_back(fields[1]);
+        } else if (kind == "pass" && fields.size() == 7) {
+            FolderLoad::Pass pass;
+            pass.material = fields[1];
+            ReadFloats(fields[2], pass.diffuse, 4);
+            ReadFloats(fields[3], pass.specular, 4);
+            ReadFloats(fields[4], &pass.shininess, 1);
+            pass.transparent = fields[5] == "1";
+            pass.depthWrite = fields[6] == "1";
+            load.passes.push_back(pass);
+        } else if (kind == "texture" && fields.size() == 4) {
+            load.textures.push_back({fields[1], fields[2], fields[3]});
+        } else if (kind == "submesh" && fields.size() == 5) {
+            load.submeshes.push_back({fields[1], fields[3], fields[4] == "exists"});
+        }
+    }
+    return load;
+}
+
 float AngleBetween(const Ogre::Quaternion& a, const Ogre::Quaternion& b)
 {
     // The turn from a to b; atan2 keeps small angles precise where acos would not.

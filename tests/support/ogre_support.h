@@ -1,5 +1,7 @@
 // OGRE as the consumer of what Umbrix writes: running OgreXMLConverter on a
-// file, and reading the binary files back with OGRE's own serializers.
+// file, reading the binary files back with OGRE's own serializers, and
+// loading a whole folder, material scripts and textures included, through
+// OGRE's resource manager (the ogre_load_check tool).
 #pragma once
 
 #include <cstdint>
@@ -56,6 +58,38 @@ struct BonePose {
 // pose and applied `animation` at `seconds`; empty when there is no such
 // animation.
 std::vector<BonePose> PoseAt(Ogre::Skeleton& skeleton, const std::string& animation, float seconds);
+
+// What OGRE made of an export's folder (ogre_load_check): every material
+// script parsed, every texture loaded, the given meshes loaded with their
+// materials.
+struct FolderLoad {
+    int status = -1;  // 0: nothing went wrong
+    std::vector<std::string> errors;
+    std::vector<std::string> materials;
+    struct Pass {
+        std::string material;
+        float diffuse[4] = {};
+        float specular[4] = {};
+        float shininess = 0;
+        bool transparent = false;
+        bool depthWrite = true;
+    };
+    std::vector<Pass> passes;
+    struct Texture {
+        std::string material, file, size;  // size as "64x64"
+    };
+    std::vector<Texture> textures;
+    struct Submesh {
+        std::string mesh, material;
+        bool exists = false;
+    };
+    std::vector<Submesh> submeshes;
+    std::string output;  // for failure messages
+
+    const Pass* PassOf(const std::string& material) const;
+};
+// `meshes` are binary .mesh files inside `folder`, by file name.
+FolderLoad LoadFolder(const std::string& folder, const std::vector<std::string>& meshes = {});
 
 // The angle in radians between two orientations (0 for q and -q).
 float AngleBetween(const Ogre::Quaternion& a, const Ogre::Quaternion& b);
