@@ -69,6 +69,30 @@ String BoneOutOfMemoryText(const String& boneName)
     return Quoted("Bone \"", boneName, "\": out of memory.\nIts weight maps can't be exported.");
 }
 
+String TextureNotFoundText(const String& materialName, const String& texture)
+{
+    return Quoted("The texture \"", texture, "\" of material \"") +
+           Quoted("", materialName, "\" was not found.\nIts material script goes without it.");
+}
+
+String TextureNotCopiedText(const String& materialName, const String& texture)
+{
+    return Quoted("The texture \"", texture, "\" of material \"") +
+           Quoted("", materialName, "\" could not be copied.\nIts material script goes without it.");
+}
+
+String ForeignScriptText(const Filename& foreign, const Filename& written)
+{
+    return Quoted("\"", foreign.GetString(), "\" was not written by Umbrix and is left as it is.\n") +
+           Quoted("The material script is \"", written.GetString(), "\".");
+}
+
+String NoScriptNameText(const Filename& foreign, const Filename& last)
+{
+    return Quoted("\"", foreign.GetString(), "\" was not written by Umbrix and is left as it is.\n") +
+           Quoted("No material script was written: the names up to \"", last.GetString(), "\" are taken.");
+}
+
 String NotEnoughMemoryText(const Filename& file)
 {
     return Quoted("There is not enough memory to write \"", file.GetString(), "\".");

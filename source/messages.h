@@ -69,5 +69,13 @@ String BoneOutOfMemoryText(const String& boneName);
 // the 4 strongest weights of a vertex and scales them to sum to 1.
 String WeightAuditText(const String& objectName, const WeightAudit& audit);
 
+// Messages of the material scripts: an image left out of a script, and a
+// script of someone else's that stays as it is beside the one written.
+String TextureNotFoundText(const String& materialName, const String& texture);
+String TextureNotCopiedText(const String& materialName, const String& texture);
+String ForeignScriptText(const Filename& foreign, const Filename& written);
+// Someone else's scripts hold every numbered name up to `last`.
+String NoScriptNameText(const Filename& foreign, const Filename& last);
+
 // An allocation stopped a file from being written.
 String NotEnoughMemoryText(const Filename& file);

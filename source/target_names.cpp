@@ -1,4 +1,5 @@
-// The double-suffix rule of the export's file names.
+// The double-suffix rule of the export's file names, and the names of the
+// material scripts beside a mesh.
 #include "target_names.h"
 
 void ClearDoubleSuffix(Filename& name)
@@ -18,6 +19,16 @@ String SkeletonBaseName(const Filename& meshName)
     Filename file = meshName.GetFile();
     ClearDoubleSuffix(file);
     return file.GetString();
+}
+
+Filename MaterialScriptName(const Filename& meshName, LONG number)
+{
+    String base = SkeletonBaseName(meshName);
+    if (number > 0)
+        base = base + String("-") + LongToString(number);
+    Filename script = meshName;
+    script.SetFile(Filename(base + String(MATERIAL_SCRIPT_SUFFIX)));
+    return script;
 }
 
 void PointAt(Filename& output, const Filename& directory, const String& base, const char* suffix)

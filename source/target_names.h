@@ -1,11 +1,13 @@
 // The names of an export's output files: the mesh and skeleton suffixes,
-// and the double-suffix rule that turns one into the other.
+// the double-suffix rule that turns one into the other, and the material
+// script beside a mesh.
 #pragma once
 
 #include "c4d.h"
 
 constexpr char MESH_SUFFIX[] = ".mesh.xml";
 constexpr char SKELETON_SUFFIX[] = ".skeleton.xml";
+constexpr char MATERIAL_SCRIPT_SUFFIX[] = ".material";
 
 // Removes the double suffix of `name`: its last two suffixes (".mesh.xml",
 // or whatever the person typed), so "Cube.mesh.xml" becomes "Cube".
@@ -17,6 +19,10 @@ void SetDoubleSuffix(Filename& name, const char* suffix);
 // The base name of the skeleton beside a mesh file: the file part of the
 // mesh's name without its double suffix (".../Cube.mesh.xml" gives Cube).
 String SkeletonBaseName(const Filename& meshName);
+
+// The material script beside a mesh file: ".../Cube.mesh.xml" gives
+// ".../Cube.material", with `number` above 0 ".../Cube-1.material" and so on.
+Filename MaterialScriptName(const Filename& meshName, LONG number);
 
 // Points `output` at base + suffix inside `directory`.
 void PointAt(Filename& output, const Filename& directory, const String& base, const char* suffix);

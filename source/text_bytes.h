@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "c4d.h"
 
@@ -44,3 +45,18 @@ private:
     char* data_ = stack_;
     LONG size_ = 0;
 };
+
+// The bytes of a String as a std::string; empty when there was no memory.
+inline std::string BytesOf(const String& text)
+{
+    TextBytes bytes;
+    if (!bytes.Fill(text))
+        return std::string();
+    return std::string(bytes.Data(), static_cast<std::size_t>(bytes.Size()));
+}
+
+// A String of UTF-8 bytes.
+inline String StringOf(const std::string& bytes)
+{
+    return String(bytes.data(), static_cast<LONG>(bytes.size()), STRINGENCODING_8BIT);
+}

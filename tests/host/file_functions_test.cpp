@@ -96,7 +96,8 @@ TEST(BrowseFiles, ListsADirectoryByNameAndMarksFolders)
     std::vector<std::pair<std::string, bool>> entries;
     while (browser->GetNext())
         entries.emplace_back(browser->GetFilename().GetString().Utf8(), browser->IsDir() != 0);
-    EXPECT_EQ(entries, (std::vector<std::pair<std::string, bool>>{{"a.png", false}, {"b.material", false}, {"c", true}}));
+    const std::vector<std::pair<std::string, bool>> expected = {{"a.png", false}, {"b.material", false}, {"c", true}};
+    EXPECT_EQ(entries, expected);
 
     browser->Init(NameOf(dir / "missing"));
     EXPECT_FALSE(browser->GetNext());

@@ -1,0 +1,342 @@
+// Material scripts: what each kind of material becomes in OGRE (read back by
+// OGRE's own resource manager, its textures loaded), names OGRE's script
+// syntax cannot take bare, images that are missing or already there, a
+// material two meshes share in one folder, and someone else's script.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "fault_injection.h"
+#include "material_script.h"
+#include "material_scripts.h"
+#include "ogre_script_text.h"
+#include "ogre_support.h"
+#include "script_definitions.h"
+#include "test_support.h"
+#include "text_bytes.h"
+
+namespace {
+
+using ogre_support::FolderLoad;
+using testing_support::FileExists;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
+
+std::string SkinImage()
+{
+    return ReadFile(std::string(UMBRIX_SOURCE_DIR) + "/examples/skin.png");
+}
+
+class MaterialScriptsTest : public testing::Test {
+protected:
+    // The document of a scene file in `source`, which holds skin.png.
+    void Load(const std::string& json)
+    {
+        WriteFile(source / "skin.png", SkinImage());
+        WriteFile(source / "scene.json", json);
+        std::string error;
+        document = host::LoadSceneFile(source / "scene.json", &error);
+        ASSERT_TRUE(document) << error;
+    }
+
+    // Writes the script beside target/MESH.mesh.xml for the named materials.
+    WriteOutcome Write(const std::string& mesh, const std::vector<std::string>& names)
+    {
+        std::vector<BaseMaterial*> materials;
+        for (const std::string& name : names) {
+            materials.push_back(document->FindMaterial(StringOf(name)));
+            EXPECT_NE(materials.back(), nullptr) << name;
+        }
+        const Filename meshFile(StringOf(target / (mesh + ".mesh.xml")));
+        return scripts.Write(document.get(), meshFile, materials.data(), static_cast<LONG>(materials.size()));
+    }
+
+    // OGRE's reading of the target folder; it must find no fault.
+    FolderLoad LoadTarget()
+    {
+        FolderLoad load = ogre_support::LoadFolder(target.Path());
+        EXPECT_EQ(load.status, 0) << load.output;
+        return load;
+    }
+
+    testing_support::ScriptedUi ui;
+    testing_support::TempDir source;
+    testing_support::TempDir target;
+    host::DocumentPtr document;
+    MaterialScripts scripts;
+};
+
+struct MaterialCase {
+    const char* what;
+    std::string material;  // one material of the scene, named M
+    float diffuse[4];
+    float specular[4];  // all 0 without a highlight
+    float shininess;
+    bool transparent;
+    std::string texture;  // the texture unit's file, "" for none
+    int messages;
+};
+
+void PrintTo(const MaterialCase& c, std::ostream* out) { *out << c.what; }
+
+class MaterialCases : public MaterialScriptsTest, public testing::WithParamInterface<MaterialCase> {};
+
+const MaterialCase kMaterialCases[] = {
+    {"colour only", R"({"name": "M", "color": [1, 0.5, 0], "brightness": 0.5})", {0.5f, 0.25f, 0, 1}, {}, 0, false,
+     "", 0},
+    {"new material", R"({"name": "M"})", {0.8f, 0.8f, 0.8f, 1}, {}, 0, false, "", 0},
+    {"texture only", R"({"name": "M", "texture": "skin.png"})", {1, 1, 1, 1}, {}, 0, false, "skin.png", 0},
+    {"texture replacing the colour", R"({"name": "M", "color": [1, 0, 0], "brightness": 0.5, "texture": "skin.png"})",
+     {0.5f, 0.5f, 0.5f, 1}, {}, 0, false, "skin.png", 0},
+    {"colour tinting the texture", R"({"name": "M", "color": [1, 0, 0], "texture": "skin.png", "mix": "multiply"})",
+     {1, 0, 0, 1}, {}, 0, false, "skin.png", 0},
+    {"transparent", R"({"name": "M", "color": [0, 0, 1], "transparency": 0.25})", {0, 0, 1, 0.75f}, {}, 0, true, "", 0},
+    {"highlight", R"({"name": "M", "specular": {"color": [1, 0.5, 0], "width": 0.25, "height": 2}})",
+     {0.8f, 0.8f, 0.8f, 1}, {2, 1, 0, 1}, 96, false, "", 0},
+    {"white highlight", R"({"name": "M", "specular": {}})", {0.8f, 0.8f, 0.8f, 1}, {0.8f, 0.8f, 0.8f, 1}, 64, false,
+     "", 0},
+    {"missing texture", R"({"name": "M", "color": [0, 1, 0], "texture": "nowhere.png"})", {0, 1, 0, 1}, {}, 0, false,
+     "", 1},
+};
+
+TEST_P(MaterialCases, BecomeTheirPassInOgre)
+{
+    const MaterialCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Load(R"({"materials": [)" + c.material + "]}"));
+    EXPECT_EQ(Write("Mesh", {"M"}), WriteOutcome::written);
+    EXPECT_EQ(ui.messages.size(), static_cast<std::size_t>(c.messages));
+
+    FolderLoad load = LoadTarget();
+    const FolderLoad::Pass* pass = load.PassOf("M");
+    ASSERT_NE(pass, nullptr) << load.output;
+    const bool highlight = c.specular[3] != 0;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(pass->diffuse[i], c.diffuse[i]) << "diffuse " << i;
+        EXPECT_FLOAT_EQ(pass->specular[i], highlight ? c.specular[i] : (i == 3 ? 1 : 0)) << "specular " << i;
+    }
+    EXPECT_FLOAT_EQ(pass->shininess, highlight ? c.shininess : 0);
+    EXPECT_EQ(pass->transparent, c.transparent);
+    EXPECT_EQ(pass->depthWrite, !c.transparent);
+    if (c.texture.empty()) {
+        EXPECT_TRUE(load.textures.empty()) << load.output;
+    } else {
+        ASSERT_EQ(load.textures.size(), 1u) << load.output;
+        EXPECT_EQ(load.textures[0].file, c.texture);
+        EXPECT_EQ(load.textures[0].size, "64x64");
+        EXPECT_EQ(ReadFile(target / c.texture), SkinImage());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Materials, MaterialCases, testing::ValuesIn(kMaterialCases),
+                         [](const testing::TestParamInfo<MaterialCase>& info) {
+                             std::string name;
+                             for (const char* c = info.param.what; *c; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
+
+TEST_F(MaterialScriptsTest, TheScriptLineForLine)
+{
+    ASSERT_NO_FATAL_FAILURE(Load(R"({"materials": [
+      {"name": "Glass pane", "color": [0.5, 0.75, 1], "texture": "skin.png", "mix": "multiply",
+       "transparency": 0.5, "specular": {"width": 0.5, "height": 1}},
+      {"name": "Wood", "color": [0.5, 0.25, 0]}]})"));
+    EXPECT_EQ(Write("Pane", {"Glass pane", "Wood", "Glass pane"}), WriteOutcome::written);
+    EXPECT_EQ(ReadFile(target / "Pane.material"), std::string(MATERIAL_SCRIPT_MARK) + R"(
+
+material "Glass pane"
+{
+	technique
+	{
+		pass
+		{
+			ambient 0.5 0.75 1
+			diffuse 0.5 0.75 1 0.5
+			specular 1 1 1 1 64
+			scene_blend alpha_blend
+			depth_write off
+			texture_unit
+			{
+				texture skin.png
+			}
+		}
+	}
+}
+
+material Wood
+{
+	technique
+	{
+		pass
+		{
+			ambient 0.5 0.25 0
+			diffuse 0.5 0.25 0 1
+		}
+	}
+}
+)");
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(MaterialScriptsTest, NamesOgreCannotTakeBareAreQuotedAndReadBackAsTheMeshNamesThem)
+{
+    const std::vector<std::string> names = {
+        "plain_name-1.0", "with spaces", "say \"cheese\"", "back\\slash", "ends with\\", "two\\\\slashes",
+        "quote after\\\"backslash", "braces {}:", "$variable", "//comment", "/*comment*/", "tab\tname",
+        "new\nline", "Ünïcödé", "a/b"};
+    std::string json = R"({"materials": [)";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::string escaped;
+        for (char c : names[i])
+            escaped += c == '"' ? "\\\""
+                       : c == '\\' ? "\\\\"
+                       : c == '\t' ? "\\t"
+                       : c == '\n' ? "\\n"
+                                   : std::string(1, c);
+        json += (i ? ", " : "") + std::string(R"({"name": ")") + escaped + "\"}";
+    }
+    ASSERT_NO_FATAL_FAILURE(Load(json + "]}"));
+    EXPECT_EQ(Write("Names", names), WriteOutcome::written);
+
+    std::vector<std::string> expected;
+    for (const std::string& name : names)
+        expected.push_back(BytesOf(OgreMaterialName(StringOf(name))));
+    FolderLoad load = LoadTarget();
+    std::vector<std::string> read = load.materials;
+    std::sort(read.begin(), read.end());
+    std::vector<std::string> sorted = expected;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(read, sorted) << ReadFile(target / "Names.material");
+
+    // Names OGRE keeps unchanged; the backslashes it cannot keep become slashes.
+    EXPECT_EQ(expected[2], "say \"cheese\"");
+    EXPECT_EQ(expected[3], "back\\slash");
+    EXPECT_EQ(expected[4], "ends with/");
+    EXPECT_EQ(expected[5], "two//slashes");
+    EXPECT_EQ(expected[6], "quote after/\"backslash");
+    EXPECT_EQ(expected[11], "tab\tname");
+    EXPECT_EQ(expected[12], "new\xEF\xBF\xBDline");
+
+    const std::string script = ReadFile(target / "Names.material");
+    EXPECT_EQ(DefinedMaterials(script.data(), script.size()), expected);
+}
+
+TEST(ScriptDefinitions, AreTheTopLevelMaterialsOfAnyScript)
+{
+    struct Case {
+        std::string script;
+        std::vector<std::string> names;
+    };
+    const std::vector<Case> cases = {
+        {"material A\n{\n}\nmaterial B : A\n{\n}\n", {"A", "B"}},
+        {"material A{technique{pass{}}}material \"B c\"{}", {"A", "B c"}},
+        {"// material Commented\n/* material Hidden\n*/ material Shown {}", {"Shown"}},
+        {"abstract material Template {}\nmaterial Real : Template {}", {"Real"}},
+        {"material Outer { technique { pass { texture_unit material {} } } }", {"Outer"}},
+        {"\"material\" Quoted {}\nmaterial \"say \\\"hi\\\"\" {}", {"say \"hi\""}},
+        {"import * from \"other.material\"\nmaterial Own {}", {"Own"}},
+        {"", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DefinedMaterials(c.script.data(), c.script.size()), c.names) << c.script;
+}
+
+TEST_F(MaterialScriptsTest, AMaterialTwoMeshesShareIsDefinedOnceInTheFolder)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        Load(R"({"materials": [{"name": "Shared", "texture": "skin.png"}, {"name": "Own"}, {"name": "Third"}]})"));
+    EXPECT_EQ(Write("First", {"Shared"}), WriteOutcome::written);
+    EXPECT_EQ(Write("Second", {"Own", "Shared"}), WriteOutcome::written);
+    const std::string second = ReadFile(target / "Second.material");
+    EXPECT_EQ(DefinedMaterials(second.data(), second.size()), std::vector<std::string>({"Own"}));
+
+    // A later run finds the folder's scripts: exporting one more mesh, or
+    // the first one again, defines the material in one script still.
+    MaterialScripts later;
+    std::vector<BaseMaterial*> shared = {document->FindMaterial(String("Shared")),
+                                         document->FindMaterial(String("Third"))};
+    EXPECT_EQ(later.Write(document.get(), Filename(StringOf(target / "Third.mesh.xml")), shared.data(), 2),
+              WriteOutcome::written);
+    EXPECT_EQ(later.Write(document.get(), Filename(StringOf(target / "First.mesh.xml")), shared.data(), 1),
+              WriteOutcome::written);
+    const std::string third = ReadFile(target / "Third.material");
+    EXPECT_EQ(DefinedMaterials(third.data(), third.size()), std::vector<std::string>({"Third"}));
+    const std::string first = ReadFile(target / "First.material");
+    EXPECT_EQ(DefinedMaterials(first.data(), first.size()), std::vector<std::string>({"Shared"}));
+
+    FolderLoad load = LoadTarget();
+    EXPECT_EQ(load.materials.size(), 3u) << load.output;
+    EXPECT_EQ(load.textures.size(), 1u) << load.output;
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(MaterialScriptsTest, SomeoneElsesScriptStaysAndTheMeshsScriptIsNumbered)
+{
+    ASSERT_NO_FATAL_FAILURE(Load(R"({"materials": [{"name": "Skin"}, {"name": "Wood"}]})"));
+    const std::string handWritten = "material Skin\n{\n\ttechnique { pass { diffuse 1 0 0 } }\n}\n";
+    WriteFile(target / "Mesh.material", handWritten);
+    EXPECT_EQ(Write("Mesh", {"Skin", "Wood"}), WriteOutcome::written);
+    EXPECT_EQ(ReadFile(target / "Mesh.material"), handWritten);
+    const std::string numbered = ReadFile(target / "Mesh-1.material");
+    EXPECT_EQ(DefinedMaterials(numbered.data(), numbered.size()), std::vector<std::string>({"Wood"}));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], "\"" + target / "Mesh.material" + "\" was not written by Umbrix and is left as it is.\n" +
+                                  "The material script is \"" + target / "Mesh-1.material" + "\".");
+
+    FolderLoad load = LoadTarget();
+    ASSERT_NE(load.PassOf("Skin"), nullptr);
+    EXPECT_FLOAT_EQ(load.PassOf("Skin")->diffuse[1], 0);  // the hand-written one
+    EXPECT_NE(load.PassOf("Wood"), nullptr);
+
+    // The numbered script is the exporter's own: the next export replaces it.
+    MaterialScripts later;
+    std::vector<BaseMaterial*> wood = {document->FindMaterial(String("Wood"))};
+    EXPECT_EQ(later.Write(document.get(), Filename(StringOf(target / "Mesh.mesh.xml")), wood.data(), 1),
+              WriteOutcome::written);
+    EXPECT_FALSE(FileExists(target / "Mesh-2.material"));
+}
+
+TEST_F(MaterialScriptsTest, AnImageAlreadyThereIsKeptWhenItIsTheSameAndNumberedAroundWhenNot)
+{
+    ASSERT_NO_FATAL_FAILURE(Load(R"({"materials": [{"name": "Skin", "texture": "skin.png"}]})"));
+    WriteFile(target / "skin.png", SkinImage());
+    EXPECT_EQ(Write("Same", {"Skin"}), WriteOutcome::written);
+    EXPECT_NE(ReadFile(target / "Same.material").find("texture skin.png\n"), std::string::npos);
+    EXPECT_FALSE(FileExists(target / "skin-1.png"));
+
+    testing_support::TempDir elsewhere;
+    WriteFile(elsewhere / "skin.png", "someone else's image");
+    std::vector<BaseMaterial*> skin = {document->FindMaterial(String("Skin"))};
+    EXPECT_EQ(scripts.Write(document.get(), Filename(StringOf(elsewhere / "Other.mesh.xml")), skin.data(), 1),
+              WriteOutcome::written);
+    EXPECT_EQ(ReadFile(elsewhere / "skin.png"), "someone else's image");
+    EXPECT_EQ(ReadFile(elsewhere / "skin-1.png"), SkinImage());
+    EXPECT_NE(ReadFile(elsewhere / "Other.material").find("texture skin-1.png\n"), std::string::npos);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(MaterialScriptsTest, AMeshWithoutNamedMaterialsGetsNoScript)
+{
+    ASSERT_NO_FATAL_FAILURE(Load(R"({"materials": [{"name": ""}]})"));
+    EXPECT_EQ(Write("Mesh", {""}), WriteOutcome::skipped);
+    EXPECT_EQ(Write("Mesh", {}), WriteOutcome::skipped);
+    EXPECT_FALSE(FileExists(target / "Mesh.material"));
+}
+
+TEST_F(MaterialScriptsTest, AScriptThatCannotBeWrittenFailsAndDefinesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(Load(R"({"materials": [{"name": "Shared"}]})"));
+    host::FailAlways(host::Fault::fileOpen, true);
+    EXPECT_EQ(Write("First", {"Shared"}), WriteOutcome::failed);
+    host::ResetFaults();
+    host::FailAlways(host::Fault::fileOpen, false);
+    EXPECT_EQ(ui.messages.size(), 1u);  // the host's
+    EXPECT_FALSE(FileExists(target / "First.material"));
+    EXPECT_EQ(Write("Second", {"Shared"}), WriteOutcome::written);
+    const std::string second = ReadFile(target / "Second.material");
+    EXPECT_EQ(DefinedMaterials(second.data(), second.size()), std::vector<std::string>({"Shared"}));
+}
+
+}  // namespace
