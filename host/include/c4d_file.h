@@ -57,10 +57,11 @@ constexpr LONG GE_FCOPY_OVERWRITE = 1;
 // GE_FCOPY_OVERWRITE; a directory never. True when the copy is on disk.
 Bool GeFCopyFile(const Filename& source, const Filename& destination, LONG flags);
 
-// The file that a file name inside a document means: `name` itself when
-// it is absolute, else `name` inside the document's folder `documentPath`,
-// else its file part inside that folder's "tex" folder. True, with the
-// file in `found`, when one of them exists.
+// The file that a file name inside a document means, the first of these
+// that exists: `name` itself when it is absolute, else `name` inside the
+// document's folder `documentPath`; then the name's file part inside that
+// folder, and inside that folder's "tex" folder. True, with the file in
+// `found`, when one exists.
 Bool GenerateTexturePath(const Filename& documentPath, const Filename& name, Filename* found);
 // The folder of the plug-in that is calling.
 Filename GeGetPluginPath();

@@ -71,7 +71,9 @@ TEST(TexturePath, FindsAbsoluteNamesAndNamesInTheDocumentsFolderOrItsTexFolder)
         {"beside.png", dir / "beside.png"},
         {"inside.png", dir / "tex/inside.png"},
         {"elsewhere/inside.png", dir / "tex/inside.png"},  // the file part, in "tex"
+        {"elsewhere/beside.png", dir / "beside.png"},      // the file part, in the folder
         {dir / "beside.png", dir / "beside.png"},
+        {"/another/machine/beside.png", dir / "beside.png"},
         {"missing.png", ""},
         {dir / "missing.png", ""},
         {"", ""},

@@ -25,8 +25,13 @@ Bool GenerateTexturePath(const Filename& documentPath, const Filename& name, Fil
 {
     if (found == nullptr || !name.Content())
         return 0;
-    if (IsAbsolute(name) || !documentPath.Content())
-        return FoundAt(name, found);
-    return FoundAt(documentPath + name, found) ||
-           FoundAt(documentPath + Filename(kTextureFolder) + name.GetFile(), found);
+    if (IsAbsolute(name) || !documentPath.Content()) {
+        if (FoundAt(name, found))
+            return 1;
+    } else if (FoundAt(documentPath + name, found)) {
+        return 1;
+    }
+    // A name from elsewhere (another machine's folder) may still lie with the document.
+    return documentPath.Content() && (FoundAt(documentPath + name.GetFile(), found) ||
+                                      FoundAt(documentPath + Filename(kTextureFolder) + name.GetFile(), found));
 }
