@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "document_files.h"
 #include "fault_injection.h"
 #include "material_script.h"
 #include "material_scripts.h"
@@ -314,6 +315,47 @@ TEST_F(MaterialScriptsTest, AnImageAlreadyThereIsKeptWhenItIsTheSameAndNumberedA
     EXPECT_EQ(ReadFile(elsewhere / "skin.png"), "someone else's image");
     EXPECT_EQ(ReadFile(elsewhere / "skin-1.png"), SkinImage());
     EXPECT_NE(ReadFile(elsewhere / "Other.material").find("texture skin-1.png\n"), std::string::npos);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+// Every material of an imported model in one script: OGRE loads each image
+// copied beside it, those beside the model and those the file holds alike.
+TEST_F(MaterialScriptsTest, ImportedModelsImagesAreCopiedAndLoaded)
+{
+    struct Case {
+        const char* model;
+        std::vector<std::string> textures;  // file and size, as OGRE loads them
+    };
+    const std::vector<Case> cases = {
+        {"glTF2/BoxTextured-glTF-Binary/BoxTextured.glb", {"BoxTextured-0.png 211x211"}},
+        {"glTF/CesiumMilkTruck/CesiumMilkTruck.gltf",
+         {"CesiumMilkTruck.png 2048x2048", "CesiumMilkTruck.png 2048x2048"}},  // two materials, one image
+        {"Collada/duck.dae", {"duckCM.tga 512x512"}},
+        {"MDL/MDL (HL1)/chrome_sphere.mdl", {"chrome_sphere-0.tga 64x64"}},
+    };
+    for (const Case& c : cases) {
+        const std::string path = testing_support::AssimpTestModel(c.model);
+        if (path.empty())
+            GTEST_SKIP() << c.model << " is not installed";
+        std::string error, notes;
+        host::DocumentPtr model = host::LoadDocument(path, host::ImportOptions(), &error, &notes);
+        ASSERT_TRUE(model) << error;
+        std::vector<BaseMaterial*> materials;
+        for (BaseMaterial* material = model->GetFirstMaterial(); material; material = material->GetNext())
+            materials.push_back(material);
+        testing_support::TempDir folder;
+        MaterialScripts run;
+        EXPECT_EQ(run.Write(model.get(), Filename(StringOf(folder / "Model.mesh.xml")), materials.data(),
+                            static_cast<LONG>(materials.size())),
+                  WriteOutcome::written)
+            << c.model;
+        FolderLoad load = ogre_support::LoadFolder(folder.Path());
+        EXPECT_EQ(load.status, 0) << c.model << "\n" << load.output;
+        std::vector<std::string> textures;
+        for (const FolderLoad::Texture& texture : load.textures)
+            textures.push_back(texture.file + " " + texture.size);
+        EXPECT_EQ(textures, c.textures) << c.model;
+    }
     EXPECT_TRUE(ui.messages.empty());
 }
 

@@ -1,6 +1,7 @@
 // The assimp importer: reads a file with assimp and builds the document from
-// its node tree (objects), meshes (polygon objects), materials, skins (bone
-// objects with weight maps) and one animation (tracks sampled per frame).
+// its node tree (objects), meshes (polygon objects), materials (standard
+// materials, assimp_materials.h), skins (bone objects with weight maps) and
+// one animation (tracks sampled per frame).
 #include "assimp_importer.h"
 
 #include <assimp/Importer.hpp>
@@ -17,9 +18,11 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "assimp_materials.h"
 #include "assimp_mesh.h"
 #include "assimp_node_pose.h"
 #include "assimp_scene_check.h"
+#include "files/document_path.h"
 #include "import/assimp_names.h"
 #include "objects/no_throw.h"
 #include "object_animation.h"
@@ -72,6 +75,7 @@ struct LeftOut {
     std::size_t meshAnimationChannels = 0;
     std::size_t linesAndPoints = 0;
     std::size_t bonesWithoutNode = 0;
+    std::size_t texturesNotWritten = 0;
 
     std::string Summary(const std::string& path) const
     {
@@ -101,6 +105,9 @@ struct LeftOut {
         if (bonesWithoutNode > 0)
             parts.push_back(Plural(bonesWithoutNode, "bone has", "bones have") +
                             " no node (imported unanimated)");
+        if (texturesNotWritten > 0)
+            parts.push_back(Plural(texturesNotWritten, "embedded texture", "embedded textures") +
+                            " could not be written out (not imported)");
         std::string summary;
         for (const std::string& part : parts)
             summary += (summary.empty() ? path + ": " : "; ") + part;
@@ -139,10 +146,10 @@ bool HasBones(const aiMesh& mesh)
 
 class DocumentBuilder {
 public:
-    DocumentBuilder(const aiScene& scene, const aiAnimation* animation, const ImportOptions& options,
-                    BaseDocument* document)
+    DocumentBuilder(const aiScene& scene, const std::string& path, const aiAnimation* animation,
+                    const ImportOptions& options, BaseDocument* document)
         : scene_(scene), animation_(animation), options_(options), document_(document), rest_(scene, nullptr),
-          poses_(scene, animation)
+          poses_(scene, animation), materialMapping_(scene, path, document)
     {
     }
 
@@ -185,6 +192,7 @@ private:
     NodePoses poses_;
     LeftOut left_;
     std::optional<AssimpNames> names_;
+    AssimpMaterials materialMapping_;
     std::vector<BaseMaterial*> materials_;
     std::unordered_set<std::string> cameras_, lights_;
     std::unordered_set<const aiNode*> skeletonNodes_;
@@ -202,7 +210,10 @@ bool DocumentBuilder::AddMaterials()
         material->SetName(String::FromUtf8(names_->Material(i)));
         document_->InsertMaterial(material);
         materials_.push_back(material);
+        if (!materialMapping_.Map(*scene_.mMaterials[i], material))
+            return false;
     }
+    left_.texturesNotWritten = materialMapping_.TexturesNotWritten();
     return true;
 }
 
@@ -737,12 +748,14 @@ DocumentPtr ImportWithAssimp(const std::string& path, const ImportOptions& optio
     }
     std::unique_ptr<DocumentBuilder> builder;
     bool built = false;
-    if (WithoutThrowing([&] { builder = std::make_unique<DocumentBuilder>(*scene, animation, options, document.get()); }))
+    if (WithoutThrowing(
+            [&] { builder = std::make_unique<DocumentBuilder>(*scene, path, animation, options, document.get()); }))
         built = builder->Build(&reason);
     if (!built) {
         *error = path + ": " + (reason.empty() ? kOutOfMemory : reason);
         return nullptr;
     }
+    document->SetDocumentPath(DocumentPathOf(path));
     LeftOut found = builder->Left();
     found.furtherAnimations = left.furtherAnimations;
     *notes = found.Summary(path);

@@ -77,7 +77,8 @@ public:
             Entries(scene_.mMaterials, scene_.mNumMaterials, scene, "material") &&
             Entries(scene_.mAnimations, scene_.mNumAnimations, scene, "animation") &&
             Entries(scene_.mCameras, scene_.mNumCameras, scene, "camera") &&
-            Entries(scene_.mLights, scene_.mNumLights, scene, "light") && NodeTree() && Meshes())
+            Entries(scene_.mLights, scene_.mNumLights, scene, "light") &&
+            Entries(scene_.mTextures, scene_.mNumTextures, scene, "texture") && NodeTree() && Meshes())
             Animations();
         return fault_;
     }

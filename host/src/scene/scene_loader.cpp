@@ -6,9 +6,9 @@
 #include "scene_loader.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
+#include "files/document_path.h"
 #include "scene_file.h"
 #include "scene_geometry.h"
 #include "scene_materials.h"
@@ -225,23 +225,6 @@ DocumentPtr Load(std::string_view text, const std::string& name, std::size_t win
 
 }  // namespace scene
 
-namespace {
-
-// The absolute folder of a file, against which the scene's relative file
-// names are resolved; as given when it cannot be resolved.
-Filename FolderOf(const std::string& path)
-{
-    std::size_t separator = path.rfind('/');
-    std::string folder = separator == std::string::npos ? "." : path.substr(0, separator == 0 ? 1 : separator);
-    if (char* absolute = realpath(folder.c_str(), nullptr)) {
-        folder = absolute;
-        std::free(absolute);
-    }
-    return Filename(String::FromUtf8(std::move(folder)));
-}
-
-}  // namespace
-
 DocumentPtr LoadSceneFile(const std::string& path, std::string* error)
 {
     scene::SceneFile file;
@@ -253,7 +236,7 @@ DocumentPtr LoadSceneFile(const std::string& path, std::string* error)
     }
     DocumentPtr document = scene::Load(file.Text(), path, scene::kWindowBytes, error);
     if (document)
-        document->SetDocumentPath(FolderOf(path));
+        document->SetDocumentPath(DocumentPathOf(path));
     return document;
 }
 

@@ -3,6 +3,8 @@
 // (the document's folder resolves a relative name).
 #include "scene_materials.h"
 
+#include "objects/color_texture.h"
+
 namespace host::scene {
 
 namespace {
@@ -57,18 +59,6 @@ bool ReadMix(SceneReader& reader, json::value& value, LONG* mode)
         }
     }
     return reader.Fail("mix must be \"normal\" or \"multiply\", found \"" + name + "\"");
-}
-
-// The colour channel's bitmap shader naming `file`; false without memory.
-bool AttachTexture(BaseMaterial* material, const std::string& file)
-{
-    BaseShader* shader = BaseShader::Alloc(Xbitmap);
-    if (shader == nullptr)
-        return false;
-    shader->GetDataInstance()->SetFilename(BITMAPSHADER_FILENAME, Filename(String::FromUtf8(file)));
-    material->InsertShader(shader);
-    material->GetDataInstance()->SetLink(MATERIAL_COLOR_SHADER, shader);
-    return true;
 }
 
 bool ReadSpecular(SceneReader& reader, json::value& value, BaseContainer* settings)
@@ -157,7 +147,7 @@ private:
             if (text.empty())
                 return reader_.Fail("a texture names a file");
             hasTexture_ = true;
-            return AttachTexture(material_, text) || reader_.Fail("out of memory");
+            return SetColorTexture(material_, Filename(String::FromUtf8(text))) || reader_.Fail("out of memory");
         case materialMix:
             if (!ReadMix(reader_, entry, &mode))
                 return false;

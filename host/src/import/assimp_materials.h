@@ -1,0 +1,46 @@
+// An assimp material as the host's standard material: diffuse (or PBR base)
+// colour, opacity, specular colour with its strength and shininess, and the
+// first diffuse texture. A texture the file holds inside it (glb, FBX) is
+// written out once, under a name of its own, into a folder the document
+// keeps, and referred to from there.
+#pragma once
+
+#include <assimp/scene.h>
+
+#include <string>
+#include <vector>
+
+#include "c4d_document.h"
+
+namespace host {
+
+class AssimpMaterials {
+public:
+    // `modelPath` names the file, whose stem starts the names of its
+    // embedded textures ("BoxTextured-0.png").
+    AssimpMaterials(const aiScene& scene, const std::string& modelPath, BaseDocument* document);
+
+    // Sets `material`'s colour channel, transparency and highlight from
+    // `source`. False without memory; an embedded texture that cannot be
+    // written out is counted and left out.
+    bool Map(const aiMaterial& source, BaseMaterial* material);
+
+    // Embedded textures that could not be written out.
+    std::size_t TexturesNotWritten() const { return notWritten_; }
+
+private:
+    // The file an embedded texture was written to; "" when it could not be.
+    std::string WrittenTexture(const aiTexture& texture, unsigned index);
+    bool MakeFolder();
+
+    const aiScene& scene_;
+    std::string stem_;
+    BaseDocument* document_;
+    std::string folder_;
+    bool folderFailed_ = false;
+    std::vector<std::string> written_;  // by embedded texture index; "" not yet
+    std::vector<bool> failed_;
+    std::size_t notWritten_ = 0;
+};
+
+}  // namespace host
