@@ -16,6 +16,8 @@ struct ExportParameters {
     Real startFrame = 0;
     Real endFrame = 0;
     LONG includeMaterialName = 0;
+    // With includeMaterialName: a material script beside each mesh.
+    LONG writeMaterialScripts = 0;
     LONG convertXML = 0;
     Filename converterPath;
     LONG cancelled = 0;
@@ -36,6 +38,7 @@ struct ExportParameters {
         startFrame = other.startFrame;
         endFrame = other.endFrame;
         includeMaterialName = other.includeMaterialName;
+        writeMaterialScripts = other.writeMaterialScripts;
         convertXML = other.convertXML;
         converterPath = other.converterPath;
         cancelled = other.cancelled;

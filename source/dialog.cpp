@@ -130,6 +130,7 @@ Bool ExporterDialog::CreateLayout()
     GroupEnd();
 
     AddCheckbox(GADGET_MATERIAL_NAME, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String(MATERIAL_NAME_LABEL));
+    AddCheckbox(GADGET_MATERIAL_SCRIPTS, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String(MATERIAL_SCRIPTS_LABEL));
     AddTwoColumnGroup(*this, GADGET_CONVERT_GROUP, BFH_SCALEFIT);
     AddCheckbox(GADGET_CONVERT_XML, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String(CONVERT_XML_LABEL));
     AddButton(GADGET_LOCATE_CONVERTER, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String(LOCATE_CONVERTER_LABEL));
@@ -151,6 +152,9 @@ Bool ExporterDialog::InitValues()
     SetBool(GADGET_EXPORT_NORMALS, 1);
     SetBool(GADGET_EXPORT_SKELETON, 1);
     SetBool(GADGET_MATERIAL_NAME, 0);
+    // Scripts are written for material names only: the box follows "Include material name".
+    SetBool(GADGET_MATERIAL_SCRIPTS, 1);
+    Enable(GADGET_MATERIAL_SCRIPTS, 0);
     SetBool(GADGET_CONVERT_XML, 1);
     Enable(GADGET_OK, 0);
     SetString(GADGET_ANIMATION_NAME, String(DEFAULT_ANIMATION_NAME));
@@ -173,6 +177,8 @@ Bool ExporterDialog::Command(LONG id, const BaseContainer&)
     for (LONG gadget : ANIMATION_GADGETS)
         Enable(gadget, parameters.exportSkeleton != 0);
     GetBool(GADGET_MATERIAL_NAME, parameters.includeMaterialName);
+    GetBool(GADGET_MATERIAL_SCRIPTS, parameters.writeMaterialScripts);
+    Enable(GADGET_MATERIAL_SCRIPTS, parameters.includeMaterialName != 0);
     GetBool(GADGET_CONVERT_XML, parameters.convertXML);
     Enable(GADGET_OK, selectedIndex != 0 || parameters.exportAll != 0);
 

@@ -25,6 +25,7 @@ constexpr char ANIMATION_NAME_LABEL[] = "Animation name ";
 constexpr char START_FRAME_LABEL[] = "Start frame ";
 constexpr char END_FRAME_LABEL[] = "End frame ";
 constexpr char MATERIAL_NAME_LABEL[] = "Include material name";
+constexpr char MATERIAL_SCRIPTS_LABEL[] = "Write material scripts";
 constexpr char CONVERT_XML_LABEL[] = "Convert XML files";
 constexpr char LOCATE_CONVERTER_LABEL[] = "Locate converter...";
 constexpr char OK_LABEL[] = "OK";

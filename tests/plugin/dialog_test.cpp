@@ -129,6 +129,7 @@ TEST_F(DialogTest, LayoutHasItsGadgetsInOrderWithTheirTextsAndFlags)
         {GadgetKind::staticText, GADGET_END_LABEL, "End frame ", BFH_LEFT},
         {GadgetKind::editNumber, GADGET_END_FRAME, "", 0},
         {GadgetKind::checkBox, GADGET_MATERIAL_NAME, "Include material name", BFH_SCALEFIT},
+        {GadgetKind::checkBox, GADGET_MATERIAL_SCRIPTS, "Write material scripts", BFH_SCALEFIT},
         {GadgetKind::group, GADGET_CONVERT_GROUP, "", BFH_SCALEFIT},
         {GadgetKind::checkBox, GADGET_CONVERT_XML, "Convert XML files", BFH_SCALEFIT},
         {GadgetKind::button, GADGET_LOCATE_CONVERTER, "Locate converter...", BFH_SCALEFIT},
@@ -167,8 +168,10 @@ TEST_F(DialogTest, InitialValues)
     };
     for (Check check : {Check{GADGET_EXPORT_ALL, false}, Check{GADGET_EXPORT_UV, false},
                         Check{GADGET_EXPORT_NORMALS, true}, Check{GADGET_EXPORT_SKELETON, true},
-                        Check{GADGET_MATERIAL_NAME, false}, Check{GADGET_CONVERT_XML, true}})
+                        Check{GADGET_MATERIAL_NAME, false}, Check{GADGET_MATERIAL_SCRIPTS, true},
+                        Check{GADGET_CONVERT_XML, true}})
         EXPECT_EQ(model.Find(check.id)->checked, check.checked) << check.id;
+    EXPECT_FALSE(model.Find(GADGET_MATERIAL_SCRIPTS)->enabled);
     EXPECT_FALSE(model.Find(GADGET_OK)->enabled);
     EXPECT_TRUE(model.Find(GADGET_CANCEL)->enabled);
     EXPECT_TRUE(model.Find(GADGET_OBJECT_COMBO)->enabled);
@@ -246,6 +249,26 @@ TEST_F(DialogTest, SkeletonOffDisablesTheAnimationFieldsAndOkLeavesThemUnread)
     EXPECT_FALSE(dialog->exportParameters.animationName.Content());
     EXPECT_EQ(dialog->exportParameters.startFrame, 0);
     EXPECT_EQ(dialog->exportParameters.endFrame, 0);
+}
+
+TEST_F(DialogTest, WriteMaterialScriptsFollowsIncludeMaterialName)
+{
+    auto dialog = Run(POLYGON_AND_NULL, [](DialogModel& model) {
+        EXPECT_EQ(model.SetChecked(GADGET_MATERIAL_SCRIPTS, false), ActionResult::disabled);
+        ASSERT_EQ(model.SetChecked(GADGET_MATERIAL_NAME, true), ActionResult::done);
+        EXPECT_TRUE(model.Find(GADGET_MATERIAL_SCRIPTS)->enabled);
+        ASSERT_EQ(model.SetChecked(GADGET_MATERIAL_SCRIPTS, false), ActionResult::done);
+        ASSERT_EQ(model.SetChecked(GADGET_MATERIAL_NAME, false), ActionResult::done);
+        EXPECT_FALSE(model.Find(GADGET_MATERIAL_SCRIPTS)->enabled);
+        EXPECT_FALSE(model.Find(GADGET_MATERIAL_SCRIPTS)->checked);  // it keeps its state
+        ASSERT_EQ(model.SetChecked(GADGET_MATERIAL_NAME, true), ActionResult::done);
+        ChooseAndOk(model, 2);
+    });
+    EXPECT_EQ(dialog->exportParameters.includeMaterialName, 1);
+    EXPECT_EQ(dialog->exportParameters.writeMaterialScripts, 0);
+
+    dialog = Run(POLYGON_AND_NULL, [](DialogModel& model) { ChooseAndOk(model, 2); });
+    EXPECT_EQ(dialog->exportParameters.writeMaterialScripts, 1);
 }
 
 TEST_F(DialogTest, OkTakesTheAnimationFieldsAndResetsAStartNotBeforeTheEnd)
