@@ -27,6 +27,7 @@ const char* const LABEL_UV = "Export UV coordinates";
 const char* const LABEL_NORMALS = "Export normals";
 const char* const LABEL_SKELETON = "Export skeleton";
 const char* const LABEL_MATERIAL = "Include material name";
+const char* const LABEL_MATERIAL_SCRIPTS = "Write material scripts";
 const char* const LABEL_CONVERT = "Convert XML files";
 const char* const LABEL_ANIMATION = "Animation name";
 const char* const LABEL_START = "Start frame";
@@ -158,7 +159,9 @@ bool CommandLineUi::Answer(host::DialogModel& dialog)
     const CheckAnswer checks[] = {
         {"--all", LABEL_EXPORT_ALL, answers_.exportAll}, {"--uv", LABEL_UV, answers_.uv},
         {"--normals", LABEL_NORMALS, answers_.normals},  {"--skeleton", LABEL_SKELETON, answers_.skeleton},
-        {"--material", LABEL_MATERIAL, answers_.material}, {"--convert", LABEL_CONVERT, answers_.convert},
+        {"--material", LABEL_MATERIAL, answers_.material},
+        {"--material-scripts", LABEL_MATERIAL_SCRIPTS, answers_.materialScripts},
+        {"--convert", LABEL_CONVERT, answers_.convert},
     };
     for (const CheckAnswer& check : checks) {
         if (!check.value)

@@ -56,6 +56,8 @@ const std::map<std::string, FlagSetter>& Flags()
         {"--no-skeleton", [](Options& o) { o.answers.skeleton = false; }},
         {"--material", [](Options& o) { o.answers.material = true; }},
         {"--no-material", [](Options& o) { o.answers.material = false; }},
+        {"--material-scripts", [](Options& o) { o.answers.materialScripts = true; }},
+        {"--no-material-scripts", [](Options& o) { o.answers.materialScripts = false; }},
         {"--convert", [](Options& o) { o.answers.convert = true; }},
         {"--no-convert", [](Options& o) { o.answers.convert = false; }},
         {"--cancel", [](Options& o) { o.answers.cancel = true; }},
@@ -160,6 +162,8 @@ const char* UsageText()
            "  --normals / --no-normals  \"Export normals\" (initially on)\n"
            "  --skeleton / --no-skeleton  \"Export skeleton\" (initially on)\n"
            "  --material / --no-material  \"Include material name\" (initially off)\n"
+           "  --material-scripts / --no-material-scripts  \"Write material scripts\"\n"
+           "                          (initially on; only with \"Include material name\")\n"
            "  --convert / --no-convert  \"Convert XML files\" (initially on)\n"
            "  --animation NAME        the animation name\n"
            "  --start N, --end N      the start and end frame\n"

@@ -14,6 +14,7 @@ struct DialogAnswers {
     std::optional<bool> normals;
     std::optional<bool> skeleton;
     std::optional<bool> material;
+    std::optional<bool> materialScripts;
     std::optional<bool> convert;
     std::optional<std::string> animation;
     std::optional<double> startFrame;

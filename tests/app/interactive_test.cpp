@@ -273,6 +273,16 @@ TEST_F(InteractiveProgram, ExportsTheChosenObjectAsAPersonWould)
     ASSERT_TRUE(session.WaitFor("[x] Export skeleton")) << session.Screen();
     EXPECT_EQ(LookOf(session.Screen(true), "Animation name"), Look::normal);
 
+    // "Write material scripts", on, is enabled only while "Include material name" is on.
+    EXPECT_EQ(LookOf(screen, "[x] Write material scripts"), Look::dim) << session.Screen();
+    ASSERT_TRUE(session.FocusOn("Include material name")) << session.Screen();
+    session.Keys({"Space"});
+    ASSERT_TRUE(session.WaitFor("[x] Include material name")) << session.Screen();
+    EXPECT_EQ(LookOf(session.Screen(true), "Write material scripts"), Look::normal);
+    session.Keys({"Space"});
+    ASSERT_TRUE(session.WaitFor("[ ] Include material name")) << session.Screen();
+    ASSERT_TRUE(session.FocusOn("Export skeleton")) << session.Screen();
+
     // Choosing the first object in the combo box's popup enables OK.
     session.Keys({"Up", "Up", "Up", "Up"});
     ASSERT_TRUE(session.WaitUntil([](const std::string& now) { return LookOf(now, "(choose)") == Look::reverse; }))

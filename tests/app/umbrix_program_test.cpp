@@ -558,6 +558,8 @@ TEST_F(ProgramTest, CommandThatDidNotRunExitsWithTwoAndSaysWhy)
         {"start out of range", {"--object", "Cube", "--start", "500"}, {"--start", "500", "30"}},
         {"animation while skeleton off", {"--object", "Cube", "--no-skeleton", "--animation", "walk"},
          {"--animation"}},
+        {"material scripts without material names", {"--object", "Cube", "--no-material-scripts"},
+         {"--material-scripts", "\"Write material scripts\"", "disabled"}},
         {"no such command", {"--command", "Nope"}, {"Nope"}},
         {"no plug-ins folder", {"--plugins", "/nonexistent/plugins"}, {"/nonexistent/plugins"}},
         {"interactive without a terminal", {"--interactive"}, {"--interactive"}},
