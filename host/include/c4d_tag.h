@@ -1,4 +1,5 @@
-// Tags: UVW, texture, vertex map, restriction and any other kind.
+// Tags: UVW, texture, vertex map, restriction, phong, normal and any other
+// kind.
 #pragma once
 
 #include <vector>
@@ -14,16 +15,25 @@ constexpr LONG Tuvw = 5671;
 constexpr LONG Ttexture = 5616;
 constexpr LONG Tvertexmap = 5682;
 constexpr LONG Trestriction = 5683;
+constexpr LONG Tphong = 5612;
+constexpr LONG Tnormal = 5711;
 
 // Container IDs of the restriction tag's six weight-map names.
 constexpr LONG RESTRICTION_NAME_FIRST = 1100;
 constexpr LONG RESTRICTION_NAME_COUNT = 6;
 
+// Container IDs of the phong tag's settings. Without the angle limit every
+// edge is smoothed; with it, an edge whose two polygons' normals differ by
+// more than the angle (radians) stays hard.
+constexpr LONG PHONGTAG_PHONG_ANGLELIMIT = 1000;
+constexpr LONG PHONGTAG_PHONG_ANGLE = 1001;
+
 class BaseTag : public BaseList2D {
 public:
 #ifdef C4D_HOST_SIDE
-    // Host side: a plain tag of any type (restriction tags and others), owned
-    // by the caller until an object takes it; null on failure.
+    // Host side: a tag of any type with its default settings (a phong tag:
+    // no angle limit, the angle 80 degrees), owned by the caller until an
+    // object takes it; null on failure.
     static BaseTag* Alloc(LONG type);
     // Host side: takes the tag off its object if it is on one, releases it and
     // sets the pointer to null; null is allowed.
@@ -90,6 +100,32 @@ public:
 
 private:
     explicit UVWTag(LONG count) : VariableTag(Tuvw, sizeof(UVWStruct), count) {}
+};
+
+// The normals of the four corners of one polygon.
+struct NormalStruct {
+    Vector a, b, c, d;
+};
+
+// One normal per polygon corner, as an imported or hand-edited mesh carries
+// them. The host keeps each component as a 16-bit integer, the component
+// times NORMALTAG_SCALE, so a normal comes back within 1/32000 of what was
+// set; components beyond -1..1 are clamped.
+constexpr LONG NORMALTAG_SCALE = 32000;
+
+class NormalTag : public VariableTag {
+public:
+    // A new normal tag of zero normals, owned by the caller until an object
+    // takes it; null on failure.
+    static NormalTag* Alloc(LONG polygonCount);
+
+    NormalStruct Get(LONG i) const;
+    void Set(LONG i, const NormalStruct& normals);
+
+private:
+    // x, y and z of corners a, b, c and d.
+    static constexpr LONG kComponents = 12;
+    explicit NormalTag(LONG count) : VariableTag(Tnormal, kComponents * sizeof(SWORD), count) {}
 };
 
 class TextureTag : public BaseTag {

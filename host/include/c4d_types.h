@@ -12,6 +12,7 @@
 using LONG = std::int32_t;
 using ULONG = std::uint32_t;
 using UWORD = std::uint16_t;
+using SWORD = std::int16_t;
 using CHAR = char;
 using UCHAR = unsigned char;
 using Real = float;

@@ -214,6 +214,26 @@ const BrokenScene kBrokenScenes[] = {
     {"restriction name not a string", WithObject(R"({"type": "bone", "tags": [{"type": "restriction", "names": [null]}]})"),
      "objects[0].tags[0].names[0]: must be a string, found null"},
     {"tag name not a string", Quad(R"(, "tags": [{"type": 77, "name": ["x"]}])"), "objects[0].tags[0].name: must be a string, found an array"},
+    {"phong angle beyond half a turn", Quad(R"(, "tags": [{"type": "phong", "angle": 3.2}])"),
+     "objects[0].tags[0].angle: must be an angle from 0 to pi (3.1415927) radians, found 3.2"},
+    {"negative phong angle", Quad(R"(, "tags": [{"type": "phong", "angle": -0.1}])"),
+     "objects[0].tags[0].angle: must be an angle from 0 to pi"},
+    {"phong angle as text", Quad(R"(, "tags": [{"type": "phong", "angle": "30"}])"),
+     "objects[0].tags[0].angle: must be a number, found a string"},
+    {"normals on a phong tag", Quad(R"(, "tags": [{"type": "phong", "normals": []}])"),
+     "objects[0].tags[0].normals: a phong tag has no field \"normals\""},
+    {"normal record count", Quad(R"(, "tags": [{"type": "normal", "normals": [[[0,0,1],[0,0,1],[0,0,1]], [[0,0,1],[0,0,1],[0,0,1]]]}])"),
+     "objects[0].tags[0].normals: 2 normal records, but object \"Quad\" has 1 polygon"},
+    {"normal tag without records", Quad(R"(, "tags": [{"type": 5711}])"),
+     "objects[0].tags[0].normals: 0 normal records, but object \"Quad\" has 1 polygon"},
+    {"normal component beyond one", Quad(R"(, "tags": [{"type": "normal", "normals": [[[0,0,1],[0,1.5,0],[0,0,1],[0,0,1]]]}])"),
+     "objects[0].tags[0].normals[0][1]: a normal's components lie between -1 and 1, found 1.5"},
+    {"normal of two components", Quad(R"(, "tags": [{"type": "normal", "normals": [[[0,0,1],[0,1],[0,0,1]]]}])"),
+     "objects[0].tags[0].normals[0][1]: must be an array of 3 numbers, found 2"},
+    {"normal record of two corners", Quad(R"(, "tags": [{"type": "normal", "normals": [[[0,0,1],[0,0,1]]]}])"),
+     "objects[0].tags[0].normals[0]: a normal record has 3 or 4 corners, found 2"},
+    {"normal tag on a null", WithObject(R"({"type": "null", "tags": [{"type": "normal", "normals": []}]})"),
+     "objects[0].tags[0]: a normal tag belongs on a polygon object only"},
 
     // Takes.
     {"takes not an array", R"({"takes": {"name": "Walk"}})", "takes: must be an array, found an object"},
@@ -392,6 +412,33 @@ TEST(SceneLoader, TakesArriveAsGiven)
         takes.push_back({take->GetName().Utf8(), take->GetFirstFrame(), take->GetLastFrame()});
     }
     EXPECT_TRUE(takes == std::vector<Take>({{"Walk", 0, 30}, {"Walk", 20, 20}, {"", -5, 90}}));
+}
+
+// Smoothing: phong tags with and without an angle, and normals per corner.
+TEST(SceneLoader, SmoothingTagsArriveInTheDocument)
+{
+    host::DocumentPtr document = testing_support::SceneFromJson(Quad(R"(, "tags": [
+        { "type": "phong", "name": "Hard", "angle": 0.5235988 },
+        { "type": "phong" },
+        { "type": "normal", "normals": [ [[0,0,1], [0.6,-0.8,0], [-1,0,0]] ] } ])"));
+    ASSERT_TRUE(document);
+    std::vector<BaseTag*> tags = Tags(document->GetFirstObject());
+    ASSERT_EQ(tags.size(), 3u);
+    ASSERT_EQ(tags[0]->GetType(), Tphong);
+    EXPECT_EQ(tags[0]->GetName(), String("Hard"));
+    EXPECT_TRUE(tags[0]->GetDataInstance()->GetBool(PHONGTAG_PHONG_ANGLELIMIT));
+    EXPECT_EQ(tags[0]->GetDataInstance()->GetReal(PHONGTAG_PHONG_ANGLE), 0.5235988f);
+    ASSERT_EQ(tags[1]->GetType(), Tphong);
+    EXPECT_FALSE(tags[1]->GetDataInstance()->GetBool(PHONGTAG_PHONG_ANGLELIMIT, 1)) << "no angle: every edge smooth";
+
+    ASSERT_EQ(tags[2]->GetType(), Tnormal);
+    auto* normals = static_cast<NormalTag*>(tags[2]);
+    ASSERT_EQ(normals->GetDataCount(), 1);
+    const NormalStruct corners = normals->Get(0);
+    ExpectVector(corners.a, 0, 0, 1);
+    ExpectVector(corners.b, 0.6f, -0.8f, 0);
+    ExpectVector(corners.c, -1, 0, 0);
+    ExpectVector(corners.d, -1, 0, 0);  // a 3-corner record has d = c
 }
 
 TEST(SceneLoader, DefaultsOfAnEmptyDocument)

@@ -1,6 +1,6 @@
-// The triangulation command: quads split in place, triangles kept, UVW
-// records following their polygons, vertex maps untouched, nothing changed
-// without memory.
+// The triangulation command: quads split in place, triangles kept, UVW and
+// normal records following their polygons, vertex maps untouched, nothing
+// changed without memory.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -23,7 +23,9 @@ void ExpectPolygon(const CPolygon& actual, LONG a, LONG b, LONG c)
     EXPECT_EQ(actual.d, c) << "a triangle repeats c in d";
 }
 
-void ExpectRecord(const UVWStruct& actual, const Vector& a, const Vector& b, const Vector& c)
+// A UVW or normal record: the corners a, b, c, with d repeating c.
+template <typename Record>
+void ExpectRecord(const Record& actual, const Vector& a, const Vector& b, const Vector& c)
 {
     EXPECT_EQ(actual.a, a);
     EXPECT_EQ(actual.b, b);
@@ -39,7 +41,12 @@ Bool Triangulate(BaseObject* object)
     return SendModelingCommand(MCOMMAND_TRIANGULATE, data);
 }
 
-TEST(Triangulate, QuadsSplitInPlaceTrianglesStayAndUvwRecordsFollow)
+Vector Axis(int which)
+{
+    return Vector(which == 0 ? 1.f : 0.f, which == 1 ? 1.f : 0.f, which == 2 ? 1.f : 0.f);
+}
+
+TEST(Triangulate, QuadsSplitInPlaceTrianglesStayAndRecordsFollow)
 {
     PolygonObject* object = PolygonObject::Alloc(8, 3);
     object->SetPolygons({CPolygon(0, 1, 2, 3), CPolygon(1, 4, 2), CPolygon(4, 5, 6, 7)});
@@ -51,6 +58,10 @@ TEST(Triangulate, QuadsSplitInPlaceTrianglesStayAndUvwRecordsFollow)
     VertexMapTag* weights = VertexMapTag::Alloc(8);
     static_cast<Real*>(weights->GetDataAddressW())[7] = 0.5f;
     object->InsertTag(weights);
+    NormalTag* normals = NormalTag::Alloc(3);
+    normals->Set(0, {Axis(0), Axis(1), Axis(2), -Axis(0)});
+    normals->Set(2, {-Axis(1), -Axis(2), Axis(0), Axis(1)});
+    object->InsertTag(normals);
 
     ASSERT_TRUE(Triangulate(object));
 
@@ -67,6 +78,12 @@ TEST(Triangulate, QuadsSplitInPlaceTrianglesStayAndUvwRecordsFollow)
     ExpectRecord(uvw->Get(2), Uv(.1f, .1f), Uv(.2f, .2f), Uv(.3f, .3f));
     ExpectRecord(uvw->Get(3), Uv(2, 0), Uv(3, 0), Uv(3, 1));
     ExpectRecord(uvw->Get(4), Uv(2, 0), Uv(3, 1), Uv(2, 1));
+    ASSERT_EQ(normals->GetDataCount(), 5);
+    ExpectRecord(normals->Get(0), Axis(0), Axis(1), Axis(2));
+    ExpectRecord(normals->Get(1), Axis(0), Axis(2), -Axis(0));
+    ExpectRecord(normals->Get(2), Vector(), Vector(), Vector());
+    ExpectRecord(normals->Get(3), -Axis(1), -Axis(2), Axis(0));
+    ExpectRecord(normals->Get(4), -Axis(1), Axis(0), Axis(1));
     EXPECT_EQ(weights->GetDataCount(), 8);
     EXPECT_EQ(static_cast<const Real*>(weights->GetDataAddressR())[7], 0.5f);
     EXPECT_EQ(object->GetPointCount(), 8);

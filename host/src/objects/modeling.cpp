@@ -1,5 +1,5 @@
-// Modelling commands: triangulation in place, with the UVW records following
-// the polygons they belong to.
+// Modelling commands: triangulation in place, with the UVW and normal
+// records following the polygons they belong to.
 #include "c4d_modeling.h"
 
 #include <vector>
@@ -31,20 +31,54 @@ std::vector<CPolygon> TriangulatedPolygons(const PolygonObject& object)
     return triangles;
 }
 
-// One record per triangle, with the corners' coordinates; d repeats c.
-std::vector<UVWStruct> TriangulatedRecords(const UVWTag& tag, const PolygonObject& object)
+// One record per triangle, with the corners' values (texture coordinates or
+// normals); d repeats c. Works for both tags' records, which hold the four
+// corners a, b, c, d.
+template <typename Tag, typename Record>
+std::vector<Record> TriangulatedRecords(const Tag& tag, const PolygonObject& object)
 {
-    std::vector<UVWStruct> records;
+    std::vector<Record> records;
     records.reserve(static_cast<std::size_t>(object.GetPolygonCount()) * 2);
     const CPolygon* polygons = object.GetPolygonR();
     for (LONG i = 0; i < object.GetPolygonCount(); ++i) {
-        UVWStruct uvw = tag.Get(i);  // a tag with fewer records gives zeros
-        records.push_back({uvw.a, uvw.b, uvw.c, uvw.c});
+        Record corners = tag.Get(i);  // a tag with fewer records gives zeros
+        records.push_back({corners.a, corners.b, corners.c, corners.c});
         if (!IsTriangle(polygons[i]))
-            records.push_back({uvw.a, uvw.c, uvw.d, uvw.d});
+            records.push_back({corners.a, corners.c, corners.d, corners.d});
     }
     return records;
 }
+
+// The per-polygon tags of one type on the object and their records after
+// the triangulation, computed before anything changes.
+template <typename Tag, typename Record>
+struct RecordTags {
+    std::vector<Tag*> tags;
+    std::vector<std::vector<Record>> records;
+
+    void Gather(PolygonObject& object, LONG type)
+    {
+        for (BaseTag* tag = object.GetFirstTag(); tag != nullptr; tag = tag->GetNext()) {
+            if (tag->GetType() != type)
+                continue;
+            tags.push_back(static_cast<Tag*>(tag));
+            records.push_back(TriangulatedRecords<Tag, Record>(*tags.back(), object));
+        }
+    }
+    bool Resize()
+    {
+        for (std::size_t t = 0; t < tags.size(); ++t)
+            if (!tags[t]->Resize(static_cast<LONG>(records[t].size())))
+                return false;
+        return true;
+    }
+    void Store()
+    {
+        for (std::size_t t = 0; t < tags.size(); ++t)
+            for (std::size_t i = 0; i < records[t].size(); ++i)
+                tags[t]->Set(static_cast<LONG>(i), records[t][i]);
+    }
+};
 
 bool Triangulate(PolygonObject& object)
 {
@@ -53,27 +87,18 @@ bool Triangulate(PolygonObject& object)
     if (host::ShouldFail(host::Fault::allocation))
         return false;
     std::vector<CPolygon> triangles;
-    std::vector<std::vector<UVWStruct>> records;
-    std::vector<UVWTag*> uvwTags;
+    RecordTags<UVWTag, UVWStruct> uvw;
+    RecordTags<NormalTag, NormalStruct> normals;
     // Everything is computed first, so running out of memory changes nothing.
     bool computed = host::WithoutThrowing([&] {
         triangles = TriangulatedPolygons(object);
-        for (BaseTag* tag = object.GetFirstTag(); tag != nullptr; tag = tag->GetNext()) {
-            if (tag->GetType() != Tuvw)
-                continue;
-            auto* uvw = static_cast<UVWTag*>(tag);
-            uvwTags.push_back(uvw);
-            records.push_back(TriangulatedRecords(*uvw, object));
-        }
+        uvw.Gather(object, Tuvw);
+        normals.Gather(object, Tnormal);
     });
-    if (!computed)
+    if (!computed || !uvw.Resize() || !normals.Resize())
         return false;
-    for (std::size_t t = 0; t < uvwTags.size(); ++t)
-        if (!uvwTags[t]->Resize(static_cast<LONG>(records[t].size())))
-            return false;
-    for (std::size_t t = 0; t < uvwTags.size(); ++t)
-        for (std::size_t i = 0; i < records[t].size(); ++i)
-            uvwTags[t]->Set(static_cast<LONG>(i), records[t][i]);
+    uvw.Store();
+    normals.Store();
     object.SetPolygons(std::move(triangles));
     return true;
 }

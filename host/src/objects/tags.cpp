@@ -1,11 +1,20 @@
-// Tags: plain tags, tags with one element per point or polygon (vertex maps,
-// UVW records) and texture tags.
+// Tags: plain tags, phong tags, tags with one element per point or polygon
+// (vertex maps, UVW records, normals) and texture tags.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "c4d_object.h"
 #include "c4d_tag.h"
 #include "list_head.h"
 #include "no_throw.h"
+
+namespace {
+
+// A new phong tag's angle, which counts once the angle limit is switched on.
+constexpr Real kDefaultPhongAngle = static_cast<Real>(80.0 * 3.14159265358979323846 / 180.0);
+
+}  // namespace
 
 BaseTag* BaseTag::Alloc(LONG type)
 {
@@ -14,11 +23,25 @@ BaseTag* BaseTag::Alloc(LONG type)
         return UVWTag::Alloc(0);
     case Tvertexmap:
         return VertexMapTag::Alloc(0);
+    case Tnormal:
+        return NormalTag::Alloc(0);
     case Ttexture:
         return TextureTag::Alloc();
     default:
-        return new (std::nothrow) BaseTag(type);
+        break;
     }
+    BaseTag* tag = new (std::nothrow) BaseTag(type);
+    if (tag == nullptr || type != Tphong)
+        return tag;
+    BaseContainer* settings = tag->GetDataInstance();
+    if (!host::WithoutThrowing([&] {
+            settings->SetBool(PHONGTAG_PHONG_ANGLELIMIT, 0);
+            settings->SetReal(PHONGTAG_PHONG_ANGLE, kDefaultPhongAngle);
+        })) {
+        delete tag;
+        return nullptr;
+    }
+    return tag;
 }
 
 void BaseTag::Free(BaseTag*& tag)
@@ -75,6 +98,9 @@ C4DAtom* VariableTag::CloneAtom() const
     case Tvertexmap:
         copy = VertexMapTag::Alloc(0);
         break;
+    case Tnormal:
+        copy = NormalTag::Alloc(0);
+        break;
     default:
         copy = new (std::nothrow) VariableTag(GetType(), elementSize_, 0);
         break;
@@ -126,6 +152,61 @@ void UVWTag::Set(LONG i, const UVWStruct& uvw)
 {
     if (i >= 0 && i < GetDataCount())
         std::memcpy(static_cast<UVWStruct*>(GetDataAddressW()) + i, &uvw, sizeof uvw);
+}
+
+NormalTag* NormalTag::Alloc(LONG polygonCount)
+{
+    if (polygonCount < 0)
+        return nullptr;
+    NormalTag* tag = new (std::nothrow) NormalTag(polygonCount);
+    if (tag != nullptr && tag->GetDataCount() != polygonCount) {
+        delete tag;
+        return nullptr;
+    }
+    return tag;
+}
+
+namespace {
+
+SWORD EncodeNormalComponent(Real component)
+{
+    // A component that is no number at all is stored as 0.
+    const Real clamped = std::isnan(component) ? 0 : std::clamp<Real>(component, -1, 1);
+    return static_cast<SWORD>(std::lround(clamped * NORMALTAG_SCALE));
+}
+
+Real DecodeNormalComponent(SWORD stored)
+{
+    return static_cast<Real>(stored) / NORMALTAG_SCALE;
+}
+
+}  // namespace
+
+NormalStruct NormalTag::Get(LONG i) const
+{
+    NormalStruct normals;
+    if (i < 0 || i >= GetDataCount())
+        return normals;
+    const SWORD* stored = static_cast<const SWORD*>(GetDataAddressR()) + static_cast<std::size_t>(i) * kComponents;
+    for (Vector* corner : {&normals.a, &normals.b, &normals.c, &normals.d}) {
+        *corner = Vector(DecodeNormalComponent(stored[0]), DecodeNormalComponent(stored[1]),
+                         DecodeNormalComponent(stored[2]));
+        stored += 3;
+    }
+    return normals;
+}
+
+void NormalTag::Set(LONG i, const NormalStruct& normals)
+{
+    if (i < 0 || i >= GetDataCount())
+        return;
+    SWORD* stored = static_cast<SWORD*>(GetDataAddressW()) + static_cast<std::size_t>(i) * kComponents;
+    for (const Vector* corner : {&normals.a, &normals.b, &normals.c, &normals.d}) {
+        stored[0] = EncodeNormalComponent(corner->x);
+        stored[1] = EncodeNormalComponent(corner->y);
+        stored[2] = EncodeNormalComponent(corner->z);
+        stored += 3;
+    }
 }
 
 TextureTag* TextureTag::Alloc()

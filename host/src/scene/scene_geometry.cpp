@@ -102,7 +102,7 @@ bool CheckTagCounts(SceneReader& reader, const PolygonObject& object, const std:
         PathScope tags(reader.Path(), kTagsField);
         PathScope tag(reader.Path(), count.tag);
         PathScope field(reader.Path(), count.field);
-        std::string given = Counted(count.count, count.perPolygon ? "UVW record" : "value");
+        std::string given = Counted(count.count, count.element);
         std::string needed = Counted(static_cast<std::size_t>(wanted), count.perPolygon ? "polygon" : "point");
         return reader.Fail(given + ", but object " + Quoted(name) + " has " + needed);
     }

@@ -1,6 +1,7 @@
 // Reading an object's tags from a scene file straight into host tags.
 #include "scene_tags.h"
 
+#include <cmath>
 #include <limits>
 
 #include "c4d_tag.h"
@@ -9,15 +10,21 @@ namespace host::scene {
 
 namespace {
 
-constexpr std::array<TypeName, 4> kTagTypes = {{
+constexpr std::array<TypeName, 6> kTagTypes = {{
     {"uvw", Tuvw},
     {"texture", Ttexture},
     {"vertexmap", Tvertexmap},
     {"restriction", Trestriction},
+    {"phong", Tphong},
+    {"normal", Tnormal},
 }};
 
-constexpr std::array<std::string_view, 6> kTagFields = {"type", "name", "uv", "material", "values", "names"};
-enum TagField { tagType, tagName, tagUv, tagMaterial, tagValues, tagNames };
+constexpr std::array<std::string_view, 8> kTagFields = {"type",   "name",  "uv",    "material",
+                                                         "values", "names", "angle", "normals"};
+enum TagField { tagType, tagName, tagUv, tagMaterial, tagValues, tagNames, tagAngle, tagNormals };
+
+// The largest phong angle, half a turn, as the 32-bit float it is stored in.
+constexpr double kMaxPhongAngle = static_cast<double>(static_cast<Real>(M_PI));
 
 // The one field beyond type and name that a tag of this type may have.
 TagField FieldOfType(LONG type)
@@ -27,6 +34,8 @@ TagField FieldOfType(LONG type)
     case Ttexture: return tagMaterial;
     case Tvertexmap: return tagValues;
     case Trestriction: return tagNames;
+    case Tphong: return tagAngle;
+    case Tnormal: return tagNormals;
     default: return tagName;
     }
 }
@@ -114,6 +123,105 @@ UVWTag* ReadUv(SceneReader& reader, json::value& value, BaseObject* object, std:
     return ok ? tag : nullptr;
 }
 
+// One normal: [x, y, z], each component from -1 to 1.
+bool ReadNormal(SceneReader& reader, json::value& value, Vector* normal)
+{
+    std::array<double, 3> xyz{};
+    if (!reader.ReadReals(value, &xyz))
+        return false;
+    for (double component : xyz)
+        if (!(std::fabs(component) <= 1))
+            return reader.Fail("a normal's components lie between -1 and 1, found " + NumberText(component));
+    *normal = Vector(static_cast<Real>(xyz[0]), static_cast<Real>(xyz[1]), static_cast<Real>(xyz[2]));
+    return true;
+}
+
+// One normal record: 3 or 4 corners; d = c for 3.
+bool ReadNormalRecord(SceneReader& reader, json::value& value, NormalStruct* record)
+{
+    SceneArray corners;
+    if (!reader.ReadArray(value, &corners))
+        return false;
+    Vector* targets[] = {&record->a, &record->b, &record->c, &record->d};
+    std::size_t count = 0;
+    bool ok = reader.ForEachElement(corners, [&](json::value& corner) {
+        if (count == 4)
+            return reader.Fail("a normal record has 3 or 4 corners");
+        return ReadNormal(reader, corner, targets[count++]);
+    });
+    if (!ok)
+        return false;
+    if (count < 3)
+        return reader.Fail("a normal record has 3 or 4 corners, found " + std::to_string(count));
+    if (count == 3)
+        record->d = record->c;
+    return true;
+}
+
+// A record of 3 or 4 corners of 3 components from -1 to 1 each.
+bool QuickNormalRecord(json::value& value, NormalStruct* record)
+{
+    json::array corners;
+    if (value.get_array().get(corners) != simdjson::SUCCESS)
+        return false;
+    Vector* targets[] = {&record->a, &record->b, &record->c, &record->d};
+    std::size_t count = 0;
+    for (auto element : corners) {
+        json::value corner;
+        if (count == 4 || element.get(corner) != simdjson::SUCCESS || !QuickVector(corner, targets[count]))
+            return false;
+        const Vector& normal = *targets[count++];
+        if (!(std::fabs(normal.x) <= 1 && std::fabs(normal.y) <= 1 && std::fabs(normal.z) <= 1))
+            return false;
+    }
+    if (count < 3)
+        return false;
+    if (count == 3)
+        record->d = record->c;
+    return true;
+}
+
+NormalTag* ReadNormals(SceneReader& reader, json::value& value, BaseObject* object, std::size_t* count)
+{
+    SceneArray records;
+    if (!reader.ReadArray(value, &records) || !reader.CountElements(records, count) ||
+        !CheckElementCount(reader, *count, "normal records"))
+        return nullptr;
+    NormalTag* tag = NormalTag::Alloc(static_cast<LONG>(*count));
+    if (!AttachTag(reader, object, tag))
+        return nullptr;
+    LONG index = 0;
+    auto store = [&](const NormalStruct& record) {
+        tag->Set(index++, record);
+        return true;
+    };
+    bool ok = reader.ForEachElement(
+        records,
+        [&](json::value& element) {
+            NormalStruct record;
+            return QuickNormalRecord(element, &record) && store(record);
+        },
+        [&](json::value& element) {
+            NormalStruct record;
+            return ReadNormalRecord(reader, element, &record) && store(record);
+        });
+    return ok ? tag : nullptr;
+}
+
+// A phong tag's angle: the angle limit on, at that angle in radians.
+bool ReadPhongAngle(SceneReader& reader, json::value& value, BaseTag* tag)
+{
+    double angle = 0;
+    if (!reader.ReadReal(value, &angle))
+        return false;
+    if (!(angle >= 0 && angle <= kMaxPhongAngle))
+        return reader.Fail("must be an angle from 0 to pi (3.1415927) radians, found " + NumberText(angle));
+    BaseContainer* settings = tag->GetDataInstance();
+    settings->SetBool(PHONGTAG_PHONG_ANGLELIMIT, 1);
+    settings->SetReal(PHONGTAG_PHONG_ANGLE, static_cast<Real>(angle));
+    return true;
+}
+
 VertexMapTag* ReadValues(SceneReader& reader, json::value& value, BaseObject* object, std::size_t* count)
 {
     SceneArray values;
@@ -186,11 +294,13 @@ std::string TagKindName(LONG type)
     case Ttexture: return "a texture tag";
     case Tvertexmap: return "a vertex map tag";
     case Trestriction: return "a restriction tag";
+    case Tphong: return "a phong tag";
+    case Tnormal: return "a normal tag";
     default: return "a tag of type " + std::to_string(type);
     }
 }
 
-// A tag without data fields: texture, restriction or any other kind.
+// A tag without data fields: texture, restriction, phong or any other kind.
 BaseTag* MakePlainTag(LONG type)
 {
     if (type == Ttexture)
@@ -198,12 +308,24 @@ BaseTag* MakePlainTag(LONG type)
     return BaseTag::Alloc(type);
 }
 
-// A UVW or vertex map tag whose data field is absent: an empty one.
+// A UVW, normal or vertex map tag whose data field is absent: an empty one.
 BaseTag* MakeEmptyDataTag(LONG type)
 {
     if (type == Tuvw)
         return UVWTag::Alloc(0);
+    if (type == Tnormal)
+        return NormalTag::Alloc(0);
     return VertexMapTag::Alloc(0);
+}
+
+// What a data tag's count counts, and whether it must match the polygons.
+TagCount CountOf(LONG type, std::size_t tagIndex, std::size_t count)
+{
+    switch (type) {
+    case Tuvw: return {tagIndex, kTagFields[tagUv], count, true, "UVW record"};
+    case Tnormal: return {tagIndex, kTagFields[tagNormals], count, true, "normal record"};
+    default: return {tagIndex, kTagFields[tagValues], count, false, "value"};
+    }
 }
 
 bool ReadTag(SceneReader& reader, json::value& value, std::size_t index, const TagTarget& target)
@@ -212,10 +334,10 @@ bool ReadTag(SceneReader& reader, json::value& value, std::size_t index, const T
     LONG type = 0;
     if (!reader.ReadObject(value, &object) || !reader.ReadTypeFirst(object, kTagTypes, "tag", &type))
         return false;
-    // UVW and vertex map tags are made when their data is read, as only
-    // then is their size known; the others right away. Either way a tag is
-    // inserted as soon as it exists, which keeps the tag order.
-    bool holdsData = type == Tuvw || type == Tvertexmap;
+    // UVW, normal and vertex map tags are made when their data is read, as
+    // only then is their size known; the others right away. Either way a tag
+    // is inserted as soon as it exists, which keeps the tag order.
+    bool holdsData = type == Tuvw || type == Tnormal || type == Tvertexmap;
     if (holdsData && !target.isPolygonObject)
         return reader.Fail(TagKindName(type) + " belongs on a polygon object only");
     BaseTag* tag = nullptr;
@@ -238,11 +360,13 @@ bool ReadTag(SceneReader& reader, json::value& value, std::size_t index, const T
         switch (field) {
         case tagUv: tag = ReadUv(reader, entry, target.object, &count); break;
         case tagValues: tag = ReadValues(reader, entry, target.object, &count); break;
+        case tagNormals: tag = ReadNormals(reader, entry, target.object, &count); break;
         case tagMaterial: return ReadMaterialName(reader, entry, static_cast<TextureTag*>(tag), target.links);
+        case tagAngle: return ReadPhongAngle(reader, entry, tag);
         default: return ReadRestrictionNames(reader, entry, tag);
         }
         if (tag)
-            target.counts->push_back({index, kTagFields[field], count, field == tagUv});
+            target.counts->push_back(CountOf(type, index, count));
         return tag != nullptr;
     });
     if (!ok)
@@ -251,7 +375,7 @@ bool ReadTag(SceneReader& reader, json::value& value, std::size_t index, const T
         tag = MakeEmptyDataTag(type);
         if (!AttachTag(reader, target.object, tag))
             return false;
-        target.counts->push_back({index, kTagFields[dataField], 0, type == Tuvw});
+        target.counts->push_back(CountOf(type, index, 0));
     }
     tag->SetName(String::FromUtf8(std::move(name)));
     return true;

@@ -1,5 +1,5 @@
-// An object's tags in a scene file: UVW, texture, vertex map, restriction
-// and tags of any other kind.
+// An object's tags in a scene file: UVW, texture, vertex map, restriction,
+// phong, normal and tags of any other kind.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +18,7 @@ struct TagCount {
     std::string_view field;  // the field that gave the count
     std::size_t count;
     bool perPolygon;         // one per polygon, else one per point
+    const char* element;     // what is counted, for the message: "UVW record"
 };
 
 // A texture tag's material, linked when the whole document is read (its
