@@ -1,5 +1,6 @@
 // One assimp mesh as a host polygon object: welded points, triangles and
-// quads (larger polygons fanned into triangles) and the first UV set.
+// quads (larger polygons fanned into triangles), the first UV set and the
+// normals per polygon corner.
 #pragma once
 
 #include <assimp/mesh.h>

@@ -192,6 +192,46 @@ TEST(AssimpImport, BoxKeepsItsQuadsAndItsMaterialName)
     EXPECT_TRUE(imported.notes.empty()) << imported.notes;
 }
 
+// The face normal of a triangle or quad of the object, of unit length.
+Vector FaceNormal(const PolygonObject& object, LONG polygon)
+{
+    const CPolygon& p = object.GetPolygonR()[polygon];
+    const Vector* points = object.GetPointR();
+    const Vector n = p.c == p.d ? (points[p.b] - points[p.a]) % (points[p.c] - points[p.a])
+                                : (points[p.c] - points[p.a]) % (points[p.d] - points[p.b]);
+    return n / Len(n);
+}
+
+// The box's faces are flat and each of its vertices has its face's normal;
+// where a file's normals are broken, each corner still gets a unit normal.
+TEST(AssimpImport, BoxCornersCarryTheFileNormals)
+{
+    for (const char* relative : {"glTF2/BoxTextured-glTF/BoxTextured.gltf", "glTF2/BoxBadNormals-glTF-Binary/BoxBadNormals.glb"}) {
+        const std::string path = Model(relative);
+        if (path.empty())
+            continue;
+        const Imported imported = Import(path);
+        ASSERT_TRUE(imported.document) << imported.error;
+        const auto polygons = PolygonObjects(*imported.document);
+        ASSERT_EQ(polygons.size(), 1u);
+        const PolygonObject& box = *polygons[0];
+        EXPECT_EQ(box.GetPointCount(), 8) << relative;
+        const auto* normals = static_cast<NormalTag*>(box.GetTag(Tnormal));
+        ASSERT_NE(normals, nullptr) << relative;
+        ASSERT_EQ(normals->GetDataCount(), box.GetPolygonCount());
+        const bool bad = std::string(relative).find("Bad") != std::string::npos;
+        for (LONG i = 0; i < box.GetPolygonCount(); ++i) {
+            const NormalStruct corners = normals->Get(i);
+            for (const Vector& normal : {corners.a, corners.b, corners.c, corners.d}) {
+                EXPECT_NEAR(Len(normal), 1, 1e-4) << relative << " polygon " << i;
+                if (!bad) {
+                    EXPECT_NEAR(normal * FaceNormal(box, i), 1, 1e-4) << relative << " polygon " << i;
+                }
+            }
+        }
+    }
+}
+
 TEST(AssimpImport, DuckCornersCarryTheFileTextureCoordinates)
 {
     REQUIRE_MODEL(path, "Collada/duck.dae");

@@ -1,11 +1,12 @@
 // Conversion of hand-built assimp meshes into polygon objects: welding by
-// position and skin weights, quads kept, larger polygons fanned, lines and
-// points left out.
+// position and skin weights, normals per corner, quads kept, larger
+// polygons fanned, lines and points left out.
 #include <gtest/gtest.h>
 
 #include <assimp/mesh.h>
 
 #include <cctype>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -101,6 +102,34 @@ TEST(AssimpMesh, KeepsVerticesApartThatTheSkinWeightsDifferently)
     ASSERT_TRUE(converted.object) << error;
     // Vertices 2 and 4 weigh alike and become one point; 0 and 3 do not.
     EXPECT_EQ(converted.pointOfVertex, (std::vector<LONG>{0, 1, 2, 3, 2, 4}));
+}
+
+TEST(AssimpMesh, KeepsEachCornersNormalInANormalTag)
+{
+    // A hard edge along the diagonal: each triangle's vertices carry its own normal.
+    auto mesh = MakeMesh({kSquare[0], kSquare[1], kSquare[2], kSquare[0], kSquare[2], kSquare[3], {2, 0, 0}, {3, 0, 0}},
+                         {{0, 1, 2}, {3, 4, 5}, {1, 6, 7, 2}});
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    mesh->mNormals = new aiVector3D[mesh->mNumVertices]{{0, 0, 2}, {0, 0, 2}, {0, 0, 2}, {0, 0.6f, 0.8f},
+                                                        {0, 0.6f, 0.8f}, {0, 0.6f, 0.8f}, {nan, nan, nan}, {0, 0, 0}};
+    std::string error;
+    const host::ConvertedMesh converted = host::ConvertMesh(*mesh, &error);
+    ASSERT_TRUE(converted.object) << error;
+    const auto* normals = static_cast<NormalTag*>(AsPolygons(converted)->GetTag(Tnormal));
+    ASSERT_NE(normals, nullptr);
+    ASSERT_EQ(normals->GetDataCount(), 3);
+    EXPECT_EQ(normals->Get(0).a, Vector(0, 0, 1)) << "scaled to unit length";
+    EXPECT_EQ(normals->Get(1).a, Vector(0, 0.6f, 0.8f)) << "the welded point keeps each corner's normal";
+    EXPECT_EQ(normals->Get(1).d, Vector(0, 0.6f, 0.8f));
+    const NormalStruct quad = normals->Get(2);
+    EXPECT_EQ(quad.a, Vector(0, 0, 1));
+    EXPECT_EQ(quad.b, Vector(0, 0, 1)) << "no normal that is a number: the face normal";
+    EXPECT_EQ(quad.c, Vector(0, 0, 1)) << "a zero normal: the face normal";
+
+    auto bare = MakeMesh({kSquare[0], kSquare[1], kSquare[2]}, {{0, 1, 2}});
+    const host::ConvertedMesh withoutNormals = host::ConvertMesh(*bare, &error);
+    ASSERT_TRUE(withoutNormals.object) << error;
+    EXPECT_EQ(withoutNormals.object->GetTag(Tnormal), nullptr) << "a file without normals gives no normal tag";
 }
 
 struct FaceCase {

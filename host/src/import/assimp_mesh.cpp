@@ -1,11 +1,12 @@
 // Converts an assimp mesh into a polygon object. assimp splits a vertex
 // wherever its normal or UV differs; the host keeps one point per position
-// and the UVs per polygon corner, so vertices at the same position (and of
-// the same skin weights) are welded back into one point.
+// and the UVs and normals per polygon corner, so vertices at the same
+// position (and of the same skin weights) are welded back into one point.
 #include "assimp_mesh.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <unordered_map>
@@ -138,6 +139,43 @@ bool AddUvwTag(const aiMesh& mesh, const Corners& corners, PolygonObject* object
     return object->GetTag(Tuvw) == tag;
 }
 
+// The polygon's face normal, of unit length: for a quad across its
+// diagonals; (0, 0, 0) for a polygon without area.
+aiVector3D FaceNormal(const aiMesh& mesh, const std::array<unsigned, 4>& v)
+{
+    const aiVector3D* p = mesh.mVertices;
+    const aiVector3D normal = v[3] == v[2] ? (p[v[1]] - p[v[0]]) ^ (p[v[2]] - p[v[0]])
+                                           : (p[v[2]] - p[v[0]]) ^ (p[v[3]] - p[v[1]]);
+    const float length = normal.Length();
+    return length > 0 && std::isfinite(length) ? normal / length : aiVector3D();
+}
+
+// The file's normal of a corner, of unit length; where the file gives none
+// that is finite and of some length (readers leave NaN on degenerate
+// faces), the polygon's face normal.
+Vector CornerNormal(const aiMesh& mesh, unsigned vertex, const aiVector3D& faceNormal)
+{
+    aiVector3D normal = mesh.mNormals[vertex];
+    const float length = normal.Length();
+    normal = length > 0 && std::isfinite(length) ? normal / length : faceNormal;
+    return Vector(normal.x, normal.y, normal.z);
+}
+
+bool AddNormalTag(const aiMesh& mesh, const Corners& corners, PolygonObject* object)
+{
+    NormalTag* tag = NormalTag::Alloc(static_cast<LONG>(corners.vertices.size()));
+    if (tag == nullptr)
+        return false;
+    for (std::size_t i = 0; i < corners.vertices.size(); ++i) {
+        const auto& v = corners.vertices[i];
+        const aiVector3D face = FaceNormal(mesh, v);
+        tag->Set(static_cast<LONG>(i), NormalStruct{CornerNormal(mesh, v[0], face), CornerNormal(mesh, v[1], face),
+                                                    CornerNormal(mesh, v[2], face), CornerNormal(mesh, v[3], face)});
+    }
+    object->InsertTag(tag);
+    return object->GetTag(Tnormal) == tag;
+}
+
 }  // namespace
 
 ConvertedMesh ConvertMesh(const aiMesh& mesh, std::string* error)
@@ -159,7 +197,8 @@ ConvertedMesh ConvertMesh(const aiMesh& mesh, std::string* error)
         std::copy(points.begin(), points.end(), object->GetPointW());
         object->SetPolygons(std::move(corners.polygons));
     });
-    if (!filled || (mesh.HasTextureCoords(0) && !AddUvwTag(mesh, corners, object))) {
+    if (!filled || (mesh.HasTextureCoords(0) && !AddUvwTag(mesh, corners, object)) ||
+        (mesh.HasNormals() && !AddNormalTag(mesh, corners, object))) {
         *error = "out of memory";
         return ConvertedMesh{};
     }

@@ -1,10 +1,11 @@
 // Checks an assimp scene before the importer maps it: readers of broken
 // files leave null entries, indices out of range and non-finite numbers,
 // which the document must never receive. The first fault found is the
-// reason the file is refused. Only what the document takes is checked:
-// normals (the plug-in computes its own) and further UV sets may hold
-// anything, as may the parent links, which some readers set to a
-// grandparent; the importer goes by the child lists.
+// reason the file is refused. Only what the document takes as given is
+// checked: normals (a broken one becomes its polygon's face normal, see
+// assimp_mesh.cpp) and further UV sets may hold anything, as may the
+// parent links, which some readers set to a grandparent; the importer goes
+// by the child lists.
 #include "assimp_scene_check.h"
 
 #include <cmath>
