@@ -15,6 +15,7 @@
 #include "json_text.h"
 #include "path_completion.h"
 #include "safe_base_name.h"
+#include "standard_output.h"
 #include "terminal_text.h"
 
 namespace app {
@@ -286,10 +287,7 @@ void CommandLineUi::PrintLine(const std::string& text)
     if (progress_)
         progress_->Clear();
     // Scripts read the text as it is; a terminal gets its controls shown.
-    const std::string shown = stdoutIsTerminal_ ? TerminalSafe(text) : text;
-    std::fwrite(shown.data(), 1, shown.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    WriteStandardOutput((stdoutIsTerminal_ ? TerminalSafe(text) : text) + "\n");
 }
 
 void CommandLineUi::ShowMessage(const std::string& text)

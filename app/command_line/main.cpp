@@ -1,5 +1,6 @@
 // The host program `umbrix`: loads a document and the plug-ins and runs one
 // menu command, answered from the command line or in the terminal.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,6 +22,8 @@
 #include "plugin_host.h"
 #include "preview_sheets.h"
 #include "scene_loader.h"
+#include "signal_handling.h"
+#include "standard_output.h"
 #include "transcript.h"
 
 namespace {
@@ -29,6 +32,8 @@ constexpr int EXIT_RETURNED_TRUE = 0;
 constexpr int EXIT_RETURNED_FALSE = 1;
 constexpr int EXIT_DID_NOT_RUN = 2;
 constexpr int EXIT_RAN_WITH_FAILURES = 3;
+// As a shell reports a program ended by Ctrl-C.
+constexpr int EXIT_INTERRUPTED = 128 + SIGINT;
 
 int NotRun(const std::string& reason)
 {
@@ -175,9 +180,17 @@ int Run(const app::Options& options)
         std::fprintf(stderr, "umbrix: %s\n", error.c_str());
     if (answerError)
         return NotRun(*answerError + "; nothing was exported");
+    // Standard output is written as messages come; a failure (a closed
+    // pipe) is one of the failures the host saw.
+    if (std::optional<std::string> failure = app::StandardOutputFailure())
+        host::NoteFailure({"standard output", "", "could not be written", *failure, ""});
     // After the UI has ended, so a terminal shows the list whole.
     std::vector<host::HostFailure> failures = host::TakeFailures();
     std::fputs(app::FailureReport(failures).c_str(), stderr);
+    if (host::BreakRequested()) {
+        std::fputs("umbrix: interrupted; the files finished before it are whole, no other was written\n", stderr);
+        return EXIT_INTERRUPTED;
+    }
     if (!result)
         return EXIT_RETURNED_FALSE;
     return failures.empty() ? EXIT_RETURNED_TRUE : EXIT_RAN_WITH_FAILURES;
@@ -197,5 +210,6 @@ int main(int argc, char** argv)
         std::fputs(app::UsageText(), stdout);
         return EXIT_RETURNED_TRUE;
     }
+    host::InstallSignalHandling();
     return Run(options);
 }

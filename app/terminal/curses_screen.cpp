@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "line_editor.h"
+#include "signal_handling.h"
+
 namespace app {
 
 namespace {
@@ -16,6 +19,7 @@ namespace {
 constexpr int kEscapeDelayMilliseconds = 25;
 constexpr int kCursorHidden = 0;
 constexpr int kCursorVisible = 1;
+constexpr int kBreakCheckMilliseconds = 100;
 
 }  // namespace
 
@@ -147,7 +151,15 @@ void CursesScreen::Redraw()
 
 int CursesScreen::ReadKey()
 {
-    int key = getch();
+    // Keys are waited for a while at a time, so that a Ctrl-C (the host's
+    // break request) closes what is open as Escape does.
+    timeout(kBreakCheckMilliseconds);
+    int key = ERR;
+    while (key == ERR) {
+        if (host::BreakRequested())
+            return kEscapeKey;
+        key = getch();
+    }
     status_.clear();
     if (key == KEY_RESIZE)
         Redraw();

@@ -1,4 +1,4 @@
-// Running other programs.
+// Running other programs, and the person's request to stop.
 #pragma once
 
 #include "c4d_file.h"
@@ -14,3 +14,8 @@
 // with the program's own error line, and keeps the program's output and
 // log in the scratch folder.
 Bool GeExecuteProgram(const Filename& program, const Filename& file);
+
+// True once the person has asked the running command to stop (Ctrl-C in
+// the host program). Long work polls it and ends early, leaving no
+// partial file behind; the host's files fail as interrupted from then on.
+Bool GeTestBreak();

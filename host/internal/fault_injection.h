@@ -1,5 +1,6 @@
 // Failure injection through the host: fail the N-th allocation, file open,
-// write or close, or every program launch.
+// write or close, or every program launch; or write as on a file system
+// without unnamed temporary files.
 #pragma once
 
 #include <cstdint>
@@ -8,8 +9,10 @@ namespace host {
 
 // allocation: GeAlloc and BaseFile::Alloc. fileWrite: each system write of a
 // file's buffer (a flush, the last one at Close), not each Write call.
-// fileClose: Close of a file opened for writing.
-enum class Fault { allocation, fileOpen, fileWrite, fileClose, launch, count };
+// fileClose: Close of a file opened for writing. unnamedFile: each attempt
+// at an unnamed temporary file (O_TMPFILE), refused as such a file system
+// refuses it, so the write goes to a named one.
+enum class Fault { allocation, fileOpen, fileWrite, fileClose, launch, unnamedFile, count };
 
 // Fails the n-th operation of that kind from now on (1 the next); 0 disarms.
 void FailNth(Fault fault, std::uint64_t n);

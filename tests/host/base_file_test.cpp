@@ -1,8 +1,15 @@
 // The host's binary file: the length-prefixed string layout, byte orders,
-// reads of broken files, buffered writes with progress, and failures that
-// never destroy an earlier file nor leave anything behind.
+// reads of broken files, buffered writes with progress, failures that never
+// destroy an earlier file nor leave anything behind, targets whose links are
+// replaced rather than followed, and temporary files that signals and later
+// runs remove.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +21,7 @@
 
 #include "c4d_file.h"
 #include "fault_injection.h"
+#include "signal_handling.h"
 #include "test_support.h"
 
 namespace {
@@ -282,16 +290,25 @@ TEST_F(BaseFileTest, UnopenedAndMisusedFilesAreHarmless)
     EXPECT_FALSE(testing_support::FileExists(dir / "out"));
 }
 
-TEST_F(BaseFileTest, ReplacesOnlyWhatWritingInPlaceWould)
+TEST_F(BaseFileTest, ReplacesTheEntryNeverWhatItLinksTo)
 {
-    // Through a symbolic link the linked file is replaced and the link stays.
-    WriteFile(dir / "real.xml", "old");
-    std::filesystem::create_symlink(dir / "real.xml", dir / "link.xml");
-    EXPECT_TRUE(WriteStringFile(dir / "link.xml", "new"));
-    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.xml"));
-    EXPECT_EQ(ReadFile(dir / "real.xml").substr(4), std::string("new\0", 4));
+    // Whatever a name links to stays as it was: the name becomes the new file.
+    TempDir outside;
+    WriteFile(outside / "victim.txt", "victim");
+    std::filesystem::create_symlink(outside / "victim.txt", dir / "link.xml");
+    std::filesystem::create_symlink(outside / "missing.txt", dir / "dangling.xml");
+    ASSERT_EQ(mkfifo((dir / "fifo.xml").c_str(), 0600), 0);
+    for (const char* name : {"link.xml", "dangling.xml", "fifo.xml"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(WriteStringFile(dir / name, "new"));
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(dir / name)));
+        EXPECT_EQ(ReadFile(dir / name).substr(4), std::string("new\0", 4));
+    }
+    EXPECT_EQ(ReadFile(outside / "victim.txt"), "victim");
+    EXPECT_EQ(Entries(outside), std::set<std::string>{"victim.txt"});
 
     // The permissions of a replaced file stay.
+    WriteFile(dir / "real.xml", "old");
     std::filesystem::permissions(dir / "real.xml", std::filesystem::perms(0640));
     EXPECT_TRUE(WriteStringFile(dir / "real.xml", "newer"));
     EXPECT_EQ(std::filesystem::status(dir / "real.xml").permissions(), std::filesystem::perms(0640));
@@ -308,7 +325,153 @@ TEST_F(BaseFileTest, ReplacesOnlyWhatWritingInPlaceWould)
         EXPECT_FALSE(WriteStringFile(dir / "real.xml", "refused"));
         EXPECT_EQ(ReadFile(dir / "real.xml").substr(4), std::string("newer\0", 6));
     }
-    EXPECT_EQ(Entries(dir), (std::set<std::string>{"link.xml", "real.xml"}));
+    EXPECT_EQ(Entries(dir), (std::set<std::string>{"dangling.xml", "fifo.xml", "link.xml", "real.xml"}));
+}
+
+TEST_F(BaseFileTest, ReadsOnlyRegularFiles)
+{
+    ASSERT_EQ(mkfifo((dir / "preferences.txt").c_str(), 0600), 0);
+    FilePtr file = NewFile();
+    // A FIFO without a writer would block an open for reading forever.
+    EXPECT_FALSE(file->Open(NameOf(dir / "preferences.txt"), GE_READ, FILEDIALOG_ANY, GeGetByteOrder()));
+    EXPECT_FALSE(file->Open(NameOf("/dev/zero"), GE_READ, FILEDIALOG_ANY, GeGetByteOrder()));
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{
+                               "Cannot read \"" + dir / "preferences.txt" + "\": not a regular file",
+                               "Cannot read \"/dev/zero\": not a regular file"}));
+}
+
+// The temporary files of the writes in progress: none with a name where the
+// file system has unnamed ones, else one hidden name each.
+std::set<std::string> EntriesWhileWriting(const std::string& path)
+{
+    FilePtr file = NewFile();
+    EXPECT_TRUE(file->Open(NameOf(path), GE_WRITE, FILEDIALOG_ANY, GeGetByteOrder()));
+    const std::string block(3 << 20, 'x');  // past several flushes
+    EXPECT_TRUE(file->WriteBytes(block.data(), static_cast<LONG>(block.size())));
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+        names.insert(entry.path().filename().string());
+    EXPECT_TRUE(file->Close());
+    return names;
+}
+
+bool FolderHasUnnamedFiles(const std::string& folder)
+{
+    int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        close(fd);
+    return fd >= 0;
+}
+
+TEST_F(BaseFileTest, TemporaryFilesAreUnnamedWhereTheFileSystemAllows)
+{
+    if (!FolderHasUnnamedFiles(dir.Path()))
+        GTEST_SKIP() << "the temporary folder's file system has no unnamed files";
+    WriteFile(dir / "model.mesh.xml", "earlier");
+    EXPECT_EQ(EntriesWhileWriting(dir / "model.mesh.xml"), std::set<std::string>{"model.mesh.xml"});
+
+    host::FailAlways(host::Fault::unnamedFile, true);
+    std::set<std::string> named = EntriesWhileWriting(dir / "model.mesh.xml");
+    ASSERT_EQ(named.size(), 2u);
+    named.erase("model.mesh.xml");
+    EXPECT_EQ(named.begin()->rfind(".model.mesh.xml.umbrix-part-", 0), 0u) << *named.begin();
+    EXPECT_EQ(Entries(dir), std::set<std::string>{"model.mesh.xml"});
+    EXPECT_EQ(ReadFile(dir / "model.mesh.xml").size(), std::size_t{3} << 20);
+}
+
+TEST_F(BaseFileTest, LeftoversOfKilledRunsGoAtTheNextWriteIntoTheFolder)
+{
+    const std::string stale = ".Body.mesh.xml.umbrix-part-AbC123";
+    const std::string held = ".Arm.mesh.xml.umbrix-part-XyZ789";
+    const std::string foreign = ".Body.mesh.xml.part-AbC123";  // not this program's
+    for (const std::string& name : {stale, held, foreign})
+        WriteFile(dir / name, "partial");
+    // A live writer holds its temporary file locked.
+    int writer = open((dir / held).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(flock(writer, LOCK_EX), 0);
+    EXPECT_TRUE(WriteStringFile(dir / "Leg.mesh.xml", "new"));
+    EXPECT_EQ(Entries(dir), (std::set<std::string>{held, foreign, "Leg.mesh.xml"}));
+    close(writer);
+}
+
+// A child process that writes a named temporary file and then, at each
+// signal it survives, another block; it stops at the first failed write
+// when `stopsWhenFailed`. Its exit status says it ended by itself.
+constexpr int kChildEnded = 3;
+constexpr int kChildWakeups = 8;
+
+pid_t StartSignalledWriter(const std::string& path, int readyPipe, bool stopsWhenFailed)
+{
+    pid_t child = fork();
+    if (child != 0)
+        return child;
+    host::InstallSignalHandling();
+    host::FailAlways(host::Fault::unnamedFile, true);
+    // Signals wait until sigsuspend, so none comes between a check and the wait.
+    sigset_t blocked, waiting;
+    sigemptyset(&blocked);
+    for (int number : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&blocked, number);
+    sigprocmask(SIG_BLOCK, &blocked, &waiting);
+    BaseFile* file = BaseFile::Alloc();
+    file->Open(NameOf(path), GE_WRITE, FILEDIALOG_NONE, GeGetByteOrder());
+    const std::string block(1 << 20, 'x');
+    file->WriteBytes(block.data(), static_cast<LONG>(block.size()));
+    if (write(readyPipe, "r", 1) != 1)
+        _exit(1);
+    for (int wakeup = 0; wakeup < kChildWakeups; ++wakeup) {
+        sigsuspend(&waiting);
+        if (!file->WriteBytes(block.data(), static_cast<LONG>(block.size())) && stopsWhenFailed)
+            break;
+        if (write(readyPipe, "w", 1) != 1)
+            break;
+    }
+    file->Close();
+    _exit(kChildEnded);
+}
+
+TEST_F(BaseFileTest, SignalsLeaveNoTemporaryFileBehind)
+{
+    const struct {
+        const char* what;
+        std::vector<int> signals;
+        bool stopsWhenFailed;
+        bool endsBySignal;
+    } cases[] = {
+        {"SIGTERM", {SIGTERM}, true, true},
+        {"SIGHUP", {SIGHUP}, true, true},
+        {"Ctrl-C: the next write fails as interrupted", {SIGINT}, true, false},
+        {"Ctrl-C twice ends what does not stop", {SIGINT, SIGINT}, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        pid_t child = StartSignalledWriter(dir / "Body.mesh.xml", ready[1], c.stopsWhenFailed);
+        ASSERT_GT(child, 0);
+        close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1);
+        EXPECT_EQ(Entries(dir).size(), 1u);  // the named temporary file
+        for (std::size_t i = 0; i < c.signals.size(); ++i) {
+            kill(child, c.signals[i]);
+            if (i + 1 < c.signals.size()) {  // the next once this one is handled
+                ASSERT_EQ(read(ready[0], &byte, 1), 1);
+            }
+        }
+        close(ready[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (c.endsBySignal) {
+            ASSERT_TRUE(WIFSIGNALED(status));
+            EXPECT_EQ(WTERMSIG(status), c.signals.back());
+        } else {
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), kChildEnded);
+        }
+        EXPECT_TRUE(Entries(dir).empty());
+    }
 }
 
 TEST_F(BaseFileTest, FreeWithoutCloseFinishesTheFile)

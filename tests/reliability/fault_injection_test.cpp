@@ -45,6 +45,7 @@ const char* FaultName(host::Fault fault)
     case host::Fault::fileWrite: return "file write";
     case host::Fault::fileClose: return "file close";
     case host::Fault::launch: return "launch";
+    case host::Fault::unnamedFile: return "unnamed file";
     case host::Fault::count: break;
     }
     return "?";

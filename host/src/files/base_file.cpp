@@ -1,6 +1,8 @@
-// The host's binary file: buffered writes into a temporary file beside the
-// target that replaces the target only when every write succeeded, reads
-// with bounds checks, a sticky first failure reported once, and progress.
+// The host's binary file: buffered writes into a temporary file in the
+// target's folder that takes the target's name only when every write
+// succeeded, reads of regular files with bounds checks, a sticky first
+// failure reported once, and progress. Once the person has asked to stop
+// (Ctrl-C), writes fail as interrupted, so nothing more is put in place.
 //
 // Injected faults: Fault::fileOpen at each Open, Fault::fileWrite at each
 // system write of the buffer (a flush, including the last one at Close, or
@@ -11,7 +13,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -20,7 +21,9 @@
 #include "c4d_file.h"
 #include "c4d_gui.h"
 #include "fault_injection.h"
+#include "files/temporary_file.h"
 #include "host_ui.h"
+#include "signal_handling.h"
 
 namespace {
 
@@ -29,20 +32,8 @@ constexpr std::size_t kWriteBufferBytes = 1 << 20;
 // Blocks this large go to the file as they are, without a copy into the buffer.
 constexpr std::size_t kDirectWriteBytes = kWriteBufferBytes / 4;
 constexpr std::size_t kLongBytes = 4;
-// Room kept in a temporary file's name for its prefix and unique suffix,
-// so a long target name still gives a name the file system accepts.
-constexpr std::size_t kTempNameKeptBytes = 200;
-constexpr const char* kTempSuffix = ".part-XXXXXX";
-constexpr mode_t kNewFilePermissions = 0666;
-
-// The host runs plug-ins on one thread, so reading the mask by setting it
-// and putting it back is safe.
-mode_t CurrentUmask()
-{
-    mode_t mask = umask(0);
-    umask(mask);
-    return mask;
-}
+constexpr const char* kNotRegular = "not a regular file";
+constexpr const char* kInterrupted = "interrupted";
 
 void EncodeLong(LONG value, LONG byteOrder, unsigned char* bytes)
 {
@@ -61,14 +52,6 @@ LONG DecodeLong(const unsigned char* bytes, LONG byteOrder)
         bits |= static_cast<ULONG>(bytes[i]) << shift;
     }
     return static_cast<LONG>(bits);
-}
-
-std::string TempPattern(const std::string& target)
-{
-    std::size_t separator = target.rfind('/');
-    std::string directory = separator == std::string::npos ? std::string() : target.substr(0, separator + 1);
-    std::string name = separator == std::string::npos ? target : target.substr(separator + 1);
-    return directory + "." + name.substr(0, kTempNameKeptBytes) + kTempSuffix;
 }
 
 }  // namespace
@@ -131,7 +114,6 @@ private:
     bool OpenChecked(LONG mode);
     bool OpenForReading();
     bool OpenForWriting();
-    bool ResolveTarget();
     bool WriteLarge(const void* data, std::size_t count);
     bool Flush();
     bool WriteAll(const char* data, std::size_t count);
@@ -139,9 +121,8 @@ private:
     void FailWithErrno(int error) { Fail(std::strerror(error)); }
     void Discard();
 
-    std::string path_;     // as given, for reports
-    std::string target_;   // the file replaced at Close
-    std::string tempPath_;
+    std::string path_;  // as given, for reports
+    host::TemporaryFile temporary_;
     Mode mode_ = Mode::none;
     LONG errorDialog_ = FILEDIALOG_NONE;
     LONG byteOrder_ = BYTEORDER_MOTOROLA;
@@ -190,14 +171,23 @@ bool BaseFile::Impl::OpenChecked(LONG mode)
 
 bool BaseFile::Impl::OpenForReading()
 {
-    fd_ = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking, so that a FIFO is refused instead of waited on.
+    fd_ = open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd_ < 0) {
         FailWithErrno(errno);
         return false;
     }
     struct stat info {};
-    if (fstat(fd_, &info) != 0 || S_ISDIR(info.st_mode)) {
-        FailWithErrno(S_ISDIR(info.st_mode) ? EISDIR : errno);
+    if (fstat(fd_, &info) != 0) {
+        FailWithErrno(errno);
+        Discard();
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        if (S_ISDIR(info.st_mode))
+            FailWithErrno(EISDIR);
+        else
+            Fail(kNotRegular);
         Discard();
         return false;
     }
@@ -208,64 +198,24 @@ bool BaseFile::Impl::OpenForReading()
 
 bool BaseFile::Impl::OpenForWriting()
 {
-    if (!ResolveTarget())
+    int refused = temporary_.Create(path_);
+    if (refused != 0) {
+        if (refused == host::TemporaryFile::ENOTREGULAR)
+            Fail(kNotRegular);
+        else
+            FailWithErrno(refused);
         return false;
-    mode_t permissions = kNewFilePermissions & ~CurrentUmask();
-    struct stat existing {};
-    if (stat(target_.c_str(), &existing) == 0) {
-        // Replaced only where writing in place would be allowed, and never
-        // a directory or a device.
-        if (S_ISDIR(existing.st_mode)) {
-            FailWithErrno(EISDIR);
-            return false;
-        }
-        if (!S_ISREG(existing.st_mode))
-            return FailBecause("not a regular file");
-        if (access(target_.c_str(), W_OK) != 0) {
-            FailWithErrno(errno);
-            return false;
-        }
-        permissions = existing.st_mode & 07777;
     }
     buffer_.reset(new (std::nothrow) char[kWriteBufferBytes]);
     if (!buffer_) {
         FailWithErrno(ENOMEM);
-        return false;
-    }
-    std::string pattern = TempPattern(target_);
-    fd_ = mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd_ < 0) {
-        FailWithErrno(errno);
-        buffer_.reset();
-        return false;
-    }
-    tempPath_ = pattern;
-    if (fchmod(fd_, permissions) != 0) {
-        FailWithErrno(errno);
         Discard();
         return false;
     }
+    fd_ = temporary_.Descriptor();
     used_ = 0;
     written_ = 0;
     progressReported_ = 0;
-    return true;
-}
-
-bool BaseFile::Impl::ResolveTarget()
-{
-    target_ = path_;
-    struct stat link {};
-    if (lstat(path_.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
-        return true;
-    // A name that links to a file replaces that file, as writing through
-    // the link would, and leaves the link in place.
-    char* real = realpath(path_.c_str(), nullptr);
-    if (real == nullptr) {
-        FailWithErrno(errno);
-        return false;
-    }
-    target_ = real;
-    std::free(real);
     return true;
 }
 
@@ -283,16 +233,9 @@ bool BaseFile::Impl::Close()
         FailWithErrno(EIO);
     }
     if (!failed_) {
-        int closed = close(fd_);
-        fd_ = -1;
-        if (closed != 0)
-            FailWithErrno(errno);
-    }
-    if (!failed_) {
-        if (rename(tempPath_.c_str(), target_.c_str()) != 0)
-            FailWithErrno(errno);
-        else
-            tempPath_.clear();
+        fd_ = -1;  // the temporary file's own, closed by Commit
+        if (int reason = temporary_.Commit())
+            FailWithErrno(reason);
     }
     Discard();
     buffer_.reset();
@@ -310,6 +253,8 @@ bool BaseFile::Impl::WriteLarge(const void* data, std::size_t count)
         used_ = count;
         return true;
     }
+    if (host::BreakRequested())
+        return FailBecause(kInterrupted);
     if (host::ShouldFail(host::Fault::fileWrite)) {
         FailWithErrno(ENOSPC);
         return false;
@@ -321,6 +266,8 @@ bool BaseFile::Impl::Flush()
 {
     if (mode_ != Mode::write || failed_)
         return false;
+    if (host::BreakRequested())
+        return FailBecause(kInterrupted);
     if (used_ == 0)
         return true;
     if (host::ShouldFail(host::Fault::fileWrite)) {
@@ -425,12 +372,11 @@ void BaseFile::Impl::Fail(const std::string& reason)
 
 void BaseFile::Impl::Discard()
 {
-    if (fd_ >= 0)
+    // A file being written is the temporary file's, which closes it.
+    if (fd_ >= 0 && mode_ != Mode::write)
         close(fd_);
     fd_ = -1;
-    if (!tempPath_.empty())
-        unlink(tempPath_.c_str());
-    tempPath_.clear();
+    temporary_.Discard();
     used_ = 0;
 }
 

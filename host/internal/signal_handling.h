@@ -1,0 +1,23 @@
+// How the host meets signals: Ctrl-C asks the running command to stop,
+// termination removes the run's temporary files first, and a closed pipe
+// or a file-size limit fails the write instead of ending the program.
+#pragma once
+
+namespace host {
+
+// Installs the host program's handling for the whole run:
+// - SIGINT (Ctrl-C) sets the break request that GeTestBreak reports: the
+//   command stops at its next check, files being written fail as
+//   interrupted; a second SIGINT ends the program as SIGTERM does;
+// - SIGTERM and SIGHUP remove the named temporary files of the writes in
+//   progress and end the program by the same signal;
+// - SIGPIPE and SIGXFSZ are ignored: the write fails with EPIPE or EFBIG
+//   and is reported like any other failed write.
+void InstallSignalHandling();
+
+// The break request: set by Ctrl-C (or RequestBreak), kept until ClearBreak.
+bool BreakRequested();
+void RequestBreak();
+void ClearBreak();
+
+}  // namespace host

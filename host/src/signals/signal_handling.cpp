@@ -1,0 +1,55 @@
+// The host program's signal handlers. They use only async-signal-safe
+// calls: an atomic flag, unlinkat, sigaction and raise.
+#include <signal.h>
+
+#include <cstring>
+
+#include "files/temporary_file.h"
+#include "signal_handling.h"
+
+namespace host {
+namespace {
+
+// Ends the program by `number` as if it had not been caught, once the
+// temporary files of the writes in progress are gone.
+void Terminate(int number)
+{
+    RemoveTemporaryFilesNow();
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(number, &fallback, nullptr);
+    raise(number);
+}
+
+void OnInterrupt(int number)
+{
+    if (BreakRequested())
+        Terminate(number);
+    else
+        RequestBreak();
+}
+
+void Handle(int number, void (*handler)(int))
+{
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    // Interrupted system calls carry on, so no read or write of the host
+    // fails for a Ctrl-C; loops that wait poll the break request instead.
+    action.sa_flags = SA_RESTART;
+    sigaction(number, &action, nullptr);
+}
+
+}  // namespace
+
+void InstallSignalHandling()
+{
+    Handle(SIGINT, OnInterrupt);
+    Handle(SIGTERM, Terminate);
+    Handle(SIGHUP, Terminate);
+    Handle(SIGPIPE, SIG_IGN);
+    Handle(SIGXFSZ, SIG_IGN);
+}
+
+}  // namespace host

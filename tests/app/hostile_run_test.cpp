@@ -1,0 +1,155 @@
+// The host program against an attacker and bad luck: a link planted in a
+// shared folder, signals in the middle of a large export, a file-size
+// limit and a closed standard output. Nothing outside the chosen folder
+// changes, nothing partial is left, and every failure is said.
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "background_program.h"
+#include "test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::BackgroundProgram;
+using testing_support::BackgroundSetup;
+using testing_support::ReadFile;
+using testing_support::TempDir;
+using testing_support::UmbrixCommand;
+using testing_support::WriteFile;
+
+constexpr uid_t kNobody = 65534;
+constexpr int kInterruptedStatus = 128 + SIGINT;
+
+std::set<std::string> Entries(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// One polygon object "Body" of `columns` x `rows` quads, each as two triangles.
+std::string GridScene(int columns, int rows)
+{
+    std::string scene = R"({"objects":[{"type":"polygon","name":"Body","points":[)";
+    for (int y = 0; y <= rows; ++y)
+        for (int x = 0; x <= columns; ++x)
+            scene += (x + y == 0 ? "[" : ",[") + std::to_string(x) + "," + std::to_string(y) + ",0]";
+    scene += R"(],"polygons":[)";
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < columns; ++x) {
+            const int a = y * (columns + 1) + x, b = a + 1, c = b + columns + 1, d = a + columns + 1;
+            const std::string sa = std::to_string(a), sb = std::to_string(b), sc = std::to_string(c),
+                              sd = std::to_string(d);
+            scene += (x + y == 0 ? "[" : ",[") + sa + "," + sb + "," + sc + "],[" + sa + "," + sc + "," + sd + "]";
+        }
+    return scene + "]}]}";
+}
+
+const std::string SMALL_SCENE =
+    R"({"objects":[{"type":"polygon","name":"Body","points":[[0,0,0],[1,0,0],[0,1,0]],"polygons":[[0,1,2]]}]})";
+
+TEST(HostileRunTest, LinkPlantedInASharedFolderIsReplacedNotFollowed)
+{
+    TempDir root;
+    const std::string shared = root / "shared", outside = root / "outside";
+    fs::create_directories(shared);
+    fs::create_directories(outside);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);  // sticky and writable by all, as /tmp
+    WriteFile(outside + "/victim.txt", "victim");
+    const std::string planted = shared + "/Body.mesh.xml";
+    fs::create_symlink("../outside/victim.txt", planted);
+    if (geteuid() == 0) {
+        ASSERT_EQ(lchown(planted.c_str(), kNobody, kNobody), 0);  // planted by another user
+    }
+    WriteFile(root / "scene.json", SMALL_SCENE);
+
+    testing_support::ProgramResult run =
+        testing_support::RunUmbrix({root / "scene.json", "--all", "--no-convert", "-o", shared});
+    EXPECT_EQ(ReadFile(outside + "/victim.txt"), "victim");
+    EXPECT_EQ(Entries(outside), std::set<std::string>{"victim.txt"});
+    EXPECT_EQ(Entries(shared), std::set<std::string>{"Body.mesh.xml"});
+    if (geteuid() == 0) {
+        // Root may replace another user's entry in a sticky folder: the link
+        // is gone, a regular file in its place.
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(planted)));
+        EXPECT_NE(ReadFile(planted).find("<mesh>"), std::string::npos);
+    } else {
+        // Anyone else may not: the export says so and the link stays.
+        EXPECT_NE(run.out.find("Cannot write \"" + planted + "\""), std::string::npos) << run.out;
+        EXPECT_TRUE(fs::is_symlink(planted));
+    }
+}
+
+TEST(HostileRunTest, SignalInTheMiddleOfAMillionTriangleExportLeavesNothing)
+{
+    TempDir scenes;
+    const std::string scene = scenes / "grid.json";
+    WriteFile(scene, GridScene(1000, 500));  // 1 000 000 triangles
+    constexpr unsigned long long kMiddleBytes = 16 << 20;  // of a mesh file of about 100 MB
+    const struct {
+        int number;
+        bool endsBySignal;
+    } cases[] = {{SIGINT, false}, {SIGTERM, true}, {SIGHUP, true}, {SIGKILL, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(strsignal(c.number));
+        TempDir output;
+        BackgroundProgram program(UmbrixCommand({scene, "--all", "--no-convert", "-o", output.Path()}));
+        ASSERT_TRUE(program.WaitForFileOpenIn(output.Path(), kMiddleBytes)) << program.Wait().err;
+        program.Signal(c.number);
+        BackgroundProgram::Ending ending = program.Wait();
+        if (c.endsBySignal) {
+            EXPECT_EQ(ending.signal, c.number);
+        } else {
+            EXPECT_EQ(ending.status, kInterruptedStatus) << ending.err;
+            EXPECT_NE(ending.out.find("Cannot write \"" + output / "Body.mesh.xml" + "\": interrupted"),
+                      std::string::npos)
+                << ending.out;
+            EXPECT_NE(ending.err.find("umbrix: interrupted"), std::string::npos) << ending.err;
+        }
+        EXPECT_TRUE(Entries(output.Path()).empty());
+    }
+}
+
+TEST(HostileRunTest, FileSizeLimitFailsTheWriteInsteadOfEndingTheProgram)
+{
+    TempDir scenes, output;
+    WriteFile(scenes / "grid.json", GridScene(100, 100));  // a mesh file of about 2 MB
+    BackgroundSetup limited;
+    limited.fileSizeLimit = 1 << 20;
+    BackgroundProgram program(UmbrixCommand({scenes / "grid.json", "--all", "--no-convert", "-o", output.Path()}),
+                              limited);
+    BackgroundProgram::Ending ending = program.Wait();
+    EXPECT_EQ(ending.signal, 0);
+    EXPECT_NE(ending.out.find("Cannot write \"" + output / "Body.mesh.xml" + "\": File too large"), std::string::npos)
+        << ending.out << ending.err;
+    EXPECT_TRUE(Entries(output.Path()).empty());
+}
+
+TEST(HostileRunTest, ClosedStandardOutputIsSaidAndTheExportCompletes)
+{
+    TempDir expected, output;
+    testing_support::ProgramResult normal =
+        testing_support::RunUmbrix({"--all", "--no-convert", "-o", expected.Path()});
+    ASSERT_EQ(normal.status, 0) << normal.err;
+    BackgroundSetup closed;
+    closed.stdoutClosed = true;
+    BackgroundProgram program(UmbrixCommand({"--all", "--no-convert", "-o", output.Path()}), closed);
+    BackgroundProgram::Ending ending = program.Wait();
+    EXPECT_EQ(ending.status, 3);
+    EXPECT_NE(ending.err.find("umbrix: \"standard output\": could not be written: Broken pipe"), std::string::npos)
+        << ending.err;
+    // Every file of the demo document, skeletons after their meshes included.
+    EXPECT_EQ(Entries(output.Path()), Entries(expected.Path()));
+}
+
+}  // namespace
