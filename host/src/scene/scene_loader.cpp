@@ -24,27 +24,6 @@ namespace scene {
 
 namespace {
 
-constexpr std::array<TypeName, 7> kObjectTypes = {{
-    {"polygon", Opolygon},
-    {"null", Onull},
-    {"bone", Obone},
-    {"spline", Ospline},
-    {"light", Olight},
-    {"camera", Ocamera},
-    {"cube", Ocube},
-}};
-
-constexpr std::array<std::string_view, 5> kDocumentFields = {"fps", "length", "materials", "objects", "takes"};
-enum DocumentField { documentFps, documentLength, documentMaterials, documentObjects, documentTakes };
-
-constexpr std::array<std::string_view, 12> kObjectFields = {
-    "type", "name", "position", "rotation", "quaternion", "scale",
-    "matrix", "points", "polygons", "tags", "tracks", "children"};
-enum ObjectField {
-    objectType, objectName, objectPosition, objectRotation, objectQuaternion, objectScale,
-    objectMatrix, objectPoints, objectPolygons, objectTags, objectTracks, objectChildren
-};
-
 // Objects nested deeper are refused: the reader and the host's own tree
 // walks recurse once per level.
 constexpr int kMaxObjectDepth = 256;

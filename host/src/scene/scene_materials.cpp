@@ -9,19 +9,6 @@ namespace host::scene {
 
 namespace {
 
-constexpr std::array<std::string_view, 7> kMaterialFields = {"name",         "color",   "brightness", "texture",
-                                                             "mix",          "transparency", "specular"};
-enum MaterialField { materialName, materialColor, materialBrightness, materialTexture, materialMix,
-                     materialTransparency, materialSpecular };
-
-constexpr std::array<std::string_view, 3> kSpecularFields = {"color", "width", "height"};
-enum SpecularField { specularColor, specularWidth, specularHeight };
-
-constexpr std::array<TypeName, 2> kMixModes = {{
-    {"normal", MATERIAL_TEXTUREMIXING_NORMAL},
-    {"multiply", MATERIAL_TEXTUREMIXING_MULTIPLY},
-}};
-
 // A colour: three reals, none negative.
 bool ReadColor(SceneReader& reader, json::value& value, Vector* color)
 {

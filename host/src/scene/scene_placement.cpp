@@ -2,6 +2,7 @@
 // them to the host object.
 #include "scene_placement.h"
 
+#include <cfloat>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -10,14 +11,10 @@ namespace host::scene {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> kMatrixFields = {"offset", "x", "y", "z"};
-enum MatrixField { matrixOffset, matrixX, matrixY, matrixZ };
-
-constexpr std::array<std::string_view, 4> kTrackFields = {"position", "rotation", "quaternion", "scale"};
-enum TrackField { trackPosition, trackRotation, trackQuaternion, trackScale };
-
-constexpr std::array<std::string_view, 2> kKeyFields = {"frame", "value"};
-enum KeyField { keyFrame, keyValue };
+// A quaternion whose length is 1 to within this many units of double
+// rounding is already normalised: it stays as written, so that a scene the
+// host wrote reads back the same.
+constexpr double kUnitLengthRounding = 4 * DBL_EPSILON;
 
 // Scales a quaternion to unit length; a zero quaternion is refused.
 bool NormaliseQuaternion(SceneReader& reader, std::array<double, 4>* quaternion)
@@ -28,6 +25,8 @@ bool NormaliseQuaternion(SceneReader& reader, std::array<double, 4>* quaternion)
     length = std::sqrt(length);
     if (length == 0)
         return reader.Fail("a zero quaternion gives no rotation");
+    if (std::abs(length - 1) <= kUnitLengthRounding)
+        return true;
     for (double& component : *quaternion)
         component /= length;
     return true;
@@ -173,11 +172,19 @@ bool CheckPlacement(SceneReader& reader, const Placement& placement)
                             : placement.hasRotation   ? "rotation"
                             : placement.hasQuaternion ? "quaternion"
                             : placement.hasScale      ? "scale"
-                            : placement.hasTracks     ? "tracks"
                                                       : nullptr;
         if (other) {
-            PathScope scope(reader.Path(), "matrix");
+            PathScope scope(reader.Path(), kObjectFields[objectMatrix]);
             return reader.Fail(std::string("\"matrix\" excludes \"") + other + "\"");
+        }
+        // The matrix is then the rest placement only, and the tracks must
+        // give every component, as no static one is left to hold.
+        const ObjectAnimation& animation = placement.animation;
+        if (placement.hasTracks &&
+            (animation.positionTrack.empty() || animation.rotationTrack.empty() || animation.scaleTrack.empty())) {
+            PathScope scope(reader.Path(), kObjectFields[objectTracks]);
+            return reader.Fail("with \"matrix\", the tracks must give keys of position, rotation (or quaternion) "
+                               "and scale");
         }
     }
     if (placement.hasRotation && placement.hasQuaternion) {

@@ -18,6 +18,7 @@
 
 #include "c4d_math.h"
 #include "c4d_types.h"
+#include "scene_names.h"
 #include "scene_text.h"
 
 namespace host::scene {
@@ -54,12 +55,6 @@ public:
 
 private:
     JsonPath& path_;
-};
-
-// A type name of the format and its host type number.
-struct TypeName {
-    std::string_view name;
-    LONG type;
 };
 
 // An array of the scene as read: its elements in the text being read, or,

@@ -10,19 +10,6 @@ namespace host::scene {
 
 namespace {
 
-constexpr std::array<TypeName, 6> kTagTypes = {{
-    {"uvw", Tuvw},
-    {"texture", Ttexture},
-    {"vertexmap", Tvertexmap},
-    {"restriction", Trestriction},
-    {"phong", Tphong},
-    {"normal", Tnormal},
-}};
-
-constexpr std::array<std::string_view, 8> kTagFields = {"type",   "name",  "uv",    "material",
-                                                         "values", "names", "angle", "normals"};
-enum TagField { tagType, tagName, tagUv, tagMaterial, tagValues, tagNames, tagAngle, tagNormals };
-
 // The largest phong angle, half a turn, as the 32-bit float it is stored in.
 constexpr double kMaxPhongAngle = static_cast<double>(static_cast<Real>(M_PI));
 

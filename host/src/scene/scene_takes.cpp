@@ -9,9 +9,6 @@ namespace host::scene {
 
 namespace {
 
-constexpr std::array<std::string_view, 3> kTakeFields = {"name", "first", "last"};
-enum TakeField { takeName, takeFirst, takeLast };
-
 struct TakeFields {
     std::string name;
     LONG first = 0;

@@ -1,0 +1,80 @@
+// The native scene format's literal names, in one place for its reader and
+// its writer: the type names of objects and tags with their host type
+// numbers, and the field names of each part, indexed by the enums beside.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "c4d_material.h"
+#include "c4d_object.h"
+#include "c4d_tag.h"
+#include "c4d_types.h"
+
+namespace host::scene {
+
+// A type name of the format and its host type number.
+struct TypeName {
+    std::string_view name;
+    LONG type;
+};
+
+constexpr std::array<TypeName, 7> kObjectTypes = {{
+    {"polygon", Opolygon},
+    {"null", Onull},
+    {"bone", Obone},
+    {"spline", Ospline},
+    {"light", Olight},
+    {"camera", Ocamera},
+    {"cube", Ocube},
+}};
+
+constexpr std::array<TypeName, 6> kTagTypes = {{
+    {"uvw", Tuvw},
+    {"texture", Ttexture},
+    {"vertexmap", Tvertexmap},
+    {"restriction", Trestriction},
+    {"phong", Tphong},
+    {"normal", Tnormal},
+}};
+constexpr std::array<std::string_view, 5> kDocumentFields = {"fps", "length", "materials", "objects", "takes"};
+enum DocumentField { documentFps, documentLength, documentMaterials, documentObjects, documentTakes };
+
+constexpr std::array<std::string_view, 3> kTakeFields = {"name", "first", "last"};
+enum TakeField { takeName, takeFirst, takeLast };
+
+constexpr std::array<std::string_view, 7> kMaterialFields = {"name",         "color",   "brightness", "texture",
+                                                             "mix",          "transparency", "specular"};
+enum MaterialField { materialName, materialColor, materialBrightness, materialTexture, materialMix,
+                     materialTransparency, materialSpecular };
+
+constexpr std::array<std::string_view, 3> kSpecularFields = {"color", "width", "height"};
+enum SpecularField { specularColor, specularWidth, specularHeight };
+
+constexpr std::array<TypeName, 2> kMixModes = {{
+    {"normal", MATERIAL_TEXTUREMIXING_NORMAL},
+    {"multiply", MATERIAL_TEXTUREMIXING_MULTIPLY},
+}};
+
+constexpr std::array<std::string_view, 12> kObjectFields = {
+    "type", "name", "position", "rotation", "quaternion", "scale",
+    "matrix", "points", "polygons", "tags", "tracks", "children"};
+enum ObjectField {
+    objectType, objectName, objectPosition, objectRotation, objectQuaternion, objectScale,
+    objectMatrix, objectPoints, objectPolygons, objectTags, objectTracks, objectChildren
+};
+
+constexpr std::array<std::string_view, 4> kMatrixFields = {"offset", "x", "y", "z"};
+enum MatrixField { matrixOffset, matrixX, matrixY, matrixZ };
+
+constexpr std::array<std::string_view, 4> kTrackFields = {"position", "rotation", "quaternion", "scale"};
+enum TrackField { trackPosition, trackRotation, trackQuaternion, trackScale };
+
+constexpr std::array<std::string_view, 2> kKeyFields = {"frame", "value"};
+enum KeyField { keyFrame, keyValue };
+
+constexpr std::array<std::string_view, 8> kTagFields = {"type",   "name",  "uv",    "material",
+                                                         "values", "names", "angle", "normals"};
+enum TagField { tagType, tagName, tagUv, tagMaterial, tagValues, tagNames, tagAngle, tagNormals };
+
+}  // namespace host::scene

@@ -1,0 +1,565 @@
+// Writing a document in the native scene format. The parts follow the
+// format's description (document, materials, takes, objects, placement,
+// tracks, geometry, tags), one function each, so that a field added to the format
+// is added here in one place; the literal names come from scene_names.h.
+//
+// A placement is written as the reader composes it: the static components
+// with any tracks when they give the object's static matrix exactly,
+// otherwise the matrix itself with a full set of tracks (a component
+// without a track is held by a track of one key).
+#include "scene_writer.h"
+
+#include <simdjson.h>
+
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "c4d_object.h"
+#include "c4d_tag.h"
+#include "object_animation.h"
+#include "objects/no_throw.h"
+#include "scene_names.h"
+
+namespace host {
+namespace {
+
+using namespace scene;
+
+constexpr std::size_t kNumberTextBytes = 64;
+constexpr const char* kReplacementCharacter = "\xEF\xBF\xBD";  // U+FFFD
+constexpr unsigned char kFirstPrintable = 0x20;
+
+// The byte count of the UTF-8 character a lead byte starts (0: none).
+std::size_t CharacterLength(unsigned char lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 0;
+}
+
+class SceneWriter {
+public:
+    explicit SceneWriter(std::string* out) : out_(*out) {}
+
+    bool Write(const BaseDocument& document, std::string* error)
+    {
+        WriteDocument(document);
+        if (!failure_.empty())
+            *error = failure_;
+        return failure_.empty();
+    }
+
+private:
+    // --- The parts of the format.
+
+    void WriteDocument(const BaseDocument& document)
+    {
+        BeginObject();
+        Key(kDocumentFields[documentFps]);
+        Integer(document.GetFps());
+        Key(kDocumentFields[documentLength]);
+        const BaseTime length = document.GetMaxTime();
+        // The reader's length has the denominator 1; any other is written as its value.
+        if (length.GetDenominator() == 1)
+            Float(length.GetNumerator());
+        else
+            Float(length.Get());
+        if (document.GetFirstMaterial() != nullptr) {
+            Key(kDocumentFields[documentMaterials]);
+            BeginArray();
+            for (BaseMaterial* material = document.GetFirstMaterial(); material; material = material->GetNext())
+                WriteMaterial(*material);
+            EndArray();
+        }
+        if (document.GetFirstTake() != nullptr) {
+            Key(kDocumentFields[documentTakes]);
+            BeginArray();
+            for (const BaseTake* take = document.GetFirstTake(); take != nullptr; take = take->GetNext())
+                WriteTake(*take);
+            EndArray();
+        }
+        if (document.GetFirstObject() != nullptr) {
+            Key(kDocumentFields[documentObjects]);
+            WriteObjects(document.GetFirstObject(), "objects");
+        }
+        EndObject();
+    }
+
+    void WriteTake(const BaseTake& take)
+    {
+        Element();
+        BeginObject();
+        if (take.GetName().Content()) {
+            Key(kTakeFields[takeName]);
+            Text(take.GetName().Utf8());
+        }
+        Key(kTakeFields[takeFirst]);
+        Integer(take.GetFirstFrame());
+        Key(kTakeFields[takeLast]);
+        Integer(take.GetLastFrame());
+        EndObject();
+    }
+
+    void WriteMaterial(const BaseMaterial& material)
+    {
+        Element();
+        BeginObject();
+        Key(kMaterialFields[materialName]);
+        Text(material.GetName().Utf8());
+        EndObject();
+    }
+
+    void WriteObjects(const BaseObject* first, const std::string& path)
+    {
+        BeginArray();
+        std::size_t index = 0;
+        for (const BaseObject* object = first; object != nullptr; object = object->GetNext())
+            WriteObject(*object, path + "[" + std::to_string(index++) + "]");
+        EndArray();
+    }
+
+    void WriteObject(const BaseObject& object, const std::string& path)
+    {
+        path_ = path;
+        Element();
+        BeginObject();
+        Key(kObjectFields[objectType]);
+        TypeOf(kObjectTypes, object.GetType());
+        if (object.GetName().Content()) {
+            Key(kObjectFields[objectName]);
+            Text(object.GetName().Utf8());
+        }
+        WritePlacement(object);
+        if (object.GetType() == Opolygon)
+            WriteGeometry(static_cast<const PolygonObject&>(object));
+        if (object.GetFirstTag() != nullptr)
+            WriteTags(object);
+        if (object.GetDown() != nullptr) {
+            Key(kObjectFields[objectChildren]);
+            WriteObjects(object.GetDown(), path + "." + std::string(kObjectFields[objectChildren]));
+        }
+        EndObject();
+    }
+
+    void WritePlacement(const BaseObject& object)
+    {
+        const ObjectAnimation* animation = object.GetAnimation();
+        const Matrix ml = object.GetStaticMl();
+        if (animation == nullptr || !animation->HasTracks()) {
+            WriteMatrix(ml);
+            return;
+        }
+        const bool quaternion = animation->rotationKind == RotationKind::quaternion;
+        const Matrix composed = quaternion
+                                    ? MatrixFromQuaternion(animation->position, animation->quaternion, animation->scale)
+                                    : MatrixFromComponents(animation->position, animation->rotation, animation->scale);
+        if (!SameBits(composed, ml)) {
+            WriteMatrix(ml);
+            WriteTracks(*animation, true);
+            return;
+        }
+        Key(kObjectFields[objectPosition]);
+        Doubles(animation->position.data(), 3);
+        if (quaternion) {
+            Key(kObjectFields[objectQuaternion]);
+            Doubles(animation->quaternion.data(), 4);
+        } else {
+            Key(kObjectFields[objectRotation]);
+            Doubles(animation->rotation.data(), 3);
+        }
+        Key(kObjectFields[objectScale]);
+        Doubles(animation->scale.data(), 3);
+        WriteTracks(*animation, false);
+    }
+
+    void WriteMatrix(const Matrix& m)
+    {
+        Key(kObjectFields[objectMatrix]);
+        BeginObject();
+        const Vector* parts[] = {&m.off, &m.v1, &m.v2, &m.v3};
+        for (std::size_t i = 0; i < kMatrixFields.size(); ++i) {
+            Key(kMatrixFields[i]);
+            Floats(*parts[i]);
+        }
+        EndObject();
+    }
+
+    // With `full`, a component without a track gets one of one key holding
+    // its static value, which evaluates the same at every frame.
+    void WriteTracks(const ObjectAnimation& animation, bool full)
+    {
+        const bool quaternion = animation.rotationKind == RotationKind::quaternion;
+        Key(kObjectFields[objectTracks]);
+        BeginObject();
+        WriteTrack(kTrackFields[trackPosition], animation.positionTrack, 3, full, animation.position.data());
+        WriteTrack(kTrackFields[quaternion ? trackQuaternion : trackRotation], animation.rotationTrack,
+                   quaternion ? 4 : 3, full, quaternion ? animation.quaternion.data() : animation.rotation.data());
+        WriteTrack(kTrackFields[trackScale], animation.scaleTrack, 3, full, animation.scale.data());
+        EndObject();
+    }
+
+    void WriteTrack(std::string_view name, const std::vector<TrackKey>& keys, std::size_t components, bool full,
+                    const double* still)
+    {
+        if (keys.empty() && !full)
+            return;
+        Key(name);
+        BeginArray();
+        if (keys.empty())
+            WriteKey(0, still, components);
+        for (const TrackKey& key : keys)
+            WriteKey(key.frame, key.value.data(), components);
+        EndArray();
+    }
+
+    void WriteKey(double frame, const double* value, std::size_t components)
+    {
+        Element();
+        BeginObject();
+        Key(kKeyFields[keyFrame]);
+        Double(frame);
+        Key(kKeyFields[keyValue]);
+        Doubles(value, components);
+        EndObject();
+    }
+
+    void WriteGeometry(const PolygonObject& object)
+    {
+        const LONG pointCount = object.GetPointCount();
+        if (pointCount > 0) {
+            Key(kObjectFields[objectPoints]);
+            BeginArray();
+            const Vector* points = object.GetPointR();
+            for (LONG i = 0; i < pointCount; ++i) {
+                Element();
+                Floats(points[i]);
+            }
+            EndArray();
+        }
+        const LONG polygonCount = object.GetPolygonCount();
+        if (polygonCount > 0) {
+            Key(kObjectFields[objectPolygons]);
+            BeginArray();
+            const CPolygon* polygons = object.GetPolygonR();
+            for (LONG i = 0; i < polygonCount; ++i) {
+                const CPolygon& p = polygons[i];
+                Element();
+                const LONG corners[] = {p.a, p.b, p.c, p.d};
+                BeginArray();
+                for (std::size_t corner = 0; corner < (p.d == p.c ? 3u : 4u); ++corner) {
+                    Element();
+                    Integer(corners[corner]);
+                }
+                EndArray();
+            }
+            EndArray();
+        }
+    }
+
+    void WriteTags(const BaseObject& object)
+    {
+        Key(kObjectFields[objectTags]);
+        BeginArray();
+        for (const BaseTag* tag = object.GetFirstTag(); tag != nullptr; tag = tag->GetNext())
+            WriteTag(*tag);
+        EndArray();
+    }
+
+    void WriteTag(const BaseTag& tag)
+    {
+        Element();
+        BeginObject();
+        Key(kTagFields[tagType]);
+        TypeOf(kTagTypes, tag.GetType());
+        if (tag.GetName().Content()) {
+            Key(kTagFields[tagName]);
+            Text(tag.GetName().Utf8());
+        }
+        switch (tag.GetType()) {
+        case Tuvw: WriteUv(static_cast<const UVWTag&>(tag)); break;
+        case Tvertexmap: WriteValues(static_cast<const VertexMapTag&>(tag)); break;
+        case Ttexture: WriteMaterialLink(static_cast<const TextureTag&>(tag)); break;
+        case Trestriction: WriteRestrictionNames(tag); break;
+        case Tphong: WritePhongAngle(tag); break;
+        case Tnormal: WriteNormals(static_cast<const NormalTag&>(tag)); break;
+        default: break;  // a tag of another kind: its type and name
+        }
+        EndObject();
+    }
+
+    void WriteUv(const UVWTag& tag)
+    {
+        Key(kTagFields[tagUv]);
+        BeginArray();
+        for (LONG i = 0; i < tag.GetDataCount(); ++i) {
+            const UVWStruct record = tag.Get(i);
+            const Vector* corners[] = {&record.a, &record.b, &record.c, &record.d};
+            Element();
+            BeginArray();
+            for (std::size_t corner = 0; corner < (SameBits(record.d, record.c) ? 3u : 4u); ++corner) {
+                const Vector& uvw = *corners[corner];
+                Element();
+                BeginArray();
+                Element();
+                Float(uvw.x);
+                Element();
+                Float(uvw.y);
+                // w is 0 unless given.
+                if (uvw.z != 0 || std::signbit(uvw.z)) {
+                    Element();
+                    Float(uvw.z);
+                }
+                EndArray();
+            }
+            EndArray();
+        }
+        EndArray();
+    }
+
+    // The host's stored normals, which read back to the same stored values.
+    void WriteNormals(const NormalTag& tag)
+    {
+        Key(kTagFields[tagNormals]);
+        BeginArray();
+        for (LONG i = 0; i < tag.GetDataCount(); ++i) {
+            const NormalStruct record = tag.Get(i);
+            const Vector* corners[] = {&record.a, &record.b, &record.c, &record.d};
+            Element();
+            BeginArray();
+            for (std::size_t corner = 0; corner < (SameBits(record.d, record.c) ? 3u : 4u); ++corner) {
+                Element();
+                Floats(*corners[corner]);
+            }
+            EndArray();
+        }
+        EndArray();
+    }
+
+    // Only a limited angle has a field; without the limit every edge is
+    // smoothed, whatever the angle.
+    void WritePhongAngle(const BaseTag& tag)
+    {
+        const BaseContainer& settings = *tag.GetDataInstance();
+        if (!settings.GetBool(PHONGTAG_PHONG_ANGLELIMIT))
+            return;
+        Key(kTagFields[tagAngle]);
+        Float(settings.GetReal(PHONGTAG_PHONG_ANGLE));
+    }
+
+    void WriteValues(const VertexMapTag& tag)
+    {
+        Key(kTagFields[tagValues]);
+        BeginArray();
+        const auto* values = static_cast<const Real*>(tag.GetDataAddressR());
+        for (LONG i = 0; i < tag.GetDataCount(); ++i) {
+            Element();
+            Float(values[i]);
+        }
+        EndArray();
+    }
+
+    void WriteMaterialLink(const TextureTag& tag)
+    {
+        Key(kTagFields[tagMaterial]);
+        const BaseMaterial* material = tag.GetMaterial();
+        if (material == nullptr)
+            out_ += "null";
+        else
+            Text(material->GetName().Utf8());
+    }
+
+    // The names up to the last one set; one unset before it reads back as "".
+    void WriteRestrictionNames(const BaseTag& tag)
+    {
+        const BaseContainer& data = *tag.GetDataInstance();
+        LONG count = RESTRICTION_NAME_COUNT;
+        while (count > 0 && !data.Has(RESTRICTION_NAME_FIRST + count - 1))
+            --count;
+        Key(kTagFields[tagNames]);
+        BeginArray();
+        for (LONG i = 0; i < count; ++i) {
+            Element();
+            Text(data.GetString(RESTRICTION_NAME_FIRST + i).Utf8());
+        }
+        EndArray();
+    }
+
+    // --- JSON.
+
+    void BeginObject()
+    {
+        out_ += '{';
+        first_.push_back(true);
+    }
+    void EndObject()
+    {
+        out_ += '}';
+        first_.pop_back();
+    }
+    void BeginArray()
+    {
+        out_ += '[';
+        first_.push_back(true);
+    }
+    void EndArray()
+    {
+        out_ += ']';
+        first_.pop_back();
+    }
+    // Before each element of an array, and inside Key for each field.
+    void Element()
+    {
+        if (!first_.back())
+            out_ += ',';
+        first_.back() = false;
+    }
+    void Key(std::string_view name)
+    {
+        Element();
+        out_ += '"';
+        out_ += name;
+        out_ += "\":";
+    }
+
+    template <std::size_t N>
+    void TypeOf(const std::array<TypeName, N>& names, LONG type)
+    {
+        for (const TypeName& known : names)
+            if (known.type == type) {
+                Text(known.name);
+                return;
+            }
+        Integer(type);
+    }
+
+    void Integer(LONG value) { out_ += std::to_string(value); }
+
+    // A float as the shortest text that reads back to it through the
+    // reader's double and its range check; else its exact double value.
+    void Float(Real value)
+    {
+        if (!Finite(value))
+            return;
+        char text[kNumberTextBytes];
+        auto written = std::to_chars(text, text + sizeof text, value);
+        double parsed = 0;
+        std::from_chars(text, written.ptr, parsed);
+        if (static_cast<Real>(parsed) != value || std::fabs(parsed) > FLT_MAX)
+            written = std::to_chars(text, text + sizeof text, static_cast<double>(value));
+        AppendNumber(text, written.ptr);
+    }
+
+    void Double(double value)
+    {
+        if (!Finite(value))
+            return;
+        char text[kNumberTextBytes];
+        auto written = std::to_chars(text, text + sizeof text, value);
+        AppendNumber(text, written.ptr);
+    }
+
+    // "-0" would read as the integer 0: a negative zero keeps its sign as "-0.0".
+    void AppendNumber(const char* begin, const char* end)
+    {
+        out_.append(begin, end);
+        if (end - begin == 2 && begin[0] == '-' && begin[1] == '0')
+            out_ += ".0";
+    }
+
+    void Floats(const Vector& v)
+    {
+        BeginArray();
+        for (Real component : {v.x, v.y, v.z}) {
+            Element();
+            Float(component);
+        }
+        EndArray();
+    }
+
+    void Doubles(const double* values, std::size_t count)
+    {
+        BeginArray();
+        for (std::size_t i = 0; i < count; ++i) {
+            Element();
+            Double(values[i]);
+        }
+        EndArray();
+    }
+
+    bool Finite(double value)
+    {
+        if (std::isfinite(value))
+            return true;
+        if (failure_.empty())
+            failure_ = path_ + ": a number that is not finite (" + (std::isnan(value) ? "NaN" : "infinite") +
+                       ") has no place in a scene";
+        out_ += '0';
+        return false;
+    }
+
+    // A JSON string: quotes, backslashes and control bytes escaped, each
+    // byte that starts no valid UTF-8 character replaced by U+FFFD.
+    void Text(std::string_view text)
+    {
+        out_ += '"';
+        for (std::size_t at = 0; at < text.size();) {
+            const unsigned char byte = static_cast<unsigned char>(text[at]);
+            const std::size_t length = CharacterLength(byte);
+            if (length == 0 || at + length > text.size() || !simdjson::validate_utf8(text.data() + at, length)) {
+                out_ += kReplacementCharacter;
+                ++at;
+                continue;
+            }
+            if (byte == '"' || byte == '\\') {
+                out_ += '\\';
+                out_ += static_cast<char>(byte);
+            } else if (byte < kFirstPrintable) {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+                out_ += escape;
+            } else {
+                out_.append(text, at, length);
+            }
+            at += length;
+        }
+        out_ += '"';
+    }
+
+    static bool SameBits(const Vector& a, const Vector& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+    static bool SameBits(const Matrix& a, const Matrix& b)
+    {
+        return SameBits(a.off, b.off) && SameBits(a.v1, b.v1) && SameBits(a.v2, b.v2) && SameBits(a.v3, b.v3);
+    }
+
+    std::string& out_;
+    std::vector<bool> first_;  // per open object or array: nothing written in it yet
+    std::string path_ = "the document";  // of the object being written, for the failure
+    std::string failure_;
+};
+
+}  // namespace
+
+bool WriteSceneText(const BaseDocument& document, std::string* text, std::string* error)
+{
+    text->clear();
+    bool written = false;
+    if (!WithoutThrowing([&] { written = SceneWriter(text).Write(document, error); })) {
+        *error = "out of memory";
+        text->clear();
+        return false;
+    }
+    return written;
+}
+
+}  // namespace host

@@ -1,0 +1,159 @@
+// The native scene writer: what it writes reads back to the same document,
+// bit for bit, whatever the numbers and names; a number JSON cannot hold is
+// refused naming the object.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "c4d.h"
+#include "document_compare.h"
+#include "object_animation.h"
+#include "scene_loader.h"
+#include "scene_writer.h"
+#include "test_support.h"
+
+namespace {
+
+std::string Written(const BaseDocument& document)
+{
+    std::string text, error;
+    EXPECT_TRUE(host::WriteSceneText(document, &text, &error)) << error;
+    return text;
+}
+
+// Writes `document`, reads the text back and expects the same document,
+// and the same text when written again.
+void ExpectRoundTrip(BaseDocument& document)
+{
+    const std::string text = Written(document);
+    std::string error;
+    host::DocumentPtr back = host::LoadSceneText(text, "written.json", &error);
+    ASSERT_TRUE(back) << error << "\n" << text.substr(0, 2000);
+    EXPECT_EQ(testing_support::FirstDifference(document, *back), "");
+    EXPECT_EQ(Written(*back), text);
+}
+
+TEST(SceneWriter, DemoAndSceneFilesReadBackTheSame)
+{
+    host::DocumentPtr demo = host::MakeDemoDocument();
+    ASSERT_TRUE(demo);
+    ExpectRoundTrip(*demo);
+
+    // Every field of the format: static components with tracks of both
+    // rotation kinds, a whole matrix, tags of every kind, unset names.
+    host::DocumentPtr scene = testing_support::SceneFromJson(R"({
+      "fps": 24, "length": 1.5, "materials": [{"name": "Skin"}, {"name": "Skin"}],
+      "takes": [{"name": "Walk", "first": 0, "last": 20}, {"first": -5, "last": 100}, {"name": "Walk", "first": 3, "last": 3}],
+      "objects": [
+        {"type": "polygon", "name": "Quad \"q\"\n", "position": [0.1, -0.0, 3e-39], "rotation": [0.3, 0.2, 0.1],
+         "points": [[0,0,0],[1,0,0],[1,1,0],[0,1,0],[0.5,0.5,1]], "polygons": [[0,1,2,3],[0,1,4]],
+         "tags": [{"type": "uvw", "uv": [[[0,0],[1,0,0.5],[1,1],[0,1]], [[0,0],[1,0],[0.5,0.5,-0.0]]]},
+                  {"type": "texture", "material": "Skin"}, {"type": "texture", "material": null},
+                  {"type": "vertexmap", "name": "W", "values": [1, 0.25, 0, 1e-45, 3.4028234663852886e38]},
+                  {"type": 9999, "name": "other"}, {"type": "phong"}, {"type": "phong", "angle": 0.5},
+                  {"type": "normal", "normals": [[[0,0,1],[0,0,1],[0,0.6,0.8],[0,0,1]], [[-1,0,0],[0.333,0.333,0.333],[1,0,0]]]}],
+         "tracks": {"rotation": [{"frame": 0, "value": [0,0,0]}, {"frame": 7.5, "value": [1,2,3]}]},
+         "children": [
+           {"type": "bone", "name": "B", "quaternion": [0, 0, 0.6, 0.8], "scale": [2, 2, 2],
+            "tags": [{"type": "restriction", "names": ["W", "", "V"]}, {"type": "restriction"}],
+            "tracks": {"quaternion": [{"frame": 0, "value": [0,0,0,1]}, {"frame": 36, "value": [0,1,0,0]}],
+                       "scale": [{"frame": 2, "value": [1,1,1]}]}},
+           {"type": "null", "matrix": {"offset": [1,2,3], "x": [0,1,0], "y": [-2,0,0], "z": [0,0,3]}},
+           {"type": 5555, "name": "thing"}]}]})");
+    ASSERT_TRUE(scene);
+    ExpectRoundTrip(*scene);
+}
+
+// Any finite float, including denormals, the largest and negative zero.
+TEST(SceneWriter, EveryFloatReadsBackToItsBits)
+{
+    std::mt19937 random(15);
+    std::uniform_int_distribution<std::uint32_t> bits;
+    PolygonObject* object = PolygonObject::Alloc(0, 0);
+    ASSERT_TRUE(object);
+    std::vector<Real> values = {0.0f, -0.0f, FLT_MAX, -FLT_MAX, FLT_MIN, std::numeric_limits<Real>::denorm_min(),
+                                0.1f, 1e-7f, 16777217.0f};
+    while (values.size() < 30000) {
+        const std::uint32_t pattern = bits(random);
+        Real value = 0;
+        std::memcpy(&value, &pattern, sizeof value);
+        if (std::isfinite(value))
+            values.push_back(value);
+    }
+    ASSERT_TRUE(object->ResizePoints(static_cast<LONG>(values.size() / 3)));
+    for (LONG i = 0; i < object->GetPointCount(); ++i)
+        object->GetPointW()[i] = Vector(values[3 * i], values[3 * i + 1], values[3 * i + 2]);
+    BaseDocument document;
+    document.InsertObject(object);
+    ExpectRoundTrip(document);
+}
+
+// A document built by the host, not read from a scene: a rest placement
+// apart from the tracks' values, as the importer makes for bones.
+TEST(SceneWriter, RestPlacementApartFromTheTracksReadsBackTheSame)
+{
+    BaseDocument document;
+    document.SetFps(25);
+    document.SetMaxTime(BaseTime(0.4f));
+    const struct {
+        const char* what;
+        bool rotationTrack;
+        bool quaternion;
+    } cases[] = {{"all tracks", true, true}, {"a rotation held still", false, false}};
+    for (const auto& c : cases) {
+        BaseObject* bone = BaseObject::Alloc(Obone);
+        ASSERT_TRUE(bone);
+        bone->SetName(String(c.what));
+        bone->SetMl(host::MatrixFromComponents({1, 2, 3}, {0.1, 0.2, 0.3}, {1, 1, 1}));
+        auto animation = std::make_unique<ObjectAnimation>();
+        animation->rotationKind = c.quaternion ? host::RotationKind::quaternion : host::RotationKind::euler;
+        animation->rotation = {0.5, 0.25, 0.125};
+        animation->positionTrack = {{0, {0.1, 0.2, 0.3}}, {10, {1.0 / 3, 0, -1}}};
+        animation->scaleTrack = {{0, {1, 1, 1}}};
+        if (c.rotationTrack)
+            animation->rotationTrack = {{0, {0, 0, 0.28734788556634544, 0.9578262852211514}}, {5, {0, 1, 0, 0}}};
+        bone->SetAnimation(std::move(animation));
+        document.InsertObject(bone);
+    }
+    ExpectRoundTrip(document);
+}
+
+TEST(SceneWriter, TextsAreValidJsonWhateverTheirBytes)
+{
+    BaseDocument document;
+    BaseObject* object = BaseObject::Alloc(Onull);
+    ASSERT_TRUE(object);
+    object->SetName(String::FromUtf8("W\xFCrfel \xE2\x82 \"\\\x01\x7F caf\xC3\xA9"));
+    document.InsertObject(object);
+    std::string error;
+    host::DocumentPtr back = host::LoadSceneText(Written(document), "written.json", &error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->GetFirstObject()->GetName().Utf8(),
+              "W\xEF\xBF\xBDrfel \xEF\xBF\xBD\xEF\xBF\xBD \"\\\x01\x7F caf\xC3\xA9");
+}
+
+TEST(SceneWriter, NumberThatIsNotFiniteIsRefusedNamingTheObject)
+{
+    host::DocumentPtr document = testing_support::SceneFromJson(R"({"objects": [{"type": "null", "children": [
+        {"type": "polygon", "name": "Body", "points": [[0,0,0]]}]}]})");
+    ASSERT_TRUE(document);
+    auto* body = static_cast<PolygonObject*>(document->GetFirstObject()->GetDown());
+    const struct {
+        Real value;
+        const char* kind;
+    } cases[] = {{std::numeric_limits<Real>::quiet_NaN(), "NaN"}, {-std::numeric_limits<Real>::infinity(), "infinite"}};
+    for (const auto& c : cases) {
+        body->GetPointW()[0].y = c.value;
+        std::string text, error;
+        EXPECT_FALSE(host::WriteSceneText(*document, &text, &error));
+        EXPECT_EQ(error, std::string("objects[0].children[0]: a number that is not finite (") + c.kind +
+                             ") has no place in a scene");
+    }
+}
+
+}  // namespace
