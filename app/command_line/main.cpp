@@ -41,6 +41,14 @@ int NotRun(const std::string& reason)
     return EXIT_DID_NOT_RUN;
 }
 
+// A Ctrl-C stopped the run: the command at its next check, the files
+// being written as they failed.
+int Interrupted()
+{
+    std::fputs("umbrix: interrupted; the files finished before it are whole, no other was written\n", stderr);
+    return EXIT_INTERRUPTED;
+}
+
 // The plug-ins folder built or installed beside the program.
 std::string DefaultPluginsFolder()
 {
@@ -71,6 +79,10 @@ host::DocumentPtr LoadScene(const app::Options& options, std::string* error)
     import.take = options.take;
     if (options.fps)
         import.fps = *options.fps;
+    if (options.importTimeout)
+        import.timeLimitSeconds = *options.importTimeout;
+    if (options.maxSamples)
+        import.maxSamples = static_cast<std::uint64_t>(*options.maxSamples);
     return host::LoadDocument(*options.scene, import, error);
 }
 
@@ -110,6 +122,8 @@ int Run(const app::Options& options)
 {
     std::string error;
     host::DocumentPtr document = LoadScene(options, &error);
+    if (!document && host::BreakRequested())
+        return Interrupted();
     if (!document)
         return NotRun("cannot load the scene: " + error);
 
@@ -187,10 +201,8 @@ int Run(const app::Options& options)
     // After the UI has ended, so a terminal shows the list whole.
     std::vector<host::HostFailure> failures = host::TakeFailures();
     std::fputs(app::FailureReport(failures).c_str(), stderr);
-    if (host::BreakRequested()) {
-        std::fputs("umbrix: interrupted; the files finished before it are whole, no other was written\n", stderr);
-        return EXIT_INTERRUPTED;
-    }
+    if (host::BreakRequested())
+        return Interrupted();
     if (!result)
         return EXIT_RETURNED_FALSE;
     return failures.empty() ? EXIT_RETURNED_TRUE : EXIT_RAN_WITH_FAILURES;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -95,6 +96,16 @@ const std::map<std::string, ValueSetter>& Values()
              long n = 0;
              return ParseInteger(v, 1, MAXIMUM_FPS, &n) && (o.fps = static_cast<int>(n), true);
          }},
+        {"--import-timeout",
+         [](Options& o, const std::string& v) {
+             double n = 0;
+             return ParseNumber(v, &n) && n > 0 && (o.importTimeout = n, true);
+         }},
+        {"--max-samples",
+         [](Options& o, const std::string& v) {
+             long n = 0;
+             return ParseInteger(v, 1, std::numeric_limits<long>::max(), &n) && (o.maxSamples = n, true);
+         }},
         {"--plugins", [](Options& o, const std::string& v) { o.pluginsFolder = v; return !v.empty(); }},
         {"--command", [](Options& o, const std::string& v) { o.command = v; return true; }},
         {"--plugin-home", [](Options& o, const std::string& v) { o.pluginHome = v; return !v.empty(); }},
@@ -154,6 +165,9 @@ const char* UsageText()
            "Scene:\n"
            "  --take NAME             animation to import (default: the first)\n"
            "  --fps N                 frame rate of an imported document (default 30)\n"
+           "  --import-timeout S      refuse an import that takes longer than S seconds\n"
+           "  --max-samples N         refuse an animation of more than N samples (frames x\n"
+           "                          animated objects)\n"
            "\n"
            "Export dialog (applied in this order, then OK is pressed):\n"
            "  --object NAME           choose the first object entry labelled NAME\n"

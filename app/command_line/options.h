@@ -27,6 +27,8 @@ struct Options {
     std::optional<std::string> scene;
     std::string take;
     std::optional<int> fps;
+    std::optional<double> importTimeout;
+    std::optional<long> maxSamples;
     std::optional<std::string> pluginsFolder;
     std::string command = "Umbrix";
     bool list = false;

@@ -8,6 +8,9 @@
 
 #include <dirent.h>
 
+#include <string>
+#include <vector>
+
 #include "test_support.h"
 
 namespace {
@@ -70,6 +73,41 @@ TEST_P(BrokenScene, ExitsWithTheReasonAndWritesNothing)
 INSTANTIATE_TEST_SUITE_P(AssimpModels, BrokenScene,
                          testing::Values("RAW/WithColor.raw", "RAW/WithTexture.raw",
                                          "glTF2/BoxWithInfinites-glTF-Binary/BoxWithInfinites.glb"));
+
+// A crash and a hang inside assimp 5.2.5, and an animation beyond the
+// bound: each refused with status 2 before anything is written.
+TEST(UmbrixProgramImport, BrokenModelsAreRefusedWithStatusTwo)
+{
+    testing_support::TempDir folder;
+    const struct {
+        const char* model;
+        std::size_t bytes;
+        std::vector<std::string> options;
+        const char* message;
+    } cases[] = {
+        {"X/test_cube_binary.x", 2534, {}, ": the importer crashed (Aborted)"},
+        {"SMD/triangle.smd", 22, {"--import-timeout", "1"}, ": the import took longer than the limit of 1 s"},
+        {"glTF2/simple_skin/simple_skin.gltf", 0, {"--max-samples", "100"}, ", beyond the limit of 100 samples"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        std::string path = Model(c.model);
+        if (path.empty())
+            continue;
+        if (c.bytes > 0) {
+            const std::string cut = folder / ("cut-" + std::string(c.model).substr(std::string(c.model).find('/') + 1));
+            testing_support::WriteFile(cut, testing_support::ReadFile(path).substr(0, c.bytes));
+            path = cut;
+        }
+        testing_support::TempDir output;
+        std::vector<std::string> args{path, "--all", "--no-convert", "-o", output.Path()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const testing_support::ProgramResult run = testing_support::RunUmbrix(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(EntriesIn(output.Path()), 0u);
+    }
+}
 
 TEST(UmbrixProgramImport, WhatIsLeftOutIsSaidOnceAndTheRestExported)
 {

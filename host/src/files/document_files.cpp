@@ -2,11 +2,13 @@
 // or, for anything else, the assimp importer.
 #include "document_files.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <iostream>
 
-#include "assimp_importer.h"
+#include "import_process.h"
 
 namespace host {
 namespace {
@@ -31,7 +33,14 @@ DocumentPtr LoadDocument(const std::string& path, const ImportOptions& options, 
     notes->clear();
     if (HasNativeExtension(path))
         return LoadSceneFile(path, error);
-    return ImportWithAssimp(path, options, error, notes);
+    // assimp reads files it can measure and seek in; one missing is for
+    // assimp to report.
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        *error = path + ": not a regular file";
+        return nullptr;
+    }
+    return ImportInChildProcess(path, options, error, notes);
 }
 
 DocumentPtr LoadDocument(const std::string& path, const ImportOptions& options, std::string* error)

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <sstream>
@@ -180,6 +181,8 @@ private:
     DMatrix Global(const NodeFrame& frame) const;
     DMatrix SampledLocal(const SampledObject& entry) const;
     int DocumentLastFrame() const;
+    std::size_t AnimatedCount() const;
+    bool WithinSampleBound();
     bool Sample();
     bool SampleFrame(int frame, std::vector<std::unique_ptr<ObjectAnimation>>* animations,
                      std::vector<bool>* moves);
@@ -543,6 +546,29 @@ int DocumentBuilder::DocumentLastFrame() const
     return animation_ != nullptr ? document_->GetMaxTime().GetFrame(document_->GetFps()) : 0;
 }
 
+std::size_t DocumentBuilder::AnimatedCount() const
+{
+    return static_cast<std::size_t>(
+        std::count_if(sampled_.begin(), sampled_.end(), [](const SampledObject& entry) { return entry.animated; }));
+}
+
+// The animation's size is known before a frame is sampled: frames times
+// animated objects, which the options bound.
+bool DocumentBuilder::WithinSampleBound()
+{
+    const double frames = static_cast<double>(DocumentLastFrame()) + 1;
+    const double samples = frames * static_cast<double>(AnimatedCount());
+    if (animation_ == nullptr || samples <= static_cast<double>(options_.maxSamples))
+        return true;
+    char text[256];
+    std::snprintf(text, sizeof text, " lasts %g s: %.0f frames at %d fps x %zu animated objects = %.0f samples",
+                  DurationSeconds(*animation_), frames, options_.fps, AnimatedCount(), samples);
+    const std::string name = animation_->mName.length > 0 ? " \"" + std::string(animation_->mName.C_Str()) + "\"" : "";
+    *error_ = "the animation" + name + text + ", beyond the limit of " + std::to_string(options_.maxSamples) +
+              " samples";
+    return false;
+}
+
 // Position, rotation and scale of a local matrix; a matrix that scales an
 // axis to nothing keeps the rotation of no turn.
 void Decompose(const DMatrix& m, aiVector3t<double>* scale, aiQuaterniont<double>* rotation,
@@ -568,7 +594,8 @@ bool FitsReal(const ObjectAnimation::TrackKey& key)
 // differs from their static one get position, rotation and scale tracks.
 bool DocumentBuilder::Sample()
 {
-    const int lastFrame = DocumentLastFrame();
+    // Nothing moves: the frames after the first would sample the same.
+    const int lastFrame = AnimatedCount() > 0 ? DocumentLastFrame() : 0;
     std::vector<std::unique_ptr<ObjectAnimation>> animations(sampled_.size());
     std::vector<bool> moves(sampled_.size(), false);
     bool sampled = true;
@@ -681,7 +708,7 @@ bool DocumentBuilder::Build(std::string* error)
     } else {
         built = EmitNode(root, nullptr, NodeFrame{});
     }
-    return built && Sample();
+    return built && WithinSampleBound() && Sample();
 }
 
 // An unnamed animation goes by its place in the file: "#1", "#2", ...

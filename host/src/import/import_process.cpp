@@ -1,0 +1,257 @@
+// The child process of an import and the host's side of it. The child
+// writes one answer to a pipe and exits: a kind byte ('D' a document,
+// 'E' a refusal), the notes' length (8 bytes, little-endian) and the notes,
+// then to the end the scene text or the refusal. The host reads it while
+// watching the time limit and the break request.
+#include "import_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+#include "assimp_importer.h"
+#include "objects/no_throw.h"
+#include "scene_writer.h"
+#include "signal_handling.h"
+
+namespace host {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSpaceLimited = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSpaceLimited = false;
+#else
+constexpr bool kAddressSpaceLimited = true;
+#endif
+#else
+constexpr bool kAddressSpaceLimited = true;
+#endif
+
+constexpr char kDocumentAnswer = 'D';
+constexpr char kRefusalAnswer = 'E';
+constexpr std::size_t kLengthBytes = 8;
+constexpr std::size_t kReadChunkBytes = std::size_t{1} << 16;
+// How often the host looks at the break request while the child works.
+constexpr int kBreakCheckMilliseconds = 100;
+constexpr int kChildFailed = 1;
+
+using Clock = std::chrono::steady_clock;
+
+bool WriteAll(int fd, const char* data, std::size_t count)
+{
+    while (count > 0) {
+        ssize_t done = write(fd, data, count);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return false;
+        data += done;
+        count -= static_cast<std::size_t>(done);
+    }
+    return true;
+}
+
+void LimitChild(const ImportOptions& options)
+{
+    // The child ends with the host, and dies of the signals a shell sends.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    for (int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ})
+        signal(number, SIG_DFL);
+    struct rlimit stack {};
+    if (getrlimit(RLIMIT_STACK, &stack) == 0) {
+        stack.rlim_cur = std::min<rlim_t>(stack.rlim_max, kImportStackBytes);
+        setrlimit(RLIMIT_STACK, &stack);
+    }
+    const std::uint64_t memory = options.memoryLimitBytes != 0 ? options.memoryLimitBytes : DefaultImportMemoryBytes();
+    if (kAddressSpaceLimited && memory != 0) {
+        struct rlimit space {static_cast<rlim_t>(memory), static_cast<rlim_t>(memory)};
+        setrlimit(RLIMIT_AS, &space);
+    }
+}
+
+[[noreturn]] void RunChild(const std::string& path, const ImportOptions& options, int answer)
+{
+    LimitChild(options);
+    std::string error, notes, text;
+    char kind = kRefusalAnswer;
+    bool ok = WithoutThrowing([&] {
+        DocumentPtr document = ImportWithAssimp(path, options, &error, &notes);
+        if (document && WriteSceneText(*document, &text, &error))
+            kind = kDocumentAnswer;
+        else if (document)
+            error = path + ": " + error;
+    });
+    if (!ok) {
+        kind = kRefusalAnswer;
+        error = path + ": out of memory";
+    }
+    const std::string& payload = kind == kDocumentAnswer ? text : error;
+    char header[1 + kLengthBytes];
+    header[0] = kind;
+    for (std::size_t i = 0; i < kLengthBytes; ++i)
+        header[1 + i] = static_cast<char>(static_cast<std::uint64_t>(notes.size()) >> (8 * i));
+    bool sent = WriteAll(answer, header, sizeof header) && WriteAll(answer, notes.data(), notes.size()) &&
+                WriteAll(answer, payload.data(), payload.size());
+    _exit(sent ? 0 : kChildFailed);
+}
+
+// What the host saw of the child.
+struct ChildRun {
+    std::string answer;
+    bool timedOut = false;
+    bool interrupted = false;
+    bool outOfMemory = false;
+    int status = 0;  // from waitpid
+};
+
+// Reads the child's answer to its end, or until the time limit passes or
+// the person asks to stop (the child is then killed).
+void Collect(pid_t child, int answer, double seconds, ChildRun* run)
+{
+    const Clock::time_point deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    char chunk[kReadChunkBytes];
+    for (;;) {
+        if (BreakRequested()) {
+            run->interrupted = true;
+            break;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (seconds > 0 && left <= 0) {
+            run->timedOut = true;
+            break;
+        }
+        pollfd watched{answer, POLLIN, 0};
+        const int wait = seconds > 0 ? static_cast<int>(std::min<long long>(left, kBreakCheckMilliseconds))
+                                     : kBreakCheckMilliseconds;
+        if (poll(&watched, 1, wait) <= 0)
+            continue;
+        ssize_t got = read(answer, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        if (!WithoutThrowing([&] { run->answer.append(chunk, static_cast<std::size_t>(got)); })) {
+            run->outOfMemory = true;
+            break;
+        }
+    }
+    if (run->interrupted || run->timedOut || run->outOfMemory)
+        kill(child, SIGKILL);
+    while (waitpid(child, &run->status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+std::string SecondsText(double seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", seconds);
+    return text;
+}
+
+// Why the child gave no answer, or empty when it exited cleanly.
+std::string ChildFailure(const ChildRun& run, double seconds)
+{
+    if (run.timedOut)
+        return "the import took longer than the limit of " + SecondsText(seconds) + " s";
+    if (run.outOfMemory)
+        return "out of memory for the imported document";
+    if (WIFSIGNALED(run.status)) {
+        const int number = WTERMSIG(run.status);
+        if (number == SIGXCPU)
+            return "the import took longer than the limit of " + SecondsText(seconds) + " s";
+        return std::string("the importer crashed (") + strsignal(number) + ")";
+    }
+    if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0)
+        return "the importer stopped with status " + std::to_string(WEXITSTATUS(run.status));
+    return "";
+}
+
+// Splits the answer into its kind, notes and payload (the answer's own
+// bytes, moved); false when it is cut short.
+bool ParseAnswer(std::string& answer, char* kind, std::string* notes, std::string* payload)
+{
+    if (answer.size() < 1 + kLengthBytes)
+        return false;
+    std::uint64_t length = 0;
+    for (std::size_t i = 0; i < kLengthBytes; ++i)
+        length |= static_cast<std::uint64_t>(static_cast<unsigned char>(answer[1 + i])) << (8 * i);
+    if (length > answer.size() - 1 - kLengthBytes)
+        return false;
+    *kind = answer[0];
+    if (*kind != kDocumentAnswer && *kind != kRefusalAnswer)
+        return false;
+    *notes = answer.substr(1 + kLengthBytes, length);
+    answer.erase(0, 1 + kLengthBytes + length);
+    *payload = std::move(answer);
+    return true;
+}
+
+}  // namespace
+
+std::uint64_t DefaultImportMemoryBytes()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageBytes = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageBytes <= 0)
+        return 0;
+    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageBytes) / 2;
+}
+
+DocumentPtr ImportInChildProcess(const std::string& path, const ImportOptions& options, std::string* error,
+                                 std::string* notes)
+{
+    notes->clear();
+    const std::string refused = "assimp could not read " + path + ": ";
+    int answer[2];
+    if (pipe2(answer, O_CLOEXEC) != 0) {
+        *error = refused + std::strerror(errno);
+        return nullptr;
+    }
+    pid_t child = fork();
+    if (child < 0) {
+        *error = refused + std::strerror(errno);
+        close(answer[0]);
+        close(answer[1]);
+        return nullptr;
+    }
+    if (child == 0) {
+        close(answer[0]);
+        RunChild(path, options, answer[1]);
+    }
+    close(answer[1]);
+    ChildRun run;
+    Collect(child, answer[0], options.timeLimitSeconds, &run);
+    close(answer[0]);
+    if (run.interrupted) {
+        *error = path + ": the import was interrupted";
+        return nullptr;
+    }
+    std::string failure = ChildFailure(run, options.timeLimitSeconds);
+    char kind = 0;
+    std::string payload;
+    if (failure.empty() && !ParseAnswer(run.answer, &kind, notes, &payload))
+        failure = "the importer's answer was cut short";
+    if (!failure.empty()) {
+        *error = refused + failure;
+        return nullptr;
+    }
+    if (kind == kRefusalAnswer) {
+        *error = std::move(payload);
+        return nullptr;
+    }
+    return LoadSceneText(payload, path, error);
+}
+
+}  // namespace host

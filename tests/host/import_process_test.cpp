@@ -1,0 +1,206 @@
+// Imports in a child process: the document that reaches the host is the
+// one the importer built, bit for bit; a crash, a hang, an exhausted
+// memory or stack inside assimp and an animation beyond the sample bound
+// are refusals, and the host carries on.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "assimp_importer.h"
+#include "document_compare.h"
+#include "document_files.h"
+#include "import_process.h"
+#include "signal_handling.h"
+#include "test_support.h"
+
+namespace {
+
+using testing_support::AssimpTestModel;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryLimited = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMemoryLimited = false;
+#else
+constexpr bool kMemoryLimited = true;
+#endif
+#else
+constexpr bool kMemoryLimited = true;
+#endif
+
+// A hang is cut off after this long.
+constexpr double kShortTimeLimit = 2;
+
+struct Import {
+    host::DocumentPtr document;
+    std::string error;
+    std::string notes;
+};
+
+Import Load(const std::string& path, const host::ImportOptions& options = {})
+{
+    Import result;
+    result.document = host::LoadDocument(path, options, &result.error, &result.notes);
+    return result;
+}
+
+// The first `bytes` of an assimp test model, in `folder` under its own name.
+std::string Truncated(const TempDir& folder, const std::string& model, std::size_t bytes)
+{
+    const std::string whole = testing_support::ReadFile(AssimpTestModel(model));
+    const std::string path = folder / model.substr(model.rfind('/') + 1);
+    WriteFile(path, whole.substr(0, bytes));
+    return path;
+}
+
+class ChildImport : public testing::TestWithParam<const char*> {};
+
+TEST_P(ChildImport, GivesTheImportersDocumentBitForBit)
+{
+    const std::string path = AssimpTestModel(GetParam());
+    if (path.empty())
+        GTEST_SKIP() << GetParam() << " is not installed";
+    host::ImportOptions options;
+    options.fps = 24;
+    std::string error, notes;
+    host::DocumentPtr direct = host::ImportWithAssimp(path, options, &error, &notes);
+    ASSERT_TRUE(direct) << error;
+    Import child = Load(path, options);
+    ASSERT_TRUE(child.document) << child.error;
+    EXPECT_EQ(testing_support::FirstDifference(*direct, *child.document), "");
+    EXPECT_EQ(child.notes, notes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, ChildImport,
+                         testing::Values("glTF2/simple_skin/simple_skin.gltf", "X/anim_test.x", "FBX/huesitos.fbx",
+                                         "Collada/duck.dae", "OBJ/spider.obj", "Collada/cube_with_2UVs.DAE",
+                                         "3DS/RotatingCube.3DS", "MD5/SimpleCube.md5mesh"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             std::string name;
+                             for (const char* c = info.param; *c; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
+
+// Files that break assimp 5.2.5 itself (its own `assimp info` fails on them too).
+TEST(ChildImport, CrashesAndHangsInsideAssimpAreRefusals)
+{
+    TempDir folder;
+    const struct {
+        const char* model;
+        std::size_t bytes;
+        const char* reason;
+    } cases[] = {
+        {"X/test_cube_binary.x", 2534, "the importer crashed (Aborted)"},  // a failed ai_assert
+        {"MD5/SimpleCube.md5mesh", 1075, "the importer crashed (Segmentation fault)"},
+        {"SMD/triangle.smd", 22, "the import took longer than the limit of 2 s"},
+    };
+    host::ImportOptions options;
+    options.timeLimitSeconds = kShortTimeLimit;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        if (AssimpTestModel(c.model).empty())
+            continue;
+        const std::string path = Truncated(folder, c.model, c.bytes);
+        Import import = Load(path, options);
+        EXPECT_FALSE(import.document);
+        EXPECT_EQ(import.error, "assimp could not read " + path + ": " + c.reason);
+    }
+}
+
+// A node chain far deeper than any scene the host reads.
+TEST(ChildImport, RunawayRecursionEndsInTheChild)
+{
+    TempDir folder;
+    constexpr int kDepth = 200000;
+    std::string nodes;
+    for (int i = 0; i < kDepth; ++i)
+        nodes += std::string(i == 0 ? "" : ",") + "{\"children\":[" + std::to_string(i + 1) + "]}";
+    nodes += ",{}";
+    const std::string path = folder / "chain.gltf";
+    WriteFile(path, R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[)" + nodes + "]}");
+    Import import = Load(path);
+    EXPECT_FALSE(import.document);
+    EXPECT_EQ(import.error.rfind("assimp could not read " + path + ": the importer crashed", 0), 0u) << import.error;
+}
+
+TEST(ChildImport, MemoryBeyondTheLimitIsARefusal)
+{
+    if (!kMemoryLimited)
+        GTEST_SKIP() << "AddressSanitizer's reserved address space leaves no room for a limit";
+    TempDir folder;
+    const std::string path = folder / "large.obj";
+    std::string obj;
+    for (int i = 0; i < 300000; ++i)
+        obj += "v " + std::to_string(i) + " 0 0\n";
+    for (int i = 1; i + 2 <= 300000; i += 3)
+        obj += "f " + std::to_string(i) + " " + std::to_string(i + 1) + " " + std::to_string(i + 2) + "\n";
+    WriteFile(path, obj);
+    host::ImportOptions options;
+    options.memoryLimitBytes = std::uint64_t{96} << 20;
+    Import import = Load(path, options);
+    EXPECT_FALSE(import.document) << "the import fit after all";
+    EXPECT_NE(import.error.find(path + ": "), std::string::npos) << import.error;
+    // And with the machine's default the same file imports.
+    EXPECT_TRUE(Load(path).document);
+}
+
+// One node moving to a single key at a million seconds: 30 000 001 frames.
+std::string FarKeyGltf()
+{
+    return R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"name":"Mover"}],
+      "buffers":[{"byteLength":16,"uri":"data:application/octet-stream;base64,ACR0SQAAAAAAAAAAAAAAAA=="}],
+      "bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":4},{"buffer":0,"byteOffset":4,"byteLength":12}],
+      "accessors":[{"bufferView":0,"componentType":5126,"count":1,"type":"SCALAR","min":[1000000],"max":[1000000]},
+                   {"bufferView":1,"componentType":5126,"count":1,"type":"VEC3"}],
+      "animations":[{"name":"Drift","channels":[{"sampler":0,"target":{"node":0,"path":"translation"}}],
+                     "samplers":[{"input":0,"output":1}]}]})";
+}
+
+TEST(ChildImport, AnimationBeyondTheSampleBoundIsRefusedBeforeSampling)
+{
+    TempDir folder;
+    const std::string far = folder / "far.gltf";
+    WriteFile(far, FarKeyGltf());
+    Import import = Load(far);
+    EXPECT_FALSE(import.document);
+    EXPECT_EQ(import.error, far + ": the animation \"Drift\" lasts 1e+06 s: 30000001 frames at 30 fps x 1 animated "
+                                  "objects = 30000001 samples, beyond the limit of 4000000 samples");
+
+    // The bound is the size itself: 166 frames of one bone.
+    const std::string skin = AssimpTestModel("glTF2/simple_skin/simple_skin.gltf");
+    if (skin.empty())
+        GTEST_SKIP() << "simple_skin.gltf is not installed";
+    host::ImportOptions options;
+    options.maxSamples = 166;
+    EXPECT_TRUE(Load(skin, options).document);
+    options.maxSamples = 165;
+    import = Load(skin, options);
+    EXPECT_FALSE(import.document);
+    EXPECT_NE(import.error.find("= 166 samples, beyond the limit of 165 samples"), std::string::npos) << import.error;
+}
+
+TEST(ChildImport, BreakRequestStopsTheImport)
+{
+    const std::string path = AssimpTestModel("Collada/duck.dae");
+    if (path.empty())
+        GTEST_SKIP() << "duck.dae is not installed";
+    host::RequestBreak();
+    Import import = Load(path);
+    host::ClearBreak();
+    EXPECT_FALSE(import.document);
+    EXPECT_EQ(import.error, path + ": the import was interrupted");
+}
+
+TEST(ChildImport, OnlyRegularFilesAreImported)
+{
+    Import import = Load("/dev/zero");
+    EXPECT_FALSE(import.document);
+    EXPECT_EQ(import.error, "/dev/zero: not a regular file");
+}
+
+}  // namespace
