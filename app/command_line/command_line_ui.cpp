@@ -12,6 +12,7 @@
 
 #include "dialog_gadgets.h"
 #include "dialog_model.h"
+#include "display_text.h"
 #include "json_text.h"
 #include "path_completion.h"
 #include "safe_base_name.h"
@@ -52,7 +53,8 @@ std::string ListChoices(const host::Gadget* combo)
     std::ostringstream list;
     list << "the objects are";
     for (std::size_t i = 0; i < combo->entries.size(); ++i)
-        list << (i == 0 ? " " : ", ") << Quoted(combo->entries[i].label);
+        list << (i == 0 ? " " : ", ")
+             << Quoted(host::ShortenedForDisplay(combo->entries[i].label, host::kShownNameBytes));
     return list.str();
 }
 
@@ -76,6 +78,15 @@ bool IsDirectory(const std::string& path)
 {
     std::error_code error;
     return std::filesystem::is_directory(path, error);
+}
+
+// Something other than a regular file or a directory: a device, a FIFO, a socket.
+bool IsSpecialFile(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    return !error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+           !std::filesystem::is_directory(status);
 }
 
 // The folder a file path lies in ("." for a bare name).
@@ -141,7 +152,9 @@ bool CommandLineUi::Answer(host::DialogModel& dialog)
         const host::Gadget* combo = FindAfterLabel(dialog, host::GadgetKind::comboBox, LABEL_OBJECTS);
         const host::ComboEntry* entry = FindEntry(combo, *answers_.object);
         if (entry == nullptr) {
-            Fail("--object: no object named " + Quoted(*answers_.object) + "; " + ListChoices(combo));
+            Fail("--object: no object named " +
+                 Quoted(host::ShortenedForDisplay(*answers_.object, host::kShownNameBytes)) + "; " +
+                 ListChoices(combo));
             return false;
         }
         host::ActionResult chosen = dialog.ChooseEntry(combo->id, entry->value);
@@ -248,6 +261,11 @@ std::optional<std::string> CommandLineUi::SaveTarget()
         return DefaultTargetFile(workingFolder_, chosenObject_);
     if (IsDirectory(*output_))
         return DefaultTargetFile(*output_, chosenObject_);
+    // The export would write beside it, under a name of its own (/dev/null.mesh.xml).
+    if (IsSpecialFile(*output_)) {
+        Fail("-o: " + Quoted(*output_) + " is neither a regular file nor a directory");
+        return std::nullopt;
+    }
     std::string folder = FolderOf(*output_);
     if (!IsDirectory(folder)) {
         Fail("-o: the folder " + Quoted(folder) + " of " + Quoted(*output_) + " does not exist");

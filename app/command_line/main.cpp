@@ -142,7 +142,7 @@ int Run(const app::Options& options)
     // Opened before anything runs, so a run without events still leaves one
     // (empty) transcript.
     app::Transcript transcript;
-    if (options.transcript && !transcript.Open(*options.transcript, &error))
+    if (options.transcript && !transcript.Open(*options.transcript, options.scene, &error))
         return NotRun(error);
 
     if (options.list) {

@@ -1,10 +1,13 @@
 // The --transcript file: every host event of a run as one JSON object a line.
 #include "transcript.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 
 #include "json_text.h"
+#include "reserved_files.h"
 
 namespace app {
 
@@ -28,14 +31,28 @@ Transcript::~Transcript()
     Close(&ignored);
 }
 
-bool Transcript::Open(const std::string& path, std::string* error)
+bool Transcript::Open(const std::string& path, const std::optional<std::string>& scene, std::string* error)
 {
+    const std::string refused = "cannot write the transcript \"" + path + "\": ";
+    struct stat existing {}, sceneFile {};
+    if (stat(path.c_str(), &existing) == 0) {
+        if (!S_ISREG(existing.st_mode)) {
+            *error = refused + "not a regular file";
+            return false;
+        }
+        if (scene && stat(scene->c_str(), &sceneFile) == 0 && sceneFile.st_dev == existing.st_dev &&
+            sceneFile.st_ino == existing.st_ino) {
+            *error = refused + "it is the scene";
+            return false;
+        }
+    }
     // Close-on-exec, so the converters the launcher starts do not inherit it.
     file_ = std::fopen(path.c_str(), "we");
     if (file_ == nullptr) {
-        *error = "cannot write the transcript \"" + path + "\": " + std::strerror(errno);
+        *error = refused + std::strerror(errno);
         return false;
     }
+    host::ReserveFile(fileno(file_), "the transcript of this run");
     path_ = path;
     failed_ = false;
     return true;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "host_ui.h"
@@ -15,8 +16,10 @@ public:
     Transcript(const Transcript&) = delete;
     Transcript& operator=(const Transcript&) = delete;
 
-    // Creates (or empties) `path`; false with the reason when it cannot.
-    bool Open(const std::string& path, std::string* error);
+    // Creates (or empties) `path`; false with the reason when it cannot or
+    // must not: a path that is no regular file, or the file of the scene
+    // (when given). The file is then kept from the export's writes.
+    bool Open(const std::string& path, const std::optional<std::string>& scene, std::string* error);
     // False when a line could not be written (reported by Close).
     bool Close(std::string* error);
 

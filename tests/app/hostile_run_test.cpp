@@ -1,14 +1,18 @@
 // The host program against an attacker and bad luck: a link planted in a
 // shared folder, signals in the middle of a large export, a file-size
-// limit and a closed standard output. Nothing outside the chosen folder
-// changes, nothing partial is left, and every failure is said.
+// limit, a closed standard output, paths that are devices or FIFOs, a
+// transcript in the way of an output and names too long to show. Nothing
+// outside the chosen folder changes, nothing partial is left, and every
+// failure is said.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +154,77 @@ TEST(HostileRunTest, ClosedStandardOutputIsSaidAndTheExportCompletes)
         << ending.err;
     // Every file of the demo document, skeletons after their meshes included.
     EXPECT_EQ(Entries(output.Path()), Entries(expected.Path()));
+}
+
+// Paths that must not be taken as what they name: the program refuses them
+// with status 2 before anything is written.
+TEST(HostileRunTest, PathsThatAreNotWhatTheySeemAreRefused)
+{
+    TempDir folder, output;
+    const std::string scene = folder / "scene.json";
+    WriteFile(scene, SMALL_SCENE);
+    fs::create_symlink("/dev/zero", folder / "zero.json");
+    ASSERT_EQ(mkfifo((folder / "fifo.jsonl").c_str(), 0600), 0);
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {"a scene linked to a device", {folder / "zero.json", "--all"},
+         "umbrix: cannot load the scene: " + folder / "zero.json" + ": cannot read the file (not a regular file or a pipe)"},
+        {"an import from a device", {"/dev/zero", "--all"}, "umbrix: cannot load the scene: /dev/zero: not a regular file"},
+        {"a transcript that is a FIFO", {scene, "--all", "--transcript", folder / "fifo.jsonl"},
+         "umbrix: cannot write the transcript \"" + folder / "fifo.jsonl" + "\": not a regular file"},
+        {"a transcript that is the scene", {scene, "--all", "--transcript", scene},
+         "umbrix: cannot write the transcript \"" + scene + "\": it is the scene"},
+        {"-o at a device", {scene, "--object", "Body", "-o", "/dev/null"},
+         "umbrix: -o: \"/dev/null\" is neither a regular file nor a directory; nothing was exported"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = c.args;
+        if (std::find(args.begin(), args.end(), "-o") == args.end()) {
+            args.push_back("-o");
+            args.push_back(output.Path());
+        }
+        args.push_back("--no-convert");
+        testing_support::ProgramResult run = testing_support::RunUmbrix(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_TRUE(Entries(output.Path()).empty());
+        EXPECT_EQ(ReadFile(scene), SMALL_SCENE);
+    }
+    EXPECT_FALSE(fs::exists("/dev/null.mesh.xml"));
+}
+
+TEST(HostileRunTest, ExportDoesNotReplaceTheTranscript)
+{
+    TempDir folder, output;
+    WriteFile(folder / "scene.json", SMALL_SCENE);
+    const std::string transcript = output / "Body.mesh.xml";
+    testing_support::ProgramResult run = testing_support::RunUmbrix(
+        {folder / "scene.json", "--all", "--no-convert", "-o", output.Path(), "--transcript", transcript});
+    EXPECT_NE(run.out.find("Cannot write \"" + transcript + "\": it is the transcript of this run"), std::string::npos)
+        << run.out;
+    EXPECT_NE(ReadFile(transcript).find(R"({"event":"result")"), std::string::npos);
+}
+
+// A name of 100 000 bytes fills no screen: shown shortened, kept whole in
+// the transcript.
+TEST(HostileRunTest, HugeNamesAreShortenedForDisplayOnly)
+{
+    TempDir folder, output;
+    const std::string name(100000, 'N');
+    WriteFile(folder / "scene.json", R"({"objects":[{"type":"polygon","name":")" + name +
+                                         R"(","points":[[0,0,0],[1,0,0],[0,1,0]],"polygons":[[0,1,2]]}]})");
+    testing_support::ProgramResult run = testing_support::RunUmbrix({folder / "scene.json", "--all", "--no-convert",
+                                                                     "-o", output.Path(), "--transcript",
+                                                                     folder / "transcript.jsonl"});
+    // The file name is too long for the file system: the host says so.
+    EXPECT_NE(run.out.find("bytes left out]"), std::string::npos) << run.out.substr(0, 2000);
+    for (const std::string& line : {run.out, run.err})
+        EXPECT_EQ(line.find(name), std::string::npos);
+    EXPECT_NE(ReadFile(folder / "transcript.jsonl").find(name), std::string::npos);
 }
 
 }  // namespace

@@ -21,15 +21,15 @@ using testing_support::TempDir;
 using testing_support::WriteFile;
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kMemoryLimited = false;
+constexpr bool kSanitized = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr bool kMemoryLimited = false;
+constexpr bool kSanitized = true;
 #else
-constexpr bool kMemoryLimited = true;
+constexpr bool kSanitized = false;
 #endif
 #else
-constexpr bool kMemoryLimited = true;
+constexpr bool kSanitized = false;
 #endif
 
 // A hang is cut off after this long.
@@ -86,17 +86,20 @@ INSTANTIATE_TEST_SUITE_P(Models, ChildImport,
                              return name;
                          });
 
-// Files that break assimp 5.2.5 itself (its own `assimp info` fails on them too).
+// Files that break assimp 5.2.5 itself (its own `assimp info` fails on them
+// too). A crash ends the child by its signal, or, where AddressSanitizer
+// catches it first, with the sanitizer's exit status.
 TEST(ChildImport, CrashesAndHangsInsideAssimpAreRefusals)
 {
     TempDir folder;
+    const std::string crashed = kSanitized ? "the importer stopped with status 1" : "the importer crashed (";
     const struct {
         const char* model;
         std::size_t bytes;
-        const char* reason;
+        std::string reason;  // the start of it
     } cases[] = {
-        {"X/test_cube_binary.x", 2534, "the importer crashed (Aborted)"},  // a failed ai_assert
-        {"MD5/SimpleCube.md5mesh", 1075, "the importer crashed (Segmentation fault)"},
+        {"X/test_cube_binary.x", 2534, "the importer crashed (Aborted)"},  // an ai_assert
+        {"MD5/SimpleCube.md5mesh", 1075, crashed},
         {"SMD/triangle.smd", 22, "the import took longer than the limit of 2 s"},
     };
     host::ImportOptions options;
@@ -108,7 +111,7 @@ TEST(ChildImport, CrashesAndHangsInsideAssimpAreRefusals)
         const std::string path = Truncated(folder, c.model, c.bytes);
         Import import = Load(path, options);
         EXPECT_FALSE(import.document);
-        EXPECT_EQ(import.error, "assimp could not read " + path + ": " + c.reason);
+        EXPECT_EQ(import.error.rfind("assimp could not read " + path + ": " + c.reason, 0), 0u) << import.error;
     }
 }
 
@@ -125,12 +128,12 @@ TEST(ChildImport, RunawayRecursionEndsInTheChild)
     WriteFile(path, R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[)" + nodes + "]}");
     Import import = Load(path);
     EXPECT_FALSE(import.document);
-    EXPECT_EQ(import.error.rfind("assimp could not read " + path + ": the importer crashed", 0), 0u) << import.error;
+    EXPECT_EQ(import.error.rfind("assimp could not read " + path + ": the importer ", 0), 0u) << import.error;
 }
 
 TEST(ChildImport, MemoryBeyondTheLimitIsARefusal)
 {
-    if (!kMemoryLimited)
+    if (kSanitized)
         GTEST_SKIP() << "AddressSanitizer's reserved address space leaves no room for a limit";
     TempDir folder;
     const std::string path = folder / "large.obj";

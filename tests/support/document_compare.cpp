@@ -12,7 +12,7 @@ namespace {
 
 bool SameBits(const void* a, const void* b, std::size_t bytes)
 {
-    return std::memcmp(a, b, bytes) == 0;
+    return bytes == 0 || std::memcmp(a, b, bytes) == 0;
 }
 
 bool SameMatrix(const Matrix& a, const Matrix& b)

@@ -23,6 +23,7 @@
 #include "fault_injection.h"
 #include "files/temporary_file.h"
 #include "host_ui.h"
+#include "objects/no_throw.h"
 #include "signal_handling.h"
 
 namespace {
@@ -198,14 +199,9 @@ bool BaseFile::Impl::OpenForReading()
 
 bool BaseFile::Impl::OpenForWriting()
 {
-    int refused = temporary_.Create(path_);
-    if (refused != 0) {
-        if (refused == host::TemporaryFile::ENOTREGULAR)
-            Fail(kNotRegular);
-        else
-            FailWithErrno(refused);
-        return false;
-    }
+    std::string refused = temporary_.Create(path_);
+    if (!refused.empty())
+        return FailBecause(refused);
     buffer_.reset(new (std::nothrow) char[kWriteBufferBytes]);
     if (!buffer_) {
         FailWithErrno(ENOMEM);
@@ -346,7 +342,9 @@ bool BaseFile::Impl::ReadString(String* value)
     }
     if (count < 0 || static_cast<std::uint64_t>(count) > readSize_ - readPosition_)
         return FailBecause("invalid string length " + std::to_string(count));
-    std::string bytes(static_cast<std::size_t>(count), '\0');
+    std::string bytes;
+    if (!host::WithoutThrowing([&] { bytes.resize(static_cast<std::size_t>(count)); }))
+        return FailBecause("out of memory for a string of " + std::to_string(count) + " bytes");
     if (!Read(bytes.data(), bytes.size()))
         return false;
     bytes.pop_back();  // the terminating zero

@@ -22,6 +22,7 @@
 
 #include "fault_injection.h"
 #include "objects/no_throw.h"
+#include "reserved_files.h"
 
 namespace host {
 namespace {
@@ -37,6 +38,7 @@ constexpr const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrs
 // Attempts at a name nobody holds before giving up, as mkstemp does.
 constexpr int kNameAttempts = 100;
 constexpr mode_t kNewFilePermissions = 0666;
+constexpr const char* kNotRegular = "not a regular file";
 // Writes in progress at once whose names a signal can remove; a write
 // beyond them is left to the sweep of a later run.
 constexpr std::size_t kNameSlots = 32;
@@ -170,38 +172,45 @@ int Errno(int fallback = EIO)
 
 }  // namespace
 
-int TemporaryFile::Create(const std::string& target)
+std::string TemporaryFile::Create(const std::string& target)
 {
     Discard();
+    std::string refused = Prepare(target);
+    if (!refused.empty()) {
+        Discard();
+        return refused;
+    }
+    return {};
+}
+
+// Create's work; whatever it leaves open on failure Create discards.
+std::string TemporaryFile::Prepare(const std::string& target)
+{
     const std::size_t slash = target.rfind('/');
     base_ = slash == std::string::npos ? target : target.substr(slash + 1);
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
     if (base_.empty() || base_ == "." || base_ == "..")
-        return EISDIR;
+        return std::strerror(EISDIR);
     folder_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder_ < 0)
-        return Errno();
+        return std::strerror(Errno());
 
     mode_t permissions = kNewFilePermissions & ~CurrentUmask();
     struct stat existing {};
     if (fstatat(folder_, base_.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
-        int refused = 0;
         if (S_ISDIR(existing.st_mode))
-            refused = EISDIR;
-        else if (S_ISCHR(existing.st_mode) || S_ISBLK(existing.st_mode))
-            refused = ENOTREGULAR;
-        else if (S_ISREG(existing.st_mode) && faccessat(folder_, base_.c_str(), W_OK, 0) != 0)
-            refused = Errno(EACCES);
-        if (refused != 0) {
-            Discard();
-            return refused;
-        }
-        if (S_ISREG(existing.st_mode))
+            return std::strerror(EISDIR);
+        if (S_ISCHR(existing.st_mode) || S_ISBLK(existing.st_mode))
+            return kNotRegular;
+        if (S_ISREG(existing.st_mode)) {
+            if (const std::string* role = ReservedRole(existing.st_dev, existing.st_ino))
+                return "it is " + *role;
+            if (faccessat(folder_, base_.c_str(), W_OK, 0) != 0)
+                return std::strerror(Errno(EACCES));
             permissions = existing.st_mode & 07777;
+        }
     } else if (errno != ENOENT) {
-        int reason = Errno();
-        Discard();
-        return reason;
+        return std::strerror(Errno());
     }
 
     SweepOnce(folder_, folder);
@@ -212,9 +221,7 @@ int TemporaryFile::Create(const std::string& target)
         reason = CreateNamed(permissions);
     if (reason == 0 && fchmod(fd_, permissions) != 0)
         reason = Errno();
-    if (reason != 0)
-        Discard();
-    return reason;
+    return reason == 0 ? std::string() : std::strerror(reason);
 }
 
 int TemporaryFile::CreateUnnamed(mode_t permissions)

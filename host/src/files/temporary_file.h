@@ -22,9 +22,9 @@ public:
     // Makes the temporary file for `target`. The new file gets the
     // permissions of a regular file it replaces, else 0666 less the umask.
     // An existing directory or device at the target is refused, as is a
-    // regular file that writing in place would not be allowed to change.
-    // 0, or the errno-style reason (ENOTREGULAR for a device).
-    int Create(const std::string& target);
+    // regular file that writing in place would not be allowed to change or
+    // that the host keeps for itself (ReserveFile). Empty, or the reason.
+    std::string Create(const std::string& target);
     // The descriptor to write to; -1 when none.
     int Descriptor() const { return fd_; }
     // Closes the file and gives it the target's name; 0 or the reason (the
@@ -33,11 +33,8 @@ public:
     // Closes and removes the file; the target stays as it was.
     void Discard();
 
-    // The reason Create gives for a target that is neither a regular file
-    // nor a name a file may take over (a device).
-    static constexpr int ENOTREGULAR = -1;
-
 private:
+    std::string Prepare(const std::string& target);
     int CreateUnnamed(mode_t permissions);
     int CreateNamed(mode_t permissions);
     int LinkUnnamed();

@@ -15,8 +15,11 @@ namespace host::scene {
 namespace {
 
 constexpr std::size_t kReadChunkBytes = std::size_t{1} << 16;
+// A pipe's text is read up to this size; a larger one is refused rather than
+// read until memory runs out.
+constexpr std::size_t kMaxStreamBytes = std::size_t{1} << 30;
 
-// The rest of a stream of unknown size.
+// The rest of a stream of unknown size, up to kMaxStreamBytes.
 bool ReadStream(int file, std::string* text)
 {
     char chunk[kReadChunkBytes];
@@ -27,6 +30,10 @@ bool ReadStream(int file, std::string* text)
         if (got < 0) {
             if (errno == EINTR)
                 continue;
+            return false;
+        }
+        if (text->size() + static_cast<std::size_t>(got) > kMaxStreamBytes) {
+            errno = EFBIG;
             return false;
         }
         if (!WithoutThrowing([&] { text->append(chunk, static_cast<std::size_t>(got)); })) {
@@ -75,6 +82,12 @@ bool SceneFile::Open(const std::string& path, std::string* problem)
     if (ok && S_ISDIR(status.st_mode)) {
         errno = EISDIR;
         ok = false;
+    }
+    // A device (/dev/zero) or socket has no end to read to.
+    if (ok && !S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode) && !S_ISFIFO(status.st_mode)) {
+        close(file);
+        *problem = "not a regular file or a pipe";
+        return false;
     }
     // Read, not mapped: a mapped file that another program cuts short would
     // end this one with SIGBUS.

@@ -1,5 +1,5 @@
 // The bytes of a scene file, read to its end (a regular file in one read
-// of its size, anything else, such as a pipe, in chunks).
+// of its size, a pipe in chunks up to 1 GiB; a device is refused).
 #pragma once
 
 #include <cstddef>

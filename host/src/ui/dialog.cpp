@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "dialog_model.h"
+#include "display_text.h"
 #include "host_ui.h"
 
 namespace host {
@@ -456,16 +457,17 @@ LONG GeModalDialog::Message(const BaseContainer& msg, BaseContainer& result)
     return GeDialog::Message(msg, result);
 }
 
+// The record gets the text whole, the person a text short enough to read.
 void MessageDialog(const String& text)
 {
     if (host::EventListener* listener = host::GetEventListener())
         listener->OnMessage(text.Utf8());
-    host::GetHostUi().ShowMessage(text.Utf8());
+    host::GetHostUi().ShowMessage(host::ShortenedForDisplay(text.Utf8(), host::kShownMessageBytes));
 }
 
 void GePrint(const String& text)
 {
     if (host::EventListener* listener = host::GetEventListener())
         listener->OnConsole(text.Utf8());
-    host::GetHostUi().ShowConsole(text.Utf8());
+    host::GetHostUi().ShowConsole(host::ShortenedForDisplay(text.Utf8(), host::kShownMessageBytes));
 }
