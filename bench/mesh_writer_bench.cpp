@@ -124,7 +124,7 @@ void BM_FileLayerOnly(benchmark::State& state)
         for (long i = 0; i < vertexCount; ++i)
             for (const String& line : lines)
                 out.Write(line);
-        if (out.Finish() != WriteOutcome::written)
+        if (out.Finish(String("Grid")) != WriteOutcome::written)
             state.SkipWithError("the file was not written");
         vertices += vertexCount;
     }

@@ -8,6 +8,8 @@
 namespace {
 
 const char* const PREFERENCE_FILE = "preferences.txt";
+// The longest path the system takes, its terminating zero included (PATH_MAX).
+constexpr LONG MAX_PATH_BYTES = 4096;
 
 constexpr LONG NO_ID = 0;
 constexpr LONG DEFAULT_SIZE = 0;
@@ -81,6 +83,9 @@ void ExporterDialog::ReadPreference()
         return;
     String location;
     file->ReadString(&location);
+    // Longer than any path the system takes: no location, so it is forgotten.
+    if (location.GetCStringLen(STRINGENCODING_8BIT) >= MAX_PATH_BYTES)
+        location = String();
     exportParameters.converterPath.SetString(location);
     file->Close();
     BaseFile::Free(file);

@@ -195,7 +195,7 @@ void Umbrix::ExportAll(BaseDocument* doc)
     }
     const LONG count = CountExportable(doc);
     LONG exported = 0, position = 0;
-    for (BaseObject* object = doc->GetFirstObject(); object != nullptr; object = object->GetNext()) {
+    for (BaseObject* object = doc->GetFirstObject(); object != nullptr && !GeTestBreak(); object = object->GetNext()) {
         if (!IsExportable(object))
             continue;
         StatusSetText(ExportingObjectText(++position, count, object->GetName()));

@@ -305,5 +305,5 @@ WriteOutcome Umbrix::WriteMeshXMLFile(BaseObject* object, BaseDocument* doc, Fil
     writer.WriteSubmeshes(object);
     writer.WriteSkeletonLink(object);
     out.Write(MeshText().meshClose);
-    return out.Finish();
+    return out.Finish(object->GetName());
 }

@@ -113,3 +113,14 @@ String WeightAuditText(const String& objectName, const WeightAudit& audit)
            String(" of ") + LongToString(audit.vertices) + String(" vertices (") + groups + String("): it keeps the ") +
            LongToString(OGRE_WEIGHTS_PER_VERTEX) + String(" strongest weights of a vertex and scales them to sum to 1.");
 }
+
+String InterruptedText(const Filename& file)
+{
+    return Quoted("Export interrupted: \"", file.GetString(), "\" was not written.");
+}
+
+String NotFiniteText(const String& objectName, const Filename& file)
+{
+    return Quoted("Object \"", objectName, "\" gives a number that is infinite or not a number") +
+           Quoted(" (its points or bones are degenerate or too large): \"", file.GetString(), "\" was not written.");
+}

@@ -80,3 +80,8 @@ String NoScriptNameText(const Filename& foreign, const Filename& last);
 
 // An allocation stopped a file from being written.
 String NotEnoughMemoryText(const Filename& file);
+// The person asked to stop while a file was being written.
+String InterruptedText(const Filename& file);
+// A computed number of the object (a normal, a bone's rotation) is infinite
+// or NaN, which no reader of the file could take.
+String NotFiniteText(const String& objectName, const Filename& file);

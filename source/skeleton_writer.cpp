@@ -181,6 +181,8 @@ void SkeletonFileWriter::WriteTrack(LONG index)
     bool resting = false;
     Keyframe rest;
     for (LONG f = static_cast<LONG>(options_.startFrame); static_cast<Real>(f) <= options_.endFrame; ++f) {
+        if (GeTestBreak())
+            return;  // the file is given up when finished
         const Real frame = static_cast<Real>(f);
         const Matrix current = BoneMatrixAt(index, frame);
         if (current == last_ && frame != options_.startFrame) {
@@ -239,5 +241,5 @@ WriteOutcome Umbrix::WriteSkeletonXMLFile(BaseObject* object, BaseDocument* doc,
         MessageDialog(NotEnoughMemoryText(*name));
         out.MarkIncomplete();
     }
-    return out.Finish();
+    return out.Finish(object->GetName());
 }

@@ -27,6 +27,7 @@ bool XmlOutputFile::Open(const Filename& name)
         MessageDialog(NotEnoughMemoryText(name));
         return false;
     }
+    name_ = name;
     file_->Open(name, GE_WRITE, FILEDIALOG_ANY, GeGetByteOrder(), FILE_TYPE_C4DC, FILE_CREATOR_C4D1);
     return true;
 }
@@ -51,11 +52,16 @@ void XmlOutputFile::Flush()
     used_ = 0;
 }
 
-WriteOutcome XmlOutputFile::Finish()
+WriteOutcome XmlOutputFile::Finish(const String& objectName)
 {
     if (file_ == nullptr)
         return WriteOutcome::failed;
     Flush();
+    // The writer may have stopped anywhere once the person asked to stop.
+    if (file_->IsOk() && (GeTestBreak() || notFinite_)) {
+        MessageDialog(GeTestBreak() ? InterruptedText(name_) : NotFiniteText(objectName, name_));
+        complete_ = false;
+    }
     // A file that lacks part of its text must not replace an earlier whole
     // one: it is given up, and the target stays as it was.
     bool closed = false;

@@ -3,6 +3,7 @@
 // sticky failure that decides whether the file replaces its target.
 #pragma once
 
+#include <cmath>
 #include <cstring>
 
 #include "c4d.h"
@@ -61,7 +62,11 @@ public:
     void MarkIncomplete() { complete_ = false; }
 
     // Closes and releases the file: written when every line reached it.
-    WriteOutcome Finish();
+    // A file that was given a number that is infinite or NaN, or that is
+    // finished after the person asked to stop (GeTestBreak), is given up
+    // instead, and said naming `objectName` and the file, unless the
+    // host has already said why its file failed.
+    WriteOutcome Finish(const String& objectName);
 
 private:
     // As large as the host file's own buffer, so that full blocks pass
@@ -83,6 +88,8 @@ private:
     void Append(Real value)
     {
         MakeRoom(NUMBER_TEXT_CAPACITY);
+        if (!std::isfinite(value))
+            notFinite_ = true;
         used_ = static_cast<LONG>(realTexts_.Append(buffer_ + used_, value) - buffer_);
     }
     void MakeRoom(LONG bytes)
@@ -95,7 +102,9 @@ private:
     RealTextCache realTexts_;
     TextWriter writeText_;
     BaseFile* file_ = nullptr;
+    Filename name_;
     bool complete_ = true;
+    bool notFinite_ = false;
     LONG used_ = 0;
     char* buffer_ = nullptr;
 };

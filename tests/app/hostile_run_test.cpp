@@ -124,6 +124,40 @@ TEST(HostileRunTest, SignalInTheMiddleOfAMillionTriangleExportLeavesNothing)
     }
 }
 
+// A skinned triangle with a chain of `bones` bones, each turning over
+// `seconds` at 30 frames per second.
+std::string LongSkeletonScene(int bones, int seconds)
+{
+    std::string chain;
+    for (int i = bones - 1; i >= 0; --i) {
+        const std::string name = "B" + std::to_string(i);
+        chain = R"({"type":"bone","name":")" + name + R"(","position":[0,0,1],
+            "tags":[{"type":"restriction","names":["W"]}],
+            "tracks":{"rotation":[{"frame":0,"value":[0,0,0]},{"frame":)" + std::to_string(30 * seconds) +
+                R"(,"value":[0,0,3]}]})" + (chain.empty() ? "" : R"(,"children":[)" + chain + "]") + "}";
+    }
+    return R"({"fps":30,"length":)" + std::to_string(seconds) + R"(,"objects":[{"type":"polygon","name":"Body",
+        "points":[[0,0,0],[1,0,0],[0,1,0]],"polygons":[[0,1,2]],
+        "tags":[{"type":"vertexmap","name":"W","values":[1,1,1]}],"children":[)" + chain + "]}]}";
+}
+
+TEST(HostileRunTest, CtrlCStopsALongSkeletonAndKeepsTheFinishedMesh)
+{
+    TempDir scenes, output;
+    WriteFile(scenes / "long.json", LongSkeletonScene(20, 1000));  // 30 001 frames of 20 bones
+    constexpr unsigned long long kUnderWayBytes = 4 << 20;        // only the skeleton grows this large
+    BackgroundProgram program(UmbrixCommand({scenes / "long.json", "--all", "--no-convert", "-o", output.Path()}));
+    ASSERT_TRUE(program.WaitForFileOpenIn(output.Path(), kUnderWayBytes)) << program.Wait().err;
+    program.Signal(SIGINT);
+    BackgroundProgram::Ending ending = program.Wait();
+    EXPECT_EQ(ending.status, kInterruptedStatus) << ending.err;
+    const std::string skeleton = output / "Body.skeleton.xml";
+    EXPECT_TRUE(ending.out.find("Cannot write \"" + skeleton + "\": interrupted") != std::string::npos ||
+                ending.out.find("Export interrupted: \"" + skeleton + "\" was not written.") != std::string::npos)
+        << ending.out;
+    EXPECT_EQ(Entries(output.Path()), std::set<std::string>{"Body.mesh.xml"});
+}
+
 TEST(HostileRunTest, FileSizeLimitFailsTheWriteInsteadOfEndingTheProgram)
 {
     TempDir scenes, output;

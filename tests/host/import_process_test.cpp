@@ -187,6 +187,32 @@ TEST(ChildImport, AnimationBeyondTheSampleBoundIsRefusedBeforeSampling)
     EXPECT_NE(import.error.find("= 166 samples, beyond the limit of 165 samples"), std::string::npos) << import.error;
 }
 
+// A skin whose inverse bind matrix is all zeros: the bone's placement has
+// no finite number, and no such document reaches the host.
+TEST(ChildImport, DocumentWithoutFiniteNumbersIsRefused)
+{
+    TempDir folder;
+    const std::string path = folder / "zero_bind.gltf";
+    WriteFile(path, R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0,1]}],
+      "nodes":[{"name":"Body","mesh":0,"skin":0},{"name":"Joint"}],
+      "meshes":[{"primitives":[{"attributes":{"POSITION":0,"JOINTS_0":1,"WEIGHTS_0":2}}]}],
+      "skins":[{"joints":[1],"inverseBindMatrices":3}],
+      "buffers":[{"byteLength":160,"uri":"data:application/octet-stream;base64,)"
+                    "AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAAAAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAAAAAA"
+                    "AAAAAAAAAIA/AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
+                    "AAAAAAAAAAAAAA==" R"("}],
+      "bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":36},{"buffer":0,"byteOffset":36,"byteLength":12},
+                     {"buffer":0,"byteOffset":48,"byteLength":48},{"buffer":0,"byteOffset":96,"byteLength":64}],
+      "accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3","min":[0,0,0],"max":[1,1,0]},
+                   {"bufferView":1,"componentType":5121,"count":3,"type":"VEC4"},
+                   {"bufferView":2,"componentType":5126,"count":3,"type":"VEC4"},
+                   {"bufferView":3,"componentType":5126,"count":1,"type":"MAT4"}]})");
+    Import import = Load(path);
+    EXPECT_FALSE(import.document);
+    EXPECT_EQ(import.error.rfind(path + ": ", 0), 0u) << import.error;
+    EXPECT_NE(import.error.find("not finite"), std::string::npos) << import.error;
+}
+
 TEST(ChildImport, BreakRequestStopsTheImport)
 {
     const std::string path = AssimpTestModel("Collada/duck.dae");

@@ -1,7 +1,7 @@
 // Bad states of the world around an export: a target directory that is
 // missing, blocked by a file or read-only, a full disk, a converter that
 // cannot run, fails or hangs, and preference files that are empty,
-// truncated or huge. The export never crashes, reports what went wrong
+// truncated, huge or a FIFO. The export never crashes, reports what went wrong
 // and never loses or half-writes a file.
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -371,11 +371,18 @@ TEST(BadPreferenceTest, UnreadableLocationIsForgottenAndTheExportGoesOn)
         {"negative count", LongBytes(-5) + "abc"},
         {"count far beyond the file", LongBytes(0x7fffffff) + "/bin/true"},
         {"huge count, huge file", LongBytes(0x7ffffff0) + std::string(1 << 20, 'p')},
+        // Longer than any path the system takes (PATH_MAX is 4096).
+        {"a location of 4096 bytes", PreferenceOf("/" + std::string(4095, 'h'))},
+        {"a location of 16 MiB", PreferenceOf("/" + std::string(16 << 20, 'h'))},
+        {"a FIFO", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir home, out;
-        testing_support::WriteFile(home / "preferences.txt", c.content);
+        if (std::string(c.name) == "a FIFO")
+            ASSERT_EQ(mkfifo((home / "preferences.txt").c_str(), 0600), 0);  // no writer: reading it would block
+        else
+            testing_support::WriteFile(home / "preferences.txt", c.content);
         host::DocumentPtr document = host::MakeDemoDocument();
         ExportChoices choices;
         choices.exportAll = false;
@@ -387,21 +394,6 @@ TEST(BadPreferenceTest, UnreadableLocationIsForgottenAndTheExportGoesOn)
         EXPECT_EQ(testing_support::ExportProblems(out / "Body.mesh.xml", out / "Body.skeleton.xml"),
                   std::vector<std::string>{});
     }
-}
-
-TEST(BadPreferenceTest, HugeLocationIsReadAndFailsOnlyItsConversion)
-{
-    TempDir home, out;
-    // Longer than any path the system takes (PATH_MAX is 4096).
-    const std::string huge = "/" + std::string(16 << 10, 'h');
-    testing_support::WriteFile(home / "preferences.txt", PreferenceOf(huge));
-    host::DocumentPtr document = host::MakeDemoDocument();
-    ExportChoices choices;
-    choices.convert = true;
-    ExportRun run = reliability::RunExport(document.get(), out.Path(), choices, home.Path());
-    EXPECT_EQ(CountStarting(run.messages, CONVERSION_ERROR), 3u);
-    ASSERT_FALSE(run.messages.empty());
-    EXPECT_EQ(run.messages.back(), "2 objects successfully exported.");
 }
 
 }  // namespace
