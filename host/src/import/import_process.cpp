@@ -62,10 +62,13 @@ bool WriteAll(int fd, const char* data, std::size_t count)
     return true;
 }
 
-void LimitChild(const ImportOptions& options)
+void LimitChild(const ImportOptions& options, pid_t hostPid)
 {
-    // The child ends with the host, and dies of the signals a shell sends.
+    // The child ends with the host (which may have ended already), and dies
+    // of the signals a shell sends.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != hostPid)
+        _exit(kChildFailed);
     for (int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ})
         signal(number, SIG_DFL);
     struct rlimit stack {};
@@ -80,9 +83,9 @@ void LimitChild(const ImportOptions& options)
     }
 }
 
-[[noreturn]] void RunChild(const std::string& path, const ImportOptions& options, int answer)
+[[noreturn]] void RunChild(const std::string& path, const ImportOptions& options, int answer, pid_t hostPid)
 {
-    LimitChild(options);
+    LimitChild(options, hostPid);
     std::string error, notes, text;
     char kind = kRefusalAnswer;
     bool ok = WithoutThrowing([&] {
@@ -219,6 +222,7 @@ DocumentPtr ImportInChildProcess(const std::string& path, const ImportOptions& o
         *error = refused + std::strerror(errno);
         return nullptr;
     }
+    const pid_t hostPid = getpid();
     pid_t child = fork();
     if (child < 0) {
         *error = refused + std::strerror(errno);
@@ -228,7 +232,7 @@ DocumentPtr ImportInChildProcess(const std::string& path, const ImportOptions& o
     }
     if (child == 0) {
         close(answer[0]);
-        RunChild(path, options, answer[1]);
+        RunChild(path, options, answer[1], hostPid);
     }
     close(answer[1]);
     ChildRun run;
