@@ -1,6 +1,7 @@
 // The closing output of a run in which the host saw failures.
 #include "failure_report.h"
 
+#include "display_text.h"
 #include "json_text.h"
 #include "terminal_text.h"
 
@@ -14,7 +15,9 @@ constexpr const char* kPrefix = "umbrix: ";
 
 std::string FailureLine(const host::HostFailure& failure)
 {
-    std::string line = JsonString(failure.file) + ": " + SingleLine(failure.what);
+    // A file named after a huge object name is shown shortened.
+    const std::string file = host::ShortenedForDisplay(failure.file, host::kShownMessageBytes);
+    std::string line = JsonString(file) + ": " + SingleLine(failure.what);
     if (!failure.detail.empty())
         line += ": " + SingleLine(failure.detail);
     if (!failure.log.empty())
