@@ -1,6 +1,8 @@
 // The .skeleton.xml writer: the bones below an object with their bind
 // pose (their rest placement), their hierarchy and one animation sampled
 // frame by frame.
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "exporter.h"
@@ -83,6 +85,7 @@ private:
 
     BaseObject* Bone(LONG index);
     Matrix BoneMatrixAt(LONG index, Real frame);
+    void ShowProgress(LONG index, LONG frame) const;
     void WriteTrack(LONG index);
     void WriteKeyframe(const Keyframe& key, const Matrix& reference);
 
@@ -103,6 +106,17 @@ BaseObject* SkeletonFileWriter::Bone(LONG index)
 {
     skeleton_.ToIndex(index);
     return skeleton_.GetCurrentSkeletonElement()->GetBone();
+}
+
+// The status bar over every bone's frames, bone after bone.
+void SkeletonFileWriter::ShowProgress(LONG index, LONG frame) const
+{
+    // As WriteTrack counts them: from the start frame's whole part to the end frame.
+    const double first = static_cast<double>(static_cast<LONG>(options_.startFrame));
+    const double frames = std::max(1.0, std::floor(static_cast<double>(options_.endFrame)) - first + 1);
+    const double done = static_cast<double>(index) * frames + (static_cast<double>(frame) - first);
+    const double all = frames * static_cast<double>(skeleton_.GetSkeletonElementNumber());
+    StatusSetBar(all > 0 ? static_cast<LONG>(100 * done / all) : 0);
 }
 
 // Poses the whole object at `frame` and reads the bone's local matrix.
@@ -183,6 +197,7 @@ void SkeletonFileWriter::WriteTrack(LONG index)
     for (LONG f = static_cast<LONG>(options_.startFrame); static_cast<Real>(f) <= options_.endFrame; ++f) {
         if (GeTestBreak())
             return;  // the file is given up when finished
+        ShowProgress(index, f);
         const Real frame = static_cast<Real>(f);
         const Matrix current = BoneMatrixAt(index, frame);
         if (current == last_ && frame != options_.startFrame) {

@@ -1,11 +1,13 @@
 // The .skeleton.xml writer: bind pose (the bones' rest placement),
 // hierarchy, keyframe rules (a keyframe where the matrix changes, the ends
 // of rests, keyframes relative to the bind pose), start frames, escaping and
-// objects without bones.
+// objects without bones, and the status bar over the frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "export_checks.h"
 #include "exporter.h"
@@ -155,6 +157,28 @@ TEST_F(SkeletonWriterTest, BoneMovingOnEveryFrameGetsAKeyframePerFrame)
         EXPECT_NEAR(keys[f].time, f / 30.0, TOLERANCE) << f;
         EXPECT_NEAR(keys[f].ty, f / 10.0, TOLERANCE) << f;
     }
+}
+
+// Records the status bar's steps.
+class StatusUi : public testing_support::ScriptedUi {
+public:
+    std::vector<LONG> bars;
+    void Status(const std::string&, LONG percent) override { bars.push_back(percent); }
+};
+
+TEST_F(SkeletonWriterTest, StatusBarRisesOverEveryBonesFrames)
+{
+    StatusUi status;
+    StatusClear();  // whatever an earlier test left
+    status.bars.clear();
+    Export(BodyWith(R"({"type": "bone", "name": "Root", "children": [{"type": "bone", "name": "Tip"}]})"));
+    ASSERT_EQ(outcome, WriteOutcome::written);
+    // 2 bones of 31 frames: one step per percent reached, the last frame at 61 of 62.
+    ASSERT_FALSE(status.bars.empty());
+    EXPECT_EQ(status.bars.front(), 0);
+    EXPECT_EQ(status.bars.back(), 98);
+    EXPECT_TRUE(std::is_sorted(status.bars.begin(), status.bars.end()));
+    EXPECT_EQ(std::adjacent_find(status.bars.begin(), status.bars.end()), status.bars.end());
 }
 
 TEST_F(SkeletonWriterTest, RestsEndWithAKeyframeBeforeTheNextChangeAndAtTheEnd)
