@@ -212,7 +212,8 @@ const char* UsageText()
            "     could not write, or a converter that could not start, failed, was\n"
            "     stopped by the time limit or wrote nothing; standard error then lists\n"
            "     each failure in one line: the file, what failed, the converter's own\n"
-           "     error line and where its log was kept\n";
+           "     error line and where its log was kept\n"
+           "  130  interrupted by Ctrl-C; the files finished before it are whole\n";
 }
 
 }  // namespace app

@@ -3,6 +3,8 @@
 // or a file-size limit fails the write instead of ending the program.
 #pragma once
 
+#include <sys/types.h>
+
 namespace host {
 
 // Installs the host program's handling for the whole run:
@@ -10,7 +12,8 @@ namespace host {
 //   command stops at its next check, files being written fail as
 //   interrupted; a second SIGINT ends the program as SIGTERM does;
 // - SIGTERM and SIGHUP remove the named temporary files of the writes in
-//   progress and end the program by the same signal;
+//   progress, end the launched program's group and end the program by the
+//   same signal;
 // - SIGPIPE and SIGXFSZ are ignored: the write fails with EPIPE or EFBIG
 //   and is reported like any other failed write.
 void InstallSignalHandling();
@@ -19,5 +22,9 @@ void InstallSignalHandling();
 bool BreakRequested();
 void RequestBreak();
 void ClearBreak();
+
+// The process group of the program the launcher runs (0: none), which a
+// termination of the host ends with it.
+void NoteRunningGroup(pid_t group);
 
 }  // namespace host

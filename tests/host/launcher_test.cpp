@@ -7,6 +7,8 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +19,7 @@
 #include "fault_injection.h"
 #include "host_ui.h"
 #include "launcher.h"
+#include "signal_handling.h"
 #include "test_support.h"
 
 namespace {
@@ -346,6 +349,65 @@ TEST_F(LauncherTest, ProgressWhileRunningAndOnceAtTheEnd)
     EXPECT_LE(ui.steps.size(), 10u);
     EXPECT_TRUE(ui.steps.back());
     EXPECT_EQ(std::count(ui.steps.begin(), ui.steps.end(), true), 1);
+}
+
+// Waits until the process has gone (or is a zombie nobody reaps yet);
+// false when it still runs after ten seconds.
+bool Gone(pid_t pid)
+{
+    for (int i = 0; i < 1000; ++i) {
+        std::string state = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+        if (state.empty() || state.find(") Z ") != std::string::npos)
+            return true;
+        usleep(10000);
+    }
+    return false;
+}
+
+TEST_F(LauncherTest, ABreakRequestStopsTheProgram)
+{
+    WriteFile(dir / "model.mesh", "earlier binary");
+    const std::string pidFile = dir / "program.pid";
+    std::string waits = WriteScript(dir, "waits", "echo $$ > \"" + pidFile + "\"\nexec sleep 30\n");
+    host::RequestBreak();
+    EXPECT_FALSE(Run(waits, model));
+    host::ClearBreak();
+    EXPECT_EQ(OnlyFailure().what, "waits was stopped: the person asked to stop");
+    EXPECT_EQ(ReadFile(dir / "model.mesh"), "earlier binary");
+    if (FileExists(pidFile)) {  // it may have been stopped before it got so far
+        EXPECT_TRUE(Gone(static_cast<pid_t>(std::stol(ReadFile(pidFile)))));
+    }
+}
+
+// The host ends by a signal while a program runs: the program ends too, and
+// it had the signals the host ignores at their usual action.
+TEST_F(LauncherTest, TheProgramEndsWithTheHostAndKeepsTheUsualSignals)
+{
+    const std::string pidFile = dir / "program.pid";
+    std::string waits = WriteScript(dir, "waits",
+                                    "grep SigIgn /proc/$$/status > \"" + pidFile + ".ignored\"\n"
+                                    "echo $$ > \"" + pidFile + ".tmp\"\nmv \"" + pidFile + ".tmp\" \"" + pidFile +
+                                        "\"\nexec sleep 30\n");
+    pid_t hostProcess = fork();
+    ASSERT_GE(hostProcess, 0);
+    if (hostProcess == 0) {
+        host::InstallSignalHandling();
+        GeExecuteProgram(NameOf(waits), NameOf(model));
+        _exit(0);
+    }
+    int status = 0;
+    while (!FileExists(pidFile) && waitpid(hostProcess, &status, WNOHANG) == 0)
+        usleep(1000);
+    ASSERT_TRUE(FileExists(pidFile));
+    const pid_t program = static_cast<pid_t>(std::stol(ReadFile(pidFile)));
+    kill(hostProcess, SIGTERM);
+    ASSERT_EQ(waitpid(hostProcess, &status, 0), hostProcess);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    EXPECT_TRUE(Gone(program));
+    const std::string ignored = ReadFile(pidFile + ".ignored");  // "SigIgn:\t<hex mask>"
+    const unsigned long long mask = std::stoull(ignored.substr(ignored.find_first_of("0123456789abcdef")), nullptr, 16);
+    EXPECT_EQ(mask & (1ULL << (SIGPIPE - 1)), 0u) << ignored;
+    EXPECT_EQ(mask & (1ULL << (SIGXFSZ - 1)), 0u) << ignored;
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "signal_handling.h"
+
 extern char** environ;
 
 namespace host {
@@ -70,7 +72,13 @@ bool Spawn(const ProcessRequest& request, int outputFd, pid_t* pid, std::string*
         posix_spawn_file_actions_addchdir_np(&actions, request.folder.c_str());
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    // The signals the host ignores are the program's to meet as usual.
+    sigset_t usual;
+    sigemptyset(&usual);
+    sigaddset(&usual, SIGPIPE);
+    sigaddset(&usual, SIGXFSZ);
+    posix_spawnattr_setsigdefault(&attributes, &usual);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
     posix_spawnattr_setpgroup(&attributes, 0);
 
     std::string program = request.program, argument = AsPathArgument(request.argument);
@@ -80,6 +88,8 @@ bool Spawn(const ProcessRequest& request, int outputFd, pid_t* pid, std::string*
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0)
         *failure = std::strerror(error);
+    else
+        NoteRunningGroup(*pid);
     return error == 0;
 }
 
@@ -87,6 +97,7 @@ bool Spawn(const ProcessRequest& request, int outputFd, pid_t* pid, std::string*
 void EndGroupAndReap(pid_t pid, ProcessOutcome& outcome)
 {
     kill(-pid, SIGKILL);
+    NoteRunningGroup(0);
     int status = 0;
     pid_t done;
     while ((done = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
@@ -129,6 +140,10 @@ void Wait(pid_t pid, int outputFd, const ProcessRequest& request, const OutputSi
         }
         if (HasExited(pid, outcome))
             break;
+        if (BreakRequested()) {
+            outcome.interrupted = true;
+            break;
+        }
         double seconds = SecondsSince(start);
         if (request.timeLimitSeconds > 0 && seconds >= request.timeLimitSeconds) {
             outcome.timedOut = true;
@@ -169,6 +184,8 @@ std::string DescribeFailure(const ProcessOutcome& outcome, double timeLimitSecon
 {
     if (!outcome.started)
         return "could not start: " + outcome.failure;
+    if (outcome.interrupted)
+        return "was stopped: the person asked to stop";
     if (outcome.timedOut) {
         char limit[32];
         std::snprintf(limit, sizeof limit, "%g", timeLimitSeconds);

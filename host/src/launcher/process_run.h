@@ -19,6 +19,7 @@ struct ProcessOutcome {
     bool started = false;
     bool reaped = false;    // its exit status was collected
     bool timedOut = false;  // stopped after the time limit
+    bool interrupted = false;  // stopped as the person asked to stop (GeTestBreak)
     int status = 0;         // as waitpid gives it
     std::string failure;    // why it could not be started or waited for
 };

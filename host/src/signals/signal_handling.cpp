@@ -1,8 +1,8 @@
 // The host program's signal handlers. They use only async-signal-safe
-// calls: an atomic flag, unlinkat, sigaction and raise.
+// calls: atomics, unlinkat, kill, sigaction and raise.
 #include <signal.h>
 
-#include <cstring>
+#include <atomic>
 
 #include "files/temporary_file.h"
 #include "signal_handling.h"
@@ -10,11 +10,16 @@
 namespace host {
 namespace {
 
+std::atomic<pid_t> runningGroup{0};
+static_assert(std::atomic<pid_t>::is_always_lock_free, "read by a signal handler");
+
 // Ends the program by `number` as if it had not been caught, once the
-// temporary files of the writes in progress are gone.
+// temporary files of the writes in progress and the launched program are gone.
 void Terminate(int number)
 {
     RemoveTemporaryFilesNow();
+    if (pid_t group = runningGroup.load(); group > 0)
+        kill(-group, SIGKILL);
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
@@ -42,6 +47,11 @@ void Handle(int number, void (*handler)(int))
 }
 
 }  // namespace
+
+void NoteRunningGroup(pid_t group)
+{
+    runningGroup.store(group);
+}
 
 void InstallSignalHandling()
 {
