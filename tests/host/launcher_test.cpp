@@ -379,8 +379,9 @@ TEST_F(LauncherTest, ABreakRequestStopsTheProgram)
     }
 }
 
-// The host ends by a signal while a program runs: the program ends too, and
-// it had the signals the host ignores at their usual action.
+// The host ends by a signal while a program runs: the program ends too, its
+// scratch folder goes, and it had the signals the host ignores at their
+// usual action.
 TEST_F(LauncherTest, TheProgramEndsWithTheHostAndKeepsTheUsualSignals)
 {
     const std::string pidFile = dir / "program.pid";
@@ -404,6 +405,7 @@ TEST_F(LauncherTest, TheProgramEndsWithTheHostAndKeepsTheUsualSignals)
     ASSERT_EQ(waitpid(hostProcess, &status, 0), hostProcess);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
     EXPECT_TRUE(Gone(program));
+    EXPECT_EQ(scratch.Kept(), std::vector<std::string>{});
     const std::string ignored = ReadFile(pidFile + ".ignored");  // "SigIgn:\t<hex mask>"
     const unsigned long long mask = std::stoull(ignored.substr(ignored.find_first_of("0123456789abcdef")), nullptr, 16);
     EXPECT_EQ(mask & (1ULL << (SIGPIPE - 1)), 0u) << ignored;

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "signal_handling.h"
+
 namespace host {
 namespace {
 
@@ -123,6 +125,7 @@ bool CopyInPlace(const std::string& source, const std::string& folder, const std
 
 ScratchFolder::~ScratchFolder()
 {
+    NoteScratchFolder("");
     if (path_.empty() || keep_)
         return;
     std::error_code ignored;
@@ -138,6 +141,7 @@ bool ScratchFolder::Prepare(const std::string& file, std::string* error)
         return false;
     }
     path_ = pattern;
+    NoteScratchFolder(path_);
     inputName_ = BaseName(file);
     int from = open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (from < 0) {
