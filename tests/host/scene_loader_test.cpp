@@ -87,6 +87,9 @@ const BrokenScene kBrokenScenes[] = {
     {"fps beyond 32 bits", R"({"fps": 4294967296})", "fps: the integer 4294967296 is out of the 32-bit range"},
     {"negative length", R"({"length": -1})", "length: length must not be negative, found -1"},
     {"last frame beyond 32 bits", R"({"fps": 1000000, "length": 1000000})", "length: the last frame"},
+    {"length and last frame", R"({"length": 1, "lastFrame": 30})", "lastFrame: \"lastFrame\" excludes \"length\""},
+    {"negative last frame", R"({"lastFrame": -1})", "lastFrame: lastFrame must not be negative, found -1"},
+    {"last frame as a fraction", R"({"lastFrame": 1.5})", "lastFrame: must be an integer"},
     {"unknown material field", R"({"materials": [{"nam": "Steel"}]})", "materials[0].nam: unknown field"},
     {"material name not a string", R"({"materials": [{"name": 3}]})", "materials[0].name: must be a string, found a number"},
     {"colour of two components", R"({"materials": [{"color": [1, 0]}]})",
@@ -315,6 +318,15 @@ const char* const kFullScene = R"({
   ],
   "length": 2.5, "fps": 24
 })";
+
+TEST(SceneLoader, LastFrameGivesTheLengthInFrames)
+{
+    host::DocumentPtr document = testing_support::SceneFromJson(R"({"fps": 25, "lastFrame": 166})");
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->GetMaxTime().GetNumerator(), 166);
+    EXPECT_EQ(document->GetMaxTime().GetDenominator(), 25);
+    EXPECT_EQ(document->GetMaxTime().GetFrame(25), 166);
+}
 
 TEST(SceneLoader, EveryFieldArrivesInTheDocument)
 {

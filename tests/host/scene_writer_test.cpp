@@ -99,7 +99,7 @@ TEST(SceneWriter, RestPlacementApartFromTheTracksReadsBackTheSame)
 {
     BaseDocument document;
     document.SetFps(25);
-    document.SetMaxTime(BaseTime(0.4f));
+    document.SetMaxTime(BaseTime(10, 25));  // in frames, as the importer sets it
     const struct {
         const char* what;
         bool rotationTrack;

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "files/document_path.h"
 #include "scene_file.h"
@@ -40,19 +41,30 @@ public:
     {
         LONG fps = 30;
         double length = 0;
+        std::optional<LONG> lastFrame;
+        bool hasLength = false;
         bool ok = reader_.ForEachField(root, kDocumentFields, [&](std::size_t field, json::value& value) {
             switch (field) {
             case documentFps: return ReadFps(value, &fps);
-            case documentLength: return ReadLength(value, &length);
+            case documentLength:
+                hasLength = true;
+                return ReadLength(value, &length);
+            case documentLastFrame: return ReadLastFrame(value, &lastFrame);
             case documentMaterials: return ReadMaterials(value);
             case documentTakes: return ReadTakes(reader_, value, document_);
             default: return ReadObjects(value, nullptr, 0);
             }
         });
-        if (!ok || !CheckLastFrame(fps, length) || !LinkMaterials())
+        if (ok && hasLength && lastFrame) {
+            PathScope scope(reader_.Path(), kDocumentFields[documentLastFrame]);
+            return reader_.Fail("\"lastFrame\" excludes \"length\"");
+        }
+        if (!ok || (!lastFrame && !CheckLastFrame(fps, length)) || !LinkMaterials())
             return false;
         document_->SetFps(fps);
-        document_->SetMaxTime(BaseTime(static_cast<Real>(length), 1));
+        // The length in frames is the time lastFrame / fps, as the host holds it.
+        document_->SetMaxTime(lastFrame ? BaseTime(static_cast<Real>(*lastFrame), static_cast<Real>(fps))
+                                        : BaseTime(static_cast<Real>(length), 1));
         return true;
     }
 
@@ -69,6 +81,17 @@ private:
         if (!reader_.ReadReal(value, length))
             return false;
         return *length >= 0 || reader_.Fail("length must not be negative, found " + NumberText(*length));
+    }
+
+    bool ReadLastFrame(json::value& value, std::optional<LONG>* lastFrame)
+    {
+        LONG frame = 0;
+        if (!reader_.ReadLong(value, &frame))
+            return false;
+        if (frame < 0)
+            return reader_.Fail("lastFrame must not be negative, found " + std::to_string(frame));
+        *lastFrame = frame;
+        return true;
     }
 
     // The last frame, floor(length × fps), must be a 32-bit frame number.

@@ -37,8 +37,10 @@ constexpr std::array<TypeName, 6> kTagTypes = {{
     {"phong", Tphong},
     {"normal", Tnormal},
 }};
-constexpr std::array<std::string_view, 5> kDocumentFields = {"fps", "length", "materials", "objects", "takes"};
-enum DocumentField { documentFps, documentLength, documentMaterials, documentObjects, documentTakes };
+
+constexpr std::array<std::string_view, 6> kDocumentFields = {"fps", "length", "lastFrame", "materials", "objects",
+                                                             "takes"};
+enum DocumentField { documentFps, documentLength, documentLastFrame, documentMaterials, documentObjects, documentTakes };
 
 constexpr std::array<std::string_view, 3> kTakeFields = {"name", "first", "last"};
 enum TakeField { takeName, takeFirst, takeLast };

@@ -33,6 +33,8 @@ using namespace scene;
 constexpr std::size_t kNumberTextBytes = 64;
 constexpr const char* kReplacementCharacter = "\xEF\xBF\xBD";  // U+FFFD
 constexpr unsigned char kFirstPrintable = 0x20;
+// The largest float that is a 32-bit frame number.
+constexpr LONG kLargestFrame = 2147483520;
 
 // The byte count of the UTF-8 character a lead byte starts (0: none).
 std::size_t CharacterLength(unsigned char lead)
@@ -68,13 +70,7 @@ private:
         BeginObject();
         Key(kDocumentFields[documentFps]);
         Integer(document.GetFps());
-        Key(kDocumentFields[documentLength]);
-        const BaseTime length = document.GetMaxTime();
-        // The reader's length has the denominator 1; any other is written as its value.
-        if (length.GetDenominator() == 1)
-            Float(length.GetNumerator());
-        else
-            Float(length.Get());
+        WriteLength(document);
         if (document.GetFirstMaterial() != nullptr) {
             Key(kDocumentFields[documentMaterials]);
             BeginArray();
@@ -109,6 +105,22 @@ private:
         Key(kTakeFields[takeLast]);
         Integer(take.GetLastFrame());
         EndObject();
+    }
+
+    // The time as the reader holds it: in seconds over 1, or in whole frames
+    // over the frame rate; any other is written as its value in seconds.
+    void WriteLength(const BaseDocument& document)
+    {
+        const BaseTime length = document.GetMaxTime();
+        const Real frames = length.GetNumerator();
+        if (length.GetDenominator() == static_cast<Real>(document.GetFps()) && length.GetDenominator() != 1 &&
+            frames >= 0 && frames == std::trunc(frames) && frames <= static_cast<Real>(kLargestFrame)) {
+            Key(kDocumentFields[documentLastFrame]);
+            Integer(static_cast<LONG>(frames));
+            return;
+        }
+        Key(kDocumentFields[documentLength]);
+        Float(length.GetDenominator() == 1 ? length.GetNumerator() : length.Get());
     }
 
     void WriteMaterial(const BaseMaterial& material)
