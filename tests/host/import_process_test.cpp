@@ -78,7 +78,8 @@ TEST_P(ChildImport, GivesTheImportersDocumentBitForBit)
 INSTANTIATE_TEST_SUITE_P(Models, ChildImport,
                          testing::Values("glTF2/simple_skin/simple_skin.gltf", "X/anim_test.x", "FBX/huesitos.fbx",
                                          "Collada/duck.dae", "OBJ/spider.obj", "Collada/cube_with_2UVs.DAE",
-                                         "3DS/RotatingCube.3DS", "MD5/SimpleCube.md5mesh"),
+                                         "3DS/RotatingCube.3DS", "MD5/SimpleCube.md5mesh",
+                                         "glTF2/BoxTextured-glTF/BoxTextured.gltf"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              std::string name;
                              for (const char* c = info.param; *c; ++c)

@@ -44,10 +44,15 @@ TEST(SceneWriter, DemoAndSceneFilesReadBackTheSame)
     ASSERT_TRUE(demo);
     ExpectRoundTrip(*demo);
 
-    // Every field of the format: static components with tracks of both
-    // rotation kinds, a whole matrix, tags of every kind, unset names.
+    // Every field of the format: materials, takes, static components with
+    // tracks of both rotation kinds, a whole matrix, tags of every kind,
+    // unset names.
     host::DocumentPtr scene = testing_support::SceneFromJson(R"({
-      "fps": 24, "length": 1.5, "materials": [{"name": "Skin"}, {"name": "Skin"}],
+      "fps": 24, "length": 1.5,
+      "materials": [{"name": "Skin"}, {"name": "Skin", "color": [0.1, 0.2, 0.3], "brightness": 0.5},
+                    {"name": "Glass", "texture": "glass.png", "mix": "multiply", "transparency": 0.25,
+                     "specular": {"color": [1, 0.5, 0], "width": 0.2, "height": 2}},
+                    {"name": "Dull", "specular": {"height": 0.1}}],
       "takes": [{"name": "Walk", "first": 0, "last": 20}, {"first": -5, "last": 100}, {"name": "Walk", "first": 3, "last": 3}],
       "objects": [
         {"type": "polygon", "name": "Quad \"q\"\n", "position": [0.1, -0.0, 3e-39], "rotation": [0.3, 0.2, 0.1],

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "c4d_material.h"
 #include "c4d_object.h"
 #include "c4d_tag.h"
 
@@ -21,6 +22,36 @@ bool SameMatrix(const Matrix& a, const Matrix& b)
            SameBits(&a.v2, &b.v2, sizeof(Vector)) && SameBits(&a.v3, &b.v3, sizeof(Vector));
 }
 
+// The standard material's settings as the scene format gives them, and the
+// colour channel's texture.
+bool SameMaterial(const BaseMaterial& a, const BaseMaterial& b)
+{
+    if (a.GetType() != b.GetType())
+        return false;
+    const BaseContainer& sa = *a.GetDataInstance();
+    const BaseContainer& sb = *b.GetDataInstance();
+    for (LONG id : {MATERIAL_COLOR_COLOR, MATERIAL_TRANSPARENCY_COLOR, MATERIAL_SPECULARCOLOR_COLOR}) {
+        const Vector va = sa.GetVector(id), vb = sb.GetVector(id);
+        if (!SameBits(&va, &vb, sizeof va))
+            return false;
+    }
+    for (LONG id : {MATERIAL_COLOR_BRIGHTNESS, MATERIAL_TRANSPARENCY_BRIGHTNESS, MATERIAL_SPECULAR_WIDTH,
+                    MATERIAL_SPECULAR_HEIGHT, MATERIAL_SPECULARCOLOR_BRIGHTNESS}) {
+        const Real ra = sa.GetReal(id), rb = sb.GetReal(id);
+        if (!SameBits(&ra, &rb, sizeof ra))
+            return false;
+    }
+    for (LONG id : {MATERIAL_COLOR_TEXTUREMIXING, MATERIAL_USE_TRANSPARENCY, MATERIAL_USE_SPECULAR,
+                    MATERIAL_USE_SPECULARCOLOR})
+        if (sa.GetLong(id) != sb.GetLong(id))
+            return false;
+    auto texture = [](const BaseMaterial& material) {
+        BaseChannel* color = const_cast<BaseMaterial&>(material).GetChannel(CHANNEL_COLOR);
+        return color != nullptr ? color->GetData().GetString(BASECHANNEL_TEXTURE) : String();
+    };
+    return texture(a) == texture(b);
+}
+
 class Comparer {
 public:
     Comparer(BaseDocument& expected, BaseDocument& actual) : expected_(expected), actual_(actual) {}
@@ -35,7 +66,7 @@ public:
         const BaseMaterial* ma = expected_.GetFirstMaterial();
         const BaseMaterial* mb = actual_.GetFirstMaterial();
         for (; ma && mb; ma = ma->GetNext(), mb = mb->GetNext())
-            if (ma->GetName() != mb->GetName())
+            if (ma->GetName() != mb->GetName() || !SameMaterial(*ma, *mb))
                 return "materials: " + ma->GetName().Utf8();
         if (ma || mb)
             return "materials: count";

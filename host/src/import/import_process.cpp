@@ -1,8 +1,11 @@
 // The child process of an import and the host's side of it. The child
 // writes one answer to a pipe and exits: a kind byte ('D' a document,
-// 'E' a refusal), the notes' length (8 bytes, little-endian) and the notes,
-// then to the end the scene text or the refusal. The host reads it while
-// watching the time limit and the break request.
+// 'E' a refusal), the notes and the folder the document keeps for the
+// images it wrote out (each as an 8-byte little-endian length and the
+// bytes), then to the end the scene text or the refusal. The host reads it
+// while watching the time limit and the break request; the document it
+// reads from the text takes over the kept folder and has the model's
+// folder as its own, as the importer gives it.
 #include "import_process.h"
 
 #include <fcntl.h>
@@ -19,6 +22,8 @@
 #include <cstring>
 
 #include "assimp_importer.h"
+#include "files/document_path.h"
+#include "files/kept_folder.h"
 #include "objects/no_throw.h"
 #include "scene_writer.h"
 #include "signal_handling.h"
@@ -83,30 +88,51 @@ void LimitChild(const ImportOptions& options, pid_t hostPid)
     }
 }
 
+// One answer of the child, as sent and as read.
+struct Answer {
+    char kind = kRefusalAnswer;
+    std::string notes;
+    std::string keptFolder;
+    std::string payload;  // the scene text or the refusal
+};
+
+void AppendField(std::string* header, const std::string& field)
+{
+    for (std::size_t i = 0; i < kLengthBytes; ++i)
+        *header += static_cast<char>(static_cast<std::uint64_t>(field.size()) >> (8 * i));
+    *header += field;
+}
+
 [[noreturn]] void RunChild(const std::string& path, const ImportOptions& options, int answer, pid_t hostPid)
 {
     LimitChild(options, hostPid);
-    std::string error, notes, text;
-    char kind = kRefusalAnswer;
+    Answer sent;
+    std::string error, header;
     bool ok = WithoutThrowing([&] {
-        DocumentPtr document = ImportWithAssimp(path, options, &error, &notes);
-        if (document && WriteSceneText(*document, &text, &error))
-            kind = kDocumentAnswer;
-        else if (document)
+        DocumentPtr document = ImportWithAssimp(path, options, &error, &sent.notes);
+        if (document && WriteSceneText(*document, &sent.payload, &error)) {
+            sent.kind = kDocumentAnswer;
+            // The host's document keeps the images; this one must not take them along.
+            sent.keptFolder = document->GetKeptFolder();
+            document->KeepFolder("");
+        } else if (document) {
             error = path + ": " + error;
+        }
+        if (sent.kind == kRefusalAnswer)
+            sent.payload = error;
+        header = std::string(1, sent.kind);
+        AppendField(&header, sent.notes);
+        AppendField(&header, sent.keptFolder);
     });
     if (!ok) {
-        kind = kRefusalAnswer;
-        error = path + ": out of memory";
+        header = std::string(1, kRefusalAnswer);
+        AppendField(&header, "");
+        AppendField(&header, "");
+        sent.payload = path + ": out of memory";
     }
-    const std::string& payload = kind == kDocumentAnswer ? text : error;
-    char header[1 + kLengthBytes];
-    header[0] = kind;
-    for (std::size_t i = 0; i < kLengthBytes; ++i)
-        header[1 + i] = static_cast<char>(static_cast<std::uint64_t>(notes.size()) >> (8 * i));
-    bool sent = WriteAll(answer, header, sizeof header) && WriteAll(answer, notes.data(), notes.size()) &&
-                WriteAll(answer, payload.data(), payload.size());
-    _exit(sent ? 0 : kChildFailed);
+    const bool whole =
+        WriteAll(answer, header.data(), header.size()) && WriteAll(answer, sent.payload.data(), sent.payload.size());
+    _exit(whole ? 0 : kChildFailed);
 }
 
 // What the host saw of the child.
@@ -181,23 +207,34 @@ std::string ChildFailure(const ChildRun& run, double seconds)
     return "";
 }
 
-// Splits the answer into its kind, notes and payload (the answer's own
-// bytes, moved); false when it is cut short.
-bool ParseAnswer(std::string& answer, char* kind, std::string* notes, std::string* payload)
+// The length-prefixed field at `*at` of `bytes`; false when it is cut short.
+bool TakeField(const std::string& bytes, std::size_t* at, std::string* field)
 {
-    if (answer.size() < 1 + kLengthBytes)
+    if (bytes.size() - *at < kLengthBytes)
         return false;
     std::uint64_t length = 0;
     for (std::size_t i = 0; i < kLengthBytes; ++i)
-        length |= static_cast<std::uint64_t>(static_cast<unsigned char>(answer[1 + i])) << (8 * i);
-    if (length > answer.size() - 1 - kLengthBytes)
+        length |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[*at + i])) << (8 * i);
+    *at += kLengthBytes;
+    if (length > bytes.size() - *at)
         return false;
-    *kind = answer[0];
-    if (*kind != kDocumentAnswer && *kind != kRefusalAnswer)
+    *field = bytes.substr(*at, length);
+    *at += length;
+    return true;
+}
+
+// Splits the child's bytes into its answer (the payload takes the bytes
+// themselves, moved); false when they are cut short.
+bool ParseAnswer(std::string& bytes, Answer* answer)
+{
+    if (bytes.empty() || (bytes[0] != kDocumentAnswer && bytes[0] != kRefusalAnswer))
         return false;
-    *notes = answer.substr(1 + kLengthBytes, length);
-    answer.erase(0, 1 + kLengthBytes + length);
-    *payload = std::move(answer);
+    answer->kind = bytes[0];
+    std::size_t at = 1;
+    if (!TakeField(bytes, &at, &answer->notes) || !TakeField(bytes, &at, &answer->keptFolder))
+        return false;
+    bytes.erase(0, at);
+    answer->payload = std::move(bytes);
     return true;
 }
 
@@ -243,19 +280,27 @@ DocumentPtr ImportInChildProcess(const std::string& path, const ImportOptions& o
         return nullptr;
     }
     std::string failure = ChildFailure(run, options.timeLimitSeconds);
-    char kind = 0;
-    std::string payload;
-    if (failure.empty() && !ParseAnswer(run.answer, &kind, notes, &payload))
+    Answer given;
+    if (failure.empty() && !ParseAnswer(run.answer, &given))
         failure = "the importer's answer was cut short";
     if (!failure.empty()) {
         *error = refused + failure;
         return nullptr;
     }
-    if (kind == kRefusalAnswer) {
-        *error = std::move(payload);
+    *notes = std::move(given.notes);
+    if (given.kind == kRefusalAnswer) {
+        *error = std::move(given.payload);
         return nullptr;
     }
-    return LoadSceneText(payload, path, error);
+    DocumentPtr document = LoadSceneText(given.payload, path, error);
+    if (!document) {
+        if (!given.keptFolder.empty())
+            RemoveKeptFolder(given.keptFolder);
+        return nullptr;
+    }
+    document->SetDocumentPath(DocumentPathOf(path));
+    document->KeepFolder(std::move(given.keptFolder));
+    return document;
 }
 
 }  // namespace host

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "c4d_material.h"
 #include "c4d_object.h"
 #include "c4d_tag.h"
 #include "object_animation.h"
@@ -129,7 +130,51 @@ private:
         BeginObject();
         Key(kMaterialFields[materialName]);
         Text(material.GetName().Utf8());
+        if (material.GetType() == Mmaterial)
+            WriteStandardMaterial(material);
         EndObject();
+    }
+
+    // The settings the format gives a standard material: the colour channel
+    // (a mix of another kind than normal or multiply has no name there),
+    // the transparency and the highlight.
+    void WriteStandardMaterial(const BaseMaterial& material)
+    {
+        const BaseContainer& settings = *material.GetDataInstance();
+        Key(kMaterialFields[materialColor]);
+        Floats(settings.GetVector(MATERIAL_COLOR_COLOR));
+        Key(kMaterialFields[materialBrightness]);
+        Float(settings.GetReal(MATERIAL_COLOR_BRIGHTNESS));
+        // The channel is handed out by a non-const call, though reading it changes nothing.
+        BaseChannel* color = const_cast<BaseMaterial&>(material).GetChannel(CHANNEL_COLOR);
+        const String texture = color != nullptr ? color->GetData().GetString(BASECHANNEL_TEXTURE) : String();
+        if (texture.Content()) {
+            Key(kMaterialFields[materialTexture]);
+            Text(texture.Utf8());
+            const LONG mix = settings.GetLong(MATERIAL_COLOR_TEXTUREMIXING);
+            for (const TypeName& known : kMixModes)
+                if (known.type == mix) {
+                    Key(kMaterialFields[materialMix]);
+                    Text(known.name);
+                }
+        }
+        if (settings.GetBool(MATERIAL_USE_TRANSPARENCY)) {
+            Key(kMaterialFields[materialTransparency]);
+            Float(settings.GetReal(MATERIAL_TRANSPARENCY_BRIGHTNESS));
+        }
+        if (settings.GetBool(MATERIAL_USE_SPECULAR)) {
+            Key(kMaterialFields[materialSpecular]);
+            BeginObject();
+            if (settings.GetBool(MATERIAL_USE_SPECULARCOLOR)) {
+                Key(kSpecularFields[specularColor]);
+                Floats(settings.GetVector(MATERIAL_SPECULARCOLOR_COLOR));
+            }
+            Key(kSpecularFields[specularWidth]);
+            Float(settings.GetReal(MATERIAL_SPECULAR_WIDTH));
+            Key(kSpecularFields[specularHeight]);
+            Float(settings.GetReal(MATERIAL_SPECULAR_HEIGHT));
+            EndObject();
+        }
     }
 
     void WriteObjects(const BaseObject* first, const std::string& path)
