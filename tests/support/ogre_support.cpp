@@ -110,6 +110,24 @@ void ReadBuffer(const Buffer& buffer, Read read)
     buffer->unlock();
 }
 
+// The positions of `data`, its start to its end.
+std::vector<Ogre::Vector3> PositionsOf(const Ogre::VertexData& data)
+{
+    std::vector<Ogre::Vector3> positions;
+    const Ogre::VertexElement* element = data.vertexDeclaration->findElementBySemantic(Ogre::VES_POSITION);
+    if (element == nullptr)
+        return positions;
+    Ogre::HardwareVertexBufferSharedPtr buffer = data.vertexBufferBinding->getBuffer(element->getSource());
+    ReadBuffer(buffer, [&](const unsigned char* bytes) {
+        for (size_t i = data.vertexStart; i < data.vertexStart + data.vertexCount; ++i) {
+            float* xyz = nullptr;
+            element->baseVertexPointerToElement(const_cast<unsigned char*>(bytes) + i * buffer->getVertexSize(), &xyz);
+            positions.emplace_back(xyz[0], xyz[1], xyz[2]);
+        }
+    });
+    return positions;
+}
+
 }  // namespace
 
 Conversion Convert(const std::string& source, const std::string& destination)
@@ -190,22 +208,10 @@ std::vector<std::uint32_t> SubmeshIndices(const Ogre::SubMesh& submesh)
 
 std::vector<Ogre::Vector3> SubmeshPositions(const Ogre::SubMesh& submesh)
 {
-    std::vector<Ogre::Vector3> positions;
     const Ogre::VertexData* data = submesh.useSharedVertices ? submesh.parent->sharedVertexData : submesh.vertexData;
     if (data == nullptr)
-        return positions;
-    const Ogre::VertexElement* element = data->vertexDeclaration->findElementBySemantic(Ogre::VES_POSITION);
-    if (element == nullptr)
-        return positions;
-    Ogre::HardwareVertexBufferSharedPtr buffer = data->vertexBufferBinding->getBuffer(element->getSource());
-    ReadBuffer(buffer, [&](const unsigned char* bytes) {
-        for (size_t i = data->vertexStart; i < data->vertexStart + data->vertexCount; ++i) {
-            float* xyz = nullptr;
-            element->baseVertexPointerToElement(const_cast<unsigned char*>(bytes) + i * buffer->getVertexSize(), &xyz);
-            positions.emplace_back(xyz[0], xyz[1], xyz[2]);
-        }
-    });
-    return positions;
+        return {};
+    return PositionsOf(*data);
 }
 
 std::vector<BoneWeight> SubmeshBoneAssignments(const Ogre::SubMesh& submesh)
@@ -301,6 +307,49 @@ FolderLoad LoadFolder(const std::string& folder, const std::vector<std::string>&
         }
     }
     return load;
+}
+
+namespace {
+
+// OGRE's software vertex blend of one submesh's vertices by the bone
+// matrices, through the submesh's blend-index-to-bone map.
+std::vector<Ogre::Vector3> Blended(const Ogre::SubMesh& submesh, const std::vector<Ogre::Affine3>& boneMatrices)
+{
+    const Ogre::VertexData* source = submesh.vertexData;
+    std::unique_ptr<Ogre::VertexData> target(source->clone(true));
+    std::vector<const Ogre::Affine3*> blendMatrices(submesh.blendIndexToBoneIndexMap.size());
+    Ogre::Mesh::prepareMatricesForVertexBlend(blendMatrices.data(), boneMatrices.data(),
+                                              submesh.blendIndexToBoneIndexMap);
+    Ogre::Mesh::softwareVertexBlend(source, target.get(), blendMatrices.data(), blendMatrices.size(), false);
+    return PositionsOf(*target);
+}
+
+}  // namespace
+
+std::vector<PosedTriangle> PosedTriangles(Ogre::Mesh& mesh, Ogre::Skeleton* skeleton, const std::string& animation,
+                                          float seconds)
+{
+    std::vector<Ogre::Affine3> boneMatrices;
+    if (skeleton != nullptr) {
+        skeleton->reset(true);
+        if (skeleton->hasAnimation(animation))
+            skeleton->getAnimation(animation)->apply(skeleton, seconds);
+        boneMatrices.resize(skeleton->getNumBones());
+        skeleton->_getBoneMatrices(boneMatrices.data());
+    }
+    std::vector<PosedTriangle> triangles;
+    for (unsigned short s = 0; s < mesh.getNumSubMeshes(); ++s) {
+        Ogre::SubMesh& submesh = *mesh.getSubMesh(s);
+        if (!submesh.getBoneAssignments().empty() && submesh.blendIndexToBoneIndexMap.empty())
+            submesh._compileBoneAssignments();
+        const bool skinned = skeleton != nullptr && !submesh.blendIndexToBoneIndexMap.empty();
+        const std::vector<Ogre::Vector3> positions =
+            skinned ? Blended(submesh, boneMatrices) : PositionsOf(*submesh.vertexData);
+        const std::vector<std::uint32_t> indices = SubmeshIndices(submesh);
+        for (std::size_t i = 0; i + 2 < indices.size(); i += 3)
+            triangles.push_back({{positions.at(indices[i]), positions.at(indices[i + 1]), positions.at(indices[i + 2])}});
+    }
+    return triangles;
 }
 
 float AngleBetween(const Ogre::Quaternion& a, const Ogre::Quaternion& b)

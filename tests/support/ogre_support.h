@@ -91,6 +91,19 @@ struct FolderLoad {
 // `meshes` are binary .mesh files inside `folder`, by file name.
 FolderLoad LoadFolder(const std::string& folder, const std::vector<std::string>& meshes = {});
 
+// One triangle of a mesh as OGRE places it, its corners in winding order.
+struct PosedTriangle {
+    Ogre::Vector3 corners[3];
+};
+// Every triangle of every submesh of `mesh`, each corner skinned as OGRE
+// skins it in software (its compiled bone assignments, at most four
+// weights a vertex, renormalised) with `skeleton` reset to its binding pose
+// and posed by `animation` at `seconds`. Without a skeleton, or for a
+// submesh without bone assignments, the corners stay where the file put
+// them. Compiles the mesh's bone assignments on the first call.
+std::vector<PosedTriangle> PosedTriangles(Ogre::Mesh& mesh, Ogre::Skeleton* skeleton, const std::string& animation,
+                                          float seconds);
+
 // The angle in radians between two orientations (0 for q and -q).
 float AngleBetween(const Ogre::Quaternion& a, const Ogre::Quaternion& b);
 
