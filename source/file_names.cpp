@@ -4,6 +4,8 @@
 #include <limits>
 #include <string>
 
+#include "utf8_text.h"
+
 namespace {
 
 constexpr char REPLACEMENT = '_';
@@ -13,6 +15,7 @@ constexpr unsigned char ASCII_FIRST_PRINTABLE = 0x20;
 constexpr unsigned char UTF8_C1_LEAD = 0xC2;
 constexpr unsigned char UTF8_C1_FIRST = 0x80;
 constexpr unsigned char UTF8_C1_LAST = 0x9F;
+constexpr unsigned char ASCII_END = 0x80;
 
 bool IsUnsafeByte(unsigned char byte)
 {
@@ -56,6 +59,16 @@ String SafeFileName(const String& objectName)
             ++at;
         } else if (IsUnsafeByte(static_cast<unsigned char>(name[at]))) {
             safe += REPLACEMENT;
+        } else if (static_cast<unsigned char>(name[at]) >= ASCII_END) {
+            // The skeleton link names the file in UTF-8, so the file's name
+            // is made of the same bytes as the link's text.
+            const LONG length = NameCharacterAt(name.data(), static_cast<LONG>(name.size()), static_cast<LONG>(at));
+            if (length == 0) {
+                safe += UTF8_REPLACEMENT;
+            } else {
+                safe.append(name, at, static_cast<std::size_t>(length));
+                at += static_cast<std::size_t>(length) - 1;
+            }
         } else {
             safe += name[at];
         }

@@ -5,11 +5,14 @@
 #include <utility>
 
 #include "text_bytes.h"
+#include "utf8_text.h"
 
 namespace {
 
-// The replacement of one byte inside an attribute value, or null when the
-// byte stands for itself. OGRE's binary files end every name with a
+constexpr unsigned char ASCII_END = 0x80;
+
+// The replacement of one ASCII byte inside an attribute value, or null when
+// the byte stands for itself. OGRE's binary files end every name with a
 // newline, so no control character but the tab may reach a name: the
 // others become U+FFFD (in UTF-8, the host's encoding 1).
 const char* AttributeReplacement(unsigned char byte)
@@ -24,7 +27,7 @@ const char* AttributeReplacement(unsigned char byte)
     }
     constexpr unsigned char firstPrintable = 0x20;
     if (byte < firstPrintable)
-        return "\xEF\xBF\xBD";
+        return UTF8_REPLACEMENT;
     return nullptr;
 }
 
@@ -36,23 +39,38 @@ bool EscapeXmlAttribute(const String& value, String* escaped)
     if (!bytes.Fill(value))
         return false;
     const char* data = bytes.Data();
+    const LONG size = bytes.Size();
     String result;
     LONG runStart = 0;
-    for (LONG i = 0; i < bytes.Size(); ++i) {
-        const char* replacement = AttributeReplacement(static_cast<unsigned char>(data[i]));
-        if (replacement == nullptr)
-            continue;
-        if (i > runStart)
-            result += String(data + runStart, i - runStart, STRINGENCODING_8BIT);
-        result += String(replacement);
-        runStart = i + 1;
+    for (LONG i = 0; i < size;) {
+        const auto byte = static_cast<unsigned char>(data[i]);
+        const char* replacement = nullptr;
+        LONG length = 1;
+        if (byte < ASCII_END) {
+            replacement = AttributeReplacement(byte);
+        } else {
+            // A byte that is not part of a well-formed sequence, or a
+            // character XML does not know, would make the file no XML.
+            length = NameCharacterAt(data, size, i);
+            if (length == 0) {
+                replacement = UTF8_REPLACEMENT;
+                length = 1;
+            }
+        }
+        if (replacement != nullptr) {
+            if (i > runStart)
+                result += String(data + runStart, i - runStart, STRINGENCODING_8BIT);
+            result += String(replacement);
+            runStart = i + length;
+        }
+        i += length;
     }
     if (runStart == 0) {
         *escaped = value;
         return true;
     }
-    if (bytes.Size() > runStart)
-        result += String(data + runStart, bytes.Size() - runStart, STRINGENCODING_8BIT);
+    if (size > runStart)
+        result += String(data + runStart, size - runStart, STRINGENCODING_8BIT);
     *escaped = std::move(result);
     return true;
 }

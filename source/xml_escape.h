@@ -7,6 +7,8 @@
 // up as a name in OGRE's binary files: & < > " become entity references
 // and a tab a character reference; the other control characters (which
 // XML attributes turn into spaces, and which would end a name in OGRE's
-// binary files) become U+FFFD. Other text passes unchanged. False when
-// there was no memory for a long value.
+// binary files) become U+FFFD, and so does every byte that is not part of
+// well-formed UTF-8 (a Latin-1 name, say), which would leave the file no
+// XML. Other text passes unchanged. False when there was no memory for a
+// long value.
 bool EscapeXmlAttribute(const String& value, String* escaped);

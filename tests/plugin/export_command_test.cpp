@@ -260,6 +260,8 @@ TEST(SafeFileNameTest, KeepsNamesInsideTheDirectory)
         {"tab\there\nnew", "tab_here_new"},
         {"del\x7f", "del_"},
         {"c1\xc2\x85" "end", "c1_end"},
+        {"Latin-1 caf\xe9", "Latin-1 caf\xef\xbf\xbd"},
+        {"cut \xe7\xab", "cut \xef\xbf\xbd\xef\xbf\xbd"},
         {"", "_"},
         {".", "_."},
         {"..", "_.."},

@@ -358,6 +358,40 @@ TEST_F(MeshWriterTest, MaterialNameLineOnlyWithANamedMaterial)
     EXPECT_EQ(ui.messages[0], "Object \"Bare\" has no texture tag.\nTexture name can't be exported.");
 }
 
+// Bytes that are not UTF-8 (a Latin-1 name) become U+FFFD, one each, so the
+// file stays XML; well-formed text of any script stays as it is.
+TEST_F(MeshWriterTest, NamesThatAreNotUtf8AreRepairedByteByByte)
+{
+    struct Case {
+        const char* name;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"Caf\xE9 cr\xE8me", "Caf\xEF\xBF\xBD cr\xEF\xBF\xBDme"},
+        {"\xC3\xA9t\xC3\xA9 \xE7\xAB\x8B \xF0\x9F\x99\x82", "\xC3\xA9t\xC3\xA9 \xE7\xAB\x8B \xF0\x9F\x99\x82"},
+        {"cut \xE7\xAB", "cut \xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"overlong \xC0\xAF, surrogate \xED\xA0\x80", "overlong \xEF\xBF\xBD\xEF\xBF\xBD, surrogate "
+                                                    "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"not XML \xEF\xBF\xBE", "not XML \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+    };
+    for (const Case& c : cases) {
+        document = SceneFromJson(TRIANGLE_SCENE);
+        BaseMaterial* material = BaseMaterial::Alloc();
+        material->SetName(String(c.name));
+        document->InsertMaterial(material);
+        TextureTag* tag = TextureTag::Alloc();
+        tag->SetMaterial(material);
+        document->GetFirstObject()->InsertTag(tag);
+        command.runParameters.includeMaterialName = 1;
+        path = folder / "Cube.mesh.xml";
+        Filename name(path.c_str());
+        ASSERT_EQ(command.WriteMeshXMLFile(document->GetFirstObject(), document.get(), &name), WriteOutcome::written);
+        for (const std::string& problem : MeshProblems(path))
+            ADD_FAILURE() << c.name << ": " << problem;
+        EXPECT_NE(ReadFile(path).find(std::string("material=\"") + c.written + "\""), std::string::npos) << c.name;
+    }
+}
+
 // Disjoint triangles over `points` points (a multiple of 3), built in code.
 host::DocumentPtr TriangleSoup(LONG points)
 {
