@@ -1,6 +1,7 @@
-// The weights of a working copy's bones: the names of the vertex maps that
-// carry a bone's weights, read from its restriction tag (GetVertexMaps),
-// and the gathering of those maps for the mesh writer's bone assignments.
+// The weights the file's bones give a working copy: the names of the vertex
+// maps that carry a bone's weights, read from its restriction tag
+// (GetVertexMaps), and the gathering of those maps, or of a rigid part's
+// one bone, for the mesh writer's bone assignments.
 #include <algorithm>
 #include <cstring>
 
@@ -64,6 +65,22 @@ void GatherBoneMaps(PolygonObject* copy, LONG bone, const String* mapNames, Weig
     }
 }
 
+// Weight 1 on every point, as a map of its own, so that whoever reads the
+// weights reads every bone's alike.
+void GatherRigidWeights(LONG bone, WeightMapList& list, PreparedMesh& mesh)
+{
+    const LONG count = mesh.copy->GetPointCount();
+    mesh.rigidWeights = GeAllocType<Real>(static_cast<std::size_t>(count > 0 ? count : 1));
+    if (mesh.rigidWeights == nullptr) {
+        mesh.lackedMemory = true;
+        return;
+    }
+    for (LONG p = 0; p < count; ++p)
+        mesh.rigidWeights[p] = 1;
+    if (!list.Append(BoneWeightMap{bone, mesh.rigidWeights, count}))
+        mesh.lackedMemory = true;
+}
+
 }  // namespace
 
 // Null means "no restriction tag" to the caller. When the six names cannot
@@ -89,19 +106,31 @@ String* Umbrix::GetVertexMaps(SkeletonElement* element)
     return names;
 }
 
-// A bone without a restriction tag is named in a message and switches
-// skeleton export off for the rest of the run; the other bones still get
-// their maps.
-void Umbrix::GatherBoneAssignments(PreparedMesh& mesh)
+// A rigid part of a bone gets that bone's weight 1 on every point. Any other
+// submesh gets its weights from its own vertex maps, named by the
+// restriction tags of the bones it can have: its own and the whole file's
+// (Skeleton::OwningPolygon). Another submesh's own bones are that one's:
+// an imported skin gives each mesh its own copies of the joints, and a map
+// weighted twice would crowd out real influences (OGRE keeps four a
+// vertex). A bone without a restriction tag is named in a message and
+// switches skeleton export off for the rest of the run, and the other bones
+// still get their maps.
+void Umbrix::GatherBoneAssignments(PreparedMesh& mesh, const Skeleton& bones, const SubmeshSource& source)
 {
-    Skeleton* skeleton = mesh.skeleton;
-    if (!runParameters.exportSkeleton || skeleton == nullptr || skeleton->GetFirstSkeletonElement() == nullptr)
+    if (!runParameters.exportSkeleton || bones.GetFirstSkeletonElement() == nullptr)
         return;
     mesh.hasBoneAssignments = true;
     WeightMapList list(mesh);
-    for (LONG i = 0; i < skeleton->GetSkeletonElementNumber(); ++i) {
-        skeleton->ToIndex(i);
-        SkeletonElement* element = skeleton->GetCurrentSkeletonElement();
+    if (source.rigidBone >= 0) {
+        GatherRigidWeights(source.rigidBone, list, mesh);
+        return;
+    }
+    for (SkeletonElement* element = bones.GetFirstSkeletonElement(); element != nullptr;
+         element = bones.NextInNumbering(element)) {
+        const LONG i = element->GetIndex();
+        const BaseObject* owner = bones.OwningPolygon(element);
+        if (owner != nullptr && owner != source.object)
+            continue;
         String* mapNames = GetVertexMaps(element);
         if (mapNames != nullptr) {
             GatherBoneMaps(mesh.copy, i, mapNames, list, mesh);

@@ -7,29 +7,45 @@
 //   WriteMeshXMLFile (mesh_writer.cpp) -> converter -> WriteSkeletonXMLFile
 //   (skeleton_writer.cpp) -> converter -> closing message.
 //
+// One mesh file (WriteMeshXMLFile) is planned before it is opened
+// (MeshFilePlan, mesh_file_plan.h):
+//   its bone tree (Skeleton, skeleton.cpp), built on the exported object;
+//     the skeleton writer builds it the same way, so both files number the
+//     bones alike
+//   -> CollectSubmeshes (submesh_sources.h): the object and every polygon
+//      object below it, each with its rest placement and rigid bone
+//   -> SubmeshGroups (submesh_groups.h), the merge step: submeshes that name
+//      one material become one
+// and then written group by group, PrepareMesh on each member first.
 // The mesh writer asks PrepareMesh (mesh_preparation.cpp) for each
 // submesh's PreparedMesh record (prepared_mesh.h) and only writes it.
 // PrepareMesh runs the stages in this order, each on the working copy:
-//   working copy and its bone tree (Skeleton, skeleton.cpp)
-//   -> TriangulateObject -> CalculateNormals -> PrepareObjectForUVExport
-//   -> GetUVData -> GetMaterialName       (all in mesh_preparation.cpp)
+//   working copy -> TriangulateObject -> CalculateNormals
+//   -> PrepareObjectForUVExport -> GetUVData -> GetMaterialName
+//                                          (all in mesh_preparation.cpp)
+//   -> PlaceSubmesh (submesh_placement.cpp)
 //   -> GatherBoneAssignments, with each bone's GetVertexMaps (bone_weights.cpp).
 // After a submesh's bone assignments, the weight audit (weight_audit.h)
-// says on the console which vertices OGRE will not play as written.
-// The skeleton writer builds its own Skeleton on the object itself.
+// says on the console, per object, which vertices OGRE will not play as
+// written.
+// The skeleton writer places each bone in its tree parent by the rest
+// placement of the objects between them (Skeleton::PlacementAbove) and
+// takes OGRE's position, rotation and scale from the matrices (bone_pose.h);
+// a pass over the frames first finds the bones that carry a scale.
 //
 // Both writers compose their lines from the format's pieces (ogre_xml_text.h),
-// escaped names (xml_escape.h) and numbers (number_text.h) in XmlOutputFile's
-// write-combining buffer (xml_output_file.cpp), which hands them to the
-// host's file in blocks and decides the WriteOutcome (write_outcome.h);
-// WriteString carries texts larger than that buffer. Every text the person
-// sees is in messages.h.
+// escaped names (xml_escape.h, with utf8_text.h's rule for ill-formed text)
+// and numbers (number_text.h) in XmlOutputFile's write-combining buffer
+// (xml_output_file.cpp), which hands them to the host's file in blocks and
+// decides the WriteOutcome (write_outcome.h); WriteString carries texts
+// larger than that buffer. Every text the person sees is in messages.h.
 #pragma once
 
 #include "ExportParameters.h"
 #include "c4d.h"
 #include "prepared_mesh.h"
 #include "skeleton.h"
+#include "submesh_sources.h"
 #include "write_outcome.h"
 
 constexpr LONG UMBRIX_PLUGIN_ID = 1019493;
@@ -47,10 +63,12 @@ public:
     Filename* SelectFilename();
     Filename* SelectPath();
 
-    // Mesh preparation. PrepareMesh copies `object` (the scene is never
-    // changed) and runs the stages below on the copy, as the options ask;
-    // the record it returns owns the copy and all the stages made.
-    PreparedMesh PrepareMesh(BaseObject* object, BaseDocument* doc);
+    // Mesh preparation. PrepareMesh copies the source's object (the scene
+    // is never changed) and runs the stages below on the copy, as the
+    // options ask; the record it returns owns the copy and all the stages
+    // made. `bones` is the file's bone tree, null when the file gets no bone
+    // assignments.
+    PreparedMesh PrepareMesh(const SubmeshSource& source, const Skeleton* bones, BaseDocument* doc);
     // The stages, each on the working copy `object` that `mesh` describes.
     // Nonzero when the host triangulated the object.
     LONG TriangulateObject(BaseDocument* doc, BaseObject* object);
@@ -64,14 +82,18 @@ public:
     Vector* GetUVData(PolygonObject* object);
     // Empty without a texture tag (said in a message) or material.
     String GetMaterialName(BaseObject* object);
-    // The weight maps of every bone of mesh.skeleton into `mesh`; may
-    // switch exportSkeleton off.
-    void GatherBoneAssignments(PreparedMesh& mesh);
+    // The weights the bones of the file's tree give the copy of `source`,
+    // into `mesh`: a rigid part's every point weighs 1 for its bone, any
+    // other copy gets its bones' weight maps; may switch exportSkeleton off.
+    void GatherBoneAssignments(PreparedMesh& mesh, const Skeleton& bones, const SubmeshSource& source);
 
     // Writers.
     // False when the text did not reach the file (no buffer for it, or the
     // file refused the write).
     static Bool WriteString(const String& text, BaseFile* file);
+    // Both skip (no file touched) an object that gives nothing to write:
+    // the mesh writer one without a submesh, the skeleton writer one
+    // without bones.
     WriteOutcome WriteMeshXMLFile(BaseObject* object, BaseDocument* doc, Filename* name);
     WriteOutcome WriteSkeletonXMLFile(BaseObject* object, BaseDocument* doc, Filename* name);
 

@@ -1,14 +1,16 @@
 // Preparation of a polygon object's working copy for the mesh writer, and
-// the one entry that runs its stages in order (PrepareMesh): the copy and
-// its bone tree, triangulation, area-weighted per-point normals, one point
-// per polygon corner, per-point texture coordinates, the material name and
-// the bones' weight maps.
+// the one entry that runs its stages in order (PrepareMesh): the copy,
+// triangulation, area-weighted per-point normals, one point per polygon
+// corner, per-point texture coordinates, the material name, the placement
+// in the exported object's space and the bones' weights.
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 
 #include "exporter.h"
+#include "material_name.h"
 #include "messages.h"
+#include "submesh_placement.h"
 
 namespace {
 
@@ -108,10 +110,10 @@ bool GiveCornerNewPoint(PolygonObject* object, CPolygon& polygon, LONG* corner, 
 // incomplete and the remaining stages still run, so that every problem of
 // the object is named in one export. Only a failed triangulation ends the
 // preparation: the polygons it left could not be written as triangles.
-PreparedMesh Umbrix::PrepareMesh(BaseObject* object, BaseDocument* doc)
+PreparedMesh Umbrix::PrepareMesh(const SubmeshSource& source, const Skeleton* bones, BaseDocument* doc)
 {
     PreparedMesh mesh;
-    auto* copy = static_cast<BaseObject*>(object->GetClone(0, nullptr));
+    auto* copy = static_cast<BaseObject*>(source.object->GetClone(0, nullptr));
     if (copy == nullptr) {
         mesh.lackedMemory = true;
         return mesh;
@@ -122,15 +124,6 @@ PreparedMesh Umbrix::PrepareMesh(BaseObject* object, BaseDocument* doc)
     }
     mesh.copy = static_cast<PolygonObject*>(copy);
 
-    if (runParameters.exportSkeleton) {
-        mesh.skeleton = new (std::nothrow) Skeleton(mesh.copy);
-        if (mesh.skeleton == nullptr || !mesh.skeleton->IsComplete()) {
-            // A partial tree would number the bones wrongly.
-            delete mesh.skeleton;
-            mesh.skeleton = nullptr;
-            mesh.lackedMemory = true;
-        }
-    }
     if (TriangulateObject(doc, mesh.copy) == 0) {
         MessageDialog(CannotTriangulateText(mesh.copy->GetName()));
         PolygonObject::Free(mesh.copy);
@@ -151,7 +144,10 @@ PreparedMesh Umbrix::PrepareMesh(BaseObject* object, BaseDocument* doc)
     }
     if (runParameters.includeMaterialName)
         mesh.material = GetMaterialName(mesh.copy);
-    GatherBoneAssignments(mesh);
+    if (source.placed)
+        PlaceSubmesh(mesh.copy, mesh, source.placement);
+    if (bones != nullptr)
+        GatherBoneAssignments(mesh, *bones, source);
     return mesh;
 }
 
@@ -278,14 +274,8 @@ Vector* Umbrix::GetUVData(PolygonObject* object)
 
 String Umbrix::GetMaterialName(BaseObject* object)
 {
-    BaseTag* tag = object->GetTag(Ttexture, 0);
-    if (tag == nullptr) {
+    String name;
+    if (!FindMaterialName(object, &name))
         MessageDialog(NoTextureTagText(object->GetName()));
-        return String();
-    }
-    // A texture tag that links no material names none.
-    BaseMaterial* material = static_cast<TextureTag*>(tag)->GetMaterial(0);
-    if (material == nullptr)
-        return String();
-    return material->GetName();
+    return name;
 }

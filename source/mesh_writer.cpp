@@ -1,10 +1,13 @@
-// The .mesh.xml writer: one submesh per exported polygon object, written
-// from its PreparedMesh record, with its faces, vertex buffer and bone
-// assignments, and the link to the skeleton.
+// The .mesh.xml writer: the file's plan (its bone tree, the submeshes the
+// collector finds, their grouping by material), then one submesh per group,
+// written from its members' PreparedMesh records one after the other (their
+// faces, vertex buffers and bone assignments), and the link to the skeleton.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "exporter.h"
+#include "mesh_file_plan.h"
 #include "messages.h"
 #include "target_names.h"
 #include "weight_audit.h"
@@ -12,18 +15,6 @@
 #include "xml_output_file.h"
 
 namespace {
-
-// The objects that become submeshes: a null object's direct children,
-// otherwise the object itself.
-BaseObject* FirstVisited(BaseObject* object)
-{
-    return object->GetType() == Onull ? object->GetDown() : object;
-}
-
-BaseObject* NextVisited(BaseObject* exported, BaseObject* visited)
-{
-    return exported->GetType() == Onull ? visited->GetNext() : nullptr;
-}
 
 // The text of the position and normal lines of every point that the
 // vertex split copied, kept while the vertex buffer is written so that the
@@ -119,6 +110,80 @@ private:
 // Room for a vertex's position and normal lines.
 constexpr LONG VERTEX_LINES_ROOM = 1024;
 
+// The prepared members of one group, which become one submesh, in a block
+// of the host's memory.
+class SubmeshParts {
+public:
+    SubmeshParts() = default;
+    ~SubmeshParts()
+    {
+        for (LONG k = 0; k < count_; ++k)
+            parts_[k].~PreparedMesh();
+        GeFree(parts_);
+    }
+    SubmeshParts(const SubmeshParts&) = delete;
+    SubmeshParts& operator=(const SubmeshParts&) = delete;
+
+    // Room for `count` members; false without memory for it.
+    bool Reserve(LONG count)
+    {
+        parts_ = GeAllocType<PreparedMesh>(static_cast<std::size_t>(count > 0 ? count : 1));
+        return parts_ != nullptr;
+    }
+    // Keeps a member that has a submesh to write.
+    void Keep(PreparedMesh&& part) { new (&parts_[count_++]) PreparedMesh(std::move(part)); }
+
+    LONG Count() const { return count_; }
+    const PreparedMesh& operator[](LONG index) const { return parts_[index]; }
+    // Summed over the members: what the submesh's lines count.
+    LONG PolygonCount() const;
+    LONG PointCount() const;
+    bool Any(bool (*test)(const PreparedMesh&)) const;
+
+private:
+    PreparedMesh* parts_ = nullptr;
+    LONG count_ = 0;
+};
+
+LONG SubmeshParts::PolygonCount() const
+{
+    LONG total = 0;
+    for (LONG k = 0; k < count_; ++k)
+        total += parts_[k].copy->GetPolygonCount();
+    return total;
+}
+
+LONG SubmeshParts::PointCount() const
+{
+    LONG total = 0;
+    for (LONG k = 0; k < count_; ++k)
+        total += parts_[k].copy->GetPointCount();
+    return total;
+}
+
+bool SubmeshParts::Any(bool (*test)(const PreparedMesh&)) const
+{
+    for (LONG k = 0; k < count_; ++k)
+        if (test(parts_[k]))
+            return true;
+    return false;
+}
+
+bool HasNormals(const PreparedMesh& part)
+{
+    return part.normals != nullptr;
+}
+
+bool HasTexcoords(const PreparedMesh& part)
+{
+    return part.uv != nullptr;
+}
+
+bool HasBoneAssignments(const PreparedMesh& part)
+{
+    return part.hasBoneAssignments;
+}
+
 // Writes one mesh file for one call of WriteMeshXMLFile.
 class MeshFileWriter {
 public:
@@ -127,17 +192,17 @@ public:
     {
     }
 
-    void WriteSubmeshes(BaseObject* object);
-    void WriteSkeletonLink(BaseObject* object);
+    void WriteSubmeshes(const SubmeshSources& sources, const SubmeshGroups& groups, const Skeleton* bones);
+    void WriteSkeletonLink(const Skeleton* bones);
+    void NoMemory();
 
 private:
-    void WriteSubmesh(BaseObject* original);
-    void WriteSubmeshOpening(const PreparedMesh& mesh);
-    void WriteFaces(const PolygonObject* copy);
-    void WriteGeometry(const PreparedMesh& mesh);
-    void WriteBoneAssignments(const PreparedMesh& mesh);
-    bool Escaped(const String& value, String* escaped);
-    void NoMemory();
+    void WriteGroup(const SubmeshSources& sources, const SubmeshGroups& groups, LONG group, const Skeleton* bones);
+    void WriteSubmeshOpening(const String& material, LONG pointCount);
+    void WriteFaces(const SubmeshParts& parts);
+    void WriteGeometry(const SubmeshParts& parts);
+    void WriteVertices(const PreparedMesh& part, bool withNormals, bool withTexcoords);
+    void WriteBoneAssignments(const SubmeshParts& parts);
 
     Umbrix& umbrix_;
     const ExportParameters& options_;
@@ -147,44 +212,55 @@ private:
     const MeshXmlText& text_;
 };
 
-void MeshFileWriter::WriteSubmeshes(BaseObject* object)
+void MeshFileWriter::WriteSubmeshes(const SubmeshSources& sources, const SubmeshGroups& groups,
+                                    const Skeleton* bones)
 {
     out_.Write(text_.meshOpen);
     out_.Write(text_.submeshesOpen);
-    for (BaseObject* visited = FirstVisited(object); visited != nullptr; visited = NextVisited(object, visited))
-        WriteSubmesh(visited);
+    for (LONG g = 0; g < groups.Count(); ++g)
+        WriteGroup(sources, groups, g, bones);
     out_.Write(text_.submeshesClose);
 }
 
-void MeshFileWriter::WriteSubmesh(BaseObject* original)
+// The members are prepared one after the other and all kept until the
+// submesh is written: its counts come before its lines. Without shared
+// materials every group is one member, so one working copy lives at a time.
+void MeshFileWriter::WriteGroup(const SubmeshSources& sources, const SubmeshGroups& groups, LONG group,
+                                const Skeleton* bones)
 {
-    const PreparedMesh mesh = umbrix_.PrepareMesh(original, doc_);
-    if (mesh.lackedMemory)
+    SubmeshParts parts;
+    if (!parts.Reserve(groups.MemberCount(group))) {
         NoMemory();
-    if (!mesh.complete)
-        out_.MarkIncomplete();
-    if (mesh.copy == nullptr)
+        return;
+    }
+    for (LONG k = 0; k < groups.MemberCount(group); ++k) {
+        PreparedMesh part = umbrix_.PrepareMesh(sources[groups.Member(group, k)], bones, doc_);
+        if (part.lackedMemory)
+            NoMemory();
+        if (!part.complete)
+            out_.MarkIncomplete();
+        if (part.copy != nullptr)
+            parts.Keep(std::move(part));
+    }
+    if (parts.Count() == 0)
         return;
 
-    WriteSubmeshOpening(mesh);
-    WriteFaces(mesh.copy);
-    WriteGeometry(mesh);
+    WriteSubmeshOpening(groups.Material(group), parts.PointCount());
+    WriteFaces(parts);
+    WriteGeometry(parts);
     out_.Write(text_.vertexBufferClose);
     out_.Write(text_.geometryClose);
-    if (mesh.hasBoneAssignments) {
-        WriteBoneAssignments(mesh);
-        ReportWeightAudit(original->GetName(), AuditWeights(mesh));
+    if (parts.Any(HasBoneAssignments)) {
+        WriteBoneAssignments(parts);
+        for (LONG k = 0; k < parts.Count(); ++k)
+            ReportWeightAudit(parts[k].copy->GetName(), AuditWeights(parts[k]));
     }
     out_.Write(text_.submeshClose);
 }
 
-void MeshFileWriter::WriteSubmeshOpening(const PreparedMesh& mesh)
+void MeshFileWriter::WriteSubmeshOpening(const String& material, LONG pointCount)
 {
-    String material;
-    if (mesh.material != String() && !Escaped(mesh.material, &material))
-        material = String();
-    const Piece& indexes =
-        mesh.copy->GetPointCount() > SIXTEEN_BIT_INDEX_VERTEX_LIMIT ? text_.indexesTrue : text_.indexesFalse;
+    const Piece& indexes = pointCount > SIXTEEN_BIT_INDEX_VERTEX_LIMIT ? text_.indexesTrue : text_.indexesFalse;
     if (material.Content())
         out_.Write(text_.submeshOpen, text_.submeshMaterial, material, text_.quote, text_.submeshIndexes, indexes,
                    text_.submeshOperation);
@@ -192,33 +268,49 @@ void MeshFileWriter::WriteSubmeshOpening(const PreparedMesh& mesh)
         out_.Write(text_.submeshOpen, text_.submeshIndexes, indexes, text_.submeshOperation);
 }
 
-void MeshFileWriter::WriteFaces(const PolygonObject* copy)
+// Each member's corners follow the vertices of the members before it.
+void MeshFileWriter::WriteFaces(const SubmeshParts& parts)
 {
-    const LONG polygonCount = copy->GetPolygonCount();
-    const CPolygon* polygons = copy->GetPolygonR();
-    out_.Write(text_.facesOpen, polygonCount, text_.elementEnd);
-    for (LONG i = 0; i < polygonCount; ++i) {
-        const CPolygon& face = polygons[i];
-        out_.Write(text_.faceOpen, face.a, text_.faceV2, face.b, text_.faceV3,
-                   face.c, text_.emptyElementEnd);
+    out_.Write(text_.facesOpen, parts.PolygonCount(), text_.elementEnd);
+    LONG first = 0;
+    for (LONG k = 0; k < parts.Count(); ++k) {
+        const PolygonObject* copy = parts[k].copy;
+        const LONG polygonCount = copy->GetPolygonCount();
+        const CPolygon* polygons = copy->GetPolygonR();
+        for (LONG i = 0; i < polygonCount; ++i) {
+            const CPolygon& face = polygons[i];
+            out_.Write(text_.faceOpen, first + face.a, text_.faceV2, first + face.b, text_.faceV3,
+                       first + face.c, text_.emptyElementEnd);
+        }
+        first += copy->GetPointCount();
     }
     out_.Write(text_.facesClose);
 }
 
-void MeshFileWriter::WriteGeometry(const PreparedMesh& mesh)
+// The buffer carries normals, or texture coordinates, when any member has
+// them; a member without gets zeros, so that every vertex has the same parts.
+void MeshFileWriter::WriteGeometry(const SubmeshParts& parts)
 {
-    const LONG pointCount = mesh.copy->GetPointCount();
-    const Vector* points = mesh.copy->GetPointR();
-    const Vector* uv = mesh.uv;
-    // Normals that could not be computed are left out of the whole buffer.
-    const Vector* normals = mesh.normals;
-    const LONG normalCount = normals != nullptr ? mesh.normalCount : 0;
-    const Vector noNormal;
+    const bool withNormals = parts.Any(HasNormals);
+    const bool withTexcoords = parts.Any(HasTexcoords);
+    out_.Write(text_.geometryOpen, parts.PointCount(), text_.elementEnd);
+    out_.Write(text_.vertexBufferOpen, withNormals ? text_.flagTrue : text_.flagFalse,
+               withTexcoords ? text_.texcoordsEnding : text_.plainEnding);
+    for (LONG k = 0; k < parts.Count(); ++k)
+        WriteVertices(parts[k], withNormals, withTexcoords);
+}
 
-    out_.Write(text_.geometryOpen, pointCount, text_.elementEnd);
-    out_.Write(text_.vertexBufferOpen, normals != nullptr ? text_.flagTrue : text_.flagFalse,
-               uv != nullptr ? text_.texcoordsEnding : text_.plainEnding);
-    CopiedPointTexts copied(mesh, normals == nullptr || normalCount >= pointCount);
+void MeshFileWriter::WriteVertices(const PreparedMesh& part, bool withNormals, bool withTexcoords)
+{
+    const LONG pointCount = part.copy->GetPointCount();
+    const Vector* points = part.copy->GetPointR();
+    const Vector* uv = part.uv;
+    // Normals that could not be computed are zeros.
+    const Vector* normals = part.normals;
+    const LONG normalCount = normals != nullptr ? part.normalCount : 0;
+    const Vector none;
+
+    CopiedPointTexts copied(part, normals == nullptr || normalCount >= pointCount);
     for (LONG i = 0; i < pointCount; ++i) {
         const Vector& p = points[i];
         out_.Write(text_.vertexOpen);
@@ -231,61 +323,55 @@ void MeshFileWriter::WriteGeometry(const PreparedMesh& mesh)
             const char* start = out_.Cursor();
             out_.Write(text_.positionOpen, p.x, text_.attributeY, p.y, text_.attributeZ, p.z,
                        text_.emptyElementEnd);
-            if (normals != nullptr) {
-                const Vector& n = i < normalCount ? normals[i] : noNormal;
+            if (withNormals) {
+                const Vector& n = i < normalCount ? normals[i] : none;
                 out_.Write(text_.normalOpen, n.x, text_.attributeY, n.y, text_.attributeZ, n.z,
                            text_.emptyElementEnd);
             }
             if (copied.Wanted(i))
                 copied.Keep(i, start, static_cast<LONG>(out_.Cursor() - start));
         }
-        if (uv != nullptr)
-            out_.Write(text_.texcoordOpen, uv[i].x, text_.attributeV, uv[i].y, text_.emptyElementEnd);
+        if (withTexcoords) {
+            const Vector& t = uv != nullptr ? uv[i] : none;
+            out_.Write(text_.texcoordOpen, t.x, text_.attributeV, t.y, text_.emptyElementEnd);
+        }
         out_.Write(text_.vertexClose);
     }
 }
 
-// One assignment per point of each weight map, whatever its weight.
-void MeshFileWriter::WriteBoneAssignments(const PreparedMesh& mesh)
+// One assignment per point of each weight map, whatever its weight. Each
+// member's points follow those of the members before it.
+void MeshFileWriter::WriteBoneAssignments(const SubmeshParts& parts)
 {
     out_.Write(text_.boneAssignmentsOpen);
-    for (LONG m = 0; m < mesh.weightMapCount; ++m) {
-        const LONG bone = mesh.weightMaps[m].bone;
-        const Real* weights = mesh.weightMaps[m].weights;
-        const LONG count = mesh.weightMaps[m].count;
-        for (LONG p = 0; p < count; ++p)
-            out_.Write(text_.assignmentOpen, p, text_.assignmentBone, bone, text_.assignmentWeight, weights[p],
-                       text_.emptyElementEnd);
+    LONG first = 0;
+    for (LONG k = 0; k < parts.Count(); ++k) {
+        const PreparedMesh& part = parts[k];
+        for (LONG m = 0; m < part.weightMapCount; ++m) {
+            const LONG bone = part.weightMaps[m].bone;
+            const Real* weights = part.weightMaps[m].weights;
+            const LONG count = part.weightMaps[m].count;
+            for (LONG p = 0; p < count; ++p)
+                out_.Write(text_.assignmentOpen, first + p, text_.assignmentBone, bone, text_.assignmentWeight,
+                           weights[p], text_.emptyElementEnd);
+        }
+        first += part.copy->GetPointCount();
     }
     out_.Write(text_.boneAssignmentsClose);
 }
 
 // The link names the skeleton file only when one will be written: skeleton
-// export is still on and the exported object itself has bones below it.
-void MeshFileWriter::WriteSkeletonLink(BaseObject* object)
+// export is still on and the file's bone tree has bones.
+void MeshFileWriter::WriteSkeletonLink(const Skeleton* bones)
 {
-    if (!options_.exportSkeleton)
+    if (!options_.exportSkeleton || bones == nullptr || bones->GetFirstSkeletonElement() == nullptr)
         return;
-    Skeleton* skeleton = new (std::nothrow) Skeleton(object);
-    if (skeleton == nullptr || !skeleton->IsComplete()) {
-        // A tree cut short could hide the bones, and the link with them.
-        delete skeleton;
+    String base;
+    if (!EscapeXmlAttribute(SkeletonBaseName(name_), &base)) {
         NoMemory();
         return;
     }
-    const bool hasBones = skeleton->GetFirstSkeletonElement() != nullptr;
-    delete skeleton;
-    String base;
-    if (hasBones && Escaped(SkeletonBaseName(name_), &base))
-        out_.Write(text_.skeletonLinkOpen, base, text_.skeletonLinkEnding);
-}
-
-bool MeshFileWriter::Escaped(const String& value, String* escaped)
-{
-    if (EscapeXmlAttribute(value, escaped))
-        return true;
-    NoMemory();
-    return false;
+    out_.Write(text_.skeletonLinkOpen, base, text_.skeletonLinkEnding);
 }
 
 void MeshFileWriter::NoMemory()
@@ -298,12 +384,21 @@ void MeshFileWriter::NoMemory()
 
 WriteOutcome Umbrix::WriteMeshXMLFile(BaseObject* object, BaseDocument* doc, Filename* name)
 {
+    MeshFilePlan plan;
+    if (!plan.Make(object, runParameters.exportSkeleton != 0, runParameters.includeMaterialName != 0)) {
+        MessageDialog(NotEnoughMemoryText(*name));
+        return WriteOutcome::failed;
+    }
+    // A mesh without a submesh is none that OGRE could load.
+    if (plan.sources.Count() == 0)
+        return WriteOutcome::skipped;
+
     XmlOutputFile out(&Umbrix::WriteString);
     if (!out.Open(*name))
         return WriteOutcome::failed;
     MeshFileWriter writer(*this, doc, *name, out);
-    writer.WriteSubmeshes(object);
-    writer.WriteSkeletonLink(object);
+    writer.WriteSubmeshes(plan.sources, plan.groups, plan.bones.get());
+    writer.WriteSkeletonLink(plan.bones.get());
     out.Write(MeshText().meshClose);
     return out.Finish(object->GetName());
 }

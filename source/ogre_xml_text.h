@@ -87,6 +87,7 @@ struct SkeletonXmlText {
     Piece boneRotationOpen = MakePiece("\t\t\t<rotation angle=\"");
     Piece boneAxisOpen = MakePiece("\t\t\t\t<axis x=\"");
     Piece boneRotationClose = MakePiece("\t\t\t</rotation>\n");
+    Piece boneScaleOpen = MakePiece("\t\t\t<scale x=\"");
     Piece boneClose = MakePiece("\t\t</bone>\n");
     Piece bonesClose = MakePiece("\t</bones>\n");
     Piece hierarchyOpen = MakePiece("\t<bonehierarchy>\n");
@@ -104,6 +105,7 @@ struct SkeletonXmlText {
     Piece rotateOpen = MakePiece("\t\t\t\t\t\t\t<rotate angle=\"");
     Piece keyAxisOpen = MakePiece("\t\t\t\t\t\t\t\t<axis x=\"");
     Piece rotateClose = MakePiece("\t\t\t\t\t\t\t</rotate>\n");
+    Piece keyScaleOpen = MakePiece("\t\t\t\t\t\t\t<scale x=\"");
     Piece keyframeClose = MakePiece("\t\t\t\t\t\t</keyframe>\n");
     Piece keyframesClose = MakePiece("\t\t\t\t\t</keyframes>\n");
     Piece trackClose = MakePiece("\t\t\t\t</track>\n");

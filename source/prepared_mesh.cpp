@@ -6,28 +6,33 @@
 PreparedMesh::~PreparedMesh()
 {
     GeFree(weightMaps);
+    GeFree(rigidWeights);
     delete[] uv;
     GeFree(splitSources);
     delete[] normals;
-    delete skeleton;
     if (copy != nullptr)
         PolygonObject::Free(copy);
 }
 
 PreparedMesh::PreparedMesh(PreparedMesh&& other) noexcept
-    : copy(std::exchange(other.copy, nullptr)),
-      skeleton(std::exchange(other.skeleton, nullptr)),
-      normals(std::exchange(other.normals, nullptr)),
-      normalCount(std::exchange(other.normalCount, 0)),
-      splitSources(std::exchange(other.splitSources, nullptr)),
-      splitFirst(std::exchange(other.splitFirst, 0)),
-      splitCount(std::exchange(other.splitCount, 0)),
-      uv(std::exchange(other.uv, nullptr)),
-      material(std::move(other.material)),
-      hasBoneAssignments(std::exchange(other.hasBoneAssignments, false)),
-      weightMaps(std::exchange(other.weightMaps, nullptr)),
-      weightMapCount(std::exchange(other.weightMapCount, 0)),
-      complete(other.complete),
-      lackedMemory(other.lackedMemory)
 {
+    Swap(other);
+}
+
+void PreparedMesh::Swap(PreparedMesh& other) noexcept
+{
+    std::swap(copy, other.copy);
+    std::swap(normals, other.normals);
+    std::swap(normalCount, other.normalCount);
+    std::swap(splitSources, other.splitSources);
+    std::swap(splitFirst, other.splitFirst);
+    std::swap(splitCount, other.splitCount);
+    std::swap(uv, other.uv);
+    std::swap(material, other.material);
+    std::swap(hasBoneAssignments, other.hasBoneAssignments);
+    std::swap(weightMaps, other.weightMaps);
+    std::swap(weightMapCount, other.weightMapCount);
+    std::swap(rigidWeights, other.rigidWeights);
+    std::swap(complete, other.complete);
+    std::swap(lackedMemory, other.lackedMemory);
 }

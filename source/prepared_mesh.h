@@ -5,12 +5,12 @@
 #pragma once
 
 #include "c4d.h"
-#include "skeleton.h"
 
-// One vertex map that carries a bone's weights.
+// One set of weights that a bone gives the copy's points.
 struct BoneWeightMap {
-    LONG bone;            // the bone's number in the working copy's bone tree
-    const Real* weights;  // the map's values, one per point; they belong to the copy's tag
+    LONG bone;            // the bone's number in the file's bone tree
+    const Real* weights;  // one per point: the map's values, which belong to the copy's tag,
+                          // or a rigid part's ones (PreparedMesh::rigidWeights)
     LONG count;           // the points that have a value
 };
 
@@ -28,8 +28,6 @@ public:
     // to write (the object is no polygon object, it could not be copied or
     // triangulated).
     PolygonObject* copy = nullptr;
-    // The copy's bone tree, with skeleton export on; null without memory.
-    Skeleton* skeleton = nullptr;
 
     // One unit normal per point (CalculateNormals), null without normal
     // export; `normalCount` entries are filled, and the array has room for
@@ -53,6 +51,8 @@ public:
     bool hasBoneAssignments = false;
     BoneWeightMap* weightMaps = nullptr;
     LONG weightMapCount = 0;
+    // A rigid part's weights: 1 for every point.
+    Real* rigidWeights = nullptr;
 
     // False when a stage failed and has said so: the file must not pass
     // as whole.
@@ -60,4 +60,8 @@ public:
     // An allocation failed that no message has named yet: the writer says
     // which file it stops.
     bool lackedMemory = false;
+
+private:
+    // Exchanges every field with `other`: the one list of the fields.
+    void Swap(PreparedMesh& other) noexcept;
 };

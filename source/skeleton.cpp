@@ -1,6 +1,9 @@
 // The bone tree of one object: gathering the bones below it in depth-first
-// order, appending elements, the search by number and the release.
+// order, appending elements, the searches by number and by bone, what lies
+// between a bone and the objects above it, and the release.
 #include "skeleton.h"
+
+#include "exportable.h"
 
 namespace {
 
@@ -17,9 +20,16 @@ bool IsBone(const BaseObject* object)
     return object->GetType() == Obone;
 }
 
+// Whether the walk goes down into a non-bone: polygon objects carry bones of
+// their own, and objects holding polygon objects lead to them.
+bool LeadsToSubmeshes(const BaseObject* object)
+{
+    return object->GetType() == Opolygon || HoldsPolygonObject(object);
+}
+
 // The element after `element` in pre-order (element, its children, its
 // next sibling), or null after the last one.
-SkeletonElement* NextInPreOrder(SkeletonElement* element)
+SkeletonElement* NextInPreOrder(const SkeletonElement* element)
 {
     if (element->GetChildSkeletonElement() != nullptr)
         return element->GetChildSkeletonElement();
@@ -57,12 +67,60 @@ void Skeleton::ToIndex(LONG index)
     currentSkeletonElement = element;
 }
 
+SkeletonElement* Skeleton::NextInNumbering(const SkeletonElement* element) const
+{
+    return NextInPreOrder(element);
+}
+
+LONG Skeleton::NumberOf(const BaseObject* bone) const
+{
+    for (SkeletonElement* element = firstSkeletonElement; element != nullptr; element = NextInPreOrder(element))
+        if (element->GetBone() == bone)
+            return element->GetIndex();
+    return -1;
+}
+
+bool Skeleton::PlacementAbove(const SkeletonElement* element, Matrix* placement) const
+{
+    const SkeletonElement* parent = element->GetParentSkeletonElement();
+    const BaseObject* top = parent != nullptr ? parent->GetBone() : rootObject;
+    const BaseObject* between = element->GetBone()->GetUp();
+    if (between == top || between == nullptr)
+        return false;
+    // From the bone's parent object up: each one placed in the one above.
+    Matrix product = between->GetStaticMl();
+    for (between = between->GetUp(); between != top && between != nullptr; between = between->GetUp())
+        product = between->GetStaticMl() * product;
+    *placement = product;
+    return true;
+}
+
+const BaseObject* Skeleton::OwningPolygon(const SkeletonElement* element) const
+{
+    while (element->GetParentSkeletonElement() != nullptr)
+        element = element->GetParentSkeletonElement();
+    for (const BaseObject* up = element->GetBone()->GetUp(); up != rootObject && up != nullptr; up = up->GetUp())
+        if (up->GetType() == Opolygon)
+            return up;
+    return nullptr;
+}
+
 void Skeleton::InsertSkeletonElement(BaseObject* bone)
+{
+    AppendTopLevel(bone);
+}
+
+void Skeleton::InsertChildSkeletonElement(BaseObject* bone, SkeletonElement* parent)
+{
+    AppendChild(bone, parent);
+}
+
+SkeletonElement* Skeleton::AppendTopLevel(BaseObject* bone)
 {
     auto* element = new (std::nothrow) SkeletonElement(bone);
     if (element == nullptr) {
         complete = false;
-        return;
+        return nullptr;
     }
     if (firstSkeletonElement == nullptr) {
         firstSkeletonElement = element;
@@ -71,16 +129,17 @@ void Skeleton::InsertSkeletonElement(BaseObject* bone)
         LastInChain(firstSkeletonElement)->SetNextSkeletonElement(element);
     }
     element->SetIndex(skeletonElementNumber++);
+    return element;
 }
 
-void Skeleton::InsertChildSkeletonElement(BaseObject* bone, SkeletonElement* parent)
+SkeletonElement* Skeleton::AppendChild(BaseObject* bone, SkeletonElement* parent)
 {
     if (parent == nullptr)
-        return;
+        return nullptr;
     auto* element = new (std::nothrow) SkeletonElement(bone);
     if (element == nullptr) {
         complete = false;
-        return;
+        return nullptr;
     }
     if (parent->GetChildSkeletonElement() == nullptr)
         parent->SetChildSkeletonElement(element);
@@ -88,40 +147,45 @@ void Skeleton::InsertChildSkeletonElement(BaseObject* bone, SkeletonElement* par
         LastInChain(parent->GetChildSkeletonElement())->SetNextSkeletonElement(element);
     element->SetParentSkeletonElement(parent);
     element->SetIndex(skeletonElementNumber++);
+    return element;
 }
 
 // Depth-first over the descendants of `object`, a parent before its
-// children; only bones are entered, every other object is passed over with
-// all below it. `parentElement` is the element of the bone whose children
-// are being visited (null for the object's own children). Iterative, so a
+// children. `above` is the element of the nearest bone above the object
+// being visited (null while no bone lies between it and `object`): it
+// changes only where the walk goes into or out of a bone. Iterative, so a
 // deep chain of bones needs no deep call stack.
 void Skeleton::GetObjectSkeleton(BaseObject* object)
 {
     if (object == nullptr)
         return;
-    SkeletonElement* parentElement = nullptr;
+    rootObject = object;
+    SkeletonElement* above = nullptr;
     BaseObject* current = object->GetDown();
-    while (current != nullptr && complete) {
+    while (current != nullptr) {
+        bool enter = false;
         if (IsBone(current)) {
-            const bool topLevel = current->GetUp() == object;
-            if (topLevel)
-                InsertSkeletonElement(current);
-            else
-                InsertChildSkeletonElement(current, parentElement);
-            if (!complete)
+            SkeletonElement* element = above == nullptr ? AppendTopLevel(current) : AppendChild(current, above);
+            if (element == nullptr)
                 return;
             if (current->GetDown() != nullptr) {
-                parentElement = LastInChain(topLevel ? firstSkeletonElement : parentElement->GetChildSkeletonElement());
-                current = current->GetDown();
-                continue;
+                above = element;
+                enter = true;
             }
+        } else {
+            enter = current->GetDown() != nullptr && LeadsToSubmeshes(current);
+        }
+        if (enter) {
+            current = current->GetDown();
+            continue;
         }
         // On to the next sibling, climbing out of finished child lists.
         while (current->GetNext() == nullptr) {
             current = current->GetUp();
             if (current == object || current == nullptr)
                 return;
-            parentElement = parentElement->GetParentSkeletonElement();
+            if (IsBone(current))
+                above = above->GetParentSkeletonElement();
         }
         current = current->GetNext();
     }

@@ -1,5 +1,7 @@
-// The numbered tree of the bone objects below one object: depth-first
-// numbers, first-child / next-sibling links with parents, and a cursor.
+// The numbered tree of the bone objects below one object, one tree per
+// mesh file: depth-first numbers, first-child / next-sibling links with
+// parents, and a cursor. Both writers build it the same way on the
+// exported object, so its numbers are the bones' identity in both files.
 #pragma once
 
 #include "c4d.h"
@@ -38,6 +40,14 @@ public:
     // Gathers the bones below `object`, which must outlive the tree. The
     // tree owns its elements and deletes them with itself; every element
     // it hands out stays its own.
+    //
+    // The walk goes depth-first, a parent before its children, into bones,
+    // polygon objects and the objects that hold polygon objects, and passes
+    // over every other object with all below it: the bones of every
+    // submesh of the object's mesh file are in the tree, and those of a
+    // polygon object without polygon objects below it are numbered as a
+    // walk through bones alone numbers them. A bone's parent element is that
+    // of the nearest bone above it.
     explicit Skeleton(BaseObject* object);
     ~Skeleton();
     Skeleton(const Skeleton&) = delete;
@@ -57,6 +67,23 @@ public:
     // Places the cursor on the element numbered `index`; past the end it stays.
     void ToIndex(LONG index);
 
+    // The element numbered one above `element`, or null after the last: the
+    // numbers in order without a search from the first each time.
+    SkeletonElement* NextInNumbering(const SkeletonElement* element) const;
+    // The number of the element of `bone`, or -1 when it is not in the tree.
+    LONG NumberOf(const BaseObject* bone) const;
+    // The rest placement of the objects between an element's bone and its
+    // parent element's bone (or the tree's object): the product of their
+    // local matrices without animation, into `placement`. False, with
+    // `placement` untouched, when the bone hangs right below them.
+    bool PlacementAbove(const SkeletonElement* element, Matrix* placement) const;
+    // The polygon object whose own bone an element is: the nearest polygon
+    // object above the top bone of the element's chain, below the tree's
+    // object (one below a bone is a rigid part, and has no bones of its
+    // own to weight it). Null when there is none: the bone is the whole
+    // file's.
+    const BaseObject* OwningPolygon(const SkeletonElement* element) const;
+
     // Appends a new element (owned by the tree) for `bone`, at the top
     // level or as the last child of `parent`.
     void InsertSkeletonElement(BaseObject* bone);
@@ -64,6 +91,11 @@ public:
     void GetObjectSkeleton(BaseObject* object);
 
 private:
+    // The new element, or null when it could not be allocated.
+    SkeletonElement* AppendTopLevel(BaseObject* bone);
+    SkeletonElement* AppendChild(BaseObject* bone, SkeletonElement* parent);
+
+    BaseObject* rootObject = nullptr;
     SkeletonElement* firstSkeletonElement = nullptr;
     SkeletonElement* currentSkeletonElement = nullptr;
     LONG skeletonElementNumber = 0;

@@ -1,10 +1,12 @@
-// The .skeleton.xml writer: the bones below an object with their bind
-// pose (their rest placement), their hierarchy and one animation sampled
-// frame by frame.
+// The .skeleton.xml writer: the bones of the exported object's mesh file
+// with their bind pose (their rest placement in their tree parent), their
+// hierarchy and one animation sampled frame by frame, with OGRE's scale
+// for the bones that have one.
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
+#include "bone_pose.h"
 #include "exporter.h"
 #include "messages.h"
 #include "xml_escape.h"
@@ -12,48 +14,19 @@
 
 namespace {
 
-Vector Normalised(const Vector& v)
-{
-    return v / Len(v);
-}
+// What the writer knows of one bone before it writes: its object, how it is
+// placed in its tree parent, and whether it carries a scale.
+struct BoneEntry {
+    C4D_HOST_ALLOCATED
 
-// The rotation part of a matrix, each axis scaled to length 1.
-Matrix RotationOf(const Matrix& m)
-{
-    Matrix rotation;
-    rotation.v1 = Normalised(m.v1);
-    rotation.v2 = Normalised(m.v2);
-    rotation.v3 = Normalised(m.v3);
-    return rotation;
-}
-
-struct AxisAngle {
-    Vector axis;
-    Real angle = 0;
+    BaseObject* bone = nullptr;
+    // The rest placement of the objects between the bone and its tree
+    // parent (Skeleton::PlacementAbove); only with `placed`.
+    Matrix above;
+    bool placed = false;
+    // The bind pose or some sampled frame has a scale other than 1.
+    bool scaled = false;
 };
-
-AxisAngle RotAxisOf(const Matrix& m)
-{
-    AxisAngle rotation;
-    MatrixToRotAxis(m, &rotation.axis, &rotation.angle);
-    return rotation;
-}
-
-// OGRE turns a bone by its bind orientation first and then by the
-// keyframe's, so a keyframe carries the turn from the bind pose R to C:
-// transpose(R) * C with both rotations normalised. Each entry is a dot
-// product of an axis of R with an axis of C, so C equal to R gives an
-// exactly symmetric matrix, which is no turn at all.
-AxisAngle KeyframeRotation(const Matrix& reference, const Matrix& current)
-{
-    const Matrix r = RotationOf(reference);
-    const Matrix c = RotationOf(current);
-    Matrix turn;
-    turn.v1 = Vector(r.v1 * c.v1, r.v2 * c.v1, r.v3 * c.v1);
-    turn.v2 = Vector(r.v1 * c.v2, r.v2 * c.v2, r.v3 * c.v2);
-    turn.v3 = Vector(r.v1 * c.v3, r.v2 * c.v3, r.v3 * c.v3);
-    return RotAxisOf(turn);
-}
 
 // Writes one skeleton file for one call of WriteSkeletonXMLFile.
 class SkeletonFileWriter {
@@ -71,7 +44,12 @@ public:
           end_(options.endFrame, fps_)
     {
     }
+    ~SkeletonFileWriter() { delete[] bones_; }
+    SkeletonFileWriter(const SkeletonFileWriter&) = delete;
+    SkeletonFileWriter& operator=(const SkeletonFileWriter&) = delete;
 
+    // Finds each bone's placement and scale; false without memory.
+    bool Prepare();
     void WriteBones();
     void WriteHierarchy();
     // False when the animation's name could not be escaped for lack of memory.
@@ -83,11 +61,19 @@ private:
         Matrix matrix;
     };
 
-    BaseObject* Bone(LONG index);
-    Matrix BoneMatrixAt(LONG index, Real frame);
-    void ShowProgress(LONG index, LONG frame) const;
+    LONG BoneCount() const { return skeleton_.GetSkeletonElementNumber(); }
+    // The bone's local matrix `local` as the file places it in its parent.
+    Matrix InParent(LONG index, const Matrix& local) const;
+    Matrix Bind(LONG index) const { return InParent(index, bones_[index].bone->GetStaticMl()); }
+    // The bone's matrix as posed by the last evaluation.
+    Matrix Posed(LONG index) const { return InParent(index, bones_[index].bone->GetMl()); }
+    void Evaluate(Real frame);
+    void ShowProgress(LONG index, Real frame) const;
+    void FindScaledBones();
     void WriteTrack(LONG index);
-    void WriteKeyframe(const Keyframe& key, const Matrix& reference);
+    void WriteKeyframe(LONG index, const Keyframe& key, const Matrix& bind);
+    template <typename Frames>
+    void ForEachFrame(Frames visit) const;
 
     const ExportParameters& options_;
     BaseObject* object_;
@@ -98,33 +84,82 @@ private:
     Real fps_;
     BaseTime start_;
     BaseTime end_;
+    BoneEntry* bones_ = nullptr;
     // The last keyframe's matrix; kept from track to track.
     Matrix last_;
 };
 
-BaseObject* SkeletonFileWriter::Bone(LONG index)
+Matrix SkeletonFileWriter::InParent(LONG index, const Matrix& local) const
 {
-    skeleton_.ToIndex(index);
-    return skeleton_.GetCurrentSkeletonElement()->GetBone();
+    const BoneEntry& entry = bones_[index];
+    return entry.placed ? entry.above * local : local;
+}
+
+// Poses the whole object, every bone below it included, at `frame`.
+void SkeletonFileWriter::Evaluate(Real frame)
+{
+    doc_->AnimateObject(object_, BaseTime(frame, fps_), ANIMATE_QUICK);
+}
+
+// The sampled frames: from the start frame cut to a whole number, while not
+// past the end frame. A break asked for ends the frames; the file is given
+// up when finished.
+template <typename Frames>
+void SkeletonFileWriter::ForEachFrame(Frames visit) const
+{
+    for (LONG f = static_cast<LONG>(options_.startFrame); static_cast<Real>(f) <= options_.endFrame; ++f) {
+        if (GeTestBreak())
+            return;
+        visit(static_cast<Real>(f));
+    }
 }
 
 // The status bar over every bone's frames, bone after bone.
-void SkeletonFileWriter::ShowProgress(LONG index, LONG frame) const
+void SkeletonFileWriter::ShowProgress(LONG index, Real frame) const
 {
-    // As WriteTrack counts them: from the start frame's whole part to the end frame.
+    // As ForEachFrame counts them: from the start frame's whole part to the end frame.
     const double first = static_cast<double>(static_cast<LONG>(options_.startFrame));
     const double frames = std::max(1.0, std::floor(static_cast<double>(options_.endFrame)) - first + 1);
     const double done = static_cast<double>(index) * frames + (static_cast<double>(frame) - first);
-    const double all = frames * static_cast<double>(skeleton_.GetSkeletonElementNumber());
+    const double all = frames * static_cast<double>(BoneCount());
     StatusSetBar(all > 0 ? static_cast<LONG>(100 * done / all) : 0);
 }
 
-// Poses the whole object at `frame` and reads the bone's local matrix.
-Matrix SkeletonFileWriter::BoneMatrixAt(LONG index, Real frame)
+bool SkeletonFileWriter::Prepare()
 {
-    BaseObject* bone = Bone(index);
-    doc_->AnimateObject(object_, BaseTime(frame, fps_), ANIMATE_QUICK);
-    return bone->GetMl();
+    bones_ = new (std::nothrow) BoneEntry[static_cast<std::size_t>(BoneCount())];
+    if (bones_ == nullptr)
+        return false;
+    for (const SkeletonElement* element = skeleton_.GetFirstSkeletonElement(); element != nullptr;
+         element = skeleton_.NextInNumbering(element)) {
+        const LONG i = element->GetIndex();
+        bones_[i].bone = element->GetBone();
+        bones_[i].placed = skeleton_.PlacementAbove(element, &bones_[i].above);
+    }
+    FindScaledBones();
+    return true;
+}
+
+// Whether a bone carries a scale is known only after every frame, and it is
+// written from the bind pose on: one pass over the frames first, all bones
+// at once.
+void SkeletonFileWriter::FindScaledBones()
+{
+    LONG unscaled = 0;
+    for (LONG i = 0; i < BoneCount(); ++i) {
+        bones_[i].scaled = HasScale(Bind(i));
+        unscaled += bones_[i].scaled ? 0 : 1;
+    }
+    ForEachFrame([&](Real frame) {
+        if (unscaled == 0)
+            return;
+        Evaluate(frame);
+        for (LONG i = 0; i < BoneCount(); ++i)
+            if (!bones_[i].scaled && HasScale(Posed(i))) {
+                bones_[i].scaled = true;
+                --unscaled;
+            }
+    });
 }
 
 // The bind pose is each bone's rest placement, the one the mesh's points
@@ -133,9 +168,9 @@ void SkeletonFileWriter::WriteBones()
 {
     out_.Write(text_.skeletonOpen);
     out_.Write(text_.bonesOpen);
-    for (LONG i = 0; i < skeleton_.GetSkeletonElementNumber(); ++i) {
-        const Matrix bind = Bone(i)->GetStaticMl();
-        const AxisAngle rotation = RotAxisOf(bind);
+    for (LONG i = 0; i < BoneCount(); ++i) {
+        const Matrix bind = Bind(i);
+        const AxisAngle rotation = BindRotation(bind);
         out_.Write(text_.boneOpen, i, text_.boneName, i, text_.elementEnd);
         out_.Write(text_.bonePositionOpen, bind.off.x, text_.attributeY, bind.off.y,
                    text_.attributeZ, bind.off.z, text_.emptyElementEnd);
@@ -143,6 +178,11 @@ void SkeletonFileWriter::WriteBones()
         out_.Write(text_.boneAxisOpen, rotation.axis.x, text_.attributeY, rotation.axis.y,
                    text_.attributeZ, rotation.axis.z, text_.emptyElementEnd);
         out_.Write(text_.boneRotationClose);
+        if (bones_[i].scaled) {
+            const Vector scale = ScaleOf(bind);
+            out_.Write(text_.boneScaleOpen, scale.x, text_.attributeY, scale.y, text_.attributeZ, scale.z,
+                       text_.emptyElementEnd);
+        }
         out_.Write(text_.boneClose);
     }
     out_.Write(text_.bonesClose);
@@ -151,7 +191,7 @@ void SkeletonFileWriter::WriteBones()
 void SkeletonFileWriter::WriteHierarchy()
 {
     out_.Write(text_.hierarchyOpen);
-    for (LONG i = 0; i < skeleton_.GetSkeletonElementNumber(); ++i) {
+    for (LONG i = 0; i < BoneCount(); ++i) {
         skeleton_.ToIndex(i);
         const SkeletonElement* parent = skeleton_.GetCurrentSkeletonElement()->GetParentSkeletonElement();
         if (parent != nullptr)
@@ -170,7 +210,7 @@ bool SkeletonFileWriter::WriteAnimation()
     out_.Write(text_.animationOpen, name, text_.animationLength, end_.Get() - start_.Get(),
                text_.elementEnd);
     out_.Write(text_.tracksOpen);
-    for (LONG i = 0; i < skeleton_.GetSkeletonElementNumber(); ++i)
+    for (LONG i = 0; i < BoneCount(); ++i)
         WriteTrack(i);
     out_.Write(text_.tracksClose);
     out_.Write(text_.animationClose);
@@ -187,43 +227,41 @@ bool SkeletonFileWriter::WriteAnimation()
 // change, and at the end of a track that moved.
 void SkeletonFileWriter::WriteTrack(LONG index)
 {
-    const Matrix reference = Bone(index)->GetStaticMl();
+    const Matrix bind = Bind(index);
     out_.Write(text_.trackOpen, index, text_.elementEnd);
     out_.Write(text_.keyframesOpen);
 
     LONG written = 0;
     bool resting = false;
     Keyframe rest;
-    for (LONG f = static_cast<LONG>(options_.startFrame); static_cast<Real>(f) <= options_.endFrame; ++f) {
-        if (GeTestBreak())
-            return;  // the file is given up when finished
-        ShowProgress(index, f);
-        const Real frame = static_cast<Real>(f);
-        const Matrix current = BoneMatrixAt(index, frame);
+    ForEachFrame([&](Real frame) {
+        ShowProgress(index, frame);
+        Evaluate(frame);
+        const Matrix current = Posed(index);
         if (current == last_ && frame != options_.startFrame) {
             resting = true;
             rest = Keyframe{frame, current};
-            continue;
+            return;
         }
         if (resting && written > 0)
-            WriteKeyframe(rest, reference);
-        WriteKeyframe(Keyframe{frame, current}, reference);
+            WriteKeyframe(index, rest, bind);
+        WriteKeyframe(index, Keyframe{frame, current}, bind);
         ++written;
         resting = false;
         last_ = current;
-    }
+    });
     if (resting && written > 1)
-        WriteKeyframe(rest, reference);
+        WriteKeyframe(index, rest, bind);
 
     out_.Write(text_.keyframesClose);
     out_.Write(text_.trackClose);
 }
 
-void SkeletonFileWriter::WriteKeyframe(const Keyframe& key, const Matrix& reference)
+void SkeletonFileWriter::WriteKeyframe(LONG index, const Keyframe& key, const Matrix& bind)
 {
     const Real time = BaseTime(key.frame, fps_).Get() - start_.Get();
-    const Vector translation = key.matrix.off - reference.off;
-    const AxisAngle rotation = KeyframeRotation(reference, key.matrix);
+    const Vector translation = key.matrix.off - bind.off;
+    const AxisAngle rotation = KeyframeRotation(bind, key.matrix);
     out_.Write(text_.keyframeOpen, time, text_.elementEnd);
     out_.Write(text_.translateOpen, translation.x, text_.attributeY, translation.y,
                text_.attributeZ, translation.z, text_.emptyElementEnd);
@@ -231,6 +269,11 @@ void SkeletonFileWriter::WriteKeyframe(const Keyframe& key, const Matrix& refere
     out_.Write(text_.keyAxisOpen, rotation.axis.x, text_.attributeY, rotation.axis.y,
                text_.attributeZ, rotation.axis.z, text_.emptyElementEnd);
     out_.Write(text_.rotateClose);
+    if (bones_[index].scaled) {
+        const Vector scale = KeyframeScale(bind, key.matrix);
+        out_.Write(text_.keyScaleOpen, scale.x, text_.attributeY, scale.y, text_.attributeZ, scale.z,
+                   text_.emptyElementEnd);
+    }
     out_.Write(text_.keyframeClose);
 }
 
@@ -247,9 +290,13 @@ WriteOutcome Umbrix::WriteSkeletonXMLFile(BaseObject* object, BaseDocument* doc,
         return WriteOutcome::skipped;
 
     XmlOutputFile out(&Umbrix::WriteString);
+    SkeletonFileWriter writer(runParameters, object, doc, *skeleton, out);
+    if (!writer.Prepare()) {
+        MessageDialog(NotEnoughMemoryText(*name));
+        return WriteOutcome::failed;
+    }
     if (!out.Open(*name))
         return WriteOutcome::failed;
-    SkeletonFileWriter writer(runParameters, object, doc, *skeleton, out);
     writer.WriteBones();
     writer.WriteHierarchy();
     if (!writer.WriteAnimation()) {

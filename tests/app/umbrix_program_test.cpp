@@ -393,20 +393,20 @@ TEST_F(ProgramTest, BoneWithoutRestrictionTagSwitchesSkeletonsOffForTheRestOfThe
     EXPECT_EQ(second.find("vertexboneassignment"), std::string::npos);
 }
 
-TEST_F(ProgramTest, NullObjectWithBonesBelowItsChildrenGetsNoSkeletonFile)
+TEST_F(ProgramTest, NullObjectWithBonesBelowItsChildrenGetsTheirSkeletonFile)
 {
     std::string rig = R"({ "type": "null", "name": "Rig", "children": [ )" + Rigged("Body") + " ] }";
     Outcome run = Umbrix(Scene({rig}), {"--object", "Rig", "--converter", SUCCEEDING_CONVERTER});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"Rig.mesh", "Rig.mesh.xml"}));
-    // The child's bones weight its submesh, but the null object has no bones
-    // of its own: no skeleton file, so no link to one, no conversion and no
-    // message for it.
+    EXPECT_EQ(OutputFiles(),
+              (std::vector<std::string>{"Rig.mesh", "Rig.mesh.xml", "Rig.skeleton", "Rig.skeleton.xml"}));
+    // The child's bones are the file's bone tree: they weight its submesh,
+    // and the skeleton file the mesh links to holds them.
     std::string mesh = ReadFile(in("Rig.mesh.xml"));
     EXPECT_NE(mesh.find("vertexboneassignment"), std::string::npos);
-    EXPECT_EQ(mesh.find("skeletonlink"), std::string::npos);
-    EXPECT_EQ(run.Messages(), MessageEvents({"Object exported successfully."}));
-    EXPECT_EQ(run.Of("launch").size(), 1u);
+    EXPECT_NE(mesh.find("skeletonlink name=\"Rig.skeleton\""), std::string::npos);
+    EXPECT_EQ(run.Messages(), MessageEvents({"Object exported successfully.", "Skeleton exported successfully."}));
+    EXPECT_EQ(run.Of("launch").size(), 2u);
 }
 
 TEST_F(ProgramTest, ExportAllKeepsFilesNamedAfterObjectsInsideTheDirectory)
@@ -491,10 +491,10 @@ TEST_F(ProgramTest, OgreXmlConvertersOwnErrorLineIsListed)
 {
     if (!FileExists(OGRE_CONVERTER))
         GTEST_SKIP() << OGRE_CONVERTER << " is not installed";
-    // A null object without children: a mesh without bounds, which the
+    // A polygon object without points: a mesh without bounds, which the
     // converter refuses after it has begun to write.
     testing_support::WriteFile(in("Empty.mesh"), "earlier binary");
-    Outcome run = Umbrix(Scene({R"({ "type": "null", "name": "Empty" })"}),
+    Outcome run = Umbrix(Scene({R"({ "type": "polygon", "name": "Empty" })"}),
                          {"--object", "Empty", "--converter", OGRE_CONVERTER});
     EXPECT_EQ(run.status, 3) << run.err;
     std::vector<std::string> lines = run.FailureLines();

@@ -11,6 +11,7 @@
 #include "c4d.h"
 #include "exporter.h"
 #include "fault_injection.h"
+#include "submesh_placement.h"
 #include "test_support.h"
 
 namespace {
@@ -382,7 +383,7 @@ TEST_F(MeshPreparation, PrepareMeshRunsTheChosenStagesOnACopy)
         command.runParameters.exportUV = c.all;
         command.runParameters.includeMaterialName = c.all;
 
-        const PreparedMesh result = command.PrepareMesh(square.get(), nullptr);
+        const PreparedMesh result = command.PrepareMesh(SubmeshSource{square.get(), Matrix(), false, -1}, nullptr, nullptr);
 
         ASSERT_NE(result.copy, nullptr);
         EXPECT_TRUE(result.complete);
@@ -402,11 +403,52 @@ TEST_F(MeshPreparation, PrepareMeshRunsTheChosenStagesOnACopy)
 TEST_F(MeshPreparation, PrepareMeshGivesNoSubmeshForOtherObjects)
 {
     BaseObject* light = BaseObject::Alloc(Olight);
-    const PreparedMesh result = command.PrepareMesh(light, nullptr);
+    const PreparedMesh result = command.PrepareMesh(SubmeshSource{light, Matrix(), false, -1}, nullptr, nullptr);
     EXPECT_EQ(result.copy, nullptr);
     EXPECT_TRUE(result.complete);
     EXPECT_FALSE(result.lackedMemory);
     BaseObject::Free(light);
+}
+
+// A placement moves the points and keeps every normal the unit normal of
+// its placed face, seen from the front: the normals turn by the inverse
+// transpose, and a mirroring placement winds the triangles the other way.
+TEST_F(MeshPreparation, PlacementKeepsNormalsOnTheFrontOfThePlacedFaces)
+{
+    struct Case {
+        const char* name;
+        Vector x, y, z;
+        bool rewound;
+    };
+    const Case cases[] = {
+        {"turned", Vector(0, 1, 0), Vector(-1, 0, 0), Vector(0, 0, 1), false},
+        {"scaled unevenly", Vector(1, 0, 0), Vector(0, 2, 0), Vector(0, 0, 0.5f), false},
+        {"mirrored", Vector(-1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1), true},
+        {"mirrored, turned and sheared", Vector(0, 0, 3), Vector(1, 1, 0), Vector(0, -2, 0), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A slanted triangle, so that uneven scale turns its normal.
+        PolygonObjectPtr triangle = MakeMesh("Slant", {{0, 0, 0}, {1, 0, 0}, {0, 1, 1}}, {{0, 1, 2}});
+        PreparedMesh mesh;
+        ASSERT_TRUE(command.CalculateNormals(triangle.get(), mesh));
+        Matrix placement;
+        placement.off = Vector(5, -1, 2);
+        placement.v1 = c.x;
+        placement.v2 = c.y;
+        placement.v3 = c.z;
+
+        PlaceSubmesh(triangle.get(), mesh, placement);
+
+        EXPECT_EQ(Describe(Polygons(triangle.get())), c.rewound ? "(0,2,1,1)" : "(0,1,2,2)");
+        const Vector* p = triangle->GetPointR();
+        EXPECT_EQ(p[0], placement.off);
+        EXPECT_EQ(p[2], placement.off + c.y + c.z);
+        const CPolygon& face = triangle->GetPolygonR()[0];
+        const Vector front = (p[face.b] - p[face.a]) % (p[face.c] - p[face.a]);
+        for (LONG i = 0; i < 3; ++i)
+            ExpectVectorNear(mesh.normals[i], front / Len(front));
+    }
 }
 
 // Each operation meets a failed first allocation, says so and leaves the

@@ -199,13 +199,25 @@ TEST_F(MeshWriterTest, NullObjectWritesItsPolygonChildrenInOrderAndSkipsOthers)
     EXPECT_EQ(text.find("x=\"2\""), std::string::npos) << "the null's sibling is not written";
 }
 
-TEST_F(MeshWriterTest, NullObjectWithoutChildrenWritesAnEmptyMesh)
+// A mesh without a submesh is none OGRE can load: no file is written, and
+// an earlier one stays.
+TEST_F(MeshWriterTest, NullObjectWithoutPolygonObjectsWritesNoFile)
 {
-    for (LONG skeleton : {0, 1}) {
-        command.runParameters.exportSkeleton = skeleton;
-        std::string text = Export(R"({"objects": [{"type": "null", "name": "Empty"}]})", "Empty");
-        EXPECT_EQ(FirstDifference("<mesh>\n\t<submeshes>\n\t</submeshes>\n</mesh>\n", text), "")
-            << "skeleton export " << skeleton;
+    for (const char* scene : {R"({"objects": [{"type": "null", "name": "Empty"}]})",
+                              R"({"objects": [{"type": "null", "name": "Empty", "children": [
+                                  {"type": "null", "children": [{"type": "bone", "name": "Root"}]},
+                                  {"type": "light"}]}]})"}) {
+        for (LONG skeleton : {0, 1}) {
+            command.runParameters.exportSkeleton = skeleton;
+            testing_support::WriteFile(folder / "Cube.mesh.xml", "keep me");
+            document = SceneFromJson(scene);
+            path = folder / "Cube.mesh.xml";
+            Filename name(path.c_str());
+            EXPECT_EQ(command.WriteMeshXMLFile(document->GetFirstObject(), document.get(), &name),
+                      WriteOutcome::skipped);
+            EXPECT_EQ(ReadFile(path), "keep me") << scene;
+            EXPECT_TRUE(ui.messages.empty());
+        }
     }
 }
 
@@ -282,7 +294,7 @@ TEST_F(MeshWriterTest, BoneWithoutRestrictionTagSwitchesSkeletonExportOff)
     EXPECT_EQ(text.find("skeletonlink"), std::string::npos);
 }
 
-TEST_F(MeshWriterTest, SkeletonLinkOnlyWhenTheObjectItselfHasBones)
+TEST_F(MeshWriterTest, SkeletonLinkWhenTheFilesBoneTreeHasBones)
 {
     struct Case {
         const char* name;
@@ -300,6 +312,12 @@ TEST_F(MeshWriterTest, SkeletonLinkOnlyWhenTheObjectItselfHasBones)
              RiggedScene(R"({"type": "bone", "name": "Root", "tags": [{"type": "restriction", "names": ["Arm"]}]})")
                  .substr(std::string(R"({"objects": [)").size()) +
              "]}",
+         "Group", true},
+        {"null object whose bones lie below a null without polygon objects",
+         R"({"objects": [{"type": "null", "name": "Group", "children": [
+             {"type": "polygon", "name": "Part", "points": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "polygons": [[0, 1, 2]]},
+             {"type": "null", "children": [{"type": "bone", "name": "Root",
+               "tags": [{"type": "restriction", "names": ["Arm"]}]}]}]}]})",
          "Group", false},
     };
     for (const Case& c : cases) {
@@ -310,18 +328,70 @@ TEST_F(MeshWriterTest, SkeletonLinkOnlyWhenTheObjectItselfHasBones)
     }
 }
 
-TEST_F(MeshWriterTest, NullObjectsChildrenCarryBoneAssignmentsNumberedPerChild)
+// Per submesh, its assignments as "vertex:bone:weight" joined by spaces.
+std::vector<std::string> AssignmentsPerSubmesh(const std::string& text)
 {
-    command.runParameters.exportSkeleton = 1;
-    std::string child =
-        RiggedScene(R"({"type": "bone", "name": "Root", "tags": [{"type": "restriction", "names": ["Arm"]}]})");
-    child = child.substr(std::string(R"({"objects": [)").size());
-    child = child.substr(0, child.size() - 2);
-    std::string text = Export(R"({"objects": [{"type": "null", "name": "Group", "children": [)" + child + "," + child +
-                                  "]}]}",
-                              "Group");
-    EXPECT_EQ(LinesWith(text, "<boneassignments>").size(), 2u);
-    EXPECT_EQ(LinesWith(text, "boneindex=\"0\"").size(), 8u);
+    std::vector<std::string> submeshes;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("<submesh ") != std::string::npos)
+            submeshes.emplace_back();
+        const auto value = [&](const std::string& attribute) {
+            const std::size_t start = line.find(attribute + "=\"") + attribute.size() + 2;
+            return line.substr(start, line.find('"', start) - start);
+        };
+        if (line.find("<vertexboneassignment ") != std::string::npos)
+            submeshes.back() += (submeshes.back().empty() ? "" : " ") + value("vertexindex") + ":" +
+                                value("boneindex") + ":" + value("weight");
+    }
+    return submeshes;
+}
+
+// A triangle with a weight map "Arm", as a JSON object with its children.
+std::string ArmTriangle(const char* name, const std::string& children = "")
+{
+    return std::string(R"({"type": "polygon", "name": ")") + name +
+           R"(", "points": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "polygons": [[0, 1, 2]],
+       "tags": [{"type": "vertexmap", "name": "Arm", "values": [1, 0.5, 0.25]}], "children": [)" +
+           children + "]}";
+}
+
+std::string ArmBone(const char* name, const std::string& children = "")
+{
+    return std::string(R"({"type": "bone", "name": ")") + name +
+           R"(", "tags": [{"type": "restriction", "names": ["Arm"]}], "children": [)" + children + "]}";
+}
+
+// One bone tree numbers the assignments of every submesh of a file.
+TEST_F(MeshWriterTest, EverySubmeshIsWeightedInTheFilesOneBoneNumbering)
+{
+    struct Case {
+        const char* name;
+        std::string object;
+        std::vector<std::string> assignments;
+    };
+    const Case cases[] = {
+        {"each child weighted by its own bones, not its sibling's of the same name",
+         R"({"type": "null", "name": "Group", "children": [)" + ArmTriangle("A", ArmBone("RootA")) + "," +
+             ArmTriangle("B", ArmBone("RootB")) + "]}",
+         {"0:0:1 1:0:0.5 2:0:0.25", "0:1:1 1:1:0.5 2:1:0.25"}},
+        {"bones beside the mesh weight it",
+         R"({"type": "null", "name": "Group", "children": [)" + ArmTriangle("A") + "," + ArmBone("Root") + "]}",
+         {"0:0:1 1:0:0.5 2:0:0.25"}},
+        {"a polygon object below a bone is its rigid part",
+         ArmTriangle("Group", ArmBone("Root", ArmBone("Hand", ArmTriangle("Sword")))),
+         {"0:0:1 1:0:0.5 2:0:0.25 0:1:1 1:1:0.5 2:1:0.25", "0:1:1 1:1:1 2:1:1"}},
+        {"bones below a polygon child are numbered where the walk meets them, and weight that child only",
+         ArmTriangle("Group", ArmTriangle("Child", ArmBone("Inner")) + "," + ArmBone("Outer")),
+         {"0:1:1 1:1:0.5 2:1:0.25", "0:0:1 1:0:0.5 2:0:0.25 0:1:1 1:1:0.5 2:1:0.25"}},
+    };
+    for (const Case& c : cases) {
+        command.runParameters.exportSkeleton = 1;
+        std::string text = Export(R"({"objects": [)" + c.object + "]}", "Group");
+        EXPECT_EQ(AssignmentsPerSubmesh(text), c.assignments) << c.name;
+        EXPECT_NE(text.find("<skeletonlink "), std::string::npos) << c.name;
+        EXPECT_TRUE(ui.messages.empty()) << c.name;
+    }
 }
 
 const char* const NAMED_SCENE = R"({"materials": [{"name": "Tom & \"Jerry\" <3>\nnext"}, {"name": "Plain_Steel-2"}],
@@ -356,6 +426,51 @@ TEST_F(MeshWriterTest, MaterialNameLineOnlyWithANamedMaterial)
     EXPECT_NE(text.find("\t\t<submesh usesharedvertices=\"false\""), std::string::npos);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0], "Object \"Bare\" has no texture tag.\nTexture name can't be exported.");
+}
+
+// Submeshes naming one material become one: the later ones' vertices follow
+// the earlier ones', and their faces and assignments count from there.
+TEST_F(MeshWriterTest, SubmeshesOfOneMaterialAreMergedWhenMaterialNamesAreWritten)
+{
+    const std::string scene = R"({"materials": [{"name": "Steel"}, {"name": "Wood"}], "objects": [
+      {"type": "null", "name": "Group", "children": [
+        {"type": "polygon", "name": "A", "points": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "polygons": [[0, 1, 2]],
+         "tags": [{"type": "texture", "material": "Steel"}, {"type": "vertexmap", "name": "W", "values": [1, 0.5, 0]}],
+         "children": [{"type": "bone", "name": "RA", "tags": [{"type": "restriction", "names": ["W"]}]}]},
+        {"type": "polygon", "name": "B", "points": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "polygons": [[0, 2, 1]],
+         "tags": [{"type": "texture", "material": "Wood"}]},
+        {"type": "polygon", "name": "C", "position": [2, 0, 0],
+         "points": [[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0]], "polygons": [[0, 1, 2, 3]],
+         "tags": [{"type": "texture", "material": "Steel"}, {"type": "vertexmap", "name": "W", "values": [0.25, 1, 1, 1]}],
+         "children": [{"type": "bone", "name": "RC", "tags": [{"type": "restriction", "names": ["W"]}]}]}]}]})";
+    command.runParameters.exportSkeleton = 1;
+    command.runParameters.includeMaterialName = 1;
+    std::string text = Export(scene, "Group");
+    EXPECT_EQ(LinesWith(text, "<submesh "),
+              (std::vector<std::string>{
+                  "\t\t<submesh material=\"Steel\" usesharedvertices=\"false\" use32bitindexes=\"false\" "
+                  "operationtype=\"triangle_list\">",
+                  "\t\t<submesh material=\"Wood\" usesharedvertices=\"false\" use32bitindexes=\"false\" "
+                  "operationtype=\"triangle_list\">"}));
+    EXPECT_EQ(LinesWith(text, "<faces "),
+              (std::vector<std::string>{"\t\t\t<faces count=\"3\">", "\t\t\t<faces count=\"1\">"}));
+    EXPECT_EQ(LinesWith(text, "<face "),
+              (std::vector<std::string>{"\t\t\t\t<face v1=\"0\" v2=\"1\" v3=\"2\" />",
+                                        "\t\t\t\t<face v1=\"3\" v2=\"4\" v3=\"5\" />",
+                                        "\t\t\t\t<face v1=\"3\" v2=\"5\" v3=\"6\" />",
+                                        "\t\t\t\t<face v1=\"0\" v2=\"2\" v3=\"1\" />"}));
+    EXPECT_EQ(LinesWith(text, "<geometry "), (std::vector<std::string>{"\t\t\t<geometry vertexcount=\"7\">",
+                                                                      "\t\t\t<geometry vertexcount=\"3\">"}));
+    EXPECT_EQ(LinesWith(text, "<position x=\"3\" y=\"1\" z=\"0\" />").size(), 1u) << "C's points lie at its place";
+    EXPECT_EQ(AssignmentsPerSubmesh(text),
+              (std::vector<std::string>{"0:0:1 1:0:0.5 2:0:0 3:1:0.25 4:1:1 5:1:1 6:1:1", ""}));
+
+    // Without material names every object is a submesh of its own.
+    command.runParameters.includeMaterialName = 0;
+    text = Export(scene, "Group");
+    EXPECT_EQ(LinesWith(text, "<submesh ").size(), 3u);
+    EXPECT_EQ(AssignmentsPerSubmesh(text),
+              (std::vector<std::string>{"0:0:1 1:0:0.5 2:0:0", "", "0:1:0.25 1:1:1 2:1:1 3:1:1"}));
 }
 
 // Bytes that are not UTF-8 (a Latin-1 name) become U+FFFD, one each, so the

@@ -36,6 +36,11 @@ Node Null(const char* name, std::vector<Node> children = {})
     return {name, Onull, std::move(children)};
 }
 
+Node Polygon(const char* name, std::vector<Node> children = {})
+{
+    return {name, Opolygon, std::move(children)};
+}
+
 void AddChildren(BaseObject* parent, const std::vector<Node>& children)
 {
     for (const Node& node : children) {
@@ -122,7 +127,16 @@ INSTANTIATE_TEST_SUITE_P(
                  Null("O", {Bone("A", {Bone("B", {Bone("C", {Bone("D")})})}), Bone("E", {Bone("F")})}),
                  {"0:A<-", "1:B<A", "2:C<B", "3:D<C", "4:E<-", "5:F<E"}},
         TreeCase{"PolygonExportedObject", {"Mesh", Opolygon, {Bone("Root", {Bone("Arm")})}},
-                 {"0:Root<-", "1:Arm<Root"}}),
+                 {"0:Root<-", "1:Arm<Root"}},
+        // The walk also goes into polygon objects, and into objects that
+        // lead to them, so the bones of every submesh are in the tree.
+        TreeCase{"BonesBelowPolygonChildren",
+                 Null("O", {Polygon("P", {Bone("A", {Bone("B")})}), Bone("C")}), {"0:A<-", "1:B<A", "2:C<-"}},
+        TreeCase{"BonesBesideAPolygonObjectDeepDown",
+                 Null("O", {Null("N", {Null("M", {Polygon("P"), Bone("S")})}), Null("Lamp", {Bone("Off")})}),
+                 {"0:S<-"}},
+        TreeCase{"BoneBelowAPolygonObjectBelowABone",
+                 Null("O", {Bone("R", {Polygon("Prop", {Bone("T")}), Bone("U")})}), {"0:R<-", "1:T<R", "2:U<R"}}),
     [](const ::testing::TestParamInfo<TreeCase>& info) { return std::string(info.param.name); });
 
 TEST(SkeletonTree, WorkedExampleChains)

@@ -244,6 +244,41 @@ TEST_F(SkeletonWriterTest, StartFrameOtherThanZeroKeepsTheRestAsBindPoseAndStart
     EXPECT_NEAR(document->GetFirstObject()->GetDown()->GetMl().off.y, 2, TOLERANCE);
 }
 
+// Only bones whose rest or some sampled frame has a scale other than 1 get
+// OGRE's scale, in the bind pose and in every keyframe (a factor on the
+// bind scale); the others' blocks stay as they were without.
+TEST_F(SkeletonWriterTest, ScaleOnlyForBonesThatHaveOne)
+{
+    Export(BodyWith(R"(
+      {"type": "bone", "name": "Plain", "position": [0, 1, 0]},
+      {"type": "bone", "name": "Rest", "scale": [2, 2, 2], "tracks": {"rotation": [
+        {"frame": 0, "value": [0, 0, 0]}, {"frame": 30, "value": [0.5, 0, 0]}]}},
+      {"type": "bone", "name": "Grows", "tracks": {"scale": [{"frame": 10, "value": [1, 1, 1]},
+                                                           {"frame": 20, "value": [1.5, 1, 0.5]}]}},
+      {"type": "bone", "name": "Noise", "scale": [1.000001, 0.9999995, 1]})"));
+    ASSERT_EQ(outcome, WriteOutcome::written);
+    const std::vector<const XmlElement*> bones = root.All("bone");
+    ASSERT_EQ(bones.size(), 4u);
+    const std::size_t scales[] = {0, 1, 1, 0};
+    for (std::size_t i = 0; i < bones.size(); ++i) {
+        EXPECT_EQ(bones[i]->All("scale").size(), scales[i]) << "bone " << i;
+        for (const XmlElement* keyframe : root.All("track").at(i)->All("keyframe"))
+            EXPECT_EQ(keyframe->All("scale").size(), scales[i]) << "bone " << i;
+    }
+    const std::string text = ReadFile(path);
+    EXPECT_NE(text.find("\t\t\t</rotation>\n\t\t\t<scale x=\"2\" y=\"2\" z=\"2\" />\n\t\t</bone>\n"),
+              std::string::npos);
+    for (const XmlElement* keyframe : root.All("track").at(1)->All("keyframe"))
+        EXPECT_EQ(keyframe->All("scale").at(0)->Number("x"), 1);
+    const XmlElement& grown = *root.All("track").at(2)->All("keyframe").back()->All("scale").at(0);
+    EXPECT_NEAR(grown.Number("x"), 1.5, TOLERANCE);
+    EXPECT_NEAR(grown.Number("y"), 1, TOLERANCE);
+    EXPECT_NEAR(grown.Number("z"), 0.5, TOLERANCE);
+    EXPECT_NE(text.find("\t\t\t\t\t\t\t</rotate>\n\t\t\t\t\t\t\t<scale x=\"1.5\" y=\"1\" z=\"0.5\" />\n"
+                        "\t\t\t\t\t\t</keyframe>\n"),
+              std::string::npos);
+}
+
 TEST_F(SkeletonWriterTest, AnimationNameIsEscaped)
 {
     struct Case {
@@ -269,8 +304,8 @@ TEST_F(SkeletonWriterTest, ObjectWithoutBonesOfItsOwnWritesNoFile)
     };
     const Case cases[] = {
         {"no children", R"({"objects": [{"type": "polygon", "name": "Body"}]})"},
-        {"bones below the polygon children of a null", R"({"objects": [{"type": "null", "name": "Group", "children": [
-            {"type": "polygon", "name": "Body", "children": [{"type": "bone", "name": "Root"}]}]}]})"},
+        {"bones only below a null without polygon objects", R"({"objects": [{"type": "polygon", "name": "Body",
+            "children": [{"type": "null", "name": "Group", "children": [{"type": "bone", "name": "Root"}]}]}]})"},
     };
     for (const Case& c : cases) {
         const std::string existing = folder / "Body.skeleton.xml";

@@ -1,0 +1,99 @@
+// Placement of a submesh: positions by the matrix, normals by the inverse
+// transpose of its axes, winding by the sign of its determinant.
+#include "submesh_placement.h"
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+struct Vec3 {
+    double x, y, z;
+};
+
+Vec3 ToDouble(const Vector& v)
+{
+    return {v.x, v.y, v.z};
+}
+
+Vec3 Cross(const Vec3& u, const Vec3& v)
+{
+    return {u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+}
+
+double Dot(const Vec3& u, const Vec3& v)
+{
+    return u.x * v.x + u.y * v.y + u.z * v.z;
+}
+
+// The inverse transpose of the axes up to a positive factor, which the
+// renormalising takes out: its columns are the cross products of the axes,
+// turned round with the determinant's sign. Unlike a real inverse it has no
+// singular case to fail on.
+class NormalTurn {
+public:
+    explicit NormalTurn(const Matrix& m)
+    {
+        const Vec3 x = ToDouble(m.v1), y = ToDouble(m.v2), z = ToDouble(m.v3);
+        determinant_ = Dot(x, Cross(y, z));
+        const double sign = determinant_ < 0 ? -1 : 1;
+        columns_[0] = Scaled(Cross(y, z), sign);
+        columns_[1] = Scaled(Cross(z, x), sign);
+        columns_[2] = Scaled(Cross(x, y), sign);
+    }
+
+    bool Mirrors() const { return determinant_ < 0; }
+
+    // The turned normal, of length 1; (0, 0, 0) stays (0, 0, 0).
+    Vector operator()(const Vector& n) const
+    {
+        const Vec3 t{columns_[0].x * n.x + columns_[1].x * n.y + columns_[2].x * n.z,
+                     columns_[0].y * n.x + columns_[1].y * n.y + columns_[2].y * n.z,
+                     columns_[0].z * n.x + columns_[1].z * n.y + columns_[2].z * n.z};
+        const double length = std::sqrt(Dot(t, t));
+        if (length == 0 || !std::isfinite(length))
+            return Vector();
+        return Vector(static_cast<Real>(t.x / length), static_cast<Real>(t.y / length),
+                      static_cast<Real>(t.z / length));
+    }
+
+private:
+    static Vec3 Scaled(const Vec3& v, double factor) { return {v.x * factor, v.y * factor, v.z * factor}; }
+
+    Vec3 columns_[3];
+    double determinant_ = 0;
+};
+
+// A point moved by the matrix, in double precision.
+Vector Placed(const Matrix& m, const Vector& p)
+{
+    auto axis = [&](Real offset, Real x, Real y, Real z) {
+        return static_cast<Real>(static_cast<double>(offset) + static_cast<double>(x) * p.x +
+                                 static_cast<double>(y) * p.y + static_cast<double>(z) * p.z);
+    };
+    return Vector(axis(m.off.x, m.v1.x, m.v2.x, m.v3.x), axis(m.off.y, m.v1.y, m.v2.y, m.v3.y),
+                  axis(m.off.z, m.v1.z, m.v2.z, m.v3.z));
+}
+
+}  // namespace
+
+void PlaceSubmesh(PolygonObject* object, PreparedMesh& mesh, const Matrix& placement)
+{
+    Vector* points = object->GetPointW();
+    const LONG pointCount = object->GetPointCount();
+    for (LONG i = 0; i < pointCount; ++i)
+        points[i] = Placed(placement, points[i]);
+
+    const NormalTurn turn(placement);
+    for (LONG i = 0; mesh.normals != nullptr && i < mesh.normalCount; ++i)
+        mesh.normals[i] = turn(mesh.normals[i]);
+
+    if (!turn.Mirrors())
+        return;
+    CPolygon* polygons = object->GetPolygonW();
+    const LONG polygonCount = object->GetPolygonCount();
+    for (LONG i = 0; i < polygonCount; ++i) {
+        std::swap(polygons[i].b, polygons[i].c);
+        polygons[i].d = polygons[i].c;
+    }
+}

@@ -1,0 +1,234 @@
+// Exported files played by OGRE against the host's own evaluation of the
+// scene: nested objects in place, mirrored ones facing out, props carried by
+// their bones, skins below and beside nulls, scaled bones and submeshes
+// merged by material. Each file goes through OgreXMLConverter and OGRE's
+// serializers; OGRE's skinned and placed triangles at sampled frames must be
+// the host's, within 1e-4 of the model's size.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "export_checks.h"
+#include "exporter.h"
+#include "host_pose.h"
+#include "ogre_support.h"
+#include "test_support.h"
+
+namespace {
+
+constexpr double TOLERANCE_OF_SIZE = 1e-4;
+constexpr const char* ANIMATION = "Move";
+constexpr int LAST_FRAME = 30;
+const int FRAMES[] = {0, 8, 15, 23, LAST_FRAME};
+
+// JSON pieces of the scenes: a name, a placement, tags, children.
+std::string Object(const std::string& type, const std::string& name, const std::string& fields,
+                   const std::string& children = "")
+{
+    return R"({"type": ")" + type + R"(", "name": ")" + name + "\"" + (fields.empty() ? "" : ", " + fields) +
+           R"(, "children": [)" + children + "]}";
+}
+
+std::string Triangle(const std::string& name, const std::string& fields = "", const std::string& children = "")
+{
+    return Object("polygon", name,
+                  R"("points": [[0, 0, 0], [1, 0, 0.2], [0, 1, 0.1]], "polygons": [[0, 1, 2]])" +
+                      (fields.empty() ? "" : ", " + fields),
+                  children);
+}
+
+// A strip of two quads up the y axis, weighted from Lower at the bottom to
+// Upper at the top.
+std::string Strip(const std::string& name, const std::string& fields = "", const std::string& children = "")
+{
+    return Object("polygon", name,
+                  R"("points": [[0, 0, 0], [1, 0, 0], [1, 1, 0.1], [0, 1, 0.1], [0, 2, 0], [1, 2, 0]],
+                     "polygons": [[0, 1, 2, 3], [3, 2, 5, 4]],
+                     "tags": [{"type": "vertexmap", "name": "Lower", "values": [1, 1, 0.5, 0.5, 0, 0]},
+                              {"type": "vertexmap", "name": "Upper", "values": [0, 0, 0.5, 0.5, 1, 1]}])" +
+                      (fields.empty() ? "" : ", " + fields),
+                  children);
+}
+
+// A bone restricted to the map of its own name, turning over the second.
+std::string Bone(const std::string& name, const std::string& fields, const std::string& children = "")
+{
+    return Object("bone", name,
+                  R"("tags": [{"type": "restriction", "names": [")" + name + R"("]}])" +
+                      (fields.empty() ? "" : ", " + fields),
+                  children);
+}
+
+const std::string TURNING = R"("tracks": {"rotation": [{"frame": 0, "value": [0, 0, 0]},
+                                                       {"frame": 30, "value": [0.6, -0.3, 1.1]}]})";
+
+std::string Scene(const std::string& objects, const std::string& materials = "")
+{
+    return R"({"fps": 30, "length": 1, "materials": [)" + materials + R"(], "objects": [)" + objects + "]}";
+}
+
+struct PlaybackCase {
+    const char* name;
+    std::string scene;
+    std::size_t submeshes;  // after merging
+    bool skeleton;
+    bool materialNames = false;
+};
+
+void PrintTo(const PlaybackCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ScenePlayback : public ::testing::TestWithParam<PlaybackCase> {
+protected:
+    void SetUp() override
+    {
+        command.runParameters.exportNormals = 1;
+        command.runParameters.exportSkeleton = 1;
+        command.runParameters.includeMaterialName = GetParam().materialNames;
+        command.runParameters.animationName = ANIMATION;
+        command.runParameters.startFrame = 0;
+        command.runParameters.endFrame = LAST_FRAME;
+    }
+
+    // Writes, checks, converts and loads one file; the binary's path, or "".
+    std::string Converted(WriteOutcome outcome, const std::string& xml)
+    {
+        EXPECT_EQ(outcome, WriteOutcome::written) << xml;
+        const std::string binary = ogre_support::BinaryPathOf(xml);
+        const ogre_support::Conversion conversion = ogre_support::Convert(xml, binary);
+        EXPECT_TRUE(conversion.ok) << conversion.output;
+        return conversion.ok ? binary : "";
+    }
+
+    testing_support::ScriptedUi ui;
+    testing_support::TempDir folder;
+    Umbrix command;
+};
+
+TEST_P(ScenePlayback, OgrePlaysTheFilesAsTheHostPosesTheScene)
+{
+    const PlaybackCase& c = GetParam();
+    host::DocumentPtr doc = testing_support::SceneFromJson(c.scene);
+    ASSERT_TRUE(doc);
+    BaseObject* object = doc->GetFirstObject();
+    const std::string meshXml = folder / "Model.mesh.xml", skeletonXml = folder / "Model.skeleton.xml";
+    Filename meshName(meshXml.c_str()), skeletonName(skeletonXml.c_str());
+    const std::string meshBinary = Converted(command.WriteMeshXMLFile(object, doc.get(), &meshName), meshXml);
+    ASSERT_FALSE(meshBinary.empty());
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    const WriteOutcome skeletonOutcome = command.WriteSkeletonXMLFile(object, doc.get(), &skeletonName);
+    ASSERT_EQ(skeletonOutcome == WriteOutcome::written, c.skeleton);
+    for (const std::string& problem : c.skeleton ? testing_support::ExportProblems(meshXml, skeletonXml)
+                                                 : testing_support::MeshProblems(meshXml))
+        ADD_FAILURE() << problem;
+
+    std::string error;
+    std::vector<std::string> materials;
+    Ogre::MeshPtr mesh = ogre_support::LoadMesh(meshBinary, &error, &materials);
+    ASSERT_TRUE(mesh) << error;
+    EXPECT_EQ(mesh->getNumSubMeshes(), c.submeshes);
+    Ogre::SkeletonPtr skeleton;
+    if (c.skeleton) {
+        EXPECT_EQ(mesh->getSkeletonName(), "Model.skeleton");
+        const std::string skeletonBinary = Converted(skeletonOutcome, skeletonXml);
+        ASSERT_FALSE(skeletonBinary.empty());
+        skeleton = ogre_support::LoadSkeleton(skeletonBinary, &error);
+        ASSERT_TRUE(skeleton) << error;
+    } else {
+        EXPECT_FALSE(mesh->hasSkeleton());
+    }
+
+    for (int frame : FRAMES) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        const auto expected = testing_support::HostPosedTriangles(object, doc.get(), frame);
+        const auto actual = ogre_support::PosedTriangles(*mesh, skeleton.get(), ANIMATION,
+                                                         static_cast<float>(frame) / 30.0f);
+        const double tolerance = TOLERANCE_OF_SIZE * testing_support::Extent(expected);
+        EXPECT_EQ(testing_support::TriangleMismatch(expected, actual, tolerance), "");
+    }
+}
+
+const std::string PAINT_AND_RUBBER = R"({"name": "Paint"}, {"name": "Rubber"})";
+
+std::string Wheel(const std::string& name, const std::string& position)
+{
+    return Triangle(name, R"("position": )" + position + R"(, "rotation": [0, 0, 1.5708],
+                             "tags": [{"type": "texture", "material": "Rubber"}])");
+}
+
+// A truck: its body and four wheels that share one material, below a null.
+const std::string TRUCK = Object("null", "Truck", R"("position": [3, 0, 0], "rotation": [0.7, 0, 0])",
+                                 Triangle("Body", R"("scale": [4, 2, 1], "tags": [{"type": "texture", "material": "Paint"}])") +
+                                     "," + Wheel("FrontLeft", "[0, 0, 1]") + "," + Wheel("FrontRight", "[0, 0, -1]") +
+                                     "," + Wheel("BackLeft", "[3, 0, 1]") + "," + Wheel("BackRight", "[3, 0, -1]"));
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, ScenePlayback,
+    ::testing::Values(
+        PlaybackCase{"NestedNulls",
+                     Scene(Object("null", "Top", R"("position": [1, 2, 3], "rotation": [0.3, 0, 0])",
+                                  Object("null", "Mid", R"("position": [0, 1, 0], "rotation": [0, 0.5, 0.2], "scale": [2, 2, 2])",
+                                         Triangle("Leaf", R"("position": [0.5, 0, 0], "rotation": [0.1, 0.2, 0.3])")) +
+                                      "," + Triangle("AtTheNullsPlace"))),
+                     2, false},
+        PlaybackCase{"PolygonObjectWithPolygonChildren",
+                     Scene(Triangle("Body", R"("position": [5, 0, 0])",
+                                    Triangle("Wheel", R"("position": [1, 0, -1], "rotation": [0, 0, 1.2])",
+                                             Triangle("Hub", R"("position": [0, 0, 0.2], "scale": [0.5, 0.5, 0.5])")))),
+                     3, false},
+        PlaybackCase{"MirroredAndSquashedChildren",
+                     Scene(Object("null", "Group", "",
+                                  Triangle("Mirror", R"("position": [2, 0, 0], "rotation": [0.4, 0, 0], "scale": [-1, 1, 1])") +
+                                      "," + Triangle("Squashed", R"("rotation": [0, 0.3, 0], "scale": [1, 3, 0.5])"))),
+                     2, false},
+        PlaybackCase{"PropParentedToABone",
+                     Scene(Strip("Body", "",
+                                 Bone("Lower", TURNING,
+                                      Bone("Upper", R"("position": [0, 1, 0], )" + TURNING,
+                                           Triangle("Sword", R"("position": [0, 0.5, 0], "rotation": [0, 0, 0.3])"))))),
+                     2, true},
+        PlaybackCase{"PropBelowABoneOfANull",
+                     Scene(Object("null", "Rig", R"("rotation": [0, 0.4, 0])",
+                                  Bone("Lower", TURNING, Triangle("Shield", R"("position": [1, 0, 0])")))),
+                     1, true},
+        PlaybackCase{"SkinUnderANullWithBonesBelowTheMesh",
+                     Scene(Object("null", "Armature", R"("position": [0, 0, 1], "rotation": [0.2, 0, 0])",
+                                  Strip("Skin", R"("position": [1, 0, 0], "rotation": [0, 0.3, 0])",
+                                        Bone("Lower", TURNING, Bone("Upper", R"("position": [0, 1, 0], )" + TURNING))))),
+                     1, true},
+        PlaybackCase{"SkinUnderANullWithBonesBesideIt",
+                     Scene(Object("null", "Armature", R"("position": [0, 0, 1], "rotation": [0.2, 0, 0])",
+                                  Strip("Skin", R"("position": [1, 0, 0], "rotation": [0, 0.3, 0])") + "," +
+                                      Bone("Lower", R"("position": [1, 0, 0], "rotation": [0, 0.3, 0], )" + TURNING,
+                                           Bone("Upper", R"("position": [0, 1, 0], )" + TURNING)))),
+                     1, true},
+        PlaybackCase{"SkinTwoNullsDown",
+                     Scene(Object("null", "Scene", R"("position": [0, -2, 0], "scale": [0.5, 0.5, 0.5])",
+                                  Object("null", "Armature", R"("rotation": [0, 0, 0.5])",
+                                         Strip("Skin", "", Bone("Lower", TURNING, Bone("Upper", R"("position": [0, 1, 0], )" + TURNING)))))),
+                     1, true},
+        PlaybackCase{"BonesBelowAPropOfABone",
+                     Scene(Strip("Body", "",
+                                 Bone("Lower", TURNING,
+                                      Triangle("Prop", R"("position": [0, 1, 0], "rotation": [0.3, 0, 0])",
+                                               Bone("Upper", TURNING, Triangle("Cap", R"("position": [0, 0.5, 0])")))))),
+                     3, true},
+        PlaybackCase{"ScaledBones",
+                     Scene(Strip("Body", "",
+                                 Bone("Lower", R"("scale": [2, 2, 2], )" + TURNING,
+                                      Bone("Upper", R"("position": [0, 0.5, 0], "tracks": {"scale": [
+                                             {"frame": 0, "value": [1, 1, 1]}, {"frame": 30, "value": [1.5, 0.5, 1.2]}]})")))),
+                     1, true},
+        PlaybackCase{"BonesBelowAScaledSkin",
+                     Scene(Object("null", "Armature", "",
+                                  Strip("Skin", R"("scale": [3, 3, 3], "rotation": [0.5, 0, 0])",
+                                        Bone("Lower", TURNING, Bone("Upper", R"("position": [0, 1, 0], )" + TURNING))))),
+                     1, true},
+        PlaybackCase{"SharedMaterialsMerged", Scene(TRUCK, PAINT_AND_RUBBER), 2, false, true},
+        PlaybackCase{"WithoutMaterialNamesNothingMerges", Scene(TRUCK, PAINT_AND_RUBBER), 5, false, false}),
+    [](const ::testing::TestParamInfo<PlaybackCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
