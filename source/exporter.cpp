@@ -9,6 +9,7 @@
 #include "exporter.h"
 #include "file_names.h"
 #include "messages.h"
+#include "run_file_names.h"
 #include "target_names.h"
 
 namespace {
@@ -18,11 +19,12 @@ enum class Conversion { off, noConverter, converted, failed };
 
 enum class FileKind { mesh, skeleton };
 
+// The objects export-all writes files for.
 LONG CountExportable(BaseDocument* doc)
 {
     LONG count = 0;
     for (BaseObject* object = doc->GetFirstObject(); object != nullptr; object = object->GetNext())
-        count += IsExportable(object) ? 1 : 0;
+        count += IsExportable(object) && HasSubmeshes(object) ? 1 : 0;
     return count;
 }
 
@@ -93,12 +95,13 @@ void ConvertQuietly(const ExportParameters& parameters, const Filename& file, Fi
 }
 
 // Export-all mode: writes and converts the files of one object, named after
-// it, into `directory`; `output` is the run's reused file name. True when
-// every file the object needed is on disk (a skipped skeleton is none).
+// it (as no earlier object of the run is), into `directory`; `output` is the
+// run's reused file name. True when every file the object needed is on disk
+// (a skipped skeleton is none).
 bool ExportIntoDirectory(Umbrix& command, BaseObject* object, BaseDocument* doc, const Filename& directory,
-                         Filename& output)
+                         Filename& output, RunFileNames& names)
 {
-    String base = SafeFileName(object->GetName());
+    const String base = names.Claim(SafeFileName(object->GetName()));
     PointAt(output, directory, base, MESH_SUFFIX);
     WriteOutcome mesh = command.WriteMeshXMLFile(object, doc, &output);
     if (mesh == WriteOutcome::written)
@@ -170,6 +173,11 @@ Bool Umbrix::ExportSingle(BaseDocument* doc)
         delete file;
         return 0;
     }
+    if (!HasSubmeshes(object)) {
+        MessageDialog(NothingToExportText(object->GetName()));
+        delete file;
+        return 0;
+    }
 
     // A file that was not written is neither converted nor reported: the
     // host has already said why it could not be written.
@@ -193,16 +201,26 @@ void Umbrix::ExportAll(BaseDocument* doc)
         delete directory;
         return;
     }
+    // Null objects without a polygon object below give no file, are not
+    // counted, and are named together on the console.
     const LONG count = CountExportable(doc);
+    RunFileNames names;
+    String skipped;
     LONG exported = 0, position = 0;
     for (BaseObject* object = doc->GetFirstObject(); object != nullptr && !GeTestBreak(); object = object->GetNext()) {
         if (!IsExportable(object))
             continue;
+        if (!HasSubmeshes(object)) {
+            skipped += String(skipped.Content() ? ", " : "") + QuotedName(object->GetName());
+            continue;
+        }
         StatusSetText(ExportingObjectText(++position, count, object->GetName()));
-        if (ExportIntoDirectory(*this, object, doc, *directory, *output))
+        if (ExportIntoDirectory(*this, object, doc, *directory, *output, names))
             ++exported;
     }
     StatusClear();
+    if (skipped.Content())
+        GePrint(SkippedObjectsText(skipped));
     MessageDialog(ExportedCountText(exported));
     delete output;
     delete directory;

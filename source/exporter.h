@@ -3,7 +3,10 @@
 // One export run (Execute, exporter.cpp):
 //   ExporterDialog (dialog.cpp) fills the ExportParameters
 //   -> SelectFilename or SelectPath (exporter.cpp), output names by
-//      target_names.h -> per exported object (IsExportable, exportable.h):
+//      target_names.h, in export-all made unique within the run by
+//      RunFileNames (run_file_names.h) -> per exported object (IsExportable,
+//      and HasSubmeshes for a null that holds no polygon object, which is
+//      skipped; exportable.h):
 //   WriteMeshXMLFile (mesh_writer.cpp) -> converter -> WriteSkeletonXMLFile
 //   (skeleton_writer.cpp) -> converter -> closing message.
 //

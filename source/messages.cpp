@@ -17,6 +17,21 @@ String NotExportableText(const String& objectName)
     return Quoted("Convert \"", objectName, "\" to object before exporting it.");
 }
 
+String NothingToExportText(const String& objectName)
+{
+    return Quoted("Object \"", objectName, "\" holds no polygon object.\nNothing was exported.");
+}
+
+String SkippedObjectsText(const String& quotedNames)
+{
+    return String("Not exported, no polygon object below: ") + quotedNames;
+}
+
+String QuotedName(const String& name)
+{
+    return Quoted("\"", name, "\"");
+}
+
 String MeshConversionErrorText(const Filename& file)
 {
     return Quoted("An error occured while converting \"", file.GetString(), "\" to binary mesh.");

@@ -225,12 +225,13 @@ TEST_F(ProgramTest, SingleObjectFileNamesDropTwoSuffixes)
     }
 }
 
-TEST_F(ProgramTest, ExportAllWritesObjectsOfTheSameNameOneAfterTheOther)
+TEST_F(ProgramTest, ExportAllGivesObjectsOfTheSameNameFilesOfTheirOwn)
 {
     Outcome run = Umbrix(Scene({Polygon("Twin"), Polygon("Twin")}), {"--all", "--converter", SUCCEEDING_CONVERTER});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.Messages(), MessageEvents({"2 objects successfully exported."}));
-    EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"Twin.mesh", "Twin.mesh.xml"}));
+    EXPECT_EQ(OutputFiles(),
+              (std::vector<std::string>{"Twin.mesh", "Twin.mesh.xml", "Twin_2.mesh", "Twin_2.mesh.xml"}));
     EXPECT_EQ(run.Of("launch").size(), 2u);
 }
 

@@ -2,6 +2,7 @@
 // failure injection: target selection, failed and skipped files, and the
 // file names made from object names.
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -235,6 +236,71 @@ TEST_F(ExportCommandTest, ChosenObjectThatCannotBeExportedEndsWithZeroAfterTheFi
         EXPECT_FALSE(testing_support::FileExists(out / "model.mesh.xml"));
         EXPECT_FALSE(testing_support::FileExists(out / "model.skeleton.xml"));
     }
+}
+
+std::string Triangle(const std::string& name, const std::string& children = "")
+{
+    return R"({ "type": "polygon", "name": ")" + name +
+           R"(", "points": [[0,0,0],[1,0,0],[0,1,0]], "polygons": [[0,1,2]],
+               "tags": [ { "type": "vertexmap", "name": "W", "values": [1,1,1] } ], "children": [)" +
+           children + "] }";
+}
+
+const std::string RIGGED_BONE = R"({ "type": "bone", "name": "B", "tags": [ { "type": "restriction", "names": ["W"] } ] })";
+
+// A null object holding no polygon object gives no mesh file: single-object
+// mode says so and exports nothing; export-all skips it uncounted and names
+// it, with the others, on one console line.
+TEST_F(ExportCommandTest, NullsWithoutPolygonObjectsAreNamedAndNotExported)
+{
+    document = testing_support::SceneFromJson(R"({ "objects": [ )" + Triangle("A") + R"(,
+        { "type": "null", "name": "Empty" },
+        { "type": "null", "name": "Rig", "children": [ { "type": "null", "children": [ )" + RIGGED_BONE + R"( ] } ] },
+        { "type": "null", "name": "Holder", "children": [ { "type": "null", "children": [ )" + Triangle("Deep") + R"( ] } ] }
+      ] })");
+    ui.fileAnswers.assign({out / "model"});
+    EXPECT_EQ(Run(2, false, true), 0);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"Object \"Empty\" holds no polygon object.\nNothing was exported."});
+    EXPECT_TRUE(launches.arguments.empty());
+    EXPECT_FALSE(testing_support::FileExists(out / "model.mesh.xml"));
+
+    ui.messages.clear();
+    ui.console.clear();
+    ui.fileAnswers.assign({out.Path()});
+    EXPECT_EQ(Run(0, true, false), 1);
+    EXPECT_EQ(ui.console, (std::vector<std::string>{"ok", "Not exported, no polygon object below: \"Empty\", \"Rig\""}));
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"2 objects successfully exported."});
+    for (const char* file : {"A.mesh.xml", "Holder.mesh.xml"})
+        EXPECT_TRUE(testing_support::FileExists(out / file)) << file;
+    for (const char* file : {"Empty.mesh.xml", "Rig.mesh.xml", "Rig.skeleton.xml"})
+        EXPECT_FALSE(testing_support::FileExists(out / file)) << file;
+}
+
+// Objects whose names give a file name already used in the run, in any
+// letter case, get a number before the suffix; the skeleton file and the
+// mesh's link to it follow.
+TEST_F(ExportCommandTest, ExportAllNeverOverwritesAFileOfTheSameRun)
+{
+    document = testing_support::SceneFromJson(R"({ "objects": [ )" + Triangle("Cube") + "," + Triangle("cube") + "," +
+                                              Triangle("CUBE", RIGGED_BONE) + "," + Triangle("Cube_2") + "," +
+                                              Triangle("") + "," + Triangle("") + " ] }");
+    ui.fileAnswers.assign({out.Path()});
+    EXPECT_EQ(Run(0, true, true), 1);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"6 objects successfully exported."});
+    const std::vector<std::string> meshes{"Cube", "cube_2", "CUBE_3", "Cube_2_2", "_", "__2"};
+    std::vector<std::string> converted;
+    for (const std::string& base : meshes) {
+        converted.push_back(out / (base + ".mesh.xml"));
+        if (base == "CUBE_3")
+            converted.push_back(out / (base + ".skeleton.xml"));
+    }
+    EXPECT_EQ(launches.arguments, converted);
+    EXPECT_NE(testing_support::ReadFile(out / "CUBE_3.mesh.xml").find("<skeletonlink name=\"CUBE_3.skeleton\" />"),
+              std::string::npos);
+    std::size_t written = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(out.Path()))
+        written += entry.path().extension() == ".xml" ? 1 : 0;
+    EXPECT_EQ(written, converted.size());
 }
 
 TEST_F(ExportCommandTest, GetStateIsEnabledForAnyDocument)

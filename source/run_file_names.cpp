@@ -1,0 +1,42 @@
+// Claiming a base name for one object's files within an export-all run.
+#include "run_file_names.h"
+
+
+namespace {
+
+// The first number a duplicate gets: "Cube", then "Cube_2".
+constexpr LONG FIRST_DUPLICATE_NUMBER = 2;
+
+std::string BytesOf(const String& text)
+{
+    const LONG length = text.GetCStringLen(STRINGENCODING_XBIT);
+    std::string bytes(static_cast<std::size_t>(length) + 1, '\0');
+    bytes.resize(static_cast<std::size_t>(text.GetCString(bytes.data(), length + 1, STRINGENCODING_XBIT)));
+    return bytes;
+}
+
+// Only ASCII letters change; the bytes of other characters stay as they are.
+std::string Folded(std::string bytes)
+{
+    for (char& byte : bytes)
+        if (byte >= 'A' && byte <= 'Z')
+            byte = static_cast<char>(byte - 'A' + 'a');
+    return bytes;
+}
+
+}  // namespace
+
+String RunFileNames::Claim(const String& base)
+{
+    const std::string bytes = BytesOf(base);
+    const std::string folded = Folded(bytes);
+    std::string chosen = bytes;
+    if (Taken(folded)) {
+        LONG& number = nextNumber_.emplace(folded, FIRST_DUPLICATE_NUMBER).first->second;
+        do {
+            chosen = bytes + "_" + std::to_string(number++);
+        } while (Taken(Folded(chosen)));
+    }
+    taken_.insert(Folded(chosen));
+    return String(chosen.data(), static_cast<LONG>(chosen.size()), STRINGENCODING_XBIT);
+}
