@@ -30,7 +30,7 @@ const char* const LABEL_NORMALS = "Export normals";
 const char* const LABEL_SKELETON = "Export skeleton";
 const char* const LABEL_MATERIAL = "Include material name";
 const char* const LABEL_MATERIAL_SCRIPTS = "Write material scripts";
-const char* const LABEL_CONVERT = "Convert XML files";
+const char* const LABEL_CONVERT = kConvertLabel;
 const char* const LABEL_ANIMATION = "Animation name";
 const char* const LABEL_START = "Start frame";
 const char* const LABEL_END = "End frame";
@@ -141,6 +141,7 @@ void CommandLineUi::RunDialog(host::DialogModel& dialog)
              ListChoices(combo));
         return;
     }
+    conversionAsked_ = !answers_.cancel && IsChecked(dialog, LABEL_CONVERT);
     host::ActionResult pressed = dialog.Press(button->id);
     if (pressed != host::ActionResult::done)
         Fail(Refused(answers_.cancel ? "--cancel" : "OK", finalButton, pressed));

@@ -33,6 +33,8 @@ public:
 
     // The first answer that could not be given, if any (a command-line error).
     const std::optional<std::string>& Error() const { return error_; }
+    // Whether OK was pressed with "Convert XML files" on.
+    bool ConversionAsked() const { return conversionAsked_; }
 
 private:
     bool Answer(host::DialogModel& dialog);
@@ -51,6 +53,7 @@ private:
     std::string workingFolder_;
     std::string chosenObject_;
     bool locatingConverter_ = false;
+    bool conversionAsked_ = false;
     std::optional<std::string> error_;
     std::unique_ptr<ProgressLine> progress_;  // only on a terminal
     bool stdoutIsTerminal_ = false;

@@ -62,4 +62,10 @@ std::string ChosenEntryLabel(const host::DialogModel& dialog, const std::string&
     return "";
 }
 
+bool IsChecked(const host::DialogModel& dialog, const std::string& label)
+{
+    const host::Gadget* box = FindLabelled(dialog, host::GadgetKind::checkBox, label);
+    return box != nullptr && box->checked;
+}
+
 }  // namespace app

@@ -19,4 +19,9 @@ const host::ComboEntry* FindEntry(const host::Gadget* combo, const std::string& 
 // `label`, or empty when none is chosen.
 std::string ChosenEntryLabel(const host::DialogModel& dialog, const std::string& label);
 
+// The exporter's check box that asks for the converter to be run.
+constexpr const char* kConvertLabel = "Convert XML files";
+// Whether the check box labelled `label` is there and on.
+bool IsChecked(const host::DialogModel& dialog, const std::string& label);
+
 }  // namespace app

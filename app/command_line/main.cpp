@@ -98,6 +98,20 @@ bool MakeFolder(const std::string& folder, std::string* error)
     return false;
 }
 
+// Conversion was asked for, OGRE XML files were written, and no program was
+// run on any of them: no converter was located. The plug-in may say so in
+// a message box, or not at all; to the host it is a failure of the run.
+void NoteUnconverted(const app::ConvertedMeshes& record)
+{
+    if (record.WrittenXmlCount() == 0 || record.Launches() != 0)
+        return;
+    std::string what = "was not converted";
+    if (record.WrittenXmlCount() > 1)
+        what = "and " + std::to_string(record.WrittenXmlCount() - 1) + " more OGRE XML files were not converted";
+    host::NoteFailure({record.FirstWrittenXml(), "", what,
+                       "no converter is located (\"Locate converter...\" in the dialog, or --converter PROGRAM)", ""});
+}
+
 // Restores the host's UI and event listener when the run ends.
 class HostBinding {
 public:
@@ -175,6 +189,9 @@ int Run(const app::Options& options)
     {
         HostBinding binding(ui.get(), &converted);
         result = plugins.Execute(*command, document.get());
+        bool conversionAsked = interactive ? interactive->ConversionAsked() : commandLine->ConversionAsked();
+        if (result && conversionAsked)
+            NoteUnconverted(converted);
         if (options.transcript)
             transcript.OnResult(result);
     }

@@ -210,7 +210,8 @@ const char* UsageText()
            "  2  the command did not run (usage error, scene or plug-ins not loaded)\n"
            "  3  the command ran and returned 1, but the host saw a failure: a file it\n"
            "     could not write, or a converter that could not start, failed, was\n"
-           "     stopped by the time limit or wrote nothing; standard error then lists\n"
+           "     stopped by the time limit or wrote nothing, or conversion asked for\n"
+           "     with no converter located; standard error then lists\n"
            "     each failure in one line: the file, what failed, the converter's own\n"
            "     error line and where its log was kept\n"
            "  130  interrupted by Ctrl-C; the files finished before it are whole\n";

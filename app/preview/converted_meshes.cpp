@@ -9,6 +9,7 @@ namespace app {
 namespace {
 
 constexpr char XML_MESH_ENDING[] = ".mesh.xml";
+constexpr char XML_SKELETON_ENDING[] = ".skeleton.xml";
 constexpr std::size_t XML_ENDING_LENGTH = 4;  // ".xml"
 
 bool EndsWith(const std::string& text, const std::string& ending)
@@ -20,6 +21,7 @@ bool EndsWith(const std::string& text, const std::string& ending)
 
 void ConvertedMeshes::OnLaunch(const std::string& program, const std::string& argument, bool ok)
 {
+    ++launches_;
     if (ok && EndsWith(argument, XML_MESH_ENDING)) {
         std::string binary = argument.substr(0, argument.size() - XML_ENDING_LENGTH);
         std::error_code error;
@@ -71,6 +73,16 @@ void ConvertedMeshes::OnFailure(const host::HostFailure& failure)
 {
     if (next_)
         next_->OnFailure(failure);
+}
+
+void ConvertedMeshes::OnWritten(const std::string& path)
+{
+    if (EndsWith(path, XML_MESH_ENDING) || EndsWith(path, XML_SKELETON_ENDING)) {
+        if (writtenXmlCount_++ == 0)
+            firstWrittenXml_ = path;
+    }
+    if (next_)
+        next_->OnWritten(path);
 }
 
 }  // namespace app

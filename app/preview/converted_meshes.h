@@ -1,6 +1,7 @@
 // The host's record of the meshes an export converted: every launch of a
 // program on an OGRE XML mesh (NAME.mesh.xml) that succeeded and left the
-// binary NAME.mesh beside it. Events go on to the next listener (the
+// binary NAME.mesh beside it; and whether the OGRE XML files written were
+// given to any program at all. Events go on to the next listener (the
 // transcript) unchanged.
 #pragma once
 
@@ -17,6 +18,12 @@ public:
 
     // The binary meshes, each once, in the order they were converted.
     const std::vector<std::string>& Meshes() const { return meshes_; }
+    // The OGRE XML files (NAME.mesh.xml, NAME.skeleton.xml) written whole:
+    // how many, and the first.
+    std::size_t WrittenXmlCount() const { return writtenXmlCount_; }
+    const std::string& FirstWrittenXml() const { return firstWrittenXml_; }
+    // Programs launched, whatever their outcome.
+    std::size_t Launches() const { return launches_; }
 
     void OnDialog(const std::string& title, LONG result) override;
     void OnSelect(const std::string& title, LONG mode, const std::optional<std::string>& path) override;
@@ -26,10 +33,14 @@ public:
     void OnResult(LONG value) override;
     void OnStatus(const std::string& text) override;
     void OnFailure(const host::HostFailure& failure) override;
+    void OnWritten(const std::string& path) override;
 
 private:
     host::EventListener* next_;
     std::vector<std::string> meshes_;
+    std::size_t writtenXmlCount_ = 0;
+    std::string firstWrittenXml_;
+    std::size_t launches_ = 0;
 };
 
 }  // namespace app

@@ -111,6 +111,7 @@ void InteractiveUi::RunDialog(host::DialogModel& dialog)
         return;
     RunDialogView(screen_->curses, dialog, screen_->hostBoxes);
     screen_->chosenObject = ChosenEntryLabel(dialog, kObjectsLabel);
+    conversionAsked_ = IsChecked(dialog, kConvertLabel);
 }
 
 std::optional<std::string> InteractiveUi::SelectFile(const std::string& title, LONG mode, const std::string& current)

@@ -18,6 +18,8 @@ public:
 
     // What the person left the host's "preview sheets" check box at.
     bool Preview() const;
+    // Whether the plug-in's dialog closed with "Convert XML files" on.
+    bool ConversionAsked() const { return conversionAsked_; }
 
     // False, with the reason, when standard input or output is not a terminal.
     static bool Available(std::string* why);
@@ -37,6 +39,7 @@ public:
 private:
     struct Screen;
     std::unique_ptr<Screen> screen_;
+    bool conversionAsked_ = false;
 };
 
 }  // namespace app

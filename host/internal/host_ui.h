@@ -66,6 +66,8 @@ public:
     // A new status text (not every change of its bar).
     virtual void OnStatus(const std::string& /*text*/) {}
     virtual void OnFailure(const HostFailure& /*failure*/) {}
+    // A file written whole: closed after writing, in its place.
+    virtual void OnWritten(const std::string& /*path*/) {}
 };
 
 // The host's current UI; without one, dialogs close through their window,

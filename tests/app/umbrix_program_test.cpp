@@ -235,15 +235,18 @@ TEST_F(ProgramTest, ExportAllGivesObjectsOfTheSameNameFilesOfTheirOwn)
     EXPECT_EQ(run.Of("launch").size(), 2u);
 }
 
+// The plug-in's own messages stay as they are; the exit status and the
+// failure lines (tested with the other failures) say nothing was converted.
 TEST_F(ProgramTest, ConversionWithoutAConverterLocation)
 {
     Outcome single = Umbrix(Scene({Rigged("Arm")}), {"--object", "Arm", "--convert"});
-    EXPECT_EQ(single.status, 0) << single.err;
+    EXPECT_EQ(single.status, 3) << single.err;
     EXPECT_EQ(single.Messages(),
               MessageEvents({"You must select the location of your converter (OgreXMLConverter.exe)."}));
     EXPECT_TRUE(single.Of("launch").empty());
 
     Outcome all = Umbrix(Scene({Rigged("Arm")}), {"--all", "--convert"});
+    EXPECT_EQ(all.status, 3) << all.err;
     EXPECT_EQ(all.Messages(), MessageEvents({"1 object successfully exported."}));
     EXPECT_TRUE(all.Of("launch").empty());
 }
@@ -325,6 +328,11 @@ TEST_F(ProgramTest, ExitStatusTellsWhetherTheHostSawAFailure)
          {app::JsonString(in("Arm.mesh.xml")) + ": fails2 exited with status 1: Error: broken (log: ",
           app::JsonString(in("Arm.skeleton.xml")) + ": fails2 exited with status 1: Error: broken (log: ",
           cubeFile + ": fails2 exited with status 1: Error: broken (log: "}},
+        {"no converter located, single object", cube, {"--object", "Cube"}, 3,
+         {cubeFile + ": was not converted: no converter is located"}},
+        {"no converter located, export all", Scene({Rigged("Arm"), Polygon("Cube")}), {"--all"}, 3,
+         {app::JsonString(in("Arm.mesh.xml")) +
+          ": and 2 more OGRE XML files were not converted: no converter is located"}},
         {"file that cannot be written", Scene({Polygon(longName)}), {"--all", "--no-convert"}, 3,
          {app::JsonString(in(longName + ".mesh.xml")) + ": could not be written: "}},
         {"cancelled", cube, {"--object", "Cube", "--converter", SUCCEEDING_CONVERTER, "--cancel"}, 1, {}},

@@ -237,6 +237,8 @@ bool BaseFile::Impl::Close()
     buffer_.reset();
     mode_ = Mode::none;
     host::GetHostUi().FileProgress(path_, written_, true);
+    if (host::EventListener* listener = host::GetEventListener(); listener != nullptr && !failed_)
+        listener->OnWritten(path_);
     return !failed_;
 }
 
