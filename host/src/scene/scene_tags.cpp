@@ -45,8 +45,11 @@ bool CheckElementCount(SceneReader& reader, std::size_t count, const char* what)
     return true;
 }
 
-// One UVW record: 3 or 4 corners of [u, v] or [u, v, w]; d = c for 3.
-bool ReadUvRecord(SceneReader& reader, json::value& value, UVWStruct* record)
+// A record of 3 or 4 corners, a, b, c and d (d = c for 3), each read by
+// `readCorner(corner, target)`; `what` names the record in the reasons.
+template <typename Record, typename ReadCorner>
+bool ReadCornerRecord(SceneReader& reader, json::value& value, Record* record, const std::string& what,
+                      ReadCorner readCorner)
 {
     SceneArray corners;
     if (!reader.ReadArray(value, &corners))
@@ -55,24 +58,22 @@ bool ReadUvRecord(SceneReader& reader, json::value& value, UVWStruct* record)
     std::size_t count = 0;
     bool ok = reader.ForEachElement(corners, [&](json::value& corner) {
         if (count == 4)
-            return reader.Fail("a UVW record has 3 or 4 corners");
-        double uvw[3] = {0, 0, 0};
-        if (reader.ReadRealList(corner, uvw, 2, 3) == 0)
-            return false;
-        *targets[count++] = Vector(static_cast<Real>(uvw[0]), static_cast<Real>(uvw[1]), static_cast<Real>(uvw[2]));
-        return true;
+            return reader.Fail("a " + what + " has 3 or 4 corners");
+        return readCorner(corner, targets[count++]);
     });
     if (!ok)
         return false;
     if (count < 3)
-        return reader.Fail("a UVW record has 3 or 4 corners, found " + std::to_string(count));
+        return reader.Fail("a " + what + " has 3 or 4 corners, found " + std::to_string(count));
     if (count == 3)
         record->d = record->c;
     return true;
 }
 
-// A record of 3 or 4 corners of 2 or 3 numbers each.
-bool QuickUvRecord(json::value& value, UVWStruct* record)
+// The same record on the quick path: false for anything but 3 or 4 corners
+// that `quickCorner` takes, and the careful path then gives the reason.
+template <typename Record, typename QuickCorner>
+bool QuickCornerRecord(json::value& value, Record* record, QuickCorner quickCorner)
 {
     json::array corners;
     if (value.get_array().get(corners) != simdjson::SUCCESS)
@@ -81,17 +82,44 @@ bool QuickUvRecord(json::value& value, UVWStruct* record)
     std::size_t count = 0;
     for (auto element : corners) {
         json::value corner;
-        double uvw[3] = {0, 0, 0};
-        std::size_t numbers = 0;
-        if (count == 4 || element.get(corner) != simdjson::SUCCESS || !QuickReals(corner, uvw, 2, 3, &numbers))
+        if (count == 4 || element.get(corner) != simdjson::SUCCESS || !quickCorner(corner, targets[count]))
             return false;
-        *targets[count++] = Vector(static_cast<Real>(uvw[0]), static_cast<Real>(uvw[1]), static_cast<Real>(uvw[2]));
+        ++count;
     }
     if (count < 3)
         return false;
     if (count == 3)
         record->d = record->c;
     return true;
+}
+
+Vector UvwVector(const double (&uvw)[3])
+{
+    return Vector(static_cast<Real>(uvw[0]), static_cast<Real>(uvw[1]), static_cast<Real>(uvw[2]));
+}
+
+// One UVW record: 3 or 4 corners of [u, v] or [u, v, w].
+bool ReadUvRecord(SceneReader& reader, json::value& value, UVWStruct* record)
+{
+    return ReadCornerRecord(reader, value, record, "UVW record", [&](json::value& corner, Vector* target) {
+        double uvw[3] = {0, 0, 0};
+        if (reader.ReadRealList(corner, uvw, 2, 3) == 0)
+            return false;
+        *target = UvwVector(uvw);
+        return true;
+    });
+}
+
+bool QuickUvRecord(json::value& value, UVWStruct* record)
+{
+    return QuickCornerRecord(value, record, [](json::value& corner, Vector* target) {
+        double uvw[3] = {0, 0, 0};
+        std::size_t numbers = 0;
+        if (!QuickReals(corner, uvw, 2, 3, &numbers))
+            return false;
+        *target = UvwVector(uvw);
+        return true;
+    });
 }
 
 UVWTag* ReadUv(SceneReader& reader, json::value& value, BaseObject* object, std::size_t* count)
@@ -123,49 +151,20 @@ bool ReadNormal(SceneReader& reader, json::value& value, Vector* normal)
     return true;
 }
 
-// One normal record: 3 or 4 corners; d = c for 3.
+// One normal record: 3 or 4 normals.
 bool ReadNormalRecord(SceneReader& reader, json::value& value, NormalStruct* record)
 {
-    SceneArray corners;
-    if (!reader.ReadArray(value, &corners))
-        return false;
-    Vector* targets[] = {&record->a, &record->b, &record->c, &record->d};
-    std::size_t count = 0;
-    bool ok = reader.ForEachElement(corners, [&](json::value& corner) {
-        if (count == 4)
-            return reader.Fail("a normal record has 3 or 4 corners");
-        return ReadNormal(reader, corner, targets[count++]);
+    return ReadCornerRecord(reader, value, record, "normal record", [&](json::value& corner, Vector* target) {
+        return ReadNormal(reader, corner, target);
     });
-    if (!ok)
-        return false;
-    if (count < 3)
-        return reader.Fail("a normal record has 3 or 4 corners, found " + std::to_string(count));
-    if (count == 3)
-        record->d = record->c;
-    return true;
 }
 
-// A record of 3 or 4 corners of 3 components from -1 to 1 each.
 bool QuickNormalRecord(json::value& value, NormalStruct* record)
 {
-    json::array corners;
-    if (value.get_array().get(corners) != simdjson::SUCCESS)
-        return false;
-    Vector* targets[] = {&record->a, &record->b, &record->c, &record->d};
-    std::size_t count = 0;
-    for (auto element : corners) {
-        json::value corner;
-        if (count == 4 || element.get(corner) != simdjson::SUCCESS || !QuickVector(corner, targets[count]))
-            return false;
-        const Vector& normal = *targets[count++];
-        if (!(std::fabs(normal.x) <= 1 && std::fabs(normal.y) <= 1 && std::fabs(normal.z) <= 1))
-            return false;
-    }
-    if (count < 3)
-        return false;
-    if (count == 3)
-        record->d = record->c;
-    return true;
+    return QuickCornerRecord(value, record, [](json::value& corner, Vector* normal) {
+        return QuickVector(corner, normal) && std::fabs(normal->x) <= 1 && std::fabs(normal->y) <= 1 &&
+               std::fabs(normal->z) <= 1;
+    });
 }
 
 NormalTag* ReadNormals(SceneReader& reader, json::value& value, BaseObject* object, std::size_t* count)
