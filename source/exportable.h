@@ -1,8 +1,9 @@
 // Which objects the export takes. At the top level: polygon objects, and
 // null objects, whose polygon objects below become the submeshes of one
 // mesh; the dialog lists these, and the export command writes only these.
-// Below the exported object: every polygon object, and the bones the walk
-// to them meets.
+// Below the exported object: every polygon object that has polygons, and
+// the bones the walk to them meets. A polygon object without polygons
+// gives no submesh: OGRE refuses a submesh without faces.
 #pragma once
 
 #include "c4d.h"
@@ -12,12 +13,22 @@ inline bool IsExportable(const BaseObject* object)
     return object->GetType() == Opolygon || object->GetType() == Onull;
 }
 
-// True when some object below `object`, at any depth, is a polygon object.
-bool HoldsPolygonObject(const BaseObject* object);
+// True when `object` is a polygon object with at least one polygon.
+inline bool GivesSubmesh(const BaseObject* object)
+{
+    return object->GetType() == Opolygon && static_cast<const PolygonObject*>(object)->GetPolygonCount() > 0;
+}
 
-// True when exporting `object` gives a submesh: it is a polygon object or
-// holds one. A mesh file without a submesh is no mesh OGRE can load.
+// True when some object below `object`, at any depth, is a polygon object
+// (the bone tree's walk goes down to it, polygons or not).
+bool HoldsPolygonObject(const BaseObject* object);
+// True when some object below `object`, at any depth, gives a submesh.
+bool HoldsSubmesh(const BaseObject* object);
+
+// True when exporting `object` gives a submesh: it is a polygon object with
+// polygons or holds one. A mesh file without a submesh is no mesh OGRE can
+// load.
 inline bool HasSubmeshes(const BaseObject* object)
 {
-    return object->GetType() == Opolygon || HoldsPolygonObject(object);
+    return GivesSubmesh(object) || HoldsSubmesh(object);
 }

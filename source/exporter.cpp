@@ -174,7 +174,7 @@ Bool Umbrix::ExportSingle(BaseDocument* doc)
         return 0;
     }
     if (!HasSubmeshes(object)) {
-        MessageDialog(NothingToExportText(object->GetName()));
+        MessageDialog(NothingToExportText(object->GetName(), object->GetType() == Opolygon));
         delete file;
         return 0;
     }
@@ -201,7 +201,7 @@ void Umbrix::ExportAll(BaseDocument* doc)
         delete directory;
         return;
     }
-    // Null objects without a polygon object below give no file, are not
+    // Objects without polygons in or below them give no file, are not
     // counted, and are named together on the console.
     const LONG count = CountExportable(doc);
     RunFileNames names;

@@ -5,8 +5,8 @@
 //   -> SelectFilename or SelectPath (exporter.cpp), output names by
 //      target_names.h, in export-all made unique within the run by
 //      RunFileNames (run_file_names.h) -> per exported object (IsExportable,
-//      and HasSubmeshes for a null that holds no polygon object, which is
-//      skipped; exportable.h):
+//      and HasSubmeshes for an object without polygons in or below it,
+//      which is skipped; exportable.h):
 //   WriteMeshXMLFile (mesh_writer.cpp) -> converter -> WriteSkeletonXMLFile
 //   (skeleton_writer.cpp) -> converter -> closing message.
 //
@@ -16,7 +16,8 @@
 //     the skeleton writer builds it the same way, so both files number the
 //     bones alike
 //   -> CollectSubmeshes (submesh_sources.h): the object and every polygon
-//      object below it, each with its rest placement and rigid bone
+//      object below it that has polygons, each with its rest placement and
+//      rigid bone
 //   -> SubmeshGroups (submesh_groups.h), the merge step: submeshes that name
 //      one material become one
 // and then written group by group, PrepareMesh on each member first.

@@ -17,14 +17,16 @@ String NotExportableText(const String& objectName)
     return Quoted("Convert \"", objectName, "\" to object before exporting it.");
 }
 
-String NothingToExportText(const String& objectName)
+String NothingToExportText(const String& objectName, bool polygonObject)
 {
-    return Quoted("Object \"", objectName, "\" holds no polygon object.\nNothing was exported.");
+    const char* why = polygonObject ? "\" has no polygons.\nNothing was exported."
+                                    : "\" holds no polygon object.\nNothing was exported.";
+    return Quoted("Object \"", objectName, why);
 }
 
 String SkippedObjectsText(const String& quotedNames)
 {
-    return String("Not exported, no polygon object below: ") + quotedNames;
+    return String("Not exported, no polygons: ") + quotedNames;
 }
 
 String QuotedName(const String& name)

@@ -46,9 +46,9 @@ constexpr char OBJECT_EXPORTED_TEXT[] = "Object exported successfully.";
 constexpr char SKELETON_EXPORTED_TEXT[] = "Skeleton exported successfully.";
 constexpr char NO_CONVERTER_TEXT[] = "You must select the location of your converter (OgreXMLConverter.exe).";
 String NotExportableText(const String& objectName);
-// Single-object mode: the chosen null object holds no polygon object, so
-// there is no mesh to write.
-String NothingToExportText(const String& objectName);
+// Single-object mode: the chosen object has no polygons (a polygon object)
+// or holds no polygon object that has (a null), so there is no mesh to write.
+String NothingToExportText(const String& objectName, bool polygonObject);
 // Export-all mode's console line naming the objects it skipped for that
 // reason; the names are given already quoted and joined.
 String SkippedObjectsText(const String& quotedNames);

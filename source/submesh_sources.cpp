@@ -3,6 +3,8 @@
 // and rigid bone found on the way up to the exported object.
 #include "submesh_sources.h"
 
+#include "exportable.h"
+
 namespace {
 
 // The local matrices from `object` up to the exported object (without it),
@@ -38,11 +40,11 @@ SubmeshSource SourceBelow(BaseObject* exported, BaseObject* object, const Skelet
 
 bool CollectSubmeshes(BaseObject* exported, const Skeleton* bones, SubmeshSources* sources)
 {
-    if (exported->GetType() == Opolygon && !sources->Append(SubmeshSource{exported, Matrix(), false, -1}))
+    if (GivesSubmesh(exported) && !sources->Append(SubmeshSource{exported, Matrix(), false, -1}))
         return false;
     BaseObject* current = exported->GetDown();
     while (current != nullptr) {
-        if (current->GetType() == Opolygon && !sources->Append(SourceBelow(exported, current, bones)))
+        if (GivesSubmesh(current) && !sources->Append(SourceBelow(exported, current, bones)))
             return false;
         if (current->GetDown() != nullptr) {
             current = current->GetDown();

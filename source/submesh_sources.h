@@ -1,6 +1,7 @@
 // The submeshes of one exported object, as the mesh file takes them from the
 // scene: the object itself when it is a polygon object, then every polygon
-// object below it at any depth, depth-first in child order, each with its
+// object below it at any depth, depth-first in child order (those without
+// polygons give none), each with its
 // place in the file and the bone it is a rigid part of.
 #pragma once
 

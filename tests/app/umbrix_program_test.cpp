@@ -500,10 +500,11 @@ TEST_F(ProgramTest, OgreXmlConvertersOwnErrorLineIsListed)
 {
     if (!FileExists(OGRE_CONVERTER))
         GTEST_SKIP() << OGRE_CONVERTER << " is not installed";
-    // A polygon object without points: a mesh without bounds, which the
-    // converter refuses after it has begun to write.
+    // A polygon object whose points all lie at one place: a mesh without
+    // bounds, which the converter refuses after it has begun to write.
     testing_support::WriteFile(in("Empty.mesh"), "earlier binary");
-    Outcome run = Umbrix(Scene({R"({ "type": "polygon", "name": "Empty" })"}),
+    Outcome run = Umbrix(Scene({R"({ "type": "polygon", "name": "Empty", "points": [[0,0,0],[0,0,0],[0,0,0]],
+                                     "polygons": [[0,1,2]] })"}),
                          {"--object", "Empty", "--converter", OGRE_CONVERTER});
     EXPECT_EQ(run.status, 3) << run.err;
     std::vector<std::string> lines = run.FailureLines();

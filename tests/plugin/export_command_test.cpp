@@ -248,32 +248,48 @@ std::string Triangle(const std::string& name, const std::string& children = "")
 
 const std::string RIGGED_BONE = R"({ "type": "bone", "name": "B", "tags": [ { "type": "restriction", "names": ["W"] } ] })";
 
-// A null object holding no polygon object gives no mesh file: single-object
-// mode says so and exports nothing; export-all skips it uncounted and names
-// it, with the others, on one console line.
-TEST_F(ExportCommandTest, NullsWithoutPolygonObjectsAreNamedAndNotExported)
+// An object with no polygons in or below it gives no mesh file, and a
+// polygon object without polygons no submesh (OGRE refuses both):
+// single-object mode says so and exports nothing; export-all skips such
+// objects uncounted and names them, with the others, on one console line.
+TEST_F(ExportCommandTest, ObjectsWithoutPolygonsAreNamedAndNotExported)
 {
+    const std::string hollow = R"({ "type": "polygon", "name": "Hollow", "points": [[0,0,0]], "polygons": [] })";
     document = testing_support::SceneFromJson(R"({ "objects": [ )" + Triangle("A") + R"(,
         { "type": "null", "name": "Empty" },
         { "type": "null", "name": "Rig", "children": [ { "type": "null", "children": [ )" + RIGGED_BONE + R"( ] } ] },
-        { "type": "null", "name": "Holder", "children": [ { "type": "null", "children": [ )" + Triangle("Deep") + R"( ] } ] }
+        { "type": "null", "name": "Holder", "children": [ { "type": "null", "children": [ )" + Triangle("Deep") + R"( ] } ] },
+        )" + hollow + R"(,
+        { "type": "null", "name": "Mixed", "children": [ )" + hollow + "," + Triangle("Solid") + R"( ] }
       ] })");
-    ui.fileAnswers.assign({out / "model"});
-    EXPECT_EQ(Run(2, false, true), 0);
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"Object \"Empty\" holds no polygon object.\nNothing was exported."});
-    EXPECT_TRUE(launches.arguments.empty());
-    EXPECT_FALSE(testing_support::FileExists(out / "model.mesh.xml"));
+    struct Single {
+        LONG entry;
+        const char* message;
+    };
+    for (const Single& single : {Single{2, "Object \"Empty\" holds no polygon object.\nNothing was exported."},
+                                 Single{5, "Object \"Hollow\" has no polygons.\nNothing was exported."}}) {
+        SCOPED_TRACE(single.message);
+        ui.messages.clear();
+        ui.fileAnswers.assign({out / "model"});
+        EXPECT_EQ(Run(single.entry, false, true), 0);
+        EXPECT_EQ(ui.messages, std::vector<std::string>{single.message});
+        EXPECT_TRUE(launches.arguments.empty());
+        EXPECT_FALSE(testing_support::FileExists(out / "model.mesh.xml"));
+    }
 
     ui.messages.clear();
     ui.console.clear();
     ui.fileAnswers.assign({out.Path()});
     EXPECT_EQ(Run(0, true, false), 1);
-    EXPECT_EQ(ui.console, (std::vector<std::string>{"ok", "Not exported, no polygon object below: \"Empty\", \"Rig\""}));
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"2 objects successfully exported."});
-    for (const char* file : {"A.mesh.xml", "Holder.mesh.xml"})
+    EXPECT_EQ(ui.console,
+              (std::vector<std::string>{"ok", "Not exported, no polygons: \"Empty\", \"Rig\", \"Hollow\""}));
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"3 objects successfully exported."});
+    for (const char* file : {"A.mesh.xml", "Holder.mesh.xml", "Mixed.mesh.xml"})
         EXPECT_TRUE(testing_support::FileExists(out / file)) << file;
-    for (const char* file : {"Empty.mesh.xml", "Rig.mesh.xml", "Rig.skeleton.xml"})
+    for (const char* file : {"Empty.mesh.xml", "Rig.mesh.xml", "Rig.skeleton.xml", "Hollow.mesh.xml"})
         EXPECT_FALSE(testing_support::FileExists(out / file)) << file;
+    const std::string mixed = testing_support::ReadFile(out / "Mixed.mesh.xml");
+    EXPECT_EQ(mixed.find("<submesh "), mixed.rfind("<submesh ")) << mixed;
 }
 
 // Objects whose names give a file name already used in the run, in any
