@@ -42,7 +42,12 @@ std::vector<NamedMaterial> DistinctMaterials(BaseMaterial* const* materials, LON
     for (LONG i = 0; i < count; ++i) {
         if (materials[i] == nullptr)
             continue;
-        std::string name = BytesOf(OgreMaterialName(materials[i]->GetName()));
+        String ogreName;
+        if (!OgreMaterialName(materials[i]->GetName(), &ogreName))
+            throw std::bad_alloc();
+        std::string name = BytesOf(ogreName);
+        if (name.empty() && ogreName.Content())
+            throw std::bad_alloc();
         if (name.empty())
             continue;
         bool seen = false;
@@ -112,8 +117,16 @@ WriteOutcome MaterialScripts::WriteScript(BaseDocument* document, const Filename
     if (distinct.empty())
         return WriteOutcome::skipped;
     const Filename folder = meshFile.GetDirectory();
-    if (!surveyed_ || folder.GetString() != folder_.GetString())
-        Survey(folder);
+    if (!surveyed_ || folder.GetString() != folder_.GetString()) {
+        // Without all the folder's scripts read, a material written now
+        // might be one that they define already.
+        Filename unread;
+        if (!Survey(folder, &unread)) {
+            MessageDialog(unread.Content() ? UnreadScriptText(unread, MaterialScriptName(meshFile, 0))
+                                           : NotEnoughMemoryText(MaterialScriptName(meshFile, 0)));
+            return WriteOutcome::failed;
+        }
+    }
 
     const LONG number = ChooseScript(meshFile);
     if (number < 0) {
@@ -141,33 +154,39 @@ WriteOutcome MaterialScripts::WriteScript(BaseDocument* document, const Filename
     return outcome;
 }
 
-void MaterialScripts::Survey(const Filename& folder)
+bool MaterialScripts::Survey(const Filename& folder, Filename* unread)
 {
     folder_ = folder;
-    surveyed_ = true;
+    surveyed_ = false;
     scripts_.clear();
     scriptOfFile_.clear();
     definers_.clear();
     BrowseFiles* browser = BrowseFiles::Alloc();
     if (browser == nullptr)
-        return;
+        return false;
     // A mesh file named without a folder lies in the current one.
     const Filename listed = folder.Content() ? folder : Filename(".");
     browser->Init(listed);
-    while (browser->GetNext()) {
+    bool read = true;
+    while (read && browser->GetNext()) {
         Script script;
         script.file = BytesOf(browser->GetFilename().GetString());
         if (browser->IsDir() || !EndsWith(script.file, MATERIAL_SCRIPT_SUFFIX))
             continue;
         std::string text;
-        // A script that cannot be read counts as someone else's.
-        if (ReadWholeFile(listed + browser->GetFilename(), &text)) {
-            script.ours = StartsWithMark(text);
-            script.materials = DefinedMaterials(text.data(), text.size());
+        const Filename path = listed + browser->GetFilename();
+        read = ReadWholeFile(path, &text);
+        if (!read) {
+            *unread = path;
+            break;
         }
+        script.ours = StartsWithMark(text);
+        script.materials = DefinedMaterials(text.data(), text.size());
         Remember(std::move(script));
     }
     BrowseFiles::Free(browser);
+    surveyed_ = read;
+    return read;
 }
 
 LONG MaterialScripts::ChooseScript(const Filename& meshFile) const

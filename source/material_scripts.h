@@ -8,7 +8,9 @@
 // once per run, and every script written is added to what is known. A
 // script that does not start with the exporter's mark is someone else's and
 // is never replaced: the mesh's script then takes the next numbered name
-// (NAME-1.material, ...), which is said in a message.
+// (NAME-1.material, ...), which is said in a message. A script of the folder
+// that cannot be read leaves what the folder defines unknown: no script is
+// written there then.
 #pragma once
 
 #include <cstddef>
@@ -40,7 +42,9 @@ private:
 
     WriteOutcome WriteScript(BaseDocument* document, const Filename& meshFile, BaseMaterial* const* materials,
                              LONG count);
-    void Survey(const Filename& folder);
+    // Reads the folder's scripts; false, with the script's name in
+    // `unread` when one could not be read, when they are not all known.
+    bool Survey(const Filename& folder, Filename* unread);
     // The script to write for `meshFile`: its number (0 for NAME.material),
     // or -1 when every numbered name is taken by someone else's file.
     LONG ChooseScript(const Filename& meshFile) const;

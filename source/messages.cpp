@@ -110,6 +110,12 @@ String NoScriptNameText(const Filename& foreign, const Filename& last)
            Quoted("No material script was written: the names up to \"", last.GetString(), "\" are taken.");
 }
 
+String UnreadScriptText(const Filename& unread, const Filename& script)
+{
+    return Quoted("\"", unread.GetString(), "\" could not be read, so the materials it defines are unknown.\n") +
+           Quoted("The material script \"", script.GetString(), "\" was not written.");
+}
+
 String NotEnoughMemoryText(const Filename& file)
 {
     return Quoted("There is not enough memory to write \"", file.GetString(), "\".");

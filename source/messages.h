@@ -84,6 +84,8 @@ String TextureNotCopiedText(const String& materialName, const String& texture);
 String ForeignScriptText(const Filename& foreign, const Filename& written);
 // Someone else's scripts hold every numbered name up to `last`.
 String NoScriptNameText(const Filename& foreign, const Filename& last);
+// A script of the folder could not be read, so `script` was not written.
+String UnreadScriptText(const Filename& unread, const Filename& script);
 
 // An allocation stopped a file from being written.
 String NotEnoughMemoryText(const Filename& file);

@@ -1,7 +1,10 @@
 // The names of OGRE's material scripts.
 #include "ogre_script_text.h"
 
+#include <new>
+
 #include "text_bytes.h"
+#include "utf8_text.h"
 
 namespace {
 
@@ -10,7 +13,7 @@ constexpr char kQuote = '"';
 constexpr char kSlash = '/';
 constexpr char kTab = '\t';
 constexpr unsigned char kFirstPrintable = 0x20;
-constexpr char kReplacementCharacter[] = "\xEF\xBF\xBD";
+constexpr unsigned char kAsciiEnd = 0x80;
 
 bool IsBareCharacter(char c, bool first)
 {
@@ -30,27 +33,44 @@ bool BackslashesSurvive(const std::string& text)
     return true;
 }
 
+// The text with U+FFFD for each control character but the tab and each
+// byte of ill-formed UTF-8.
+std::string WithCharactersReplaced(const char* data, LONG size)
+{
+    std::string replaced;
+    replaced.reserve(static_cast<std::size_t>(size));
+    for (LONG at = 0; at < size;) {
+        const auto byte = static_cast<unsigned char>(data[at]);
+        LONG length = byte < kAsciiEnd ? 1 : NameCharacterAt(data, size, at);
+        if (length == 0 || (byte < kFirstPrintable && data[at] != kTab)) {
+            replaced += UTF8_REPLACEMENT;
+            length = 1;
+        } else {
+            replaced.append(data + at, static_cast<std::size_t>(length));
+        }
+        at += length;
+    }
+    return replaced;
+}
+
 }  // namespace
 
-String OgreMaterialName(const String& name)
+bool OgreMaterialName(const String& name, String* ogreName)
 {
     TextBytes bytes;
     if (!bytes.Fill(name))
-        return name;
-    std::string ogre;
-    ogre.reserve(static_cast<std::size_t>(bytes.Size()));
-    for (LONG at = 0; at < bytes.Size(); ++at) {
-        const char c = bytes.Data()[at];
-        if (static_cast<unsigned char>(c) < kFirstPrintable && c != kTab)
-            ogre += kReplacementCharacter;
-        else
-            ogre += c;
+        return false;
+    try {
+        std::string ogre = WithCharactersReplaced(bytes.Data(), bytes.Size());
+        if (!BackslashesSurvive(ogre))
+            for (char& c : ogre)
+                if (c == kBackslash)
+                    c = kSlash;
+        *ogreName = StringOf(ogre);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
     }
-    if (!BackslashesSurvive(ogre))
-        for (char& c : ogre)
-            if (c == kBackslash)
-                c = kSlash;
-    return String(ogre.data(), static_cast<LONG>(ogre.size()), STRINGENCODING_8BIT);
 }
 
 std::string ScriptWord(const std::string& text)

@@ -14,10 +14,12 @@
 
 // The name OGRE gives the material `name` in both the mesh and its script:
 // control characters but the tab become U+FFFD, as in the mesh file (OGRE's
-// binary mesh ends a name at a newline); and when some backslash of the
-// name cannot be written in a script, every backslash becomes a slash.
-// Every other name stays as it is.
-String OgreMaterialName(const String& name);
+// binary mesh ends a name at a newline), and so does every byte that the
+// mesh file's rule for ill-formed text replaces (utf8_text.h); and when
+// some backslash of the name cannot be written in a script, every
+// backslash becomes a slash. Every other name stays as it is. False when
+// there was no memory for it.
+bool OgreMaterialName(const String& name, String* ogreName);
 
 // `text` (UTF-8) as one word of a script: bare when it is made of letters,
 // digits, '_', '-', '.' and, after its first character, '/'; otherwise in

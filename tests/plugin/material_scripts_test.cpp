@@ -202,8 +202,11 @@ TEST_F(MaterialScriptsTest, NamesOgreCannotTakeBareAreQuotedAndReadBackAsTheMesh
     EXPECT_EQ(Write("Names", names), WriteOutcome::written);
 
     std::vector<std::string> expected;
-    for (const std::string& name : names)
-        expected.push_back(BytesOf(OgreMaterialName(StringOf(name))));
+    for (const std::string& name : names) {
+        String ogreName;
+        ASSERT_TRUE(OgreMaterialName(StringOf(name), &ogreName));
+        expected.push_back(BytesOf(ogreName));
+    }
     FolderLoad load = LoadTarget();
     std::vector<std::string> read = load.materials;
     std::sort(read.begin(), read.end());
@@ -297,6 +300,30 @@ TEST_F(MaterialScriptsTest, SomeoneElsesScriptStaysAndTheMeshsScriptIsNumbered)
     EXPECT_EQ(later.Write(document.get(), Filename(StringOf(target / "Mesh.mesh.xml")), wood.data(), 1),
               WriteOutcome::written);
     EXPECT_FALSE(FileExists(target / "Mesh-2.material"));
+}
+
+// Without every script of the folder read, a material defined now might be
+// defined twice, and OGRE stops reading the folder's scripts at that.
+TEST_F(MaterialScriptsTest, AScriptOfTheFolderThatCannotBeReadStopsTheScriptThere)
+{
+    ASSERT_NO_FATAL_FAILURE(Load(R"({"materials": [{"name": "Skin"}]})"));
+    const std::string handWritten = "material Skin\n{\n}\n";
+    WriteFile(target / "Other.material", handWritten);
+    host::FailNth(host::Fault::fileOpen, 1);  // the read of Other.material
+    EXPECT_EQ(Write("Mesh", {"Skin"}), WriteOutcome::failed);
+    host::ResetFaults();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"\"" + target / "Other.material" +
+                                                    "\" could not be read, so the materials it defines are unknown.\n"
+                                                    "The material script \"" +
+                                                    target / "Mesh.material" + "\" was not written."});
+    EXPECT_FALSE(FileExists(target / "Mesh.material"));
+    EXPECT_FALSE(FileExists(target / "Mesh-1.material"));
+
+    // Read at the next try, it defines Skin: the mesh's script does not.
+    EXPECT_EQ(Write("Mesh", {"Skin"}), WriteOutcome::written);
+    const std::string script = ReadFile(target / "Mesh.material");
+    EXPECT_TRUE(DefinedMaterials(script.data(), script.size()).empty()) << script;
+    EXPECT_EQ(ReadFile(target / "Other.material"), handWritten);
 }
 
 TEST_F(MaterialScriptsTest, AnImageAlreadyThereIsKeptWhenItIsTheSameAndNumberedAroundWhenNot)
