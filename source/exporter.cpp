@@ -1,6 +1,6 @@
-// The export command: the dialog, the target file or directory, the writers
-// and the converter for each exported object, and the messages that report
-// the outcome.
+// The export command: the dialog, the target file or directory, the writers,
+// the material scripts and the converter for each exported object, and the
+// messages that report the outcome.
 #include <new>
 
 #include "c4d.h"
@@ -8,6 +8,7 @@
 #include "exportable.h"
 #include "exporter.h"
 #include "file_names.h"
+#include "material_scripts.h"
 #include "messages.h"
 #include "run_file_names.h"
 #include "target_names.h"
@@ -54,13 +55,37 @@ String ConversionError(const Filename& file, FileKind kind)
     return kind == FileKind::mesh ? MeshConversionErrorText(file) : SkeletonConversionErrorText(file);
 }
 
-// Single-object mode: the message after a written mesh file, if any.
-void ReportMesh(const ExportParameters& parameters, const Filename& file)
+// What became of an object's mesh file and of the material script due
+// beside it.
+struct MeshFiles {
+    WriteOutcome mesh;
+    bool scriptFailed;  // a script was due and did not reach the disk
+};
+
+// Writes the mesh file of `object` into `file` and, when the run writes
+// material scripts, the script for its materials beside it.
+MeshFiles WriteMeshFiles(Umbrix& command, BaseObject* object, BaseDocument* doc, Filename* file,
+                         MaterialScripts& scripts)
+{
+    const ExportParameters& parameters = command.runParameters;
+    const bool withScript = parameters.includeMaterialName != 0 && parameters.writeMaterialScripts != 0;
+    MeshMaterials materials;
+    MeshFiles files{command.WriteMeshXMLFile(object, doc, file, withScript ? &materials : nullptr), false};
+    if (files.mesh == WriteOutcome::written && withScript)
+        files.scriptFailed =
+            scripts.Write(doc, *file, materials.Data(), materials.Count()) == WriteOutcome::failed;
+    return files;
+}
+
+// Single-object mode: the message after a written mesh file, if any; no
+// success without its material script.
+void ReportMesh(const ExportParameters& parameters, const Filename& file, bool scriptFailed)
 {
     switch (Convert(parameters, file)) {
     case Conversion::off:
     case Conversion::converted:
-        MessageDialog(String(OBJECT_EXPORTED_TEXT));
+        if (!scriptFailed)
+            MessageDialog(String(OBJECT_EXPORTED_TEXT));
         break;
     case Conversion::noConverter:
         MessageDialog(String(NO_CONVERTER_TEXT));
@@ -99,12 +124,12 @@ void ConvertQuietly(const ExportParameters& parameters, const Filename& file, Fi
 // run's reused file name. True when every file the object needed is on disk
 // (a skipped skeleton is none).
 bool ExportIntoDirectory(Umbrix& command, BaseObject* object, BaseDocument* doc, const Filename& directory,
-                         Filename& output, RunFileNames& names)
+                         Filename& output, RunFileNames& names, MaterialScripts& scripts)
 {
     const String base = names.Claim(SafeFileName(object->GetName()));
     PointAt(output, directory, base, MESH_SUFFIX);
-    WriteOutcome mesh = command.WriteMeshXMLFile(object, doc, &output);
-    if (mesh == WriteOutcome::written)
+    const MeshFiles mesh = WriteMeshFiles(command, object, doc, &output, scripts);
+    if (mesh.mesh == WriteOutcome::written)
         ConvertQuietly(command.runParameters, output, FileKind::mesh);
 
     WriteOutcome skeleton = WriteOutcome::skipped;
@@ -114,7 +139,7 @@ bool ExportIntoDirectory(Umbrix& command, BaseObject* object, BaseDocument* doc,
         if (skeleton == WriteOutcome::written)
             ConvertQuietly(command.runParameters, output, FileKind::skeleton);
     }
-    return mesh == WriteOutcome::written && skeleton != WriteOutcome::failed;
+    return mesh.mesh == WriteOutcome::written && !mesh.scriptFailed && skeleton != WriteOutcome::failed;
 }
 
 }  // namespace
@@ -181,8 +206,10 @@ Bool Umbrix::ExportSingle(BaseDocument* doc)
 
     // A file that was not written is neither converted nor reported: the
     // host has already said why it could not be written.
-    if (WriteMeshXMLFile(object, doc, file) == WriteOutcome::written)
-        ReportMesh(runParameters, *file);
+    MaterialScripts scripts;
+    const MeshFiles mesh = WriteMeshFiles(*this, object, doc, file, scripts);
+    if (mesh.mesh == WriteOutcome::written)
+        ReportMesh(runParameters, *file, mesh.scriptFailed);
     if (runParameters.exportSkeleton) {
         SetDoubleSuffix(*file, SKELETON_SUFFIX);
         if (WriteSkeletonXMLFile(object, doc, file) == WriteOutcome::written)
@@ -205,6 +232,7 @@ void Umbrix::ExportAll(BaseDocument* doc)
     // counted, and are named together on the console.
     const LONG count = CountExportable(doc);
     RunFileNames names;
+    MaterialScripts scripts;
     String skipped;
     LONG exported = 0, position = 0;
     for (BaseObject* object = doc->GetFirstObject(); object != nullptr && !GeTestBreak(); object = object->GetNext()) {
@@ -215,7 +243,7 @@ void Umbrix::ExportAll(BaseDocument* doc)
             continue;
         }
         StatusSetText(ExportingObjectText(++position, count, object->GetName()));
-        if (ExportIntoDirectory(*this, object, doc, *directory, *output, names))
+        if (ExportIntoDirectory(*this, object, doc, *directory, *output, names, scripts))
             ++exported;
     }
     StatusClear();

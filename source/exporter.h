@@ -7,8 +7,15 @@
 //      RunFileNames (run_file_names.h) -> per exported object (IsExportable,
 //      and HasSubmeshes for an object without polygons in or below it,
 //      which is skipped; exportable.h):
-//   WriteMeshXMLFile (mesh_writer.cpp) -> converter -> WriteSkeletonXMLFile
-//   (skeleton_writer.cpp) -> converter -> closing message.
+//   WriteMeshXMLFile (mesh_writer.cpp), which hands back the document
+//   materials of the file's submeshes -> with "Include material name" and
+//   "Write material scripts" on, NAME.material beside it for those
+//   materials, their images copied into the folder (MaterialScripts,
+//   material_scripts.h, one for the run, which knows what the folder's
+//   scripts define; the text by material_script.h, the images by
+//   texture_copy.h) -> converter -> WriteSkeletonXMLFile
+//   (skeleton_writer.cpp) -> converter -> closing message. A script that
+//   could not be written counts against the object as its mesh would.
 //
 // One mesh file (WriteMeshXMLFile) is planned before it is opened
 // (MeshFilePlan, mesh_file_plan.h):
@@ -19,7 +26,8 @@
 //      object below it that has polygons, each with its rest placement and
 //      rigid bone
 //   -> SubmeshGroups (submesh_groups.h), the merge step: submeshes that name
-//      one material become one
+//      one material become one; the name is OGRE's (OgreMaterialName,
+//      ogre_script_text.h), which the script uses too
 // and then written group by group, PrepareMesh on each member first.
 // The mesh writer asks PrepareMesh (mesh_preparation.cpp) for each
 // submesh's PreparedMesh record (prepared_mesh.h) and only writes it.
@@ -47,12 +55,16 @@
 
 #include "ExportParameters.h"
 #include "c4d.h"
+#include "host_list.h"
 #include "prepared_mesh.h"
 #include "skeleton.h"
 #include "submesh_sources.h"
 #include "write_outcome.h"
 
 constexpr LONG UMBRIX_PLUGIN_ID = 1019493;
+
+// The document materials a mesh file's submeshes name.
+using MeshMaterials = HostList<BaseMaterial*>;
 
 class Umbrix : public CommandData {
 public:
@@ -97,8 +109,11 @@ public:
     static Bool WriteString(const String& text, BaseFile* file);
     // Both skip (no file touched) an object that gives nothing to write:
     // the mesh writer one without a submesh, the skeleton writer one
-    // without bones.
-    WriteOutcome WriteMeshXMLFile(BaseObject* object, BaseDocument* doc, Filename* name);
+    // without bones. With `materials`, the mesh writer appends the document
+    // material of each of the file's submeshes that names one, in submesh
+    // order (each material name once).
+    WriteOutcome WriteMeshXMLFile(BaseObject* object, BaseDocument* doc, Filename* name,
+                                  MeshMaterials* materials = nullptr);
     WriteOutcome WriteSkeletonXMLFile(BaseObject* object, BaseDocument* doc, Filename* name);
 
     // The six weight-map names of a bone's restriction tag, an array the

@@ -18,6 +18,8 @@ public:
     HostList& operator=(const HostList&) = delete;
 
     LONG Count() const { return count_; }
+    // The records one after the other; null while there are none.
+    const T* Data() const { return items_; }
     const T& operator[](LONG index) const { return items_[index]; }
     T& operator[](LONG index) { return items_[index]; }
 

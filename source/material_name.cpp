@@ -4,12 +4,16 @@
 bool FindMaterialName(const BaseObject* object, String* name)
 {
     *name = String();
-    BaseTag* tag = object->GetTag(Ttexture, 0);
-    if (tag == nullptr)
+    if (object->GetTag(Ttexture, 0) == nullptr)
         return false;
     // A texture tag that links no material names none.
-    BaseMaterial* material = static_cast<TextureTag*>(tag)->GetMaterial(0);
-    if (material != nullptr)
+    if (BaseMaterial* material = FindMaterial(object))
         *name = material->GetName();
     return true;
+}
+
+BaseMaterial* FindMaterial(const BaseObject* object)
+{
+    BaseTag* tag = object->GetTag(Ttexture, 0);
+    return tag != nullptr ? static_cast<TextureTag*>(tag)->GetMaterial(0) : nullptr;
 }

@@ -7,3 +7,6 @@
 // (empty when the tag links no material). False, with `name` empty, when
 // the object has no texture tag.
 bool FindMaterialName(const BaseObject* object, String* name);
+// The material of the object's first texture tag; null without a tag or
+// when the tag links no material.
+BaseMaterial* FindMaterial(const BaseObject* object);

@@ -380,9 +380,20 @@ void MeshFileWriter::NoMemory()
     out_.MarkIncomplete();
 }
 
+// The document materials of the file's submeshes, in submesh order; false
+// without memory for the list.
+bool ListMaterials(const SubmeshGroups& groups, MeshMaterials* materials)
+{
+    for (LONG g = 0; g < groups.Count(); ++g)
+        if (groups.SourceMaterial(g) != nullptr && !materials->Append(groups.SourceMaterial(g)))
+            return false;
+    return true;
+}
+
 }  // namespace
 
-WriteOutcome Umbrix::WriteMeshXMLFile(BaseObject* object, BaseDocument* doc, Filename* name)
+WriteOutcome Umbrix::WriteMeshXMLFile(BaseObject* object, BaseDocument* doc, Filename* name,
+                                      MeshMaterials* materials)
 {
     MeshFilePlan plan;
     if (!plan.Make(object, runParameters.exportSkeleton != 0, runParameters.includeMaterialName != 0)) {
@@ -392,6 +403,10 @@ WriteOutcome Umbrix::WriteMeshXMLFile(BaseObject* object, BaseDocument* doc, Fil
     // A mesh without a submesh is none that OGRE could load.
     if (plan.sources.Count() == 0)
         return WriteOutcome::skipped;
+    if (materials != nullptr && !ListMaterials(plan.groups, materials)) {
+        MessageDialog(NotEnoughMemoryText(*name));
+        return WriteOutcome::failed;
+    }
 
     XmlOutputFile out(&Umbrix::WriteString);
     if (!out.Open(*name))

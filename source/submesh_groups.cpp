@@ -4,19 +4,24 @@
 #include "submesh_groups.h"
 
 #include "material_name.h"
+#include "ogre_script_text.h"
 #include "xml_escape.h"
 
 namespace {
 
-// The material name as the submesh line writes it; empty without one or
-// when names are not written. False without memory.
-bool WrittenMaterial(const SubmeshSource& source, bool byMaterial, String* written)
+// The material name as the submesh line writes it, OGRE's name of it
+// escaped, and the material it names; empty and null without one or when
+// names are not written. False without memory.
+bool WrittenMaterial(const SubmeshSource& source, bool byMaterial, String* written, BaseMaterial** material)
 {
     *written = String();
-    String name;
-    if (!byMaterial || !FindMaterialName(source.object, &name) || !name.Content())
+    *material = nullptr;
+    BaseMaterial* named = byMaterial ? FindMaterial(source.object) : nullptr;
+    if (named == nullptr || !named->GetName().Content())
         return true;
-    return EscapeXmlAttribute(name, written);
+    *material = named;
+    String ogreName;
+    return OgreMaterialName(named->GetName(), &ogreName) && EscapeXmlAttribute(ogreName, written);
 }
 
 }  // namespace
@@ -24,6 +29,7 @@ bool WrittenMaterial(const SubmeshSource& source, bool byMaterial, String* writt
 SubmeshGroups::~SubmeshGroups()
 {
     GeFree(members_);
+    GeFree(sourceMaterials_);
     delete[] materials_;
 }
 
@@ -45,12 +51,14 @@ bool SubmeshGroups::Build(const SubmeshSources& sources, bool byMaterial)
     const std::size_t room = static_cast<std::size_t>(count > 0 ? count : 1);
     materials_ = new (std::nothrow) String[room];
     members_ = GeAllocType<LONG>(room);
+    sourceMaterials_ = GeAllocType<BaseMaterial*>(room);
     LONG* groupOf = GeAllocType<LONG>(room);
-    bool built = materials_ != nullptr && members_ != nullptr && groupOf != nullptr;
+    bool built = materials_ != nullptr && members_ != nullptr && sourceMaterials_ != nullptr && groupOf != nullptr;
     // First each source's group, with the group's size in `count`.
     for (LONG i = 0; built && i < count; ++i) {
         String material;
-        built = WrittenMaterial(sources[i], byMaterial, &material);
+        BaseMaterial* named = nullptr;
+        built = WrittenMaterial(sources[i], byMaterial, &material, &named);
         if (!built)
             break;
         LONG group = GroupNamed(material, ranges_.Count());
@@ -60,6 +68,7 @@ bool SubmeshGroups::Build(const SubmeshSources& sources, bool byMaterial)
             if (!built)
                 break;
             materials_[group] = material;
+            sourceMaterials_[group] = named;
         }
         ++ranges_[group].count;
         groupOf[i] = group;

@@ -15,7 +15,9 @@
 #include "exporter.h"
 #include "fault_injection.h"
 #include "file_names.h"
+#include "ogre_support.h"
 #include "plugin_host.h"
+#include "script_definitions.h"
 #include "test_support.h"
 
 namespace {
@@ -88,6 +90,10 @@ protected:
             }
             ASSERT_EQ(dialog.SetChecked(GADGET_EXPORT_ALL, exportAll), ActionResult::done);
             ASSERT_EQ(dialog.SetChecked(GADGET_CONVERT_XML, convert), ActionResult::done);
+            ASSERT_EQ(dialog.SetChecked(GADGET_MATERIAL_NAME, materialNames), ActionResult::done);
+            if (materialNames) {
+                ASSERT_EQ(dialog.SetChecked(GADGET_MATERIAL_SCRIPTS, materialScripts), ActionResult::done);
+            }
             if (beforeOk)
                 beforeOk();
             ASSERT_EQ(dialog.Press(GADGET_OK), ActionResult::done);
@@ -99,6 +105,11 @@ protected:
     {
         return std::find(ui.messages.begin(), ui.messages.end(), message) != ui.messages.end();
     }
+    std::size_t CountPrefix(const std::string& prefix) const
+    {
+        return std::count_if(ui.messages.begin(), ui.messages.end(),
+                             [&](const std::string& message) { return message.rfind(prefix, 0) == 0; });
+    }
 
     TempDir home;
     TempDir out;
@@ -106,6 +117,9 @@ protected:
     LaunchRecorder launches;
     host::DocumentPtr document;
     Umbrix command;
+    // The dialog's "Include material name" and "Write material scripts".
+    bool materialNames = false;
+    bool materialScripts = true;
 };
 
 TEST_F(ExportCommandTest, CancelledTargetSelectorEndsQuietlyWithOne)
@@ -317,6 +331,121 @@ TEST_F(ExportCommandTest, ExportAllNeverOverwritesAFileOfTheSameRun)
     for (const auto& entry : std::filesystem::directory_iterator(out.Path()))
         written += entry.path().extension() == ".xml" ? 1 : 0;
     EXPECT_EQ(written, converted.size());
+}
+
+// Two triangles of one material and one of another.
+const char* const MATERIAL_SCENE = R"({
+  "materials": [ { "name": "Skin" }, { "name": "Wood", "color": [0.5, 0.25, 0] } ],
+  "objects": [
+    { "type": "polygon", "name": "First", "points": [[0,0,0],[1,0,0],[0,1,0]], "polygons": [[0,1,2]],
+      "tags": [ { "type": "texture", "material": "Skin" } ] },
+    { "type": "polygon", "name": "Second", "points": [[0,0,0],[1,0,0],[0,1,0]], "polygons": [[0,1,2]],
+      "tags": [ { "type": "texture", "material": "Skin" } ],
+      "children": [ { "type": "polygon", "name": "Part", "points": [[0,0,0],[1,0,0],[0,1,0]],
+                      "polygons": [[0,1,2]], "tags": [ { "type": "texture", "material": "Wood" } ] } ] }
+  ]
+})";
+
+// A script goes beside each mesh only with both check boxes on; it
+// defines what the mesh's submeshes name and the folder's other scripts do
+// not define yet.
+TEST_F(ExportCommandTest, MaterialScriptsGoBesideTheMeshesWithBothCheckBoxesOn)
+{
+    struct Case {
+        bool names, withScripts, exportAll;
+        std::vector<std::string> scripts;  // each file with the materials it defines
+    };
+    const Case cases[] = {
+        {true, true, true, {"First.material: Skin", "Second.material: Wood"}},
+        {true, true, false, {"model.material: Skin Wood"}},
+        {true, false, true, {}},
+        {false, true, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.names) + std::to_string(c.withScripts) + std::to_string(c.exportAll));
+        TempDir target;
+        document = testing_support::SceneFromJson(MATERIAL_SCENE);
+        ui.messages.clear();
+        ui.fileAnswers.assign({c.exportAll ? target.Path() : target / "model"});
+        materialNames = c.names;
+        materialScripts = c.withScripts;
+        EXPECT_EQ(Run(c.exportAll ? 0 : 2, c.exportAll, false), 1);
+        EXPECT_EQ(ui.messages.back(), c.exportAll ? "2 objects successfully exported." : "Object exported successfully.");
+        std::vector<std::string> scripts;
+        for (const auto& entry : std::filesystem::directory_iterator(target.Path())) {
+            if (entry.path().extension() != ".material")
+                continue;
+            std::string script = entry.path().filename().string() + ":";
+            const std::string text = testing_support::ReadFile(entry.path().string());
+            for (const std::string& material : DefinedMaterials(text.data(), text.size()))
+                script += " " + material;
+            scripts.push_back(script);
+        }
+        std::sort(scripts.begin(), scripts.end());
+        EXPECT_EQ(scripts, c.scripts);
+    }
+}
+
+// A script that does not reach the disk counts against its object as its
+// mesh would: no success message, no count; the mesh itself is whole and
+// converted.
+TEST_F(ExportCommandTest, MaterialScriptThatCannotBeWrittenCountsAgainstItsObject)
+{
+    document = testing_support::SceneFromJson(MATERIAL_SCENE);
+    materialNames = true;
+    // The files opened after OK: the mesh, then its script (the folder
+    // holds no script to read), per object.
+    ui.fileAnswers.assign({out / "model"});
+    EXPECT_EQ(Run(FIRST, false, true, [] { host::FailNth(host::Fault::fileOpen, 2); }), 1);
+    EXPECT_FALSE(Shown("Object exported successfully."));
+    EXPECT_EQ(CountPrefix("Cannot write \"" + out / "model.material\""), 1u);
+    EXPECT_EQ(launches.arguments, std::vector<std::string>{out / "model.mesh.xml"});
+
+    ui.messages.clear();
+    launches.arguments.clear();
+    ui.fileAnswers.assign({out.Path()});
+    EXPECT_EQ(Run(0, true, true, [] { host::FailNth(host::Fault::fileOpen, 4); }), 1);
+    EXPECT_EQ(ui.messages.back(), "1 object successfully exported.");
+    EXPECT_EQ(CountPrefix("Cannot write \"" + out / "Second.material\""), 1u);
+    EXPECT_EQ(launches.arguments, (std::vector<std::string>{out / "First.mesh.xml", out / "Second.mesh.xml"}));
+    EXPECT_TRUE(testing_support::FileExists(out / "First.material"));
+}
+
+// OGRE finds the material of every submesh in the scripts beside the mesh,
+// whatever the names hold: bytes that are not UTF-8, control characters,
+// backslashes OGRE's script reader cannot keep (which make "ends with\\"
+// and "ends with/" one material), quotes and tabs.
+TEST_F(ExportCommandTest, MeshAndScriptNameEveryMaterialAlike)
+{
+    const std::vector<std::string> names = {"Caf\xE9", "cut \xE7\xAB", "new\nline", "ends with\\",
+                                            "ends with/", "tab\tname", "say \"cheese\"", "plain"};
+    std::string materials, parts;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string placeholder = "\"M" + std::to_string(i) + "\"";
+        materials += (i ? ", " : "") + std::string("{\"name\": ") + placeholder + "}";
+        parts += (i ? ", " : "") + std::string(R"({"type": "polygon", "points": [[0,0,0],[1,0,0],[0,1,0]],
+            "polygons": [[0,1,2]], "tags": [{"type": "texture", "material": )") + placeholder + "}]}";
+    }
+    document = testing_support::SceneFromJson(R"({"materials": [)" + materials +
+                                              R"(], "objects": [{"type": "null", "name": "Names", "children": [)" +
+                                              parts + "]}]}");
+    for (std::size_t i = 0; i < names.size(); ++i)
+        document->FindMaterial(String(("M" + std::to_string(i)).c_str()))->SetName(String(names[i].c_str()));
+    materialNames = true;
+    ui.fileAnswers.assign({out.Path()});
+    EXPECT_EQ(Run(0, true, false), 1);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"1 object successfully exported."});
+
+    const ogre_support::Conversion conversion = ogre_support::Convert(out / "Names.mesh.xml", out / "Names.mesh");
+    ASSERT_TRUE(conversion.ok) << conversion.output;
+    const ogre_support::FolderLoad load = ogre_support::LoadFolder(out.Path(), {"Names.mesh"});
+    EXPECT_EQ(load.status, 0) << load.output;
+    std::vector<std::string> submeshes;
+    for (const ogre_support::FolderLoad::Submesh& submesh : load.submeshes)
+        submeshes.push_back(submesh.material + (submesh.exists ? "" : " (missing)"));
+    EXPECT_EQ(submeshes, (std::vector<std::string>{"Caf\xEF\xBF\xBD", "cut \xEF\xBF\xBD\xEF\xBF\xBD",
+                                                   "new\xEF\xBF\xBDline", "ends with/", "tab\tname",
+                                                   "say \"cheese\"", "plain"}));
 }
 
 TEST_F(ExportCommandTest, GetStateIsEnabledForAnyDocument)

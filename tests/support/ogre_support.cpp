@@ -2,9 +2,11 @@
 // mesh and skeleton serializers.
 #include "ogre_support.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -307,6 +309,16 @@ FolderLoad LoadFolder(const std::string& folder, const std::vector<std::string>&
         }
     }
     return load;
+}
+
+FolderLoad LoadFolderWithEveryMesh(const std::string& folder)
+{
+    std::vector<std::string> meshes;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder))
+        if (entry.is_regular_file() && entry.path().extension() == ".mesh")
+            meshes.push_back(entry.path().filename().string());
+    std::sort(meshes.begin(), meshes.end());
+    return LoadFolder(folder, meshes);
 }
 
 namespace {

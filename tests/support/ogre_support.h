@@ -90,6 +90,8 @@ struct FolderLoad {
 };
 // `meshes` are binary .mesh files inside `folder`, by file name.
 FolderLoad LoadFolder(const std::string& folder, const std::vector<std::string>& meshes = {});
+// The same with every binary .mesh file in `folder`, in name order.
+FolderLoad LoadFolderWithEveryMesh(const std::string& folder);
 
 // One triangle of a mesh as OGRE places it, its corners in winding order.
 struct PosedTriangle {
