@@ -463,6 +463,9 @@ TEST_F(ProgramTest, TranscriptRecordsTheRunInOrder)
     EXPECT_TRUE(FileExists(target + ".mesh.xml"));
 }
 
+// The demo as scripts/demo exports it: meshes, skeleton, material scripts
+// and the skin's image, which OGRE loads as an application does, every
+// submesh with its material.
 TEST_F(ProgramTest, WholeJobWithOgreXmlConverterOnTheDemoDocument)
 {
     if (!FileExists(OGRE_CONVERTER))
@@ -491,6 +494,19 @@ TEST_F(ProgramTest, WholeJobWithOgreXmlConverterOnTheDemoDocument)
     }
     EXPECT_GT(meshes, 0);
     EXPECT_GT(skeletons, 0);
+    EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"Body.material", "Body.mesh", "Body.mesh.xml", "Body.skeleton",
+                                                       "Body.skeleton.xml", "Props.material", "Props.mesh",
+                                                       "Props.mesh.xml", "skin.png"}));
+    EXPECT_EQ(ReadFile(in("skin.png")), ReadFile(std::string(UMBRIX_SOURCE_DIR) + "/examples/skin.png"));
+    const ogre_support::FolderLoad load = ogre_support::LoadFolder(out(), {"Body.mesh", "Props.mesh"});
+    EXPECT_EQ(load.status, 0) << load.output;
+    std::vector<std::string> submeshes;
+    for (const ogre_support::FolderLoad::Submesh& submesh : load.submeshes)
+        submeshes.push_back(submesh.mesh + " " + submesh.material + (submesh.exists ? "" : " (missing)"));
+    EXPECT_EQ(submeshes, (std::vector<std::string>{"Body.mesh Skin", "Props.mesh Wood", "Props.mesh Metal"}));
+    ASSERT_EQ(load.textures.size(), 1u) << load.output;
+    EXPECT_EQ(load.textures[0].material + " " + load.textures[0].file + " " + load.textures[0].size,
+              "Skin skin.png 64x64");
     // Its log went into the scratch folders, which are gone with the success.
     EXPECT_FALSE(FileExists(in("OgreXMLConverter.log")));
     EXPECT_TRUE(scratch.Kept().empty());
