@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "c4d.h"
+#include "demo_versions.h"
 #include "export_checks.h"
 #include "export_run.h"
 #include "fault_injection.h"
@@ -21,6 +22,7 @@
 
 namespace {
 
+using reliability::DemoVersions;
 using reliability::DirectoryContents;
 using reliability::ExportChoices;
 using reliability::CountStarting;
@@ -30,11 +32,6 @@ using testing_support::TempDir;
 // Writes NAME for NAME.xml, as OgreXMLConverter does.
 const char* const CONVERTER = UMBRIX_FAKE_CONVERTER;
 
-// The demo document's exportable objects and the files each one gets.
-const std::map<std::string, std::vector<std::string>> DEMO_FILES = {
-    {"Body", {"Body.mesh.xml", "Body.skeleton.xml"}},
-    {"Props", {"Props.mesh.xml"}},
-};
 constexpr LONG BODY_ENTRY = 1;
 
 const char* FaultName(host::Fault fault)
@@ -56,10 +53,14 @@ bool StartsWith(const std::string& text, const std::string& prefix)
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-bool HostReportedFileFailure(const ExportRun& run)
+// A file fault is told by the host, or by the plug-in for the files it
+// reads and copies quietly: the folder's scripts and the images.
+bool FileFailureReported(const ExportRun& run)
 {
     return std::any_of(run.messages.begin(), run.messages.end(), [](const std::string& message) {
-        return StartsWith(message, "Cannot write \"") || StartsWith(message, "Cannot read \"");
+        return StartsWith(message, "Cannot write \"") || StartsWith(message, "Cannot read \"") ||
+               message.find("\" could not be read, so the materials it defines are unknown.") != std::string::npos ||
+               message.find("\" could not be copied.") != std::string::npos;
     });
 }
 
@@ -99,21 +100,19 @@ protected:
     {
         host::ResetFaults();
         // What a clean run writes, and what an earlier run with other
-        // choices left behind: the two must differ in every file, so that
-        // each file after a faulted run can be told apart.
-        TempDir fresh, earlier;
-        newFiles = new std::map<std::string, std::string>(CleanExport(fresh.Path(), Choices()));
+        // choices of an earlier version of the document left behind: the
+        // two differ in every file, so that each file after a faulted run
+        // can be told apart.
         ExportChoices old = Choices();
         old.uv = false;
         old.normals = false;
         old.animation = "earlier";
-        oldFiles = new std::map<std::string, std::string>(CleanExport(earlier.Path(), old));
+        versions = new DemoVersions(old, Choices());
     }
     static void TearDownTestSuite()
     {
-        delete newFiles;
-        delete oldFiles;
-        newFiles = oldFiles = nullptr;
+        delete versions;
+        versions = nullptr;
     }
     void TearDown() override { host::ResetFaults(); }
 
@@ -125,14 +124,6 @@ protected:
         return choices;
     }
 
-    static std::map<std::string, std::string> CleanExport(const std::string& directory, const ExportChoices& choices)
-    {
-        TempDir home;
-        host::DocumentPtr document = host::MakeDemoDocument();
-        reliability::RunExport(document.get(), directory, choices, home.Path());
-        return reliability::ReadDirectory(directory).files;
-    }
-
     // One run with the n-th operation of `fault` failing (0: none), into a
     // directory that holds the earlier export. Returns how many operations
     // of that kind the run reached.
@@ -140,7 +131,7 @@ protected:
                              DirectoryContents* after)
     {
         TempDir home, out;
-        WriteAll(out.Path(), *oldFiles);
+        WriteAll(out.Path(), versions->Earlier());
         // A remembered converter, so that the run reads the preferences too.
         testing_support::WriteFile(home / "preferences.txt", RememberedConverter());
         host::DocumentPtr document = host::MakeDemoDocument();
@@ -152,32 +143,6 @@ protected:
         host::ResetFaults();
         *after = reliability::ReadDirectory(out.Path());
         return reached;
-    }
-
-    // The objects whose files are all the new whole files.
-    static int WholeObjects(const DirectoryContents& after)
-    {
-        int whole = 0;
-        for (const auto& [object, files] : DEMO_FILES)
-            whole += std::all_of(files.begin(), files.end(), [&](const std::string& name) {
-                auto found = after.files.find(name);
-                return found != after.files.end() && found->second == newFiles->at(name);
-            });
-        return whole;
-    }
-
-    // Every file is the earlier whole file or the new whole file; nothing
-    // else (a half-written file, a temporary file) lies in the directory.
-    static void ExpectNothingLost(const DirectoryContents& after)
-    {
-        EXPECT_TRUE(after.others.empty());
-        EXPECT_EQ(after.files.size(), newFiles->size());
-        for (const auto& [name, content] : after.files) {
-            ASSERT_TRUE(newFiles->count(name)) << "unexpected file " << name;
-            EXPECT_TRUE(content == newFiles->at(name) || content == oldFiles->at(name))
-                << name << " is neither the earlier file nor the new one: "
-                << testing_support::FirstDifference(newFiles->at(name), content);
-        }
     }
 
     // Sweeps every n up to the operations a clean run performs (and one
@@ -192,7 +157,7 @@ protected:
         for (std::uint64_t n = 1; n <= total + 1; ++n) {
             SCOPED_TRACE(std::string(FaultName(fault)) + " #" + std::to_string(n) + " of " + std::to_string(total));
             std::uint64_t reached = FaultedRun(fault, n, choices, &run, &after);
-            ExpectNothingLost(after);
+            EXPECT_EQ(versions->Losses(after), std::vector<std::string>{});
             check(run, after, reached >= n);
             if (::testing::Test::HasFailure())
                 break;  // one failing run tells enough; the rest would repeat it
@@ -201,20 +166,27 @@ protected:
         return static_cast<int>(total);
     }
 
-    static std::map<std::string, std::string>* newFiles;
-    static std::map<std::string, std::string>* oldFiles;
+    static DemoVersions* versions;
 };
 
-std::map<std::string, std::string>* DemoFaultTest::newFiles = nullptr;
-std::map<std::string, std::string>* DemoFaultTest::oldFiles = nullptr;
+DemoVersions* DemoFaultTest::versions = nullptr;
 
 TEST_F(DemoFaultTest, EarlierAndNewExportsDifferInEveryFile)
 {
-    // Three XML files and the converter's binary of each.
-    ASSERT_EQ(newFiles->size(), 6u);
-    ASSERT_EQ(oldFiles->size(), 6u);
-    for (const auto& [name, content] : *newFiles)
-        EXPECT_NE(content, oldFiles->at(name)) << name;
+    // Three XML files, the converter's binary of each, two material
+    // scripts and, in the new export only, the skin's image.
+    const std::map<std::string, std::string>& fresh = versions->New();
+    const std::map<std::string, std::string>& earlier = versions->Earlier();
+    ASSERT_EQ(fresh.size(), 9u);
+    ASSERT_EQ(earlier.size(), 8u);
+    for (const auto& [name, content] : fresh) {
+        if (name != reliability::SKIN_IMAGE) {
+            EXPECT_NE(content, earlier.at(name)) << name;
+        }
+    }
+    EXPECT_FALSE(earlier.count(reliability::SKIN_IMAGE));
+    EXPECT_NE(versions->SkinScriptWithoutImage(), fresh.at(reliability::SKIN_SCRIPT));
+    EXPECT_NE(versions->SkinScriptWithoutImage(), earlier.at(reliability::SKIN_SCRIPT));
 }
 
 // Export-all: the count names exactly the objects whose files are whole,
@@ -225,11 +197,11 @@ TEST_F(DemoFaultTest, FailedFileOperationsInExportAllLoseNothing)
         int runs = Sweep(fault, Choices(), [](const ExportRun& run, const DirectoryContents& after, bool happened) {
             EXPECT_EQ(run.result, 1);
             ASSERT_FALSE(run.messages.empty());
-            EXPECT_EQ(run.messages.back(), CountMessage(WholeObjects(after)));
+            EXPECT_EQ(run.messages.back(), CountMessage(versions->WholeObjects(after)));
             if (happened) {
-                EXPECT_TRUE(HostReportedFileFailure(run));
+                EXPECT_TRUE(FileFailureReported(run));
             } else {
-                EXPECT_EQ(WholeObjects(after), 2);
+                EXPECT_EQ(versions->WholeObjects(after), 2);
             }
         });
         RecordProperty(std::string("runs_") + FaultName(fault), runs);
@@ -248,12 +220,13 @@ TEST_F(DemoFaultTest, FailedFileOperationsForOneObjectAreNeverReportedAsSuccess)
             auto shown = [&](const char* message) {
                 return std::count(run.messages.begin(), run.messages.end(), std::string(message)) == 1;
             };
-            auto whole = [&](const char* name) { return after.files.at(name) == newFiles->at(name); };
-            EXPECT_EQ(shown("Object exported successfully."), whole("Body.mesh.xml"));
-            EXPECT_EQ(shown("Skeleton exported successfully."), whole("Body.skeleton.xml"));
-            EXPECT_EQ(after.files.at("Props.mesh.xml"), oldFiles->at("Props.mesh.xml"));
+            EXPECT_EQ(shown("Object exported successfully."),
+                      versions->IsNew(after, "Body.mesh.xml") && versions->IsNew(after, reliability::SKIN_SCRIPT));
+            EXPECT_EQ(shown("Skeleton exported successfully."), versions->IsNew(after, "Body.skeleton.xml"));
+            for (const char* props : {"Props.mesh.xml", "Props.material"})
+                EXPECT_EQ(after.files.at(props), versions->Earlier().at(props));
             if (happened) {
-                EXPECT_TRUE(HostReportedFileFailure(run));
+                EXPECT_TRUE(FileFailureReported(run));
             }
         });
         RecordProperty(std::string("runs_single_") + FaultName(fault), runs);
@@ -265,7 +238,7 @@ TEST_F(DemoFaultTest, FailedFileOperationsForOneObjectAreNeverReportedAsSuccess)
 TEST_F(DemoFaultTest, FailedConverterStartIsReportedForThatFileOnly)
 {
     auto check = [](const ExportRun& run, const DirectoryContents& after, bool happened) {
-        EXPECT_EQ(WholeObjects(after), 2);
+        EXPECT_EQ(versions->WholeObjects(after), 2);
         ASSERT_FALSE(run.messages.empty());
         EXPECT_EQ(run.messages.back(), CountMessage(2));
         EXPECT_EQ(CountStarting(run.messages, "An error occured while converting \""), happened ? 1u : 0u);
@@ -303,19 +276,19 @@ TEST_F(DemoFaultTest, FailedAllocationsLoseNothing)
         auto shown = [&](const char* message) {
             return std::count(run.messages.begin(), run.messages.end(), std::string(message)) == 1;
         };
-        auto whole = [&](const char* name) { return after.files.at(name) == newFiles->at(name); };
         if (shown("Object exported successfully.")) {
-            EXPECT_TRUE(whole("Body.mesh.xml"));
+            EXPECT_TRUE(versions->IsNew(after, "Body.mesh.xml"));
+            EXPECT_TRUE(versions->IsNew(after, reliability::SKIN_SCRIPT));
         }
         if (shown("Skeleton exported successfully.")) {
-            EXPECT_TRUE(whole("Body.skeleton.xml"));
+            EXPECT_TRUE(versions->IsNew(after, "Body.skeleton.xml"));
         }
     };
     int singleRuns = Sweep(host::Fault::allocation, single, checkSingle);
     int runs = Sweep(host::Fault::allocation, choices,
                      [](const ExportRun& run, const DirectoryContents& after, bool happened) {
                          if (!happened) {
-                             EXPECT_EQ(WholeObjects(after), 2);
+                             EXPECT_EQ(versions->WholeObjects(after), 2);
                          }
                          // An object may go uncounted although its files are
                          // whole (the memory to find out whether it needs a
@@ -323,8 +296,8 @@ TEST_F(DemoFaultTest, FailedAllocationsLoseNothing)
                          for (const std::string& message : run.messages) {
                              if (IsCountMessage(message)) {
                                  int counted = std::stoi(message);
-                                 EXPECT_LE(counted, WholeObjects(after)) << message;
-                                 if (counted < WholeObjects(after)) {
+                                 EXPECT_LE(counted, versions->WholeObjects(after)) << message;
+                                 if (counted < versions->WholeObjects(after)) {
                                      EXPECT_GE(CountStarting(run.messages, "There is not enough memory to write \""),
                                                1u);
                                  }

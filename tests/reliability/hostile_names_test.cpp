@@ -178,10 +178,14 @@ TEST_F(HostileNamesTest, ExportAllKeepsFilesWellFormedAndInsideTheDirectory)
     }
     ExpectNothingOutside();
 
+    // Each mesh's material script beside it, but for the object whose
+    // material has no name.
     std::set<std::string> expected;
     for (const std::string& name : Concat({&KEPT_NAMES, &CONTROL_NAMES})) {
         expected.insert(BaseOf(name) + ".mesh.xml");
         expected.insert(BaseOf(name) + ".skeleton.xml");
+        if (!name.empty())
+            expected.insert(BaseOf(name) + ".material");
     }
     std::set<std::string> found;
     for (const auto& [file, content] : reliability::ReadDirectory(target).files)
@@ -246,6 +250,19 @@ TEST_F(HostileNamesTest, ProgramConvertsEveryFileOfHostileNames)
         EXPECT_TRUE(testing_support::FileExists(base + ".skeleton")) << "\"" << name << "\"";
     }
     ExpectNothingOutside();
+
+    // OGRE parses every script, quoted names among them, and finds the
+    // material of every submesh. Its folders pass over hidden files, so
+    // meshes and scripts whose names begin with a dot are not looked for;
+    // nor is the material without a name.
+    std::vector<std::string> meshes;
+    for (const std::string& name : Concat({&KEPT_NAMES, &CONTROL_NAMES}))
+        if (!name.empty() && BaseOf(name)[0] != '.')
+            meshes.push_back(BaseOf(name) + ".mesh");
+    const ogre_support::FolderLoad load = ogre_support::LoadFolder(target, meshes);
+    EXPECT_EQ(load.status, 0) << load.output;
+    EXPECT_EQ(load.submeshes.size(), meshes.size()) << load.output;
+    EXPECT_EQ(load.materials.size(), meshes.size()) << load.output;
 }
 
 }  // namespace

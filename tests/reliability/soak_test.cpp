@@ -1,6 +1,7 @@
-// A long run: export-all of a document with a thousand rigged objects,
-// repeated in one process. Every run writes every file whole, and the heap
-// stays flat from run to run (nothing kept, nothing leaked).
+// A long run: export-all of a document with a thousand rigged objects of one
+// material, repeated in one process. Every run writes every file whole, the
+// material scripts among them, and the heap stays flat from run to run
+// (nothing kept, nothing leaked).
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 
 #include "export_checks.h"
 #include "export_run.h"
+#include "script_definitions.h"
 #include "test_support.h"
 
 namespace {
@@ -87,9 +89,17 @@ TEST(SoakTest, RepeatedExportOfAThousandObjectsKeepsTheHeapFlat)
             << "the heap grew by " << (heapAfterRun[run] - heapAfterRun[kWarmUpRuns - 1]) << " bytes by run "
             << run + 1;
 
+    // A mesh, a skeleton and a material script per object; the material
+    // they share is defined in one script of the folder.
     reliability::DirectoryContents written = reliability::ReadDirectory(out.Path());
-    EXPECT_EQ(written.files.size(), 2u * kObjects);
+    EXPECT_EQ(written.files.size(), 3u * kObjects);
     EXPECT_TRUE(written.others.empty());
+    std::vector<std::string> defined;
+    for (const auto& [name, content] : written.files)
+        if (name.size() > 9 && name.compare(name.size() - 9, 9, ".material") == 0)
+            for (const std::string& material : DefinedMaterials(content.data(), content.size()))
+                defined.push_back(name + ": " + material);
+    EXPECT_EQ(defined, std::vector<std::string>{"Cube 0000.material: Skin"});
     for (int number : {0, kObjects / 2, kObjects - 1}) {
         char base[32];
         std::snprintf(base, sizeof base, "Cube %04d", number);

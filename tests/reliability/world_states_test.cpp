@@ -19,11 +19,13 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "c4d.h"
+#include "demo_versions.h"
 #include "export_checks.h"
 #include "export_run.h"
 #include "launcher.h"
@@ -38,7 +40,10 @@ using reliability::ExportRun;
 using testing_support::TempDir;
 namespace fs = std::filesystem;
 
-const std::vector<std::string> DEMO_FILES = {"Body.mesh.xml", "Body.skeleton.xml", "Props.mesh.xml"};
+// The XML files of a demo export, and all its files.
+const std::vector<std::string> DEMO_XML_FILES = {"Body.mesh.xml", "Body.skeleton.xml", "Props.mesh.xml"};
+const std::vector<std::string> DEMO_FILES = {"Body.mesh.xml", "Body.skeleton.xml", "Props.mesh.xml",
+                                             "Body.material",  "Props.material",    "skin.png"};
 const char* const NO_CONVERTER = "You must select the location of your converter (OgreXMLConverter.exe).";
 const char* const CONVERSION_ERROR = "An error occured while converting \"";
 
@@ -147,7 +152,8 @@ TEST(UnwritableTargetTest, ReadOnlyDirectoryKeepsTheEarlierFiles)
                      << "); a read-only target is not tested";
     ExportRun run = ExportDemo(out.Path());
     SetImmutable(out.Path(), false);
-    EXPECT_EQ(CountStarting(run.messages, "Cannot write \"" + out.Path() + "/"), 3u);
+    // No mesh is written, so no script is due.
+    EXPECT_EQ(CountStarting(run.messages, "Cannot write \"" + out.Path() + "/"), DEMO_XML_FILES.size());
     ASSERT_FALSE(run.messages.empty());
     EXPECT_EQ(run.messages.back(), "0 object successfully exported.");
     EXPECT_EQ(reliability::ReadDirectory(out.Path()).files, before);
@@ -158,26 +164,33 @@ TEST(UnwritableTargetTest, ReadOnlyDirectoryKeepsTheEarlierFiles)
 // Checks one export into a directory that holds the earlier export and too
 // little free space for the new one: each file is whole, old or new, the
 // count matches the objects whose new files are all there, and each file
-// the disk refused was reported.
+// the disk refused was reported: the XML files and scripts by the host,
+// the image by the script's message. A script is due only beside a
+// written mesh, the image only with its script.
 void ExpectFullDiskLosesNothing(const std::string& directory, const std::vector<std::string>& messages,
-                                const std::map<std::string, std::string>& oldFiles,
-                                const std::map<std::string, std::string>& newFiles)
+                                const reliability::DemoVersions& versions)
 {
     reliability::DirectoryContents after = reliability::ReadDirectory(directory);
     after.files.erase("filler");
-    EXPECT_TRUE(after.others.empty());
-    ASSERT_EQ(after.files.size(), DEMO_FILES.size());
+    EXPECT_EQ(versions.Losses(after), std::vector<std::string>{});
     std::size_t replaced = 0;
-    for (const auto& [name, content] : after.files) {
-        bool isNew = content == newFiles.at(name);
-        EXPECT_TRUE(isNew || content == oldFiles.at(name)) << name << " is not whole";
-        replaced += isNew;
-    }
+    for (const std::string& name : DEMO_FILES)
+        replaced += versions.IsNew(after, name);
     EXPECT_LT(replaced, DEMO_FILES.size()) << "the disk was not full enough to test anything";
-    EXPECT_EQ(CountStarting(messages, "Cannot write \""), DEMO_FILES.size() - replaced);
-    int whole = (after.files["Body.mesh.xml"] == newFiles.at("Body.mesh.xml") &&
-                 after.files["Body.skeleton.xml"] == newFiles.at("Body.skeleton.xml")) +
-                (after.files["Props.mesh.xml"] == newFiles.at("Props.mesh.xml"));
+
+    auto isNew = [&](const char* name) { return versions.IsNew(after, name); };
+    std::size_t refused = !isNew("Body.skeleton.xml");
+    for (const auto& [mesh, script] : {std::pair{"Body.mesh.xml", "Body.material"}, {"Props.mesh.xml", "Props.material"}})
+        refused += !isNew(mesh) || !isNew(script);
+    EXPECT_EQ(CountStarting(messages, "Cannot write \""), refused);
+    const bool imageRefused = isNew("Body.mesh.xml") && !after.files.count(reliability::SKIN_IMAGE);
+    EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                            [](const std::string& message) {
+                                return message.rfind("The texture \"skin.png\" of material \"Skin\" could not be "
+                                                     "copied.", 0) == 0;
+                            }),
+              imageRefused ? 1 : 0);
+    const int whole = versions.WholeObjects(after);
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back(), std::to_string(whole) + (whole <= 1 ? " object" : " objects") +
                                    " successfully exported.");
@@ -185,16 +198,18 @@ void ExpectFullDiskLosesNothing(const std::string& directory, const std::vector<
 
 class FullDiskTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    FullDiskTest() : versions(EarlierChoices(), ExportChoices()) {}
+
+    static ExportChoices EarlierChoices()
     {
         ExportChoices small;
         small.uv = false;
         small.normals = false;
         small.animation = "earlier";
-        oldFiles = CleanDemoFiles(small);
-        newFiles = CleanDemoFiles(ExportChoices());
+        return small;
     }
-    std::map<std::string, std::string> oldFiles, newFiles;
+
+    reliability::DemoVersions versions;
 };
 
 // A small tmpfs, where the process may mount one.
@@ -208,27 +223,27 @@ TEST_F(FullDiskTest, SmallFileSystemKeepsTheEarlierFiles)
         const std::string& dir;
         ~Unmount() { umount2(dir.c_str(), MNT_DETACH); }
     } unmount{dir};
-    for (const auto& [name, content] : oldFiles)
+    for (const auto& [name, content] : versions.Earlier())
         testing_support::WriteFile(dir + "/" + name, content);
     // Leave less room than the largest new file needs.
     std::string filler(200 * 1024 - 60 * 1024, 'f');
     testing_support::WriteFile(dir + "/filler", filler);
 
     ExportRun run = ExportDemo(dir);
-    ExpectFullDiskLosesNothing(dir, run.messages, oldFiles, newFiles);
+    ExpectFullDiskLosesNothing(dir, run.messages, versions);
 
     // With room again, a failed run has left no space taken.
     unlink((dir + "/filler").c_str());
     ExportRun again = ExportDemo(dir);
     EXPECT_EQ(again.messages.back(), "2 objects successfully exported.");
-    EXPECT_EQ(reliability::ReadDirectory(dir).files, newFiles);
+    EXPECT_EQ(reliability::ReadDirectory(dir).files, versions.New());
 }
 
 // A file size limit in a child process stands in for a full disk anywhere.
 TEST_F(FullDiskTest, FileSizeLimitKeepsTheEarlierFiles)
 {
     TempDir out;
-    for (const auto& [name, content] : oldFiles)
+    for (const auto& [name, content] : versions.Earlier())
         testing_support::WriteFile(out / name, content);
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);
@@ -260,7 +275,7 @@ TEST_F(FullDiskTest, FileSizeLimitKeepsTheEarlierFiles)
     std::vector<std::string> messages;
     for (std::size_t start = 0, end; (end = received.find('\0', start)) != std::string::npos; start = end + 1)
         messages.push_back(received.substr(start, end - start));
-    ExpectFullDiskLosesNothing(out.Path(), messages, oldFiles, newFiles);
+    ExpectFullDiskLosesNothing(out.Path(), messages, versions);
 }
 
 // ---- Converters that cannot run, fail or hang

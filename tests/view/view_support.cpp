@@ -187,13 +187,18 @@ bool Near(const Rgb& colour, const Rgb& expected, int tolerance)
 
 Coverage CoverageOf(const view::Picture& picture, const Rgb& colour, int tolerance)
 {
+    return CoverageWhere(picture, [&](const Rgb& pixel) { return Near(pixel, colour, tolerance); });
+}
+
+Coverage CoverageWhere(const view::Picture& picture, const std::function<bool(const Rgb&)>& test)
+{
     Coverage coverage;
     coverage.left = picture.width;
     coverage.top = picture.height;
     double sumX = 0, sumY = 0;
     for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x) {
-            if (!Near(ColourAt(picture, x, y), colour, tolerance))
+            if (!test(ColourAt(picture, x, y)))
                 continue;
             ++coverage.count;
             sumX += x;

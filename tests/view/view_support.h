@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,5 +60,7 @@ struct Coverage {
     double centreX = 0, centreY = 0;
 };
 Coverage CoverageOf(const view::Picture& picture, const Rgb& colour, int tolerance = 24);
+// The same for the pixels whose colour passes `test`.
+Coverage CoverageWhere(const view::Picture& picture, const std::function<bool(const Rgb&)>& test);
 
 }  // namespace view_support
