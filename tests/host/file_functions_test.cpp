@@ -39,13 +39,15 @@ TEST(FileCopy, CopiesWholeAndReplacesOnlyWhenAsked)
     EXPECT_EQ(ReadFile(dir / "other.png"), bytes);
 }
 
-TEST(FileCopy, FailsWithoutASourceOntoADirectoryAndOnAFailedWrite)
+TEST(FileCopy, FailsWithoutARegularSourceOntoADirectoryAndOnAFailedWrite)
 {
     TempDir dir;
     WriteFile(dir / "source.png", "image");
     mkdir((dir / "folder").c_str(), 0755);
+    ASSERT_EQ(mkfifo((dir / "fifo.png").c_str(), 0600), 0);  // no writer: reading it would block
     EXPECT_FALSE(GeFCopyFile(NameOf(dir / "missing.png"), NameOf(dir / "copy.png"), 0));
     EXPECT_FALSE(GeFCopyFile(NameOf(dir / "folder"), NameOf(dir / "copy.png"), 0));
+    EXPECT_FALSE(GeFCopyFile(NameOf(dir / "fifo.png"), NameOf(dir / "copy.png"), 0));
     EXPECT_FALSE(GeFCopyFile(NameOf(dir / "source.png"), NameOf(dir / "folder"), GE_FCOPY_OVERWRITE));
     EXPECT_FALSE(testing_support::FileExists(dir / "copy.png"));
 

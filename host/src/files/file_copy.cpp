@@ -16,7 +16,12 @@ constexpr std::size_t kCopyChunkBytes = 1 << 16;
 
 class SourceFile {
 public:
-    explicit SourceFile(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    // Not blocking, so that a FIFO is refused instead of waited on; a
+    // regular file reads the same either way.
+    explicit SourceFile(const std::string& path)
+        : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY))
+    {
+    }
     ~SourceFile()
     {
         if (fd_ >= 0)
