@@ -1,8 +1,9 @@
 // Fuzzes the whole export: a fuzzed scene that loads is written by both
 // writers with every option on, then exported whole by the command in
 // export-all mode. Every written file must keep the invariants that every
-// test export keeps (export_checks.h), and nothing may appear outside the
-// chosen directory, whatever the names, counts and values.
+// test export keeps (export_checks.h), material scripts beside the meshes
+// and only the images they name, and nothing may appear outside the chosen
+// directory, whatever the names, counts and values.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -134,6 +136,15 @@ void ExportAll(BaseDocument* document)
         }
     }
     const std::string all = Folder() + "/all";
+    // The images the scripts name, copied beside them: the only files
+    // besides meshes, skeletons and scripts.
+    std::set<std::string> images;
+    for (const std::string& name : Entries(all)) {
+        std::vector<std::string> named;
+        if (EndsWith(name, MATERIAL_SCRIPT_SUFFIX))
+            Check(testing_support::ScriptProblems(all + "/" + name, &named));
+        images.insert(named.begin(), named.end());
+    }
     for (const std::string& name : Entries(all)) {
         std::string path = all + "/" + name;
         struct stat info {};
@@ -145,7 +156,7 @@ void ExportAll(BaseDocument* document)
             Check(testing_support::MeshProblems(path));
         else if (EndsWith(name, SKELETON_SUFFIX))
             Check(testing_support::SkeletonProblems(path));
-        else
+        else if (!EndsWith(name, MATERIAL_SCRIPT_SUFFIX) && !images.count(name))
             Check({path + ": a file the export does not write"});
         unlink(path.c_str());
     }

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -233,6 +234,46 @@ std::vector<std::string> SkeletonProblems(const std::string& skeletonPath)
                 reader.Problem(std::string("boneparent names a ") + role + " that does not exist");
     for (const xmlNode* animation : Children(Child(skeleton, "animations"), "animation"))
         CheckTracks(animation, names, reader);
+    return problems;
+}
+
+namespace {
+
+constexpr char kScriptMark[] = "// Written by Umbrix.";
+constexpr char kTextureKeyword[] = "texture ";
+
+// A word of a script line as OGRE reads it: bare, or quoted with \" inside.
+std::string ScriptWordRead(const std::string& word)
+{
+    if (word.size() < 2 || word.front() != '"' || word.back() != '"')
+        return word;
+    std::string read;
+    for (std::size_t at = 1; at + 1 < word.size(); ++at) {
+        if (word[at] == '\\' && at + 2 < word.size())
+            ++at;
+        read += word[at];
+    }
+    return read;
+}
+
+}  // namespace
+
+std::vector<std::string> ScriptProblems(const std::string& scriptPath, std::vector<std::string>* images)
+{
+    std::ifstream file(scriptPath, std::ios::binary);
+    if (!file)
+        return {scriptPath + ": cannot be read"};
+    std::vector<std::string> problems;
+    std::string line;
+    if (!std::getline(file, line) || line.rfind(kScriptMark, 0) != 0)
+        problems.push_back(scriptPath + ": does not start with the exporter's mark");
+    while (std::getline(file, line)) {
+        const std::size_t start = line.find_first_not_of('\t');
+        if (start == std::string::npos || line.compare(start, sizeof kTextureKeyword - 1, kTextureKeyword) != 0)
+            continue;
+        if (images != nullptr)
+            images->push_back(ScriptWordRead(line.substr(start + sizeof kTextureKeyword - 1)));
+    }
     return problems;
 }
 

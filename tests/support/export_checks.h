@@ -1,7 +1,8 @@
 // Checks over exported files that every test export and every fuzzed
 // export must pass: well-formed XML, face indices below the vertex count,
 // bone assignments naming existing vertices and bones, keyframe times
-// increasing; and a text comparison that names the first differing line.
+// increasing, material scripts marked as the exporter's; and a text
+// comparison that names the first differing line.
 // Linked by the tests and by the fuzz targets.
 #pragma once
 
@@ -23,6 +24,11 @@ std::vector<std::string> SkeletonProblems(const std::string& skeletonPath);
 // Both files of one export; the mesh's bone indices checked against the
 // skeleton's bones.
 std::vector<std::string> ExportProblems(const std::string& meshPath, const std::string& skeletonPath);
+
+// The same for a material script the export wrote (.material): its first
+// line is the exporter's mark, and it names each image of its texture
+// units (a bare or quoted word) in `images`, when given.
+std::vector<std::string> ScriptProblems(const std::string& scriptPath, std::vector<std::string>* images = nullptr);
 
 // The bones of a .skeleton.xml file (-1 when it cannot be read).
 int SkeletonBoneCount(const std::string& skeletonPath);
