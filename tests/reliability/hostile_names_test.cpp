@@ -200,6 +200,12 @@ TEST_F(HostileNamesTest, ExportAllKeepsFilesWellFormedAndInsideTheDirectory)
         EXPECT_TRUE(XmllintAccepts(mesh, &lint)) << lint;
         EXPECT_TRUE(XmllintAccepts(skeleton, &lint)) << lint;
         EXPECT_EQ(testing_support::ExportProblems(mesh, skeleton), std::vector<std::string>{});
+        std::vector<std::string> images;
+        if (!name.empty()) {
+            EXPECT_EQ(testing_support::ScriptProblems(target + "/" + BaseOf(name) + ".material", &images),
+                      std::vector<std::string>{});
+        }
+        EXPECT_TRUE(images.empty());
     }
 }
 
