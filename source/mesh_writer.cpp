@@ -200,8 +200,10 @@ private:
     void WriteGroup(const SubmeshSources& sources, const SubmeshGroups& groups, LONG group, const Skeleton* bones);
     void WriteSubmeshOpening(const String& material, LONG pointCount);
     void WriteFaces(const SubmeshParts& parts);
-    void WriteGeometry(const SubmeshParts& parts);
+    void WriteGeometry(const SubmeshParts& parts, bool skinned);
     void WriteVertices(const PreparedMesh& part, bool withNormals, bool withTexcoords);
+    void WriteTexcoords(const PreparedMesh& part);
+    bool LinksSkeleton(const Skeleton* bones) const;
     void WriteBoneAssignments(const SubmeshParts& parts);
 
     Umbrix& umbrix_;
@@ -247,9 +249,7 @@ void MeshFileWriter::WriteGroup(const SubmeshSources& sources, const SubmeshGrou
 
     WriteSubmeshOpening(groups.Material(group), parts.PointCount());
     WriteFaces(parts);
-    WriteGeometry(parts);
-    out_.Write(text_.vertexBufferClose);
-    out_.Write(text_.geometryClose);
+    WriteGeometry(parts, LinksSkeleton(bones));
     if (parts.Any(HasBoneAssignments)) {
         WriteBoneAssignments(parts);
         for (LONG k = 0; k < parts.Count(); ++k)
@@ -289,15 +289,28 @@ void MeshFileWriter::WriteFaces(const SubmeshParts& parts)
 
 // The buffer carries normals, or texture coordinates, when any member has
 // them; a member without gets zeros, so that every vertex has the same parts.
-void MeshFileWriter::WriteGeometry(const SubmeshParts& parts)
+// OGRE skins a mesh in software into a fresh copy of the buffer that holds
+// the positions and normals, and fills in nothing else of it: in a mesh with
+// a skeleton the texture coordinates have a buffer of their own, or OGRE
+// would draw them from that copy's uninitialised bytes.
+void MeshFileWriter::WriteGeometry(const SubmeshParts& parts, bool skinned)
 {
     const bool withNormals = parts.Any(HasNormals);
     const bool withTexcoords = parts.Any(HasTexcoords);
+    const bool texcoordsApart = withTexcoords && skinned;
     out_.Write(text_.geometryOpen, parts.PointCount(), text_.elementEnd);
     out_.Write(text_.vertexBufferOpen, withNormals ? text_.flagTrue : text_.flagFalse,
-               withTexcoords ? text_.texcoordsEnding : text_.plainEnding);
+               withTexcoords && !texcoordsApart ? text_.texcoordsEnding : text_.plainEnding);
     for (LONG k = 0; k < parts.Count(); ++k)
-        WriteVertices(parts[k], withNormals, withTexcoords);
+        WriteVertices(parts[k], withNormals, withTexcoords && !texcoordsApart);
+    out_.Write(text_.vertexBufferClose);
+    if (texcoordsApart) {
+        out_.Write(text_.texcoordBufferOpen, text_.texcoordsEnding);
+        for (LONG k = 0; k < parts.Count(); ++k)
+            WriteTexcoords(parts[k]);
+        out_.Write(text_.vertexBufferClose);
+    }
+    out_.Write(text_.geometryClose);
 }
 
 void MeshFileWriter::WriteVertices(const PreparedMesh& part, bool withNormals, bool withTexcoords)
@@ -339,6 +352,17 @@ void MeshFileWriter::WriteVertices(const PreparedMesh& part, bool withNormals, b
     }
 }
 
+void MeshFileWriter::WriteTexcoords(const PreparedMesh& part)
+{
+    const LONG pointCount = part.copy->GetPointCount();
+    const Vector none;
+    for (LONG i = 0; i < pointCount; ++i) {
+        const Vector& t = part.uv != nullptr ? part.uv[i] : none;
+        out_.Write(text_.vertexOpen, text_.texcoordOpen, t.x, text_.attributeV, t.y, text_.emptyElementEnd,
+                   text_.vertexClose);
+    }
+}
+
 // One assignment per point of each weight map, whatever its weight. Each
 // member's points follow those of the members before it.
 void MeshFileWriter::WriteBoneAssignments(const SubmeshParts& parts)
@@ -362,9 +386,14 @@ void MeshFileWriter::WriteBoneAssignments(const SubmeshParts& parts)
 
 // The link names the skeleton file only when one will be written: skeleton
 // export is still on and the file's bone tree has bones.
+bool MeshFileWriter::LinksSkeleton(const Skeleton* bones) const
+{
+    return options_.exportSkeleton && bones != nullptr && bones->GetFirstSkeletonElement() != nullptr;
+}
+
 void MeshFileWriter::WriteSkeletonLink(const Skeleton* bones)
 {
-    if (!options_.exportSkeleton || bones == nullptr || bones->GetFirstSkeletonElement() == nullptr)
+    if (!LinksSkeleton(bones))
         return;
     String base;
     if (!EscapeXmlAttribute(SkeletonBaseName(name_), &base)) {

@@ -51,6 +51,7 @@ struct MeshXmlText {
     Piece flagFalse = MakePiece("\"false\"");
     Piece texcoordsEnding = MakePiece(" texture_coords=\"1\" texture_coords_dimensions_0=\"2\">\n");
     Piece plainEnding = MakePiece(">\n");
+    Piece texcoordBufferOpen = MakePiece("\t\t\t\t<vertexbuffer");
     Piece vertexOpen = MakePiece("\t\t\t\t\t<vertex>\n");
     Piece positionOpen = MakePiece("\t\t\t\t\t\t<position x=\"");
     Piece normalOpen = MakePiece("\t\t\t\t\t\t<normal x=\"");

@@ -548,6 +548,32 @@ const char* const FULL_RIG_SCENE = R"({"materials": [{"name": "Skin"}], "objects
   "children": [{"type": "bone", "name": "Root", "tags": [{"type": "restriction", "names": ["Arm"]}],
     "children": [{"type": "bone", "name": "Tip", "tags": [{"type": "restriction", "names": ["Arm"]}]}]}]}]})";
 
+// OGRE skins into a copy of the buffer of positions and normals that holds
+// nothing else: with a skeleton the texture coordinates go into a buffer of
+// their own, vertex for vertex; without one, they stay in the one buffer.
+TEST_F(MeshWriterTest, WithASkeletonTexcoordsHaveAVertexBufferOfTheirOwn)
+{
+    command.runParameters.exportUV = 1;
+    command.runParameters.exportNormals = 1;
+    for (int skeleton : {1, 0}) {
+        SCOPED_TRACE(skeleton);
+        command.runParameters.exportSkeleton = skeleton;
+        std::string text = Export(FULL_RIG_SCENE, "Body");
+        const std::vector<std::string> buffers =
+            skeleton ? std::vector<std::string>{"\t\t\t\t<vertexbuffer positions=\"true\" normals=\"true\">",
+                                                "\t\t\t\t<vertexbuffer texture_coords=\"1\" "
+                                                "texture_coords_dimensions_0=\"2\">"}
+                     : std::vector<std::string>{"\t\t\t\t<vertexbuffer positions=\"true\" normals=\"true\" "
+                                                "texture_coords=\"1\" texture_coords_dimensions_0=\"2\">"};
+        EXPECT_EQ(LinesWith(text, "<vertexbuffer "), buffers);
+        const std::size_t texcoords = text.find("<texcoord ");
+        ASSERT_NE(texcoords, std::string::npos) << text;
+        EXPECT_EQ(text.rfind("<position ") < texcoords, skeleton == 1) << text;
+        EXPECT_EQ(LinesWith(text, "<texcoord ").size(), 6u);
+        EXPECT_EQ(LinesWith(text, "<vertex>").size(), skeleton ? 12u : 6u);
+    }
+}
+
 class MeshWriterFaultTest : public MeshWriterTest {
 protected:
     void SetUp() override

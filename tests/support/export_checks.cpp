@@ -137,12 +137,15 @@ long CheckGeometry(const xmlNode* submesh, Reader& reader)
         return 0;
     }
     long vertexCount = reader.Integer(geometry, "vertexcount");
-    long vertices = 0;
-    for (const xmlNode* buffer : Children(geometry, "vertexbuffer"))
-        vertices = static_cast<long>(Children(buffer, "vertex").size());
-    if (vertices != vertexCount)
-        reader.Problem("vertexcount " + std::to_string(vertexCount) + " differs from the " + std::to_string(vertices) +
-                       " vertex elements");
+    const std::vector<const xmlNode*> buffers = Children(geometry, "vertexbuffer");
+    if (buffers.empty())
+        reader.Problem("no vertexbuffer element");
+    for (const xmlNode* buffer : buffers) {
+        const long vertices = static_cast<long>(Children(buffer, "vertex").size());
+        if (vertices != vertexCount)
+            reader.Problem("vertexcount " + std::to_string(vertexCount) + " differs from the " +
+                           std::to_string(vertices) + " vertex elements of a vertex buffer");
+    }
     bool wide = Attribute(submesh, "use32bitindexes").value_or("false") == "true";
     if (vertexCount > SIXTEEN_BIT_VERTICES && !wide)
         reader.Problem("more vertices than 16-bit indices address, but use32bitindexes is not true");

@@ -3,6 +3,8 @@
 // and its Props.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "view_support.h"
 
 namespace {
@@ -41,6 +43,24 @@ TEST(DemoSheet, UmbrixExportsRenderWithTheirAnimationAndMaterials)
     ASSERT_GT(start.count, TILE * TILE / 20) << "the body is not drawn in the skin's colours";
     EXPECT_GT(std::abs(middle.centreX - start.centreX) + std::abs(middle.count - start.count), 1)
         << "the animation does not move the body";
+
+    // Its texels, not their average: with the skin's image made red above
+    // and blue below, the skinned body shows both (a lost texture mapping
+    // gives one colour between them).
+    const std::uint32_t halves[4] = {0xff0000, 0xff0000, 0x0000ff, 0x0000ff};
+    ASSERT_NO_FATAL_FAILURE(WriteQuadrantTexture(dir / "skin.png", TILE, halves));
+    ProgramResult redAndBlue = RunView({dir / "Body.mesh", "--size", std::to_string(TILE), "--frames", "0", "-o",
+                                        dir / "halves.png"});
+    ASSERT_EQ(redAndBlue.status, 0) << redAndBlue.err;
+    const view::Picture bindPose = Tile(ReadPng(dir / "halves.png"), 0, 1, TILE);
+    const auto Dominant = [](int channel, int other1, int other2) {
+        constexpr int kMargin = 40;
+        return channel >= other1 + kMargin && channel >= other2 + kMargin;
+    };
+    const Coverage red = CoverageWhere(bindPose, [&](const Rgb& c) { return Dominant(c.red, c.green, c.blue); });
+    const Coverage blue = CoverageWhere(bindPose, [&](const Rgb& c) { return Dominant(c.blue, c.red, c.green); });
+    EXPECT_GT(red.count, TILE * TILE / 100) << "no red half on the body";
+    EXPECT_GT(blue.count, TILE * TILE / 100) << "no blue half on the body";
 
     ProgramResult props = RunView({dir / "Props.mesh", "--size", std::to_string(TILE)});
     ASSERT_EQ(props.status, 0) << props.err;
