@@ -10,12 +10,10 @@
 #include "exporter.h"
 #include "material_name.h"
 #include "messages.h"
+#include "smoothing.h"
 #include "submesh_placement.h"
 
 namespace {
-
-// Corners a, b and c of a polygon; corner d is never read.
-constexpr int TRIANGLE_CORNERS = 3;
 
 bool IsPointIndex(LONG index, LONG pointCount)
 {
@@ -35,27 +33,10 @@ bool HasValidCorners(const CPolygon& polygon, LONG pointCount)
 LONG PointBoundAfterSplit(LONG pointCount, LONG polygonCount)
 {
     const std::int64_t bound = static_cast<std::int64_t>(pointCount) +
-                               static_cast<std::int64_t>(TRIANGLE_CORNERS) * polygonCount;
+                               static_cast<std::int64_t>(CORNERS_PER_TRIANGLE) * polygonCount;
     if (bound > std::numeric_limits<LONG>::max())
         return -1;
     return static_cast<LONG>(bound);
-}
-
-// The face normal of the triangle at one corner, formed from the two edges
-// that meet there; its length is twice the triangle's area.
-Vector CornerNormal(const Vector& corner, const Vector& next, const Vector& previous)
-{
-    return (next - corner) % (previous - corner);
-}
-
-void AddFaceNormals(const CPolygon& polygon, const Vector* points, Vector* normals)
-{
-    const Vector& a = points[polygon.a];
-    const Vector& b = points[polygon.b];
-    const Vector& c = points[polygon.c];
-    normals[polygon.a] += CornerNormal(a, b, c);
-    normals[polygon.b] += CornerNormal(b, c, a);
-    normals[polygon.c] += CornerNormal(c, a, b);
 }
 
 // Copies value `from` of every vertex map tag of the object to value `to`.
@@ -179,12 +160,7 @@ bool Umbrix::CalculateNormals(PolygonObject* object, PreparedMesh& mesh)
         return false;
     }
 
-    const Vector* points = object->GetPointR();
-    const CPolygon* polygons = object->GetPolygonR();
-    for (LONG i = 0; i < polygonCount; ++i) {
-        if (HasValidCorners(polygons[i], pointCount))
-            AddFaceNormals(polygons[i], points, normals);
-    }
+    AddFaceNormals(object->GetPointR(), pointCount, object->GetPolygonR(), polygonCount, normals);
     for (LONG i = 0; i < pointCount; ++i)
         normals[i] = normals[i] / Len(normals[i]);
     mesh.normals = normals;
@@ -214,7 +190,7 @@ bool Umbrix::PrepareObjectForUVExport(PolygonObject* object, PreparedMesh& mesh)
     mesh.splitFirst = startPointCount;
     mesh.splitCount = 0;
     mesh.splitSources =
-        GeAllocType<LONG>(std::max<std::size_t>(TRIANGLE_CORNERS * static_cast<std::size_t>(polygonCount), 1));
+        GeAllocType<LONG>(std::max<std::size_t>(CORNERS_PER_TRIANGLE * static_cast<std::size_t>(polygonCount), 1));
 
     bool split = true;
     CPolygon* polygons = object->GetPolygonW();
