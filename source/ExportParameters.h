@@ -11,7 +11,14 @@ struct ExportParameters {
     LONG exportAll = 0;
     LONG exportUV = 0;
     LONG exportNormals = 0;
+    // A vertex written once for each distinct point, normal, texture
+    // coordinate and weights, instead of one per corner with UV export.
+    LONG shareVertices = 0;
+    // With exportNormals: normals follow the object's normal or phong tag.
+    LONG keepHardEdges = 0;
     LONG exportSkeleton = 0;
+    // With exportSkeleton: bones written under their own names.
+    LONG keepBoneNames = 0;
     String animationName;
     Real startFrame = 0;
     Real endFrame = 0;
@@ -33,7 +40,10 @@ struct ExportParameters {
         exportAll = other.exportAll;
         exportUV = other.exportUV;
         exportNormals = other.exportNormals;
+        shareVertices = other.shareVertices;
+        keepHardEdges = other.keepHardEdges;
         exportSkeleton = other.exportSkeleton;
+        keepBoneNames = other.keepBoneNames;
         animationName = other.animationName;
         startFrame = other.startFrame;
         endFrame = other.endFrame;

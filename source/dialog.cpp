@@ -117,8 +117,11 @@ Bool ExporterDialog::CreateLayout()
     AddSeparatorH(SEPARATOR_WIDTH, BFH_FIT);
     AddStaticText(NO_ID, BFH_CENTER, DEFAULT_SIZE, DEFAULT_SIZE, String(OPTIONS_LABEL), BORDER_THIN_IN);
     AddCheckbox(GADGET_EXPORT_UV, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String(EXPORT_UV_LABEL));
+    AddCheckbox(GADGET_SHARE_VERTICES, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String(SHARE_VERTICES_LABEL));
     AddCheckbox(GADGET_EXPORT_NORMALS, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String(EXPORT_NORMALS_LABEL));
+    AddCheckbox(GADGET_HARD_EDGES, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String(HARD_EDGES_LABEL));
     AddCheckbox(GADGET_EXPORT_SKELETON, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String(EXPORT_SKELETON_LABEL));
+    AddCheckbox(GADGET_BONE_NAMES, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String(BONE_NAMES_LABEL));
 
     AddTwoColumnGroup(*this, GADGET_ANIMATION_GROUP, BFH_LEFT);
     AddStaticText(GADGET_ANIMATION_LABEL, BFH_LEFT, DEFAULT_SIZE, DEFAULT_SIZE, String(ANIMATION_NAME_LABEL),
@@ -154,8 +157,11 @@ Bool ExporterDialog::InitValues()
 {
     SetBool(GADGET_EXPORT_ALL, 0);
     SetBool(GADGET_EXPORT_UV, 0);
+    SetBool(GADGET_SHARE_VERTICES, 0);
     SetBool(GADGET_EXPORT_NORMALS, 1);
+    SetBool(GADGET_HARD_EDGES, 0);
     SetBool(GADGET_EXPORT_SKELETON, 1);
+    SetBool(GADGET_BONE_NAMES, 0);
     SetBool(GADGET_MATERIAL_NAME, 0);
     // Scripts are written for material names only: the box follows "Include material name".
     SetBool(GADGET_MATERIAL_SCRIPTS, 1);
@@ -177,10 +183,16 @@ Bool ExporterDialog::Command(LONG id, const BaseContainer&)
     GetBool(GADGET_EXPORT_ALL, parameters.exportAll);
     Enable(GADGET_OBJECT_COMBO, parameters.exportAll == 0);
     GetBool(GADGET_EXPORT_UV, parameters.exportUV);
+    GetBool(GADGET_SHARE_VERTICES, parameters.shareVertices);
     GetBool(GADGET_EXPORT_NORMALS, parameters.exportNormals);
+    // Hard edges shape only the normals, bone names only the skeleton file.
+    GetBool(GADGET_HARD_EDGES, parameters.keepHardEdges);
+    Enable(GADGET_HARD_EDGES, parameters.exportNormals != 0);
     GetBool(GADGET_EXPORT_SKELETON, parameters.exportSkeleton);
+    GetBool(GADGET_BONE_NAMES, parameters.keepBoneNames);
     for (LONG gadget : ANIMATION_GADGETS)
         Enable(gadget, parameters.exportSkeleton != 0);
+    Enable(GADGET_BONE_NAMES, parameters.exportSkeleton != 0);
     GetBool(GADGET_MATERIAL_NAME, parameters.includeMaterialName);
     GetBool(GADGET_MATERIAL_SCRIPTS, parameters.writeMaterialScripts);
     Enable(GADGET_MATERIAL_SCRIPTS, parameters.includeMaterialName != 0);

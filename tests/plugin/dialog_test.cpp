@@ -117,8 +117,11 @@ TEST_F(DialogTest, LayoutHasItsGadgetsInOrderWithTheirTextsAndFlags)
         {GadgetKind::separator, 0, "", BFH_FIT},
         {GadgetKind::staticText, 0, "Options", 0},
         {GadgetKind::checkBox, GADGET_EXPORT_UV, "Export UV coordinates", BFH_SCALEFIT},
+        {GadgetKind::checkBox, GADGET_SHARE_VERTICES, "Share identical vertices", BFH_SCALEFIT},
         {GadgetKind::checkBox, GADGET_EXPORT_NORMALS, "Export normals", BFH_SCALEFIT},
+        {GadgetKind::checkBox, GADGET_HARD_EDGES, "Keep hard edges", BFH_SCALEFIT},
         {GadgetKind::checkBox, GADGET_EXPORT_SKELETON, "Export skeleton", BFH_SCALEFIT},
+        {GadgetKind::checkBox, GADGET_BONE_NAMES, "Keep bone names", BFH_SCALEFIT},
         {GadgetKind::group, GADGET_ANIMATION_GROUP, "", BFH_LEFT},
         {GadgetKind::staticText, GADGET_ANIMATION_LABEL, "Animation name ", BFH_LEFT},
         {GadgetKind::editText, GADGET_ANIMATION_NAME, "anim", 0},
@@ -167,7 +170,9 @@ TEST_F(DialogTest, InitialValues)
         bool checked;
     };
     for (Check check : {Check{GADGET_EXPORT_ALL, false}, Check{GADGET_EXPORT_UV, false},
-                        Check{GADGET_EXPORT_NORMALS, true}, Check{GADGET_EXPORT_SKELETON, true},
+                        Check{GADGET_SHARE_VERTICES, false}, Check{GADGET_EXPORT_NORMALS, true},
+                        Check{GADGET_HARD_EDGES, false}, Check{GADGET_EXPORT_SKELETON, true},
+                        Check{GADGET_BONE_NAMES, false},
                         Check{GADGET_MATERIAL_NAME, false}, Check{GADGET_MATERIAL_SCRIPTS, true},
                         Check{GADGET_CONVERT_XML, true}})
         EXPECT_EQ(model.Find(check.id)->checked, check.checked) << check.id;
@@ -269,6 +274,40 @@ TEST_F(DialogTest, WriteMaterialScriptsFollowsIncludeMaterialName)
 
     dialog = Run(POLYGON_AND_NULL, [](DialogModel& model) { ChooseAndOk(model, 2); });
     EXPECT_EQ(dialog->exportParameters.writeMaterialScripts, 1);
+}
+
+// "Keep hard edges" shapes only normals and "Keep bone names" only the
+// skeleton file: each is enabled while its option is on, keeps its state
+// while disabled, and OK takes all three vertex options into the record.
+TEST_F(DialogTest, VertexAndBoneNameOptionsFollowTheirOptionsAndReachTheRecord)
+{
+    auto dialog = Run(POLYGON_AND_NULL, [](DialogModel& model) {
+        EXPECT_TRUE(model.Find(GADGET_SHARE_VERTICES)->enabled);
+        EXPECT_TRUE(model.Find(GADGET_HARD_EDGES)->enabled);
+        EXPECT_TRUE(model.Find(GADGET_BONE_NAMES)->enabled);
+        ASSERT_EQ(model.SetChecked(GADGET_HARD_EDGES, true), ActionResult::done);
+        ASSERT_EQ(model.SetChecked(GADGET_BONE_NAMES, true), ActionResult::done);
+        ASSERT_EQ(model.SetChecked(GADGET_EXPORT_NORMALS, false), ActionResult::done);
+        ASSERT_EQ(model.SetChecked(GADGET_EXPORT_SKELETON, false), ActionResult::done);
+        EXPECT_FALSE(model.Find(GADGET_HARD_EDGES)->enabled);
+        EXPECT_FALSE(model.Find(GADGET_BONE_NAMES)->enabled);
+        EXPECT_TRUE(model.Find(GADGET_HARD_EDGES)->checked);
+        EXPECT_EQ(model.SetChecked(GADGET_BONE_NAMES, false), ActionResult::disabled);
+        ASSERT_EQ(model.SetChecked(GADGET_EXPORT_NORMALS, true), ActionResult::done);
+        ASSERT_EQ(model.SetChecked(GADGET_EXPORT_SKELETON, true), ActionResult::done);
+        EXPECT_TRUE(model.Find(GADGET_HARD_EDGES)->enabled);
+        EXPECT_TRUE(model.Find(GADGET_BONE_NAMES)->enabled);
+        ASSERT_EQ(model.SetChecked(GADGET_SHARE_VERTICES, true), ActionResult::done);
+        ChooseAndOk(model, 2);
+    });
+    EXPECT_EQ(dialog->exportParameters.shareVertices, 1);
+    EXPECT_EQ(dialog->exportParameters.keepHardEdges, 1);
+    EXPECT_EQ(dialog->exportParameters.keepBoneNames, 1);
+
+    dialog = Run(POLYGON_AND_NULL, [](DialogModel& model) { ChooseAndOk(model, 2); });
+    EXPECT_EQ(dialog->exportParameters.shareVertices, 0);
+    EXPECT_EQ(dialog->exportParameters.keepHardEdges, 0);
+    EXPECT_EQ(dialog->exportParameters.keepBoneNames, 0);
 }
 
 TEST_F(DialogTest, OkTakesTheAnimationFieldsAndResetsAStartNotBeforeTheEnd)
