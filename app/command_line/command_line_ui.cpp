@@ -26,8 +26,11 @@ namespace {
 const char* const LABEL_OBJECTS = "Object(s) to export";
 const char* const LABEL_EXPORT_ALL = "Export all objects";
 const char* const LABEL_UV = "Export UV coordinates";
+const char* const LABEL_SHARE_VERTICES = "Share identical vertices";
 const char* const LABEL_NORMALS = "Export normals";
+const char* const LABEL_HARD_EDGES = "Keep hard edges";
 const char* const LABEL_SKELETON = "Export skeleton";
+const char* const LABEL_BONE_NAMES = "Keep bone names";
 const char* const LABEL_MATERIAL = "Include material name";
 const char* const LABEL_MATERIAL_SCRIPTS = "Write material scripts";
 const char* const LABEL_CONVERT = kConvertLabel;
@@ -172,8 +175,13 @@ bool CommandLineUi::Answer(host::DialogModel& dialog)
         const std::optional<bool>& value;
     };
     const CheckAnswer checks[] = {
-        {"--all", LABEL_EXPORT_ALL, answers_.exportAll}, {"--uv", LABEL_UV, answers_.uv},
-        {"--normals", LABEL_NORMALS, answers_.normals},  {"--skeleton", LABEL_SKELETON, answers_.skeleton},
+        {"--all", LABEL_EXPORT_ALL, answers_.exportAll},
+        {"--uv", LABEL_UV, answers_.uv},
+        {"--share-vertices", LABEL_SHARE_VERTICES, answers_.shareVertices},
+        {"--normals", LABEL_NORMALS, answers_.normals},
+        {"--hard-edges", LABEL_HARD_EDGES, answers_.hardEdges},
+        {"--skeleton", LABEL_SKELETON, answers_.skeleton},
+        {"--bone-names", LABEL_BONE_NAMES, answers_.boneNames},
         {"--material", LABEL_MATERIAL, answers_.material},
         {"--material-scripts", LABEL_MATERIAL_SCRIPTS, answers_.materialScripts},
         {"--convert", LABEL_CONVERT, answers_.convert},

@@ -51,10 +51,16 @@ const std::map<std::string, FlagSetter>& Flags()
         {"--no-all", [](Options& o) { o.answers.exportAll = false; }},
         {"--uv", [](Options& o) { o.answers.uv = true; }},
         {"--no-uv", [](Options& o) { o.answers.uv = false; }},
+        {"--share-vertices", [](Options& o) { o.answers.shareVertices = true; }},
+        {"--no-share-vertices", [](Options& o) { o.answers.shareVertices = false; }},
         {"--normals", [](Options& o) { o.answers.normals = true; }},
         {"--no-normals", [](Options& o) { o.answers.normals = false; }},
+        {"--hard-edges", [](Options& o) { o.answers.hardEdges = true; }},
+        {"--no-hard-edges", [](Options& o) { o.answers.hardEdges = false; }},
         {"--skeleton", [](Options& o) { o.answers.skeleton = true; }},
         {"--no-skeleton", [](Options& o) { o.answers.skeleton = false; }},
+        {"--bone-names", [](Options& o) { o.answers.boneNames = true; }},
+        {"--no-bone-names", [](Options& o) { o.answers.boneNames = false; }},
         {"--material", [](Options& o) { o.answers.material = true; }},
         {"--no-material", [](Options& o) { o.answers.material = false; }},
         {"--material-scripts", [](Options& o) { o.answers.materialScripts = true; }},
@@ -173,8 +179,17 @@ const char* UsageText()
            "  --object NAME           choose the first object entry labelled NAME\n"
            "  --all / --no-all        \"Export all objects\"\n"
            "  --uv / --no-uv          \"Export UV coordinates\" (initially off)\n"
+           "  --share-vertices / --no-share-vertices  \"Share identical vertices\"\n"
+           "                          (initially off): one vertex for each distinct\n"
+           "                          position, normal, UV and weights\n"
            "  --normals / --no-normals  \"Export normals\" (initially on)\n"
+           "  --hard-edges / --no-hard-edges  \"Keep hard edges\" (initially off; only\n"
+           "                          with \"Export normals\"): normals follow the\n"
+           "                          object's normal tag or phong angle\n"
            "  --skeleton / --no-skeleton  \"Export skeleton\" (initially on)\n"
+           "  --bone-names / --no-bone-names  \"Keep bone names\" (initially off; only\n"
+           "                          with \"Export skeleton\"): bones under their own\n"
+           "                          names instead of Bone0, Bone1, ...\n"
            "  --material / --no-material  \"Include material name\" (initially off)\n"
            "  --material-scripts / --no-material-scripts  \"Write material scripts\"\n"
            "                          (initially on; only with \"Include material name\")\n"

@@ -11,8 +11,11 @@ struct DialogAnswers {
     std::optional<std::string> object;
     std::optional<bool> exportAll;
     std::optional<bool> uv;
+    std::optional<bool> shareVertices;
     std::optional<bool> normals;
+    std::optional<bool> hardEdges;
     std::optional<bool> skeleton;
+    std::optional<bool> boneNames;
     std::optional<bool> material;
     std::optional<bool> materialScripts;
     std::optional<bool> convert;

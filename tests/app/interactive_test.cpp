@@ -262,13 +262,15 @@ TEST_F(InteractiveProgram, ExportsTheChosenObjectAsAPersonWould)
     for (const char* gadget : kAnimationGadgets)
         EXPECT_EQ(LookOf(screen, gadget), Look::normal) << gadget;
 
-    // "Export skeleton" off disables the three animation gadgets; on again enables them.
+    // "Export skeleton" off disables the three animation gadgets and "Keep
+    // bone names"; on again enables them.
     ASSERT_TRUE(session.FocusOn("Export skeleton")) << session.Screen();
     session.Keys({"Space"});
     ASSERT_TRUE(session.WaitFor("[ ] Export skeleton")) << session.Screen();
     screen = session.Screen(true);
     for (const char* gadget : kAnimationGadgets)
         EXPECT_EQ(LookOf(screen, gadget), Look::dim) << gadget;
+    EXPECT_EQ(LookOf(screen, "Keep bone names"), Look::dim);
     session.Keys({"Space"});
     ASSERT_TRUE(session.WaitFor("[x] Export skeleton")) << session.Screen();
     EXPECT_EQ(LookOf(session.Screen(true), "Animation name"), Look::normal);
@@ -281,10 +283,23 @@ TEST_F(InteractiveProgram, ExportsTheChosenObjectAsAPersonWould)
     EXPECT_EQ(LookOf(session.Screen(true), "Write material scripts"), Look::normal);
     session.Keys({"Space"});
     ASSERT_TRUE(session.WaitFor("[ ] Include material name")) << session.Screen();
-    ASSERT_TRUE(session.FocusOn("Export skeleton")) << session.Screen();
+
+    // The vertex options start off; "Keep hard edges" is enabled only while
+    // "Export normals" is on, "Keep bone names" only with "Export skeleton".
+    screen = session.Screen(true);
+    for (const char* box : {"[ ] Share identical vertices", "[ ] Keep hard edges", "[ ] Keep bone names"})
+        EXPECT_EQ(LookOf(screen, box), Look::normal) << box;
+    ASSERT_TRUE(session.FocusOn("Export normals")) << session.Screen();
+    session.Keys({"Space"});
+    ASSERT_TRUE(session.WaitFor("[ ] Export normals")) << session.Screen();
+    EXPECT_EQ(LookOf(session.Screen(true), "Keep hard edges"), Look::dim) << session.Screen();
+    session.Keys({"Space"});
+    ASSERT_TRUE(session.WaitFor("[x] Export normals")) << session.Screen();
+    EXPECT_EQ(LookOf(session.Screen(true), "Keep hard edges"), Look::normal) << session.Screen();
 
     // Choosing the first object in the combo box's popup enables OK.
-    session.Keys({"Up", "Up", "Up", "Up"});
+    ASSERT_TRUE(session.FocusOn("Export all objects")) << session.Screen();
+    session.Keys({"Up"});
     ASSERT_TRUE(session.WaitUntil([](const std::string& now) { return LookOf(now, "(choose)") == Look::reverse; }))
         << session.Screen();
     session.Keys({"Enter"});
