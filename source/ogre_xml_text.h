@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "bone_names.h"
 #include "c4d.h"
 
 // OGRE's XML converter stores a submesh's indices in 16 bits unless it is
@@ -83,7 +84,7 @@ struct SkeletonXmlText {
     Piece skeletonOpen = MakePiece("<skeleton>\n");
     Piece bonesOpen = MakePiece("\t<bones>\n");
     Piece boneOpen = MakePiece("\t\t<bone id=\"");
-    Piece boneName = MakePiece("\" name=\"Bone");
+    Piece boneName = MakePiece("\" name=\"");
     Piece bonePositionOpen = MakePiece("\t\t\t<position x=\"");
     Piece boneRotationOpen = MakePiece("\t\t\t<rotation angle=\"");
     Piece boneAxisOpen = MakePiece("\t\t\t\t<axis x=\"");
@@ -92,14 +93,14 @@ struct SkeletonXmlText {
     Piece boneClose = MakePiece("\t\t</bone>\n");
     Piece bonesClose = MakePiece("\t</bones>\n");
     Piece hierarchyOpen = MakePiece("\t<bonehierarchy>\n");
-    Piece parentOpen = MakePiece("\t\t<boneparent bone=\"Bone");
-    Piece parentOf = MakePiece("\" parent=\"Bone");
+    Piece parentOpen = MakePiece("\t\t<boneparent bone=\"");
+    Piece parentOf = MakePiece("\" parent=\"");
     Piece hierarchyClose = MakePiece("\t</bonehierarchy>\n");
     Piece animationsOpen = MakePiece("\t<animations>\n");
     Piece animationOpen = MakePiece("\t\t<animation name=\"");
     Piece animationLength = MakePiece("\" length=\"");
     Piece tracksOpen = MakePiece("\t\t\t<tracks>\n");
-    Piece trackOpen = MakePiece("\t\t\t\t<track bone=\"Bone");
+    Piece trackOpen = MakePiece("\t\t\t\t<track bone=\"");
     Piece keyframesOpen = MakePiece("\t\t\t\t\t<keyframes>\n");
     Piece keyframeOpen = MakePiece("\t\t\t\t\t\t<keyframe time=\"");
     Piece translateOpen = MakePiece("\t\t\t\t\t\t\t<translate x=\"");
@@ -115,6 +116,7 @@ struct SkeletonXmlText {
     Piece animationsClose = MakePiece("\t</animations>\n");
     Piece skeletonClose = MakePiece("</skeleton>\n");
     // Shared between elements.
+    Piece numberedBone = MakePiece(NUMBERED_BONE_PREFIX);  // followed by the bone's number
     Piece attributeY = MakePiece("\" y=\"");
     Piece attributeZ = MakePiece("\" z=\"");
     Piece elementEnd = MakePiece("\">\n");

@@ -1,11 +1,12 @@
-// The .skeleton.xml writer: the bones of the exported object's mesh file
-// with their bind pose (their rest placement in their tree parent), their
-// hierarchy and one animation sampled frame by frame, with OGRE's scale
-// for the bones that have one.
+// The .skeleton.xml writer: the bones of the exported object's mesh file,
+// numbered or under their own names, with their bind pose (their rest
+// placement in their tree parent), their hierarchy and one animation
+// sampled frame by frame, with OGRE's scale for the bones that have one.
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
+#include "bone_names.h"
 #include "bone_pose.h"
 #include "exporter.h"
 #include "messages.h"
@@ -44,11 +45,16 @@ public:
           end_(options.endFrame, fps_)
     {
     }
-    ~SkeletonFileWriter() { delete[] bones_; }
+    ~SkeletonFileWriter()
+    {
+        delete[] bones_;
+        delete[] names_;
+    }
     SkeletonFileWriter(const SkeletonFileWriter&) = delete;
     SkeletonFileWriter& operator=(const SkeletonFileWriter&) = delete;
 
-    // Finds each bone's placement and scale; false without memory.
+    // Finds each bone's placement, scale and, with keepBoneNames, its
+    // name; false without memory.
     bool Prepare();
     void WriteBones();
     void WriteHierarchy();
@@ -68,6 +74,10 @@ private:
     // The bone's matrix as posed by the last evaluation.
     Matrix Posed(LONG index) const { return InParent(index, bones_[index].bone->GetMl()); }
     void Evaluate(Real frame);
+    bool NameBones();
+    // The bone's name in the file: its own, made unique, with keepBoneNames;
+    // else Bone0, Bone1, ...
+    void WriteName(LONG index);
     void ShowProgress(LONG index, Real frame) const;
     void FindScaledBones();
     void WriteTrack(LONG index);
@@ -85,6 +95,8 @@ private:
     BaseTime start_;
     BaseTime end_;
     BoneEntry* bones_ = nullptr;
+    // Escaped and unique, by bone number; null for the numbered names.
+    String* names_ = nullptr;
     // The last keyframe's matrix; kept from track to track.
     Matrix last_;
 };
@@ -137,7 +149,28 @@ bool SkeletonFileWriter::Prepare()
         bones_[i].placed = skeleton_.PlacementAbove(element, &bones_[i].above);
     }
     FindScaledBones();
-    return true;
+    return !options_.keepBoneNames || NameBones();
+}
+
+bool SkeletonFileWriter::NameBones()
+{
+    const LONG count = BoneCount();
+    String* own = new (std::nothrow) String[static_cast<std::size_t>(std::max<LONG>(count, 1))];
+    names_ = new (std::nothrow) String[static_cast<std::size_t>(std::max<LONG>(count, 1))];
+    bool named = own != nullptr && names_ != nullptr;
+    for (LONG i = 0; named && i < count; ++i)
+        own[i] = bones_[i].bone->GetName();
+    named = named && UniqueBoneNames(own, count, names_);
+    delete[] own;
+    return named;
+}
+
+void SkeletonFileWriter::WriteName(LONG index)
+{
+    if (names_ != nullptr)
+        out_.Write(names_[index]);
+    else
+        out_.Write(text_.numberedBone, index);
 }
 
 // Whether a bone carries a scale is known only after every frame, and it is
@@ -171,7 +204,9 @@ void SkeletonFileWriter::WriteBones()
     for (LONG i = 0; i < BoneCount(); ++i) {
         const Matrix bind = Bind(i);
         const AxisAngle rotation = BindRotation(bind);
-        out_.Write(text_.boneOpen, i, text_.boneName, i, text_.elementEnd);
+        out_.Write(text_.boneOpen, i, text_.boneName);
+        WriteName(i);
+        out_.Write(text_.elementEnd);
         out_.Write(text_.bonePositionOpen, bind.off.x, text_.attributeY, bind.off.y,
                    text_.attributeZ, bind.off.z, text_.emptyElementEnd);
         out_.Write(text_.boneRotationOpen, rotation.angle, text_.elementEnd);
@@ -194,9 +229,13 @@ void SkeletonFileWriter::WriteHierarchy()
     for (LONG i = 0; i < BoneCount(); ++i) {
         skeleton_.ToIndex(i);
         const SkeletonElement* parent = skeleton_.GetCurrentSkeletonElement()->GetParentSkeletonElement();
-        if (parent != nullptr)
-            out_.Write(text_.parentOpen, i, text_.parentOf, parent->GetIndex(),
-                       text_.emptyElementEnd);
+        if (parent == nullptr)
+            continue;
+        out_.Write(text_.parentOpen);
+        WriteName(i);
+        out_.Write(text_.parentOf);
+        WriteName(parent->GetIndex());
+        out_.Write(text_.emptyElementEnd);
     }
     out_.Write(text_.hierarchyClose);
 }
@@ -228,7 +267,9 @@ bool SkeletonFileWriter::WriteAnimation()
 void SkeletonFileWriter::WriteTrack(LONG index)
 {
     const Matrix bind = Bind(index);
-    out_.Write(text_.trackOpen, index, text_.elementEnd);
+    out_.Write(text_.trackOpen);
+    WriteName(index);
+    out_.Write(text_.elementEnd);
     out_.Write(text_.keyframesOpen);
 
     LONG written = 0;

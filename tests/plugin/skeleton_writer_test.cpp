@@ -128,6 +128,36 @@ TEST_F(SkeletonWriterTest, BindPoseAndHierarchyOfTheBoneTree)
     EXPECT_NE(ReadFile(path).find("\t\t<animation name=\"Walk\" length=\"1\">\n"), std::string::npos);
 }
 
+// With "Keep bone names" each bone is written under its own name, made
+// unique by _2, _3, ... (never taking another bone's own name), escaped, in
+// its bone line, the hierarchy and its track; an unnamed bone keeps its
+// numbered name.
+TEST_F(SkeletonWriterTest, KeptBoneNamesNameTheBonesTheirParentsAndTracks)
+{
+    command.runParameters.keepBoneNames = 1;
+    Export(BodyWith(R"(
+      {"type": "bone", "name": "Head", "children": [{"type": "bone", "name": "Head"}, {"type": "bone"}]},
+      {"type": "bone", "name": "Bone2"}, {"type": "bone", "name": "Hand \"R\" & <1>"})"));
+    ASSERT_EQ(outcome, WriteOutcome::written);
+    const std::vector<std::string> names = {"Head", "Head_2", "Bone2", "Bone2_2", "Hand \"R\" & <1>"};
+    std::vector<const XmlElement*> bones = root.All("bone"), tracks = root.All("track");
+    ASSERT_EQ(bones.size(), names.size());
+    ASSERT_EQ(tracks.size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(bones[i]->Text("id"), std::to_string(i));
+        EXPECT_EQ(bones[i]->Text("name"), names[i]);
+        EXPECT_EQ(tracks[i]->Text("bone"), names[i]);
+    }
+    std::vector<const XmlElement*> parents = root.All("boneparent");
+    ASSERT_EQ(parents.size(), 2u);
+    EXPECT_EQ(parents[0]->Text("bone"), "Head_2");
+    EXPECT_EQ(parents[0]->Text("parent"), "Head");
+    EXPECT_EQ(parents[1]->Text("bone"), "Bone2");
+    EXPECT_EQ(parents[1]->Text("parent"), "Head");
+    EXPECT_NE(ReadFile(path).find("\t\t<bone id=\"4\" name=\"Hand &quot;R&quot; &amp; &lt;1&gt;\">\n"),
+              std::string::npos);
+}
+
 TEST_F(SkeletonWriterTest, RestingBoneWritesOneKeyframeWithoutTurnOrShift)
 {
     Export(BodyWith(R"({"type": "bone", "name": "Root", "position": [1, 2, 3], "rotation": [0.5, 0.2, 0]})"));
@@ -319,7 +349,7 @@ TEST_F(SkeletonWriterTest, ObjectWithoutBonesOfItsOwnWritesNoFile)
 
 // Each allocation of a call fails in turn: the call either fails, says so
 // and leaves no file, or gets by without that memory and writes the very
-// file it writes with all memory.
+// file it writes with all memory, with numbered and with own bone names.
 TEST_F(SkeletonWriterTest, FailedAllocationsAreReportedAndLeaveNoFileOrTheSameFile)
 {
     document = SceneFromJson(BodyWith(R"({"type": "bone", "name": "Root", "children": [
@@ -331,33 +361,37 @@ TEST_F(SkeletonWriterTest, FailedAllocationsAreReportedAndLeaveNoFileOrTheSameFi
         Filename name(path.c_str());
         return command.WriteSkeletonXMLFile(document->GetFirstObject(), document.get(), &name);
     };
-    ASSERT_EQ(write(), WriteOutcome::written);
-    const std::string complete = ReadFile(path);
-    int failures = 0;
-    for (std::uint64_t n = 1;; ++n) {
-        SCOPED_TRACE("allocation " + std::to_string(n));
-        ui.messages.clear();
-        std::filesystem::remove(path);
-        host::ResetFaults();
-        host::FailNth(host::Fault::allocation, n);
-        WriteOutcome result = write();
-        bool fired = host::Count(host::Fault::allocation) >= n;
-        host::ResetFaults();
-        if (!fired) {
-            EXPECT_EQ(result, WriteOutcome::written);
-            break;
+    for (LONG keepBoneNames : {0, 1}) {
+        SCOPED_TRACE(keepBoneNames ? "own bone names" : "numbered bones");
+        command.runParameters.keepBoneNames = keepBoneNames;
+        ASSERT_EQ(write(), WriteOutcome::written);
+        const std::string complete = ReadFile(path);
+        int failures = 0;
+        for (std::uint64_t n = 1;; ++n) {
+            SCOPED_TRACE("allocation " + std::to_string(n));
+            ui.messages.clear();
+            std::filesystem::remove(path);
+            host::ResetFaults();
+            host::FailNth(host::Fault::allocation, n);
+            WriteOutcome result = write();
+            bool fired = host::Count(host::Fault::allocation) >= n;
+            host::ResetFaults();
+            if (!fired) {
+                EXPECT_EQ(result, WriteOutcome::written);
+                break;
+            }
+            if (result == WriteOutcome::written) {
+                EXPECT_TRUE(ui.messages.empty());
+                EXPECT_EQ(ReadFile(path), complete);
+                continue;
+            }
+            ++failures;
+            EXPECT_EQ(result, WriteOutcome::failed);
+            EXPECT_FALSE(ui.messages.empty());
+            EXPECT_FALSE(testing_support::FileExists(path));
         }
-        if (result == WriteOutcome::written) {
-            EXPECT_TRUE(ui.messages.empty());
-            EXPECT_EQ(ReadFile(path), complete);
-            continue;
-        }
-        ++failures;
-        EXPECT_EQ(result, WriteOutcome::failed);
-        EXPECT_FALSE(ui.messages.empty());
-        EXPECT_FALSE(testing_support::FileExists(path));
+        EXPECT_GT(failures, 0);
     }
-    EXPECT_GT(failures, 0);
 }
 
 }  // namespace
