@@ -32,18 +32,33 @@
 // The mesh writer asks PrepareMesh (mesh_preparation.cpp) for each
 // submesh's PreparedMesh record (prepared_mesh.h) and only writes it.
 // PrepareMesh runs the stages in this order, each on the working copy:
-//   working copy -> TriangulateObject -> CalculateNormals
-//   -> PrepareObjectForUVExport -> GetUVData -> GetMaterialName
-//                                          (all in mesh_preparation.cpp)
-//   -> PlaceSubmesh (submesh_placement.cpp)
-//   -> GatherBoneAssignments, with each bone's GetVertexMaps (bone_weights.cpp).
+//   working copy -> TriangulateObject
+//   -> one vertex per point (mesh_preparation.cpp): CalculateNormals
+//      (smooth, by smoothing.h's AddFaceNormals) or, with "Keep hard
+//      edges", CalculateCornerNormals (smoothing.h's CornerNormals by the
+//      normal or phong tag) -> PrepareObjectForUVExport -> GetUVData
+//      (-> NormalsFromSplitCorners with hard edges)
+//      or, with "Share identical vertices", per corner:
+//      CalculateCornerNormals -> GetCornerUVData (vertex_preparation.cpp)
+//   -> GetMaterialName
+//   -> PlaceSubmesh (submesh_placement.cpp), which turns the normals made
+//      by the smoothing
+//   -> GatherBoneAssignments, with each bone's GetVertexMaps (bone_weights.cpp)
+//   -> MakeVertexTable (vertex_preparation.cpp), with shared vertices or
+//      hard edges without the UV split: vertex_sharing.h's ShareVertices,
+//      or SplitPointsByNormal.
+// The writer and the weight audit read a prepared submesh's vertices
+// through SubmeshVertices (submesh_vertices.h): the copy's points, or the
+// vertex table's vertices.
 // After a submesh's bone assignments, the weight audit (weight_audit.h)
 // says on the console, per object, which vertices OGRE will not play as
 // written.
 // The skeleton writer places each bone in its tree parent by the rest
 // placement of the objects between them (Skeleton::PlacementAbove) and
 // takes OGRE's position, rotation and scale from the matrices (bone_pose.h);
-// a pass over the frames first finds the bones that carry a scale.
+// a pass over the frames first finds the bones that carry a scale. Bones
+// are Bone0, Bone1, ... or, with "Keep bone names", their own names made
+// unique (bone_names.h); the mesh file's assignments keep the numbers.
 //
 // Both writers compose their lines from the format's pieces (ogre_xml_text.h),
 // escaped names (xml_escape.h, with utf8_text.h's rule for ill-formed text)
@@ -96,6 +111,22 @@ public:
     // releases with delete[]; null without a UVW tag or memory (said in a
     // message).
     Vector* GetUVData(PolygonObject* object);
+    // The stages per triangle corner (vertex_preparation.cpp), for hard
+    // edges and shared vertices. One normal per corner into
+    // mesh.cornerNormals: by the object's normal or phong tag with
+    // `hardEdges`, else smoothed everywhere, bit for bit as
+    // CalculateNormals. False without memory (said in a message).
+    bool CalculateCornerNormals(PolygonObject* object, PreparedMesh& mesh, bool hardEdges);
+    // One texture coordinate per corner, as GetUVData's array.
+    Vector* GetCornerUVData(PolygonObject* object);
+    // After PrepareObjectForUVExport, each point's normal is its corner's
+    // (mesh.cornerNormals, released). False without memory (said).
+    bool NormalsFromSplitCorners(PolygonObject* object, PreparedMesh& mesh);
+    // The last stage, after the placement and the weights: the vertices
+    // shared by the corners that agree in everything (shareVertices), or
+    // else the points split where their corners' normals differ. False
+    // without memory (said in a message).
+    bool MakeVertexTable(PolygonObject* object, PreparedMesh& mesh);
     // Empty without a texture tag (said in a message) or material.
     String GetMaterialName(BaseObject* object);
     // The weights the bones of the file's tree give the copy of `source`,
@@ -126,4 +157,10 @@ public:
 private:
     void ExportAll(BaseDocument* doc);
     Bool ExportSingle(BaseDocument* doc);
+    // PrepareMesh's normals and texture coordinates: per point (as without
+    // shared vertices), or per corner for the vertex table to share.
+    void PreparePoints(PreparedMesh& mesh);
+    void PrepareCorners(PreparedMesh& mesh);
+    // Hard edges shape normals only.
+    bool KeepsHardEdges() const;
 };

@@ -2,7 +2,8 @@
 // the one entry that runs its stages in order (PrepareMesh): the copy,
 // triangulation, area-weighted per-point normals, one point per polygon
 // corner, per-point texture coordinates, the material name, the placement
-// in the exported object's space and the bones' weights.
+// in the exported object's space, the bones' weights and, for shared
+// vertices or hard edges, the vertex table (vertex_preparation.cpp).
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -112,7 +113,38 @@ PreparedMesh Umbrix::PrepareMesh(const SubmeshSource& source, const Skeleton* bo
         mesh.complete = false;
         return mesh;
     }
-    if (runParameters.exportNormals && !CalculateNormals(mesh.copy, mesh))
+    if (runParameters.shareVertices)
+        PrepareCorners(mesh);
+    else
+        PreparePoints(mesh);
+    if (runParameters.includeMaterialName)
+        mesh.material = GetMaterialName(mesh.copy);
+    if (source.placed)
+        PlaceSubmesh(mesh.copy, mesh, source.placement);
+    if (bones != nullptr)
+        GatherBoneAssignments(mesh, *bones, source);
+    // Shared vertices, or corners that hard edges separate on points that
+    // no split has given to one corner each.
+    if ((runParameters.shareVertices || mesh.cornerNormals != nullptr) && !MakeVertexTable(mesh.copy, mesh))
+        mesh.complete = false;
+    return mesh;
+}
+
+bool Umbrix::KeepsHardEdges() const
+{
+    return runParameters.exportNormals != 0 && runParameters.keepHardEdges != 0;
+}
+
+// One vertex per point: per-point normals, each corner a point of its own
+// for texture coordinates. With hard edges the normals are made per corner
+// first; after the split each point takes its corner's, and without it the
+// vertex table splits the points.
+void Umbrix::PreparePoints(PreparedMesh& mesh)
+{
+    const bool hardEdges = KeepsHardEdges();
+    if (hardEdges && !CalculateCornerNormals(mesh.copy, mesh, true))
+        mesh.complete = false;
+    if (runParameters.exportNormals && !hardEdges && !CalculateNormals(mesh.copy, mesh))
         mesh.complete = false;
     if (runParameters.exportUV) {
         if (!PrepareObjectForUVExport(mesh.copy, mesh))
@@ -122,14 +154,22 @@ PreparedMesh Umbrix::PrepareMesh(const SubmeshSource& source, const Skeleton* bo
         // a missing array means they could not be gathered.
         if (mesh.uv == nullptr && mesh.copy->GetTag(Tuvw, 0) != nullptr)
             mesh.complete = false;
+        if (mesh.cornerNormals != nullptr && !NormalsFromSplitCorners(mesh.copy, mesh))
+            mesh.complete = false;
     }
-    if (runParameters.includeMaterialName)
-        mesh.material = GetMaterialName(mesh.copy);
-    if (source.placed)
-        PlaceSubmesh(mesh.copy, mesh, source.placement);
-    if (bones != nullptr)
-        GatherBoneAssignments(mesh, *bones, source);
-    return mesh;
+}
+
+// Normals and texture coordinates per triangle corner, for the vertex
+// table to share; the points stay as they are.
+void Umbrix::PrepareCorners(PreparedMesh& mesh)
+{
+    if (runParameters.exportNormals && !CalculateCornerNormals(mesh.copy, mesh, KeepsHardEdges()))
+        mesh.complete = false;
+    if (runParameters.exportUV) {
+        mesh.cornerUV = GetCornerUVData(mesh.copy);
+        if (mesh.cornerUV == nullptr && mesh.copy->GetTag(Tuvw, 0) != nullptr)
+            mesh.complete = false;
+    }
 }
 
 LONG Umbrix::TriangulateObject(BaseDocument* doc, BaseObject* object)

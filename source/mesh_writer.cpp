@@ -9,6 +9,7 @@
 #include "exporter.h"
 #include "mesh_file_plan.h"
 #include "messages.h"
+#include "submesh_vertices.h"
 #include "target_names.h"
 #include "weight_audit.h"
 #include "xml_escape.h"
@@ -137,7 +138,7 @@ public:
     const PreparedMesh& operator[](LONG index) const { return parts_[index]; }
     // Summed over the members: what the submesh's lines count.
     LONG PolygonCount() const;
-    LONG PointCount() const;
+    LONG VertexCount() const;
     bool Any(bool (*test)(const PreparedMesh&)) const;
 
 private:
@@ -153,11 +154,11 @@ LONG SubmeshParts::PolygonCount() const
     return total;
 }
 
-LONG SubmeshParts::PointCount() const
+LONG SubmeshParts::VertexCount() const
 {
     LONG total = 0;
     for (LONG k = 0; k < count_; ++k)
-        total += parts_[k].copy->GetPointCount();
+        total += SubmeshVertices(parts_[k]).Count();
     return total;
 }
 
@@ -171,12 +172,12 @@ bool SubmeshParts::Any(bool (*test)(const PreparedMesh&)) const
 
 bool HasNormals(const PreparedMesh& part)
 {
-    return part.normals != nullptr;
+    return part.normals != nullptr || part.cornerNormals != nullptr;
 }
 
 bool HasTexcoords(const PreparedMesh& part)
 {
-    return part.uv != nullptr;
+    return part.uv != nullptr || part.cornerUV != nullptr;
 }
 
 bool HasBoneAssignments(const PreparedMesh& part)
@@ -198,7 +199,7 @@ public:
 
 private:
     void WriteGroup(const SubmeshSources& sources, const SubmeshGroups& groups, LONG group, const Skeleton* bones);
-    void WriteSubmeshOpening(const String& material, LONG pointCount);
+    void WriteSubmeshOpening(const String& material, LONG vertexCount);
     void WriteFaces(const SubmeshParts& parts);
     void WriteGeometry(const SubmeshParts& parts, bool skinned);
     void WriteVertices(const PreparedMesh& part, bool withNormals, bool withTexcoords);
@@ -247,7 +248,7 @@ void MeshFileWriter::WriteGroup(const SubmeshSources& sources, const SubmeshGrou
     if (parts.Count() == 0)
         return;
 
-    WriteSubmeshOpening(groups.Material(group), parts.PointCount());
+    WriteSubmeshOpening(groups.Material(group), parts.VertexCount());
     WriteFaces(parts);
     WriteGeometry(parts, LinksSkeleton(bones));
     if (parts.Any(HasBoneAssignments)) {
@@ -258,9 +259,9 @@ void MeshFileWriter::WriteGroup(const SubmeshSources& sources, const SubmeshGrou
     out_.Write(text_.submeshClose);
 }
 
-void MeshFileWriter::WriteSubmeshOpening(const String& material, LONG pointCount)
+void MeshFileWriter::WriteSubmeshOpening(const String& material, LONG vertexCount)
 {
-    const Piece& indexes = pointCount > SIXTEEN_BIT_INDEX_VERTEX_LIMIT ? text_.indexesTrue : text_.indexesFalse;
+    const Piece& indexes = vertexCount > SIXTEEN_BIT_INDEX_VERTEX_LIMIT ? text_.indexesTrue : text_.indexesFalse;
     if (material.Content())
         out_.Write(text_.submeshOpen, text_.submeshMaterial, material, text_.quote, text_.submeshIndexes, indexes,
                    text_.submeshOperation);
@@ -274,15 +275,12 @@ void MeshFileWriter::WriteFaces(const SubmeshParts& parts)
     out_.Write(text_.facesOpen, parts.PolygonCount(), text_.elementEnd);
     LONG first = 0;
     for (LONG k = 0; k < parts.Count(); ++k) {
-        const PolygonObject* copy = parts[k].copy;
-        const LONG polygonCount = copy->GetPolygonCount();
-        const CPolygon* polygons = copy->GetPolygonR();
-        for (LONG i = 0; i < polygonCount; ++i) {
-            const CPolygon& face = polygons[i];
-            out_.Write(text_.faceOpen, first + face.a, text_.faceV2, first + face.b, text_.faceV3,
-                       first + face.c, text_.emptyElementEnd);
-        }
-        first += copy->GetPointCount();
+        const SubmeshVertices vertices(parts[k]);
+        const LONG polygonCount = parts[k].copy->GetPolygonCount();
+        for (LONG i = 0; i < polygonCount; ++i)
+            out_.Write(text_.faceOpen, first + vertices.OfCorner(i, 0), text_.faceV2, first + vertices.OfCorner(i, 1),
+                       text_.faceV3, first + vertices.OfCorner(i, 2), text_.emptyElementEnd);
+        first += vertices.Count();
     }
     out_.Write(text_.facesClose);
 }
@@ -298,7 +296,7 @@ void MeshFileWriter::WriteGeometry(const SubmeshParts& parts, bool skinned)
     const bool withNormals = parts.Any(HasNormals);
     const bool withTexcoords = parts.Any(HasTexcoords);
     const bool texcoordsApart = withTexcoords && skinned;
-    out_.Write(text_.geometryOpen, parts.PointCount(), text_.elementEnd);
+    out_.Write(text_.geometryOpen, parts.VertexCount(), text_.elementEnd);
     out_.Write(text_.vertexBufferOpen, withNormals ? text_.flagTrue : text_.flagFalse,
                withTexcoords && !texcoordsApart ? text_.texcoordsEnding : text_.plainEnding);
     for (LONG k = 0; k < parts.Count(); ++k)
@@ -313,31 +311,32 @@ void MeshFileWriter::WriteGeometry(const SubmeshParts& parts, bool skinned)
     out_.Write(text_.geometryClose);
 }
 
+// Normals that could not be computed are zeros, as is the position of a
+// vertex whose corner names no point.
 void MeshFileWriter::WriteVertices(const PreparedMesh& part, bool withNormals, bool withTexcoords)
 {
-    const LONG pointCount = part.copy->GetPointCount();
+    const SubmeshVertices vertices(part);
+    const LONG vertexCount = vertices.Count();
     const Vector* points = part.copy->GetPointR();
-    const Vector* uv = part.uv;
-    // Normals that could not be computed are zeros.
-    const Vector* normals = part.normals;
-    const LONG normalCount = normals != nullptr ? part.normalCount : 0;
     const Vector none;
 
-    CopiedPointTexts copied(part, normals == nullptr || normalCount >= pointCount);
-    for (LONG i = 0; i < pointCount; ++i) {
-        const Vector& p = points[i];
+    CopiedPointTexts copied(part, part.normals == nullptr || part.normalCount >= part.copy->GetPointCount());
+    for (LONG i = 0; i < vertexCount; ++i) {
         out_.Write(text_.vertexOpen);
         const char* kept = nullptr;
         LONG keptSize = 0;
         if (copied.Find(i, &kept, &keptSize)) {
             out_.WriteBytes(kept, keptSize);
         } else {
+            const LONG point = vertices.Point(i);
+            const Vector& p = point >= 0 ? points[point] : none;
             out_.Reserve(VERTEX_LINES_ROOM);
             const char* start = out_.Cursor();
             out_.Write(text_.positionOpen, p.x, text_.attributeY, p.y, text_.attributeZ, p.z,
                        text_.emptyElementEnd);
             if (withNormals) {
-                const Vector& n = i < normalCount ? normals[i] : none;
+                const Vector* normal = vertices.Normal(i);
+                const Vector& n = normal != nullptr ? *normal : none;
                 out_.Write(text_.normalOpen, n.x, text_.attributeY, n.y, text_.attributeZ, n.z,
                            text_.emptyElementEnd);
             }
@@ -345,41 +344,52 @@ void MeshFileWriter::WriteVertices(const PreparedMesh& part, bool withNormals, b
                 copied.Keep(i, start, static_cast<LONG>(out_.Cursor() - start));
         }
         if (withTexcoords) {
-            const Vector& t = uv != nullptr ? uv[i] : none;
+            const Vector* texcoord = vertices.Texcoord(i);
+            const Vector& t = texcoord != nullptr ? *texcoord : none;
             out_.Write(text_.texcoordOpen, t.x, text_.attributeV, t.y, text_.emptyElementEnd);
         }
         out_.Write(text_.vertexClose);
     }
 }
 
+// The texture coordinates of a skinned mesh's second buffer, vertex for
+// vertex as in the first.
 void MeshFileWriter::WriteTexcoords(const PreparedMesh& part)
 {
-    const LONG pointCount = part.copy->GetPointCount();
+    const SubmeshVertices vertices(part);
+    const LONG vertexCount = vertices.Count();
     const Vector none;
-    for (LONG i = 0; i < pointCount; ++i) {
-        const Vector& t = part.uv != nullptr ? part.uv[i] : none;
+    for (LONG i = 0; i < vertexCount; ++i) {
+        const Vector* texcoord = vertices.Texcoord(i);
+        const Vector& t = texcoord != nullptr ? *texcoord : none;
         out_.Write(text_.vertexOpen, text_.texcoordOpen, t.x, text_.attributeV, t.y, text_.emptyElementEnd,
                    text_.vertexClose);
     }
 }
 
-// One assignment per point of each weight map, whatever its weight. Each
-// member's points follow those of the members before it.
+// One assignment per vertex of each weight map that weights its point,
+// whatever the weight. Each member's vertices follow those of the members
+// before it.
 void MeshFileWriter::WriteBoneAssignments(const SubmeshParts& parts)
 {
     out_.Write(text_.boneAssignmentsOpen);
     LONG first = 0;
     for (LONG k = 0; k < parts.Count(); ++k) {
         const PreparedMesh& part = parts[k];
+        const SubmeshVertices vertices(part);
+        const LONG vertexCount = vertices.Count();
         for (LONG m = 0; m < part.weightMapCount; ++m) {
             const LONG bone = part.weightMaps[m].bone;
             const Real* weights = part.weightMaps[m].weights;
             const LONG count = part.weightMaps[m].count;
-            for (LONG p = 0; p < count; ++p)
-                out_.Write(text_.assignmentOpen, first + p, text_.assignmentBone, bone, text_.assignmentWeight,
-                           weights[p], text_.emptyElementEnd);
+            for (LONG v = 0; v < vertexCount; ++v) {
+                const LONG p = vertices.Point(v);
+                if (p >= 0 && p < count)
+                    out_.Write(text_.assignmentOpen, first + v, text_.assignmentBone, bone, text_.assignmentWeight,
+                               weights[p], text_.emptyElementEnd);
+            }
         }
-        first += part.copy->GetPointCount();
+        first += vertexCount;
     }
     out_.Write(text_.boneAssignmentsClose);
 }

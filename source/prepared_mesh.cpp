@@ -3,11 +3,16 @@
 
 #include <utility>
 
+#include "vertex_sharing.h"
+
 PreparedMesh::~PreparedMesh()
 {
     GeFree(weightMaps);
     GeFree(rigidWeights);
     delete[] uv;
+    delete[] cornerNormals;
+    delete[] cornerUV;
+    delete vertexTable;
     GeFree(splitSources);
     delete[] normals;
     if (copy != nullptr)
@@ -28,6 +33,9 @@ void PreparedMesh::Swap(PreparedMesh& other) noexcept
     std::swap(splitFirst, other.splitFirst);
     std::swap(splitCount, other.splitCount);
     std::swap(uv, other.uv);
+    std::swap(cornerNormals, other.cornerNormals);
+    std::swap(cornerUV, other.cornerUV);
+    std::swap(vertexTable, other.vertexTable);
     std::swap(material, other.material);
     std::swap(hasBoneAssignments, other.hasBoneAssignments);
     std::swap(weightMaps, other.weightMaps);

@@ -6,6 +6,8 @@
 
 #include "c4d.h"
 
+class VertexTable;
+
 // One set of weights that a bone gives the copy's points.
 struct BoneWeightMap {
     LONG bone;            // the bone's number in the file's bone tree
@@ -43,6 +45,17 @@ public:
 
     // One texture coordinate per point (GetUVData), null without one.
     Vector* uv = nullptr;
+
+    // Per triangle corner (3i + 0, 1, 2 for corners a, b, c of triangle
+    // i): the shading normals (CalculateCornerNormals) when they follow
+    // hard edges or the vertices are shared, and the texture coordinates
+    // (GetCornerUVData) when the vertices are shared; null otherwise.
+    Vector* cornerNormals = nullptr;
+    Vector* cornerUV = nullptr;
+    // The vertices the file writes when they are not the copy's points
+    // (MakeVertexTable): the shared vertices, or the points split where
+    // their corners' normals differ. Null: one vertex per point.
+    VertexTable* vertexTable = nullptr;
     // The material name (GetMaterialName); empty for none.
     String material;
 

@@ -1,9 +1,12 @@
-// Placement of a submesh: positions by the matrix, normals by the inverse
-// transpose of its axes, winding by the sign of its determinant.
+// Placement of a submesh: positions by the matrix, normals (per point or
+// per corner) by the inverse transpose of its axes, winding by the sign of
+// its determinant.
 #include "submesh_placement.h"
 
 #include <cmath>
 #include <utility>
+
+#include "smoothing.h"
 
 namespace {
 
@@ -87,13 +90,20 @@ void PlaceSubmesh(PolygonObject* object, PreparedMesh& mesh, const Matrix& place
     const NormalTurn turn(placement);
     for (LONG i = 0; mesh.normals != nullptr && i < mesh.normalCount; ++i)
         mesh.normals[i] = turn(mesh.normals[i]);
+    const LONG polygonCount = object->GetPolygonCount();
+    const LONG cornerCount = CORNERS_PER_TRIANGLE * polygonCount;
+    for (LONG i = 0; mesh.cornerNormals != nullptr && i < cornerCount; ++i)
+        mesh.cornerNormals[i] = turn(mesh.cornerNormals[i]);
 
     if (!turn.Mirrors())
         return;
+    // Corners b and c change places, with what each corner carries.
     CPolygon* polygons = object->GetPolygonW();
-    const LONG polygonCount = object->GetPolygonCount();
     for (LONG i = 0; i < polygonCount; ++i) {
         std::swap(polygons[i].b, polygons[i].c);
         polygons[i].d = polygons[i].c;
+        for (Vector* perCorner : {mesh.cornerNormals, mesh.cornerUV})
+            if (perCorner != nullptr)
+                std::swap(perCorner[CORNERS_PER_TRIANGLE * i + 1], perCorner[CORNERS_PER_TRIANGLE * i + 2]);
     }
 }

@@ -27,6 +27,8 @@ struct CornerAttributes {
 // Owns its arrays and releases them when it goes.
 class VertexTable {
 public:
+    C4D_HOST_ALLOCATED
+
     VertexTable() = default;
     ~VertexTable();
     VertexTable(const VertexTable&) = delete;

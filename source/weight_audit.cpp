@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "messages.h"
+#include "submesh_vertices.h"
 
 namespace {
 
@@ -59,19 +60,24 @@ WeightAudit AuditWeights(const PreparedMesh& mesh)
     WeightAudit audit;
     if (mesh.copy == nullptr || !mesh.hasBoneAssignments)
         return audit;
-    audit.vertices = mesh.copy->GetPointCount();
-    // Zero-filled: no weights yet.
-    VertexWeights* vertices = GeAllocType<VertexWeights>(static_cast<std::size_t>(audit.vertices));
-    if (vertices == nullptr && audit.vertices > 0)
+    const SubmeshVertices vertices(mesh);
+    audit.vertices = vertices.Count();
+    const LONG pointCount = mesh.copy->GetPointCount();
+    // Zero-filled: no weights yet. Every vertex has the weights of its point.
+    VertexWeights* points = GeAllocType<VertexWeights>(static_cast<std::size_t>(pointCount > 0 ? pointCount : 1));
+    if (points == nullptr)
         return audit;
     for (LONG m = 0; m < mesh.weightMapCount; ++m) {
         const BoneWeightMap& map = mesh.weightMaps[m];
-        for (LONG p = 0; p < map.count && p < audit.vertices; ++p)
-            vertices[p].Add(map.weights[p]);
+        for (LONG p = 0; p < map.count && p < pointCount; ++p)
+            points[p].Add(map.weights[p]);
     }
-    for (LONG p = 0; p < audit.vertices; ++p)
-        Count(vertices[p], &audit);
-    GeFree(vertices);
+    const VertexWeights none{};
+    for (LONG v = 0; v < audit.vertices; ++v) {
+        const LONG p = vertices.Point(v);
+        Count(p >= 0 ? points[p] : none, &audit);
+    }
+    GeFree(points);
     audit.audited = true;
     return audit;
 }

@@ -25,7 +25,7 @@ struct WeightAudit {
 };
 
 // The audit of the assignments the writer writes for `mesh`: every weight
-// map, one assignment per point, zeros included (OGRE counts them too).
+// map, one assignment per vertex, zeros included (OGRE counts them too).
 WeightAudit AuditWeights(const PreparedMesh& mesh);
 
 // The console line for the object of the submesh, when OGRE changes any of

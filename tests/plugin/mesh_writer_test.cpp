@@ -544,7 +544,7 @@ TEST_F(MeshWriterTest, SubmeshesBeyondSixteenBitIndicesUseThirtyTwoBitIndices)
 const char* const FULL_RIG_SCENE = R"({"materials": [{"name": "Skin"}], "objects": [{"type": "polygon", "name": "Body",
   "points": [[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0]], "polygons": [[0, 1, 2, 3]],
   "tags": [{"type": "uvw", "uv": [[[0, 0], [1, 0], [1, 1], [0, 1]]]}, {"type": "texture", "material": "Skin"},
-           {"type": "vertexmap", "name": "Arm", "values": [1, 0.5, 0, 0.25]}],
+           {"type": "vertexmap", "name": "Arm", "values": [1, 0.5, 0, 0.25]}, {"type": "phong", "angle": 0.5}],
   "children": [{"type": "bone", "name": "Root", "tags": [{"type": "restriction", "names": ["Arm"]}],
     "children": [{"type": "bone", "name": "Tip", "tags": [{"type": "restriction", "names": ["Arm"]}]}]}]}]})";
 
@@ -612,22 +612,34 @@ TEST_F(MeshWriterFaultTest, FailedWriteLeavesThePreviousFileAndSaysSo)
     EXPECT_FALSE(ui.messages.empty());
 }
 
+// With every way of making the vertices: per point, shared, split where
+// hard edges part the corners, both.
 TEST_F(MeshWriterFaultTest, EveryFailedAllocationIsReportedAndNeverCalledWritten)
 {
-    for (std::uint64_t n = 1;; ++n) {
-        SCOPED_TRACE("allocation " + std::to_string(n));
-        WriteOutcome result = WriteWithFault(host::Fault::allocation, n);
-        if (!fired) {
-            EXPECT_EQ(result, WriteOutcome::written);
-            break;
+    struct Options {
+        LONG share, hardEdges, uv;
+    };
+    for (Options options : {Options{0, 0, 1}, Options{1, 0, 1}, Options{0, 1, 0}, Options{0, 1, 1}, Options{1, 1, 1}}) {
+        SCOPED_TRACE("share " + std::to_string(options.share) + ", hard edges " + std::to_string(options.hardEdges) +
+                     ", uv " + std::to_string(options.uv));
+        command.runParameters.shareVertices = options.share;
+        command.runParameters.keepHardEdges = options.hardEdges;
+        command.runParameters.exportUV = options.uv;
+        for (std::uint64_t n = 1;; ++n) {
+            SCOPED_TRACE("allocation " + std::to_string(n));
+            WriteOutcome result = WriteWithFault(host::Fault::allocation, n);
+            if (!fired) {
+                EXPECT_EQ(result, WriteOutcome::written);
+                break;
+            }
+            if (result == WriteOutcome::written)
+                EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+            else
+                EXPECT_FALSE(ui.messages.empty());
+            for (const std::string& problem : MeshProblems(path))
+                if (ReadFile(path) != "previous export")
+                    ADD_FAILURE() << problem;
         }
-        if (result == WriteOutcome::written)
-            EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
-        else
-            EXPECT_FALSE(ui.messages.empty());
-        for (const std::string& problem : MeshProblems(path))
-            if (ReadFile(path) != "previous export")
-                ADD_FAILURE() << problem;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include <OgreAnimation.h>
@@ -112,22 +113,39 @@ void ReadBuffer(const Buffer& buffer, Read read)
     buffer->unlock();
 }
 
-// The positions of `data`, its start to its end.
-std::vector<Ogre::Vector3> PositionsOf(const Ogre::VertexData& data)
+// The first `components` floats (at most 3) of the element `semantic` of
+// every vertex of `data`, its start to its end, the rest 0; empty when the
+// vertices have no such element.
+std::vector<Ogre::Vector3> ElementOf(const Ogre::VertexData& data, Ogre::VertexElementSemantic semantic,
+                                     int components)
 {
-    std::vector<Ogre::Vector3> positions;
-    const Ogre::VertexElement* element = data.vertexDeclaration->findElementBySemantic(Ogre::VES_POSITION);
+    std::vector<Ogre::Vector3> values;
+    const Ogre::VertexElement* element = data.vertexDeclaration->findElementBySemantic(semantic);
     if (element == nullptr)
-        return positions;
+        return values;
     Ogre::HardwareVertexBufferSharedPtr buffer = data.vertexBufferBinding->getBuffer(element->getSource());
     ReadBuffer(buffer, [&](const unsigned char* bytes) {
         for (size_t i = data.vertexStart; i < data.vertexStart + data.vertexCount; ++i) {
-            float* xyz = nullptr;
-            element->baseVertexPointerToElement(const_cast<unsigned char*>(bytes) + i * buffer->getVertexSize(), &xyz);
-            positions.emplace_back(xyz[0], xyz[1], xyz[2]);
+            float* floats = nullptr;
+            element->baseVertexPointerToElement(const_cast<unsigned char*>(bytes) + i * buffer->getVertexSize(),
+                                                &floats);
+            Ogre::Vector3 value(0, 0, 0);
+            for (int c = 0; c < components; ++c)
+                value[c] = floats[c];
+            values.push_back(value);
         }
     });
-    return positions;
+    return values;
+}
+
+std::vector<Ogre::Vector3> PositionsOf(const Ogre::VertexData& data)
+{
+    return ElementOf(data, Ogre::VES_POSITION, 3);
+}
+
+const Ogre::VertexData* VertexDataOf(const Ogre::SubMesh& submesh)
+{
+    return submesh.useSharedVertices ? submesh.parent->sharedVertexData : submesh.vertexData;
 }
 
 }  // namespace
@@ -210,10 +228,66 @@ std::vector<std::uint32_t> SubmeshIndices(const Ogre::SubMesh& submesh)
 
 std::vector<Ogre::Vector3> SubmeshPositions(const Ogre::SubMesh& submesh)
 {
-    const Ogre::VertexData* data = submesh.useSharedVertices ? submesh.parent->sharedVertexData : submesh.vertexData;
-    if (data == nullptr)
-        return {};
-    return PositionsOf(*data);
+    const Ogre::VertexData* data = VertexDataOf(submesh);
+    return data != nullptr ? PositionsOf(*data) : std::vector<Ogre::Vector3>();
+}
+
+std::vector<Ogre::Vector3> SubmeshNormals(const Ogre::SubMesh& submesh)
+{
+    const Ogre::VertexData* data = VertexDataOf(submesh);
+    return data != nullptr ? ElementOf(*data, Ogre::VES_NORMAL, 3) : std::vector<Ogre::Vector3>();
+}
+
+std::vector<Ogre::Vector2> SubmeshTexcoords(const Ogre::SubMesh& submesh)
+{
+    std::vector<Ogre::Vector2> texcoords;
+    const Ogre::VertexData* data = VertexDataOf(submesh);
+    if (data != nullptr)
+        for (const Ogre::Vector3& uvw : ElementOf(*data, Ogre::VES_TEXTURE_COORDINATES, 2))
+            texcoords.emplace_back(uvw.x, uvw.y);
+    return texcoords;
+}
+
+std::vector<RenderedCorner> RenderedCorners(const Ogre::Mesh& mesh)
+{
+    std::vector<RenderedCorner> corners;
+    for (unsigned short s = 0; s < mesh.getNumSubMeshes(); ++s) {
+        const Ogre::SubMesh& submesh = *mesh.getSubMesh(s);
+        const std::vector<Ogre::Vector3> positions = SubmeshPositions(submesh), normals = SubmeshNormals(submesh);
+        const std::vector<Ogre::Vector2> texcoords = SubmeshTexcoords(submesh);
+        std::vector<std::vector<std::pair<unsigned short, float>>> weights(positions.size());
+        for (const BoneWeight& weight : SubmeshBoneAssignments(submesh))
+            weights.at(weight.vertex).emplace_back(weight.bone, weight.weight);
+        for (auto& vertex : weights)
+            std::sort(vertex.begin(), vertex.end());
+        for (std::uint32_t index : SubmeshIndices(submesh)) {
+            RenderedCorner corner;
+            corner.submesh = s;
+            corner.position = positions.at(index);
+            corner.normal = normals.empty() ? Ogre::Vector3::ZERO : normals.at(index);
+            corner.uv = texcoords.empty() ? Ogre::Vector2::ZERO : texcoords.at(index);
+            corner.weights = weights.at(index);
+            corners.push_back(corner);
+        }
+    }
+    return corners;
+}
+
+std::size_t DistinctVertices(const std::vector<RenderedCorner>& corners)
+{
+    auto key = [](const RenderedCorner& c) {
+        std::vector<float> values = {float(c.submesh), c.position.x, c.position.y, c.position.z, c.normal.x,
+                                     c.normal.y, c.normal.z, c.uv.x, c.uv.y};
+        for (const auto& weight : c.weights) {
+            values.push_back(weight.first);
+            values.push_back(weight.second);
+        }
+        return values;
+    };
+    std::set<std::vector<float>> distinct;
+    for (const RenderedCorner& corner : corners)
+        distinct.insert(key(corner));
+    return distinct.size();
 }
 
 std::vector<BoneWeight> SubmeshBoneAssignments(const Ogre::SubMesh& submesh)

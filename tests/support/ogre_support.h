@@ -41,6 +41,9 @@ Ogre::SkeletonPtr LoadSkeleton(const std::string& path, std::string* error);
 // What OGRE holds of one submesh.
 std::vector<std::uint32_t> SubmeshIndices(const Ogre::SubMesh& submesh);
 std::vector<Ogre::Vector3> SubmeshPositions(const Ogre::SubMesh& submesh);
+// Empty when the vertices have none.
+std::vector<Ogre::Vector3> SubmeshNormals(const Ogre::SubMesh& submesh);
+std::vector<Ogre::Vector2> SubmeshTexcoords(const Ogre::SubMesh& submesh);
 struct BoneWeight {
     std::uint32_t vertex = 0;
     unsigned short bone = 0;
@@ -48,6 +51,28 @@ struct BoneWeight {
 };
 // The bone assignments in vertex order, as OGRE read them.
 std::vector<BoneWeight> SubmeshBoneAssignments(const Ogre::SubMesh& submesh);
+
+// What OGRE renders at one triangle corner: its vertex's position, normal
+// and texture coordinate (zero where the vertices have none) and its
+// vertex's bone assignments as (bone, weight), by bone.
+struct RenderedCorner {
+    unsigned short submesh = 0;
+    Ogre::Vector3 position, normal;
+    Ogre::Vector2 uv;
+    std::vector<std::pair<unsigned short, float>> weights;
+
+    bool operator==(const RenderedCorner& other) const
+    {
+        return submesh == other.submesh && position == other.position && normal == other.normal &&
+               uv == other.uv && weights == other.weights;
+    }
+};
+// Every corner of every triangle of every submesh, in order: what two
+// meshes must agree in to render alike, however their vertices are shared.
+std::vector<RenderedCorner> RenderedCorners(const Ogre::Mesh& mesh);
+// How many of the corners differ from one another in something a vertex
+// carries, per submesh: the vertices a fully shared mesh needs.
+std::size_t DistinctVertices(const std::vector<RenderedCorner>& corners);
 
 // A bone's placement relative to its parent.
 struct BonePose {
