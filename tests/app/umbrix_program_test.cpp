@@ -512,6 +512,30 @@ TEST_F(ProgramTest, WholeJobWithOgreXmlConverterOnTheDemoDocument)
     EXPECT_TRUE(scratch.Kept().empty());
 }
 
+// The demo's Body: 240 vertices with UVs, 63 shared; its bones under
+// their own names; its smooth normals the same with hard edges.
+TEST_F(ProgramTest, VertexAndBoneNameOptionsReachTheExport)
+{
+    Outcome plain = Umbrix("", {"--object", "Body", "--uv", "--no-convert", "-o", out()});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const std::string before = ReadFile(in("Body.mesh.xml"));
+    EXPECT_NE(before.find("<geometry vertexcount=\"240\">"), std::string::npos);
+    EXPECT_NE(ReadFile(in("Body.skeleton.xml")).find("<bone id=\"0\" name=\"Bone0\">"), std::string::npos);
+
+    Outcome hard = Umbrix("", {"--object", "Body", "--uv", "--hard-edges", "--no-convert", "-o", out()});
+    ASSERT_EQ(hard.status, 0) << hard.err;
+    EXPECT_EQ(ReadFile(in("Body.mesh.xml")), before);
+
+    Outcome options = Umbrix("", {"--object", "Body", "--uv", "--share-vertices", "--hard-edges", "--bone-names",
+                                   "--no-convert", "-o", out()});
+    ASSERT_EQ(options.status, 0) << options.err;
+    EXPECT_NE(ReadFile(in("Body.mesh.xml")).find("<geometry vertexcount=\"63\">"), std::string::npos);
+    const std::string skeleton = ReadFile(in("Body.skeleton.xml"));
+    for (const char* line : {"<bone id=\"0\" name=\"Hip\">", "<bone id=\"2\" name=\"Head\">",
+                             "<boneparent bone=\"Spine\" parent=\"Hip\" />", "<track bone=\"Head\">"})
+        EXPECT_NE(skeleton.find(line), std::string::npos) << line;
+}
+
 TEST_F(ProgramTest, OgreXmlConvertersOwnErrorLineIsListed)
 {
     if (!FileExists(OGRE_CONVERTER))
