@@ -98,6 +98,58 @@ TEST(SceneWriter, EveryFloatReadsBackToItsBits)
     ExpectRoundTrip(document);
 }
 
+// A normal tag holding every value the host stores, -32000 to 32000, and
+// phong tags with the angle limit on and off: the text holds each normal
+// as its stored value over 32000 and an angle only with the limit, and
+// reading it back stores the very same integers.
+TEST(SceneWriter, NormalAndPhongTagsReadBackToTheirStoredValues)
+{
+    constexpr LONG componentsPerRecord = 12;
+    constexpr LONG values = 2 * NORMALTAG_SCALE + 1;
+    constexpr LONG records = (values + componentsPerRecord - 1) / componentsPerRecord;
+    PolygonObject* object = PolygonObject::Alloc(4, records);
+    ASSERT_TRUE(object);
+    std::vector<CPolygon> quads(records, CPolygon(0, 1, 2, 3));
+    object->SetPolygons(std::move(quads));
+    NormalTag* normals = NormalTag::Alloc(records);
+    ASSERT_TRUE(normals);
+    for (LONG i = 0; i < records; ++i) {
+        Real c[componentsPerRecord];
+        for (LONG k = 0; k < componentsPerRecord; ++k) {
+            const LONG stored = (i * componentsPerRecord + k) % values - NORMALTAG_SCALE;
+            c[k] = static_cast<Real>(stored) / NORMALTAG_SCALE;
+        }
+        normals->Set(i, {Vector(c[0], c[1], c[2]), Vector(c[3], c[4], c[5]), Vector(c[6], c[7], c[8]),
+                         Vector(c[9], c[10], c[11])});
+    }
+    object->InsertTag(normals);
+    for (bool limit : {true, false}) {
+        BaseTag* phong = BaseTag::Alloc(Tphong);
+        ASSERT_TRUE(phong);
+        phong->GetDataInstance()->SetBool(PHONGTAG_PHONG_ANGLELIMIT, limit);
+        phong->GetDataInstance()->SetReal(PHONGTAG_PHONG_ANGLE, 0.3f);
+        object->InsertTag(phong);
+    }
+    BaseDocument document;
+    document.InsertObject(object);
+
+    const std::string text = Written(document);
+    // One angle: the limited tag's.
+    EXPECT_NE(text.find("\"angle\":0.3"), std::string::npos);
+    EXPECT_EQ(text.find("\"angle\""), text.rfind("\"angle\""));
+    std::string error;
+    host::DocumentPtr back = host::LoadSceneText(text, "written.json", &error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(testing_support::FirstDifference(document, *back), "");
+    const BaseTag* tag = back->GetFirstObject()->GetTag(Tnormal, 0);
+    ASSERT_NE(tag, nullptr);
+    const auto& read = static_cast<const NormalTag&>(*tag);
+    ASSERT_EQ(read.GetDataCount(), records);
+    EXPECT_EQ(std::memcmp(read.GetDataAddressR(), normals->GetDataAddressR(),
+                          sizeof(SWORD) * componentsPerRecord * static_cast<std::size_t>(records)),
+              0);
+}
+
 // A document built by the host, not read from a scene: a rest placement
 // apart from the tracks' values, as the importer makes for bones.
 TEST(SceneWriter, RestPlacementApartFromTheTracksReadsBackTheSame)
