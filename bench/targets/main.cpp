@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -77,7 +78,7 @@ long VerticesAfterSplit(long triangles)
 // plug-in's whole mesh export (triangulation, normals, split, UVs, writing).
 // The target file is removed first: replacing an earlier file of a
 // gigabyte is the file system's work, not the export's.
-bench::Measurement ExportMesh(long triangles, const std::string& file, int bones = 4)
+bench::Measurement ExportMesh(long triangles, const std::string& file, int bones = 4, bool share = false)
 {
     std::error_code ignored;
     std::filesystem::remove(file, ignored);
@@ -90,6 +91,7 @@ bench::Measurement ExportMesh(long triangles, const std::string& file, int bones
         command.runParameters.exportUV = 1;
         command.runParameters.includeMaterialName = 1;
         command.runParameters.exportSkeleton = bones > 0 ? 1 : 0;
+        command.runParameters.shareVertices = share ? 1 : 0;
         Filename name(file.c_str());
         double start = bench::Now();
         WriteOutcome outcome = command.WriteMeshXMLFile(document->GetFirstObject(), document.get(), &name);
@@ -112,9 +114,72 @@ bench::Measurement BestOfThree(const std::function<bench::Measurement(int run)>&
     return best;
 }
 
-bench::Measurement BestExportMesh(long triangles, const std::string& file)
+bench::Measurement BestExportMesh(long triangles, const std::string& file, bool share = false)
 {
-    return BestOfThree([&](int) { return ExportMesh(triangles, file); });
+    return BestOfThree([&](int) { return ExportMesh(triangles, file, 4, share); });
+}
+
+// The vertex count of a written mesh file's first submesh, read up to its
+// geometry line; -1 when there is none.
+long VertexCountOf(const std::string& file)
+{
+    const std::string key = "<geometry vertexcount=\"";
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    if (in == nullptr)
+        return -1;
+    std::string window;
+    char block[1 << 16];
+    long count = -1;
+    for (std::size_t read; count < 0 && (read = std::fread(block, 1, sizeof block, in)) > 0;) {
+        window.append(block, read);
+        const std::size_t at = window.find(key);
+        if (at != std::string::npos && window.find('"', at + key.size()) != std::string::npos)
+            count = std::strtol(window.c_str() + at + key.size(), nullptr, 10);
+        else if (window.size() > key.size())
+            window.erase(0, window.size() - key.size());
+    }
+    std::fclose(in);
+    return count;
+}
+
+// The same mesh with shared vertices, beside the figures without: the
+// export, OgreXMLConverter making the binary mesh of its output, and the
+// whole job of both, which sharing must bring to a quarter at most.
+void SharedVerticesTargets(const std::string& dir, long triangles, const bench::Measurement& unsharedExport,
+                           const bench::Measurement& unsharedConversion, long unsharedVertices)
+{
+    const std::string file = dir + "/shared.mesh.xml", binary = dir + "/shared.mesh";
+    const long small = triangles / 10;
+    bench::Measurement smallRun = BestExportMesh(small, file, true);
+    bench::Measurement run = BestExportMesh(triangles, file, true);
+    bench::Measurement conversion =
+        run.ok ? bench::MeasureProgram({UMBRIX_OGRE_CONVERTER, file, binary}) : bench::Measurement();
+    if (!smallRun.ok || !run.ok || !conversion.ok || !unsharedConversion.ok) {
+        Report("9 shared vertices", "failed", "<= 0.25 of the job", false);
+        return;
+    }
+    Report("9 export " + std::to_string(triangles) + " triangles, shared vertices", Format("%.2f s", run.seconds),
+           "", true);
+    Report("  the same without sharing", Format("%.2f s", unsharedExport.seconds), "", true);
+    const double growth = run.seconds / smallRun.seconds;
+    Report("  growth " + std::to_string(small) + " -> " + std::to_string(triangles) + " triangles, shared",
+           Format("%.2fx", growth), "<= 10.5x", growth <= 10.5);
+    Report("  vertices written, shared", Format("%.0f", static_cast<double>(VertexCountOf(file))), "", true);
+    Report("  vertices written without sharing", Format("%.0f", static_cast<double>(unsharedVertices)), "", true);
+    Report("  output, shared", Format("%.0f MB", static_cast<double>(std::filesystem::file_size(file)) / 1e6), "",
+           true);
+    Report("  OgreXMLConverter on the shared output", Format("%.2f s", conversion.seconds), "", true);
+    Report("  OgreXMLConverter peak memory, shared", Format("%.0f MB", conversion.peakMegabytes), "", true);
+    Report("  OgreXMLConverter without sharing", Format("%.2f s", unsharedConversion.seconds), "", true);
+    Report("  OgreXMLConverter peak memory without sharing", Format("%.0f MB", unsharedConversion.peakMegabytes),
+           "", true);
+    const double job = run.seconds + conversion.seconds;
+    const double unsharedJob = unsharedExport.seconds + unsharedConversion.seconds;
+    Report("  whole job (export, conversion) shared / not", Format("%.2f", job / unsharedJob), "<= 0.25",
+           job <= 0.25 * unsharedJob);
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    std::filesystem::remove(binary, ignored);
 }
 
 void MeshTargets(const std::string& dir, bool quick)
@@ -158,6 +223,7 @@ void MeshTargets(const std::string& dir, bool quick)
            Format("%.2fx", growth), "<= 10.5x", growth <= 10.5);
     Report("3 peak memory of the export", Format("%.0f MB", bigRun.peakMegabytes), "<= 1024 MB",
            bigRun.peakMegabytes <= 1024);
+    SharedVerticesTargets(dir, big, bigRun, toBinary, VertexCountOf(file));
     std::filesystem::remove(file, ignored);
 }
 
