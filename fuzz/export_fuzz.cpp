@@ -93,30 +93,42 @@ std::vector<std::string> Entries(const std::string& directory)
     return names;
 }
 
-// Both writers on each exportable top-level object, into fixed names.
+// Both writers on one object, into fixed names, the files checked.
+void WriteObject(BaseObject* object, BaseDocument* document, LONG engineReady, const std::string& mesh,
+                 const std::string& skeleton)
+{
+    Umbrix command;
+    command.runParameters.exportUV = 1;
+    command.runParameters.exportNormals = 1;
+    command.runParameters.exportSkeleton = 1;
+    command.runParameters.includeMaterialName = 1;
+    command.runParameters.shareVertices = engineReady;
+    command.runParameters.keepHardEdges = engineReady;
+    command.runParameters.keepBoneNames = engineReady;
+    command.runParameters.animationName = object->GetName();
+    LONG lastFrame = document->GetMaxTime().GetFrame(document->GetFps());
+    command.runParameters.endFrame =
+        static_cast<Real>(lastFrame < 0 ? 0 : (lastFrame > kMostFrames ? kMostFrames : lastFrame));
+    Filename meshName(mesh.c_str()), skeletonName(skeleton.c_str());
+    unlink(mesh.c_str());
+    unlink(skeleton.c_str());
+    if (command.WriteMeshXMLFile(object, document, &meshName) == WriteOutcome::written)
+        Check(testing_support::MeshProblems(mesh));
+    if (command.runParameters.exportSkeleton &&
+        command.WriteSkeletonXMLFile(object, document, &skeletonName) == WriteOutcome::written)
+        Check(testing_support::SkeletonProblems(skeleton));
+}
+
+// Each exportable top-level object, once as the dialog starts and once
+// with shared vertices, hard edges and bone names.
 void WriteEachObject(BaseDocument* document)
 {
     std::string mesh = Folder() + "/object" + MESH_SUFFIX, skeleton = Folder() + "/object" + SKELETON_SUFFIX;
     for (BaseObject* object = document->GetFirstObject(); object; object = object->GetNext()) {
         if (!IsExportable(object))
             continue;
-        Umbrix command;
-        command.runParameters.exportUV = 1;
-        command.runParameters.exportNormals = 1;
-        command.runParameters.exportSkeleton = 1;
-        command.runParameters.includeMaterialName = 1;
-        command.runParameters.animationName = object->GetName();
-        LONG lastFrame = document->GetMaxTime().GetFrame(document->GetFps());
-        command.runParameters.endFrame =
-            static_cast<Real>(lastFrame < 0 ? 0 : (lastFrame > kMostFrames ? kMostFrames : lastFrame));
-        Filename meshName(mesh.c_str()), skeletonName(skeleton.c_str());
-        unlink(mesh.c_str());
-        unlink(skeleton.c_str());
-        if (command.WriteMeshXMLFile(object, document, &meshName) == WriteOutcome::written)
-            Check(testing_support::MeshProblems(mesh));
-        if (command.runParameters.exportSkeleton &&
-            command.WriteSkeletonXMLFile(object, document, &skeletonName) == WriteOutcome::written)
-            Check(testing_support::SkeletonProblems(skeleton));
+        for (LONG engineReady : {0, 1})
+            WriteObject(object, document, engineReady, mesh, skeleton);
     }
     unlink(mesh.c_str());
     unlink(skeleton.c_str());
