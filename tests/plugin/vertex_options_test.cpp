@@ -176,8 +176,9 @@ TEST_F(VertexOptionsTest, HardEdgesOfASmoothObjectWriteTheFilesOfBefore)
 }
 
 // Sharing changes how the corners find their vertices, never what OGRE
-// draws: for the fixture's merged, placed and mirrored submeshes with and
-// without hard edges, the demo's skinned Body and its placed Props.
+// draws, and hard edges change only the normals: for the fixture's
+// merged, placed and mirrored submeshes with and without hard edges, the
+// demo's skinned Body and its placed Props.
 TEST_F(VertexOptionsTest, SharedVerticesRenderTheSameAndAreTheDistinctOnes)
 {
     host::DocumentPtr fixture = FixtureScene(), demo = host::MakeDemoDocument();
@@ -204,14 +205,22 @@ TEST_F(VertexOptionsTest, SharedVerticesRenderTheSameAndAreTheDistinctOnes)
         SCOPED_TRACE(c.what);
         command.runParameters.exportUV = c.uv ? 1 : 0;
         command.runParameters.includeMaterialName = 1;
+        Ogre::MeshPtr plain = Exported(c.object, c.doc, {}, "plain.mesh.xml");
         Ogre::MeshPtr unshared = Exported(c.object, c.doc, {false, c.hardEdges}, "unshared.mesh.xml");
         Ogre::MeshPtr shared = Exported(c.object, c.doc, {true, c.hardEdges}, "shared.mesh.xml");
-        ASSERT_TRUE(unshared && shared);
+        ASSERT_TRUE(plain && unshared && shared);
         const std::vector<RenderedCorner> expected = ogre_support::RenderedCorners(*unshared);
         const std::vector<RenderedCorner> actual = ogre_support::RenderedCorners(*shared);
         ASSERT_EQ(actual.size(), expected.size());
         for (std::size_t i = 0; i < expected.size(); ++i)
             ASSERT_TRUE(actual[i] == expected[i]) << "corner " << i;
+        std::vector<RenderedCorner> withoutOptions = ogre_support::RenderedCorners(*plain);
+        ASSERT_EQ(withoutOptions.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            if (c.hardEdges)
+                withoutOptions[i].normal = expected[i].normal;
+            ASSERT_TRUE(withoutOptions[i] == expected[i]) << "corner " << i;
+        }
         EXPECT_EQ(static_cast<std::size_t>(VertexCount(*shared)), ogre_support::DistinctVertices(expected));
         if (c.sharedVertices >= 0) {
             EXPECT_EQ(VertexCount(*shared), c.sharedVertices);
