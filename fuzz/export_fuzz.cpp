@@ -93,18 +93,23 @@ std::vector<std::string> Entries(const std::string& directory)
     return names;
 }
 
+// The dialog's options that change how the vertices are made.
+struct VertexOptions {
+    LONG uv, share, hardEdges, boneNames;
+};
+
 // Both writers on one object, into fixed names, the files checked.
-void WriteObject(BaseObject* object, BaseDocument* document, LONG engineReady, const std::string& mesh,
+void WriteObject(BaseObject* object, BaseDocument* document, const VertexOptions& options, const std::string& mesh,
                  const std::string& skeleton)
 {
     Umbrix command;
-    command.runParameters.exportUV = 1;
+    command.runParameters.exportUV = options.uv;
     command.runParameters.exportNormals = 1;
     command.runParameters.exportSkeleton = 1;
     command.runParameters.includeMaterialName = 1;
-    command.runParameters.shareVertices = engineReady;
-    command.runParameters.keepHardEdges = engineReady;
-    command.runParameters.keepBoneNames = engineReady;
+    command.runParameters.shareVertices = options.share;
+    command.runParameters.keepHardEdges = options.hardEdges;
+    command.runParameters.keepBoneNames = options.boneNames;
     command.runParameters.animationName = object->GetName();
     LONG lastFrame = document->GetMaxTime().GetFrame(document->GetFps());
     command.runParameters.endFrame =
@@ -119,16 +124,18 @@ void WriteObject(BaseObject* object, BaseDocument* document, LONG engineReady, c
         Check(testing_support::SkeletonProblems(skeleton));
 }
 
-// Each exportable top-level object, once as the dialog starts and once
-// with shared vertices, hard edges and bone names.
+// Each exportable top-level object with UVs, once without the vertex
+// options and once with all of them, and with hard edges alone without
+// UVs, where points are split by their normals.
 void WriteEachObject(BaseDocument* document)
 {
     std::string mesh = Folder() + "/object" + MESH_SUFFIX, skeleton = Folder() + "/object" + SKELETON_SUFFIX;
     for (BaseObject* object = document->GetFirstObject(); object; object = object->GetNext()) {
         if (!IsExportable(object))
             continue;
-        for (LONG engineReady : {0, 1})
-            WriteObject(object, document, engineReady, mesh, skeleton);
+        for (const VertexOptions& options : {VertexOptions{1, 0, 0, 0}, VertexOptions{1, 1, 1, 1},
+                                             VertexOptions{0, 0, 1, 0}})
+            WriteObject(object, document, options, mesh, skeleton);
     }
     unlink(mesh.c_str());
     unlink(skeleton.c_str());
