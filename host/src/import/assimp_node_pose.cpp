@@ -123,25 +123,57 @@ DMatrix EvaluateChannel(const aiNodeAnim& channel, const DMatrix& rest, double t
 
 }  // namespace
 
-NodePoses::NodePoses(const aiScene& scene, const aiAnimation* animation) : animation_(animation)
+NodePoses::NodePoses(const aiScene& scene, const aiAnimation* animation)
+    : NodePoses(scene, animation != nullptr ? std::vector<const aiAnimation*>{animation}
+                                            : std::vector<const aiAnimation*>{})
+{
+}
+
+NodePoses::NodePoses(const aiScene& scene, const std::vector<const aiAnimation*>& animations)
 {
     if (scene.mRootNode != nullptr)
         Collect(scene.mRootNode, 0);
     channel_.assign(nodes_.size(), nullptr);
-    if (animation_ != nullptr) {
+    animated_.assign(nodes_.size(), false);
+    if (!animations.empty()) {
         std::unordered_map<std::string, std::size_t> byName;
         for (std::size_t i = nodes_.size(); i-- > 0;)
             byName[nodes_[i]->mName.C_Str()] = i;  // the first node of a name wins
-        for (unsigned c = 0; c < animation_->mNumChannels; ++c) {
-            const aiNodeAnim* channel = animation_->mChannels[c];
-            const auto found = byName.find(channel->mNodeName.C_Str());
-            if (found != byName.end() && channel_[found->second] == nullptr)
-                channel_[found->second] = channel;
-        }
+        for (const aiAnimation* animation : animations)
+            FindChannels(*animation, byName);
+        Use(0);
     }
     local_.resize(nodes_.size());
     global_.resize(nodes_.size());
-    PoseAt(0.0);
+    PoseAt(0, 0.0);
+}
+
+void NodePoses::FindChannels(const aiAnimation& animation,
+                             const std::unordered_map<std::string, std::size_t>& byName)
+{
+    AnimationChannels found{&animation, {}};
+    for (unsigned c = 0; c < animation.mNumChannels; ++c) {
+        const aiNodeAnim* channel = animation.mChannels[c];
+        const auto node = byName.find(channel->mNodeName.C_Str());
+        if (node == byName.end() || channel_[node->second] != nullptr)
+            continue;  // the first channel of a node counts
+        channel_[node->second] = channel;
+        animated_[node->second] = true;
+        found.channels.emplace_back(node->second, channel);
+    }
+    // Cleared channel by channel, so that many animations cost their channels only.
+    for (const auto& [node, channel] : found.channels)
+        channel_[node] = nullptr;
+    animations_.push_back(std::move(found));
+}
+
+void NodePoses::Use(std::size_t animation)
+{
+    for (const auto& [node, channel] : animations_[current_].channels)
+        channel_[node] = nullptr;
+    current_ = animation;
+    for (const auto& [node, channel] : animations_[current_].channels)
+        channel_[node] = channel;
 }
 
 void NodePoses::Collect(const aiNode* node, std::size_t parent)
@@ -156,9 +188,14 @@ void NodePoses::Collect(const aiNode* node, std::size_t parent)
     end_[index] = nodes_.size();
 }
 
-void NodePoses::PoseAt(double seconds)
+void NodePoses::PoseAt(std::size_t animation, double seconds)
 {
-    const double ticks = animation_ != nullptr ? seconds * TicksPerSecond(*animation_) : 0.0;
+    double ticks = 0.0;
+    if (animation < animations_.size()) {
+        if (animation != current_)
+            Use(animation);
+        ticks = seconds * TicksPerSecond(*animations_[animation].animation);
+    }
     for (std::size_t i = 0; i < nodes_.size(); ++i) {
         const DMatrix rest = ToDouble(nodes_[i]->mTransformation);
         local_[i] = channel_[i] != nullptr ? EvaluateChannel(*channel_[i], rest, ticks) : rest;
