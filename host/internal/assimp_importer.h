@@ -1,6 +1,6 @@
 // Documents from every 3D format that assimp reads: nodes, meshes,
-// materials, skins and one animation, mapped onto the host's objects and
-// tags (docs/import-mapping.md).
+// materials, skins and animations (one take each), mapped onto the host's
+// objects, tags and takes (docs/import-mapping.md).
 #pragma once
 
 #include <string>

@@ -381,28 +381,77 @@ TEST(AssimpImport, ArmatureBecomesBonesBelowTheMeshBesideLampAndCamera)
     EXPECT_EQ(below, (std::vector<std::string>{"Bone.002", "Bone.003"}));
 }
 
+struct TakeSpan {
+    std::string name;
+    LONG first;
+    LONG last;
+    bool operator==(const TakeSpan& other) const
+    {
+        return name == other.name && first == other.first && last == other.last;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const TakeSpan& take)
+{
+    return out << take.name << " " << take.first << ".." << take.last;
+}
+
+std::vector<TakeSpan> TakesOf(const BaseDocument& document)
+{
+    std::vector<TakeSpan> takes;
+    for (const BaseTake* take = document.GetFirstTake(); take != nullptr; take = take->GetNext())
+        takes.push_back({take->GetName().Utf8(), take->GetFirstFrame(), take->GetLastFrame()});
+    return takes;
+}
+
 struct TakeCase {
     const char* take;
-    double length;
-    const char* note;
+    std::vector<TakeSpan> takes;
+    const char* note;  // what the notes hold, "" for none
 };
 
 class TakeChoice : public testing::TestWithParam<TakeCase> {};
 
-TEST_P(TakeChoice, ImportsTheChosenAnimationAndReportsTheOthers)
+// Run lasts 0.9667 s (29 frames at 30 fps), Walk 3.6 s (108 frames), Bind
+// none: one after another, each on the frame after the one before ends.
+TEST_P(TakeChoice, ImportsEveryAnimationAsATakeOrOnlyTheChosenOne)
 {
     REQUIRE_MODEL(path, "X/Testwuson.X");
     const Imported imported = Import(path, GetParam().take);
     ASSERT_TRUE(imported.document) << imported.error;
-    EXPECT_NEAR(imported.document->GetMaxTime().Get(), GetParam().length, 1e-6);
-    EXPECT_NE(imported.notes.find(GetParam().note), std::string::npos) << imported.notes;
+    EXPECT_EQ(TakesOf(*imported.document), GetParam().takes);
+    EXPECT_EQ(imported.document->GetMaxTime().GetFrame(30), GetParam().takes.back().last);
+    EXPECT_NEAR(imported.document->GetMaxTime().Get(), GetParam().takes.back().last / 30.0, 1e-6);
+    if (*GetParam().note == '\0')
+        EXPECT_EQ(imported.notes.find("animation"), std::string::npos) << imported.notes;
+    else
+        EXPECT_NE(imported.notes.find(GetParam().note), std::string::npos) << imported.notes;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     AssimpModels, TakeChoice,
-    testing::Values(TakeCase{"", 4640.0 / 4800, "2 further animations not imported (Wuson_Walk, Wuson_Bind)"},
-                    TakeCase{"Wuson_Walk", 17280.0 / 4800, "2 further animations not imported (Wuson_Run, Wuson_Bind)"},
-                    TakeCase{"Wuson_Bind", 0, "2 further animations not imported (Wuson_Run, Wuson_Walk)"}));
+    testing::Values(TakeCase{"", {{"Wuson_Run", 0, 29}, {"Wuson_Walk", 30, 138}, {"Wuson_Bind", 139, 139}}, ""},
+                    TakeCase{"Wuson_Walk", {{"Wuson_Walk", 0, 108}},
+                             "2 further animations not imported (Wuson_Run, Wuson_Bind)"},
+                    TakeCase{"Wuson_Bind", {{"Wuson_Bind", 0, 0}},
+                             "2 further animations not imported (Wuson_Run, Wuson_Walk)"}));
+
+// A file without animations has no take; one whose animation has no name
+// gets a take named by its place.
+TEST(AssimpImport, TakesOfFilesWithoutAnimationsOrNames)
+{
+    REQUIRE_MODEL(still, "OBJ/spider.obj");
+    const Imported imported = Import(still);
+    ASSERT_TRUE(imported.document) << imported.error;
+    EXPECT_EQ(imported.document->GetFirstTake(), nullptr);
+    REQUIRE_MODEL(unnamed, "glTF2/simple_skin/simple_skin.gltf");
+    const Imported skin = Import(unnamed);
+    ASSERT_TRUE(skin.document) << skin.error;
+    EXPECT_EQ(TakesOf(*skin.document), (std::vector<TakeSpan>{{"#1", 0, 165}}));
+    const Imported chosen = Import(unnamed, "#1");
+    ASSERT_TRUE(chosen.document) << chosen.error;
+    EXPECT_EQ(TakesOf(*chosen.document), TakesOf(*skin.document));
+}
 
 // ---- skinned models
 
@@ -458,12 +507,11 @@ std::vector<aiVector3t<double>> HostSkinned(BaseDocument* document, PolygonObjec
     return skinned;
 }
 
-// assimp's own skinning of a mesh at `seconds`, in the space of its node at
-// rest: where the document keeps the mesh.
+// assimp's own skinning of a mesh as `poses` holds the nodes, in the space
+// of its node at rest: where the document keeps the mesh.
 std::vector<aiVector3t<double>> AssimpSkinned(const aiScene& scene, const aiMesh& mesh, const aiNode* meshNode,
-                                             host::NodePoses* poses, double seconds)
+                                             const host::NodePoses& poses)
 {
-    poses->PoseAt(seconds);
     const DMatrix toMesh = host::Inverse(host::NodePoses(scene, nullptr).Global(meshNode));
     std::vector<aiVector3t<double>> skinned(mesh.mNumVertices);
     for (unsigned b = 0; b < mesh.mNumBones; ++b) {
@@ -471,7 +519,7 @@ std::vector<aiVector3t<double>> AssimpSkinned(const aiScene& scene, const aiMesh
         // A bone the node tree does not hold stays in its bind placement.
         const aiNode* node = scene.mRootNode->FindNode(bone.mName);
         const DMatrix move =
-            node != nullptr ? toMesh * poses->Global(node) * host::ToDouble(bone.mOffsetMatrix) : DMatrix();
+            node != nullptr ? toMesh * poses.Global(node) * host::ToDouble(bone.mOffsetMatrix) : DMatrix();
         for (unsigned w = 0; w < bone.mNumWeights; ++w) {
             const aiVector3D& p = mesh.mVertices[bone.mWeights[w].mVertexId];
             skinned[bone.mWeights[w].mVertexId] += Apply(move, aiVector3t<double>(p.x, p.y, p.z)) *
@@ -600,13 +648,23 @@ TEST_P(SkinnedModel, EveryBoneHasAWeightMapWithTheFileWeightsPerPoint)
     }
 }
 
-TEST_P(SkinnedModel, AnimationLastsAsTheFileSaysWithKeysPerFrame)
+// One take per animation of the file, in its order, each as long as its
+// animation; one key per frame of the whole timeline.
+TEST_P(SkinnedModel, TakesLastAsTheFileSaysWithKeysPerFrame)
 {
     ASSERT_GT(file_->scene->mNumAnimations, 0u);
-    const aiAnimation& animation = *file_->scene->mAnimations[0];
     EXPECT_EQ(imported_.document->GetFps(), 30);
+    const std::vector<TakeSpan> takes = TakesOf(*imported_.document);
+    ASSERT_EQ(takes.size(), file_->scene->mNumAnimations);
+    LONG next = 0;
+    for (std::size_t i = 0; i < takes.size(); ++i) {
+        EXPECT_EQ(takes[i].first, next) << takes[i];
+        EXPECT_EQ(takes[i].last - takes[i].first,
+                  host::LastFrame(host::DurationSeconds(*file_->scene->mAnimations[i]), 30)) << takes[i];
+        next = takes[i].last + 1;
+    }
     const LONG lastFrame = imported_.document->GetMaxTime().GetFrame(30);
-    EXPECT_EQ(lastFrame, host::LastFrame(host::DurationSeconds(animation), 30));
+    EXPECT_EQ(lastFrame, takes.back().last);
     std::size_t animatedBones = 0;
     for (BaseObject* bone : BonesBelow(object_)) {
         const ObjectAnimation* tracks = bone->GetAnimation();
@@ -628,26 +686,33 @@ TEST_P(SkinnedModel, AnimationLastsAsTheFileSaysWithKeysPerFrame)
     EXPECT_EQ(object_->GetAnimation(), nullptr);
 }
 
-// At every frame, the last one sampled at the animation's end.
+// At every frame of every take, as assimp poses that take's animation at
+// the frame's time from the take's start, the take's last frame sampled at
+// the animation's end.
 TEST_P(SkinnedModel, PosedDocumentMatchesAssimpsOwnPose)
 {
-    const aiAnimation& animation = *file_->scene->mAnimations[0];
-    host::NodePoses poses(*file_->scene, &animation);
+    std::vector<const aiAnimation*> animations(file_->scene->mAnimations,
+                                               file_->scene->mAnimations + file_->scene->mNumAnimations);
+    host::NodePoses poses(*file_->scene, animations);
     const std::map<Position, std::vector<LONG>> points = PointsByPosition(*object_);
     std::vector<LONG> pointOf(mesh_->mNumVertices);
     for (unsigned v = 0; v < mesh_->mNumVertices; ++v)
         ASSERT_GE(pointOf[v] = PointOfVertex(*object_, *mesh_, v, points), 0) << "vertex " << v;
     const int fps = imported_.document->GetFps();
-    const LONG lastFrame = imported_.document->GetMaxTime().GetFrame(fps);
     const double tolerance = 1e-4 * Diagonal(*object_);
-    for (LONG frame = 0; frame <= lastFrame; ++frame) {
-        const double seconds = host::FrameSeconds(frame, fps, host::DurationSeconds(animation));
-        const auto expected = AssimpSkinned(*file_->scene, *mesh_, meshNode_, &poses, seconds);
-        const auto actual = HostSkinned(imported_.document.get(), object_, static_cast<double>(frame) / fps);
-        double deviation = 0;
-        for (unsigned v = 0; v < mesh_->mNumVertices; ++v)
-            deviation = std::max(deviation, (expected[v] - actual[pointOf[v]]).Length());
-        ASSERT_LE(deviation, tolerance) << "at frame " << frame;
+    const std::vector<TakeSpan> takes = TakesOf(*imported_.document);
+    ASSERT_EQ(takes.size(), animations.size());
+    for (std::size_t t = 0; t < takes.size(); ++t) {
+        const double endSeconds = host::DurationSeconds(*animations[t]);
+        for (LONG frame = takes[t].first; frame <= takes[t].last; ++frame) {
+            poses.PoseAt(t, host::FrameSeconds(frame - takes[t].first, fps, endSeconds));
+            const auto expected = AssimpSkinned(*file_->scene, *mesh_, meshNode_, poses);
+            const auto actual = HostSkinned(imported_.document.get(), object_, static_cast<double>(frame) / fps);
+            double deviation = 0;
+            for (unsigned v = 0; v < mesh_->mNumVertices; ++v)
+                deviation = std::max(deviation, (expected[v] - actual[pointOf[v]]).Length());
+            ASSERT_LE(deviation, tolerance) << "at frame " << frame << " of " << takes[t];
+        }
     }
 }
 
@@ -680,7 +745,8 @@ TEST_P(DocumentLength, EndsAtTheFirstWholeFrameAtOrAfterTheAnimation)
 
 INSTANTIATE_TEST_SUITE_P(AssimpModels, DocumentLength,
                          testing::Values(LengthCase{"FBX/huesitos.fbx", 30, 47},  // 1.56 s: 46.8 frames
-                                         LengthCase{"X/Testwuson.X", 30, 29},     // 0.9667 s: 29 frames exactly
+                                         // Run 0.9667 s (29 frames exactly), Walk 108, Bind 0, each on the next frame
+                                         LengthCase{"X/Testwuson.X", 30, 29 + 1 + 108 + 1},
                                          LengthCase{"animated_mesh_node", 30, 32},  // 1.05 s: 31.5 frames
                                          LengthCase{"animated_mesh_node", 20, 21}));
 

@@ -76,7 +76,8 @@ TEST_P(ChildImport, GivesTheImportersDocumentBitForBit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, ChildImport,
-                         testing::Values("glTF2/simple_skin/simple_skin.gltf", "X/anim_test.x", "FBX/huesitos.fbx",
+                         testing::Values("glTF2/simple_skin/simple_skin.gltf", "X/anim_test.x", "X/Testwuson.X",
+                                         "FBX/huesitos.fbx",
                                          "Collada/duck.dae", "OBJ/spider.obj", "Collada/cube_with_2UVs.DAE",
                                          "3DS/RotatingCube.3DS", "MD5/SimpleCube.md5mesh",
                                          "glTF2/BoxTextured-glTF/BoxTextured.gltf"),
@@ -186,6 +187,25 @@ TEST(ChildImport, AnimationBeyondTheSampleBoundIsRefusedBeforeSampling)
     import = Load(skin, options);
     EXPECT_FALSE(import.document);
     EXPECT_NE(import.error.find("= 166 samples, beyond the limit of 165 samples"), std::string::npos) << import.error;
+}
+
+// The bound counts the frames of every animation imported: Testwuson.X's
+// three take 140 frames one after another, its first alone 30.
+TEST(ChildImport, SampleBoundCountsEveryAnimation)
+{
+    const std::string path = AssimpTestModel("X/Testwuson.X");
+    if (path.empty())
+        GTEST_SKIP() << "Testwuson.X is not installed";
+    host::ImportOptions options;
+    options.maxSamples = 1;
+    Import all = Load(path, options);
+    EXPECT_FALSE(all.document);
+    EXPECT_EQ(all.error.rfind(path + ": the 3 animations last 4.56667 s together (the longest \"Wuson_Walk\", "
+                                     "3.6 s): 140 frames at 30 fps x ", 0), 0u) << all.error;
+    options.take = "Wuson_Run";
+    Import one = Load(path, options);
+    EXPECT_EQ(one.error.rfind(path + ": the animation \"Wuson_Run\" lasts 0.966667 s: 30 frames at 30 fps x ", 0), 0u)
+        << one.error;
 }
 
 // A skin whose inverse bind matrix is all zeros: the bone's placement has

@@ -1,7 +1,8 @@
 // The assimp importer: reads a file with assimp and builds the document from
 // its node tree (objects), meshes (polygon objects), materials (standard
 // materials, assimp_materials.h), skins (bone objects with weight maps) and
-// one animation (tracks sampled per frame).
+// its animations (one take each, one after another on the timeline, tracks
+// sampled per frame).
 #include "assimp_importer.h"
 
 #include <assimp/Importer.hpp>
@@ -13,6 +14,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <iomanip>
 #include <limits>
 #include <optional>
 #include <sstream>
@@ -145,12 +147,22 @@ bool HasBones(const aiMesh& mesh)
     return mesh.mNumBones > 0;
 }
 
+// An imported animation and the frames it takes on the document's timeline,
+// both included; the first clip starts at frame 0, each next one on the
+// frame after the one before ends.
+struct Clip {
+    const aiAnimation* animation;
+    std::string name;
+    double firstFrame = 0;
+    double lastFrame = 0;
+};
+
 class DocumentBuilder {
 public:
-    DocumentBuilder(const aiScene& scene, const std::string& path, const aiAnimation* animation,
+    DocumentBuilder(const aiScene& scene, const std::string& path, std::vector<Clip> clips,
                     const ImportOptions& options, BaseDocument* document)
-        : scene_(scene), animation_(animation), options_(options), document_(document), rest_(scene, nullptr),
-          poses_(scene, animation), materialMapping_(scene, path, document)
+        : scene_(scene), clips_(std::move(clips)), options_(options), document_(document), rest_(scene, nullptr),
+          poses_(scene, AnimationsOf(clips_)), materialMapping_(scene, path, document)
     {
     }
 
@@ -158,7 +170,9 @@ public:
     const LeftOut& Left() const { return left_; }
 
 private:
-    bool SetLength();
+    static std::vector<const aiAnimation*> AnimationsOf(const std::vector<Clip>& clips);
+    bool LayOutClips();
+    bool AddTakes();
     bool AddMaterials();
     void FindSkeletons();
     Skeleton SkeletonOf(const aiMesh& mesh);
@@ -183,12 +197,13 @@ private:
     int DocumentLastFrame() const;
     std::size_t AnimatedCount() const;
     bool WithinSampleBound();
+    std::string SampleBoundText(double frames, double samples) const;
     bool Sample();
     bool SampleFrame(int frame, std::vector<std::unique_ptr<ObjectAnimation>>* animations,
                      std::vector<bool>* moves);
 
     const aiScene& scene_;
-    const aiAnimation* animation_;
+    std::vector<Clip> clips_;
     const ImportOptions& options_;
     BaseDocument* document_;
     NodePoses rest_;
@@ -543,7 +558,7 @@ DMatrix DocumentBuilder::SampledLocal(const SampledObject& entry) const
 
 int DocumentBuilder::DocumentLastFrame() const
 {
-    return animation_ != nullptr ? document_->GetMaxTime().GetFrame(document_->GetFps()) : 0;
+    return clips_.empty() ? 0 : static_cast<int>(clips_.back().lastFrame);
 }
 
 std::size_t DocumentBuilder::AnimatedCount() const
@@ -552,21 +567,45 @@ std::size_t DocumentBuilder::AnimatedCount() const
         std::count_if(sampled_.begin(), sampled_.end(), [](const SampledObject& entry) { return entry.animated; }));
 }
 
-// The animation's size is known before a frame is sampled: frames times
-// animated objects, which the options bound.
+// The animations' size is known before a frame is sampled: the frames of
+// all of them times the objects that move in any, which the options bound.
 bool DocumentBuilder::WithinSampleBound()
 {
     const double frames = static_cast<double>(DocumentLastFrame()) + 1;
     const double samples = frames * static_cast<double>(AnimatedCount());
-    if (animation_ == nullptr || samples <= static_cast<double>(options_.maxSamples))
+    if (clips_.empty() || samples <= static_cast<double>(options_.maxSamples))
         return true;
-    char text[256];
-    std::snprintf(text, sizeof text, " lasts %g s: %.0f frames at %d fps x %zu animated objects = %.0f samples",
-                  DurationSeconds(*animation_), frames, options_.fps, AnimatedCount(), samples);
-    const std::string name = animation_->mName.length > 0 ? " \"" + std::string(animation_->mName.C_Str()) + "\"" : "";
-    *error_ = "the animation" + name + text + ", beyond the limit of " + std::to_string(options_.maxSamples) +
+    *error_ = SampleBoundText(frames, samples) + ", beyond the limit of " + std::to_string(options_.maxSamples) +
               " samples";
     return false;
+}
+
+// "the animation "Walk" lasts 2 s: 61 frames ...", or for several
+// "the 3 animations last 5 s together (the longest "Walk", 2 s): 153 frames ...".
+std::string DocumentBuilder::SampleBoundText(double frames, double samples) const
+{
+    char counts[256];
+    std::snprintf(counts, sizeof counts, ": %.0f frames at %d fps x %zu animated objects = %.0f samples", frames,
+                  options_.fps, AnimatedCount(), samples);
+    char lasting[64];
+    if (clips_.size() == 1) {
+        const aiAnimation& animation = *clips_.front().animation;
+        std::snprintf(lasting, sizeof lasting, " lasts %g s", DurationSeconds(animation));
+        const std::string name = animation.mName.length > 0 ? " \"" + std::string(animation.mName.C_Str()) + "\"" : "";
+        return "the animation" + name + lasting + counts;
+    }
+    double total = 0;
+    const Clip* longest = &clips_.front();
+    for (const Clip& clip : clips_) {
+        total += DurationSeconds(*clip.animation);
+        if (DurationSeconds(*clip.animation) > DurationSeconds(*longest->animation))
+            longest = &clip;
+    }
+    std::snprintf(lasting, sizeof lasting, " last %g s together", total);
+    char longestSeconds[64];
+    std::snprintf(longestSeconds, sizeof longestSeconds, ", %g s)", DurationSeconds(*longest->animation));
+    return "the " + std::to_string(clips_.size()) + " animations" + lasting + " (the longest \"" + longest->name +
+           "\"" + longestSeconds + counts;
 }
 
 // Position, rotation and scale of a local matrix; a matrix that scales an
@@ -590,8 +629,9 @@ bool FitsReal(const ObjectAnimation::TrackKey& key)
     return std::all_of(std::begin(key.value), std::end(key.value), [](double v) { return FitsReal(v); });
 }
 
-// Samples every object's local matrix per frame; objects whose matrix ever
-// differs from their static one get position, rotation and scale tracks.
+// Samples every object's local matrix per frame, each clip's frames posed
+// by its animation from the clip's start; objects whose matrix ever differs
+// from their static one get position, rotation and scale tracks.
 bool DocumentBuilder::Sample()
 {
     // Nothing moves: the frames after the first would sample the same.
@@ -600,8 +640,18 @@ bool DocumentBuilder::Sample()
     std::vector<bool> moves(sampled_.size(), false);
     bool sampled = true;
     const bool whole = WithoutThrowing([&] {
-        for (int frame = 0; frame <= lastFrame && sampled; ++frame)
-            sampled = SampleFrame(frame, &animations, &moves);
+        if (clips_.empty()) {
+            sampled = SampleFrame(0, &animations, &moves);
+        }
+        for (std::size_t c = 0; c < clips_.size() && sampled; ++c) {
+            const int first = static_cast<int>(clips_[c].firstFrame);
+            const int last = std::min(static_cast<int>(clips_[c].lastFrame), lastFrame);
+            const double endSeconds = DurationSeconds(*clips_[c].animation);
+            for (int frame = first; frame <= last && sampled; ++frame) {
+                poses_.PoseAt(c, FrameSeconds(frame - first, document_->GetFps(), endSeconds));
+                sampled = SampleFrame(frame, &animations, &moves);
+            }
+        }
         for (std::size_t i = 0; i < sampled_.size() && sampled; ++i) {
             if (!moves[i])
                 continue;
@@ -618,13 +668,12 @@ bool DocumentBuilder::Sample()
     return whole && sampled;
 }
 
-// One key per sampled object at `frame` (after the first frame only for
-// objects that move); false when a key does not fit the document.
+// One key per sampled object at `frame`, as the nodes are posed (after the
+// first frame only for objects that move); false when a key does not fit
+// the document.
 bool DocumentBuilder::SampleFrame(int frame, std::vector<std::unique_ptr<ObjectAnimation>>* animations,
                                   std::vector<bool>* moves)
 {
-    const double endSeconds = animation_ != nullptr ? DurationSeconds(*animation_) : 0.0;
-    poses_.PoseAt(FrameSeconds(frame, document_->GetFps(), endSeconds));
     for (std::size_t i = 0; i < sampled_.size(); ++i) {
         const SampledObject& entry = sampled_[i];
         if (frame > 0 && !entry.animated)
@@ -656,20 +705,52 @@ bool DocumentBuilder::SampleFrame(int frame, std::vector<std::unique_ptr<ObjectA
     return true;
 }
 
-// The document lasts to the first whole frame at or after the animation's end.
-bool DocumentBuilder::SetLength()
+std::vector<const aiAnimation*> DocumentBuilder::AnimationsOf(const std::vector<Clip>& clips)
 {
-    if (animation_ == nullptr)
-        return true;
-    const double lastFrame = LastFrame(DurationSeconds(*animation_), options_.fps);
-    if (lastFrame > std::numeric_limits<LONG>::max()) {
-        std::ostringstream reason;
-        reason << "the animation's " << DurationSeconds(*animation_) << " s at " << options_.fps
-               << " frames per second go past the last frame " << std::numeric_limits<LONG>::max();
-        *error_ = reason.str();
-        return false;
+    std::vector<const aiAnimation*> animations;
+    for (const Clip& clip : clips)
+        animations.push_back(clip.animation);
+    return animations;
+}
+
+// Each clip lasts to the first whole frame at or after its animation's end,
+// and the next starts on the frame after; the document lasts to the end of
+// the last clip.
+bool DocumentBuilder::LayOutClips()
+{
+    double next = 0;
+    for (Clip& clip : clips_) {
+        clip.firstFrame = next;
+        clip.lastFrame = next + LastFrame(DurationSeconds(*clip.animation), options_.fps);
+        if (clip.lastFrame > std::numeric_limits<LONG>::max()) {
+            std::ostringstream reason;
+            if (&clip == &clips_.front())
+                reason << "the animation's " << DurationSeconds(*clip.animation) << " s at " << options_.fps
+                       << " frames per second go past the last frame " << std::numeric_limits<LONG>::max();
+            else
+                reason << "the animation \"" << clip.name << "\" would end at frame " << std::fixed
+                       << std::setprecision(0) << clip.lastFrame << " after the " << (&clip - &clips_.front())
+                       << " before it, past the last frame " << std::numeric_limits<LONG>::max();
+            *error_ = reason.str();
+            return false;
+        }
+        next = clip.lastFrame + 1;
     }
-    document_->SetMaxTime(BaseTime(static_cast<Real>(lastFrame), static_cast<Real>(options_.fps)));
+    if (!clips_.empty())
+        document_->SetMaxTime(BaseTime(static_cast<Real>(clips_.back().lastFrame), static_cast<Real>(options_.fps)));
+    return true;
+}
+
+// One take per clip, named after its animation.
+bool DocumentBuilder::AddTakes()
+{
+    for (const Clip& clip : clips_) {
+        BaseTake* take = BaseTake::Alloc(static_cast<LONG>(clip.firstFrame), static_cast<LONG>(clip.lastFrame));
+        if (take == nullptr)
+            return false;
+        take->SetName(String::FromUtf8(clip.name));
+        document_->InsertTake(take);
+    }
     return true;
 }
 
@@ -678,7 +759,7 @@ bool DocumentBuilder::Build(std::string* error)
     error_ = error;
     *error = kOutOfMemory;
     document_->SetFps(options_.fps);
-    if (!SetLength())
+    if (!LayOutClips() || !AddTakes())
         return false;
     for (unsigned i = 0; i < scene_.mNumCameras; ++i)
         cameras_.insert(scene_.mCameras[i]->mName.C_Str());
@@ -690,8 +771,8 @@ bool DocumentBuilder::Build(std::string* error)
         left_.meshesWithColours += mesh.HasVertexColors(0) ? 1 : 0;
         left_.meshesWithMorphTargets += mesh.mNumAnimMeshes > 0 ? 1 : 0;
     }
-    if (animation_ != nullptr)
-        left_.meshAnimationChannels = animation_->mNumMeshChannels + animation_->mNumMorphMeshChannels;
+    for (const Clip& clip : clips_)
+        left_.meshAnimationChannels += clip.animation->mNumMeshChannels + clip.animation->mNumMorphMeshChannels;
     FindSkeletons();
     names_.emplace(scene_, skeletonNodes_);
     if (!AddMaterials())
@@ -717,20 +798,23 @@ std::string AnimationName(const aiAnimation& animation, unsigned index)
     return animation.mName.length > 0 ? animation.mName.C_Str() : "#" + std::to_string(index + 1);
 }
 
-const aiAnimation* ChooseAnimation(const aiScene& scene, const std::string& take, LeftOut* left, std::string* error)
+// Every animation of the file in its order, or only the one `take` names
+// (the others are left out).
+std::vector<Clip> ChooseAnimations(const aiScene& scene, const std::string& take, LeftOut* left,
+                                   std::string* error)
 {
-    const aiAnimation* chosen = nullptr;
+    std::vector<Clip> chosen;
     std::string names;
     for (unsigned i = 0; i < scene.mNumAnimations; ++i) {
         const aiAnimation* animation = scene.mAnimations[i];
-        const std::string name = AnimationName(*animation, i);
+        std::string name = AnimationName(*animation, i);
         names += (names.empty() ? "" : ", ") + name;
-        if (chosen == nullptr && (take.empty() || name == take))
-            chosen = animation;
+        if (take.empty() || (chosen.empty() && name == take))
+            chosen.push_back(Clip{animation, std::move(name)});
         else
-            left->furtherAnimations.push_back(name);
+            left->furtherAnimations.push_back(std::move(name));
     }
-    if (chosen == nullptr && !take.empty())
+    if (chosen.empty() && !take.empty())
         *error = "no animation named \"" + take + "\"" +
                  (names.empty() ? std::string(" (the file has none)") : " (the file has: " + names + ")");
     return chosen;
@@ -763,7 +847,9 @@ DocumentPtr ImportWithAssimp(const std::string& path, const ImportOptions& optio
     }
     LeftOut left;
     std::string reason;
-    const aiAnimation* animation = ChooseAnimation(*scene, options.take, &left, &reason);
+    std::vector<Clip> clips;
+    if (!WithoutThrowing([&] { clips = ChooseAnimations(*scene, options.take, &left, &reason); }))
+        reason = kOutOfMemory;
     if (!reason.empty()) {
         *error = path + ": " + reason;
         return nullptr;
@@ -776,7 +862,7 @@ DocumentPtr ImportWithAssimp(const std::string& path, const ImportOptions& optio
     std::unique_ptr<DocumentBuilder> builder;
     bool built = false;
     if (WithoutThrowing(
-            [&] { builder = std::make_unique<DocumentBuilder>(*scene, path, animation, options, document.get()); }))
+            [&] { builder = std::make_unique<DocumentBuilder>(*scene, path, std::move(clips), options, document.get()); }))
         built = builder->Build(&reason);
     if (!built) {
         *error = path + ": " + (reason.empty() ? kOutOfMemory : reason);
