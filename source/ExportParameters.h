@@ -22,6 +22,8 @@ struct ExportParameters {
     String animationName;
     Real startFrame = 0;
     Real endFrame = 0;
+    // One animation per take of the document instead of the one above.
+    LONG exportAllTakes = 0;
     LONG includeMaterialName = 0;
     // With includeMaterialName: a material script beside each mesh.
     LONG writeMaterialScripts = 0;
@@ -47,6 +49,7 @@ struct ExportParameters {
         animationName = other.animationName;
         startFrame = other.startFrame;
         endFrame = other.endFrame;
+        exportAllTakes = other.exportAllTakes;
         includeMaterialName = other.includeMaterialName;
         writeMaterialScripts = other.writeMaterialScripts;
         convertXML = other.convertXML;

@@ -27,7 +27,8 @@ constexpr LONG DIALOG_DEFAULT_POSITION = -1;
 constexpr LONG RESULT_OK = 1;
 constexpr LONG RESULT_CANCEL = 0;
 
-// The labels and fields that follow "Export skeleton".
+// The labels and fields of the one animation: they follow "Export skeleton"
+// and are not used while "Export all takes" is on.
 constexpr LONG ANIMATION_GADGETS[] = {GADGET_ANIMATION_LABEL, GADGET_ANIMATION_NAME, GADGET_START_LABEL,
                                       GADGET_START_FRAME,     GADGET_END_LABEL,      GADGET_END_FRAME};
 
@@ -136,6 +137,7 @@ Bool ExporterDialog::CreateLayout()
     AddStaticText(GADGET_END_LABEL, BFH_LEFT, DEFAULT_SIZE, DEFAULT_SIZE, String(END_FRAME_LABEL), BORDER_NONE);
     AddEditNumber(GADGET_END_FRAME, BFH_CENTER, FRAME_FIELD_WIDTH, FIELD_HEIGHT);
     GroupEnd();
+    AddCheckbox(GADGET_EXPORT_ALL_TAKES, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String(EXPORT_ALL_TAKES_LABEL));
 
     AddCheckbox(GADGET_MATERIAL_NAME, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String(MATERIAL_NAME_LABEL));
     AddCheckbox(GADGET_MATERIAL_SCRIPTS, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String(MATERIAL_SCRIPTS_LABEL));
@@ -172,6 +174,8 @@ Bool ExporterDialog::InitValues()
     Real last = LastFrame();
     SetReal(GADGET_START_FRAME, 0, 0, last, FRAME_STEP, FORMAT_LONG, 0, 0, 0, 0);
     SetReal(GADGET_END_FRAME, last, 0, last, FRAME_STEP, FORMAT_LONG, 0, 0, 0, 0);
+    SetBool(GADGET_EXPORT_ALL_TAKES, 0);
+    Enable(GADGET_EXPORT_ALL_TAKES, HasTakes());
     return 1;
 }
 
@@ -190,9 +194,9 @@ Bool ExporterDialog::Command(LONG id, const BaseContainer&)
     Enable(GADGET_HARD_EDGES, parameters.exportNormals != 0);
     GetBool(GADGET_EXPORT_SKELETON, parameters.exportSkeleton);
     GetBool(GADGET_BONE_NAMES, parameters.keepBoneNames);
-    for (LONG gadget : ANIMATION_GADGETS)
-        Enable(gadget, parameters.exportSkeleton != 0);
     Enable(GADGET_BONE_NAMES, parameters.exportSkeleton != 0);
+    GetBool(GADGET_EXPORT_ALL_TAKES, parameters.exportAllTakes);
+    EnableAnimationGadgets();
     GetBool(GADGET_MATERIAL_NAME, parameters.includeMaterialName);
     GetBool(GADGET_MATERIAL_SCRIPTS, parameters.writeMaterialScripts);
     Enable(GADGET_MATERIAL_SCRIPTS, parameters.includeMaterialName != 0);
@@ -238,6 +242,18 @@ void ExporterDialog::ResolveObject()
     exportParameters.object = object;
 }
 
+// "Export all takes" follows "Export skeleton" where the document has
+// takes, and keeps its state while disabled; the one animation's gadgets
+// follow "Export skeleton" while it is off.
+void ExporterDialog::EnableAnimationGadgets()
+{
+    const ExportParameters& parameters = exportParameters;
+    const bool allTakes = parameters.exportAllTakes != 0 && HasTakes();
+    Enable(GADGET_EXPORT_ALL_TAKES, parameters.exportSkeleton != 0 && HasTakes());
+    for (LONG gadget : ANIMATION_GADGETS)
+        Enable(gadget, parameters.exportSkeleton != 0 && !allTakes);
+}
+
 void ExporterDialog::ReadAnimationFields()
 {
     GetString(GADGET_ANIMATION_NAME, exportParameters.animationName);
@@ -247,6 +263,11 @@ void ExporterDialog::ReadAnimationFields()
         exportParameters.startFrame = 0;
         exportParameters.endFrame = LastFrame();
     }
+}
+
+bool ExporterDialog::HasTakes() const
+{
+    return document != nullptr && document->GetFirstTake() != nullptr;
 }
 
 Real ExporterDialog::LastFrame() const

@@ -27,6 +27,7 @@ enum ExporterGadget : LONG {
     GADGET_END_GROUP = 11057,
     GADGET_END_LABEL = 11058,
     GADGET_END_FRAME = 11059,
+    GADGET_EXPORT_ALL_TAKES = 11081,
     GADGET_MATERIAL_NAME = 11060,
     GADGET_MATERIAL_SCRIPTS = 11061,
     GADGET_CONVERT_GROUP = 11070,
@@ -55,7 +56,9 @@ private:
     void LocateConverter();
     void ResolveObject();
     void ReadAnimationFields();
+    void EnableAnimationGadgets();
     Real LastFrame() const;
+    bool HasTakes() const;
 };
 
 // The preferences file in the plug-in's folder.

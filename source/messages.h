@@ -27,6 +27,7 @@ constexpr char BONE_NAMES_LABEL[] = "Keep bone names";
 constexpr char ANIMATION_NAME_LABEL[] = "Animation name ";
 constexpr char START_FRAME_LABEL[] = "Start frame ";
 constexpr char END_FRAME_LABEL[] = "End frame ";
+constexpr char EXPORT_ALL_TAKES_LABEL[] = "Export all takes";
 constexpr char MATERIAL_NAME_LABEL[] = "Include material name";
 constexpr char MATERIAL_SCRIPTS_LABEL[] = "Write material scripts";
 constexpr char CONVERT_XML_LABEL[] = "Convert XML files";

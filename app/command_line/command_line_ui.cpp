@@ -31,6 +31,7 @@ const char* const LABEL_NORMALS = "Export normals";
 const char* const LABEL_HARD_EDGES = "Keep hard edges";
 const char* const LABEL_SKELETON = "Export skeleton";
 const char* const LABEL_BONE_NAMES = "Keep bone names";
+const char* const LABEL_ALL_TAKES = "Export all takes";
 const char* const LABEL_MATERIAL = "Include material name";
 const char* const LABEL_MATERIAL_SCRIPTS = "Write material scripts";
 const char* const LABEL_CONVERT = kConvertLabel;
@@ -66,14 +67,27 @@ std::string Refused(const std::string& option, const std::string& label, host::A
     return option + ": \"" + label + "\" refused the answer: " + host::Describe(result);
 }
 
-// Why an animation field is disabled, when "Export skeleton" is off.
+bool IsChecked(const host::DialogModel& dialog, const char* label)
+{
+    const host::Gadget* box = FindLabelled(dialog, host::GadgetKind::checkBox, label);
+    return box != nullptr && box->checked;
+}
+
+// Why an animation gadget is disabled: "Export skeleton" is off, "Export
+// all takes" is on (for the one animation's fields), or the document has
+// no takes (for "Export all takes").
 std::string AnimationFieldRefused(const host::DialogModel& dialog, const std::string& option,
                                   const std::string& label, host::ActionResult result)
 {
     std::string reason = Refused(option, label, result);
-    const host::Gadget* skeleton = FindLabelled(dialog, host::GadgetKind::checkBox, LABEL_SKELETON);
-    if (result == host::ActionResult::disabled && skeleton != nullptr && !skeleton->checked)
+    if (result != host::ActionResult::disabled)
+        return reason;
+    if (!IsChecked(dialog, LABEL_SKELETON))
         reason += std::string(" (it is enabled only while \"") + LABEL_SKELETON + "\" is on)";
+    else if (label == LABEL_ALL_TAKES)
+        reason += " (the document has no takes)";
+    else if (IsChecked(dialog, LABEL_ALL_TAKES))
+        reason += std::string(" (it is not used while \"") + LABEL_ALL_TAKES + "\" is on)";
     return reason;
 }
 
@@ -182,6 +196,7 @@ bool CommandLineUi::Answer(host::DialogModel& dialog)
         {"--hard-edges", LABEL_HARD_EDGES, answers_.hardEdges},
         {"--skeleton", LABEL_SKELETON, answers_.skeleton},
         {"--bone-names", LABEL_BONE_NAMES, answers_.boneNames},
+        {"--all-takes", LABEL_ALL_TAKES, answers_.allTakes},
         {"--material", LABEL_MATERIAL, answers_.material},
         {"--material-scripts", LABEL_MATERIAL_SCRIPTS, answers_.materialScripts},
         {"--convert", LABEL_CONVERT, answers_.convert},
@@ -193,7 +208,8 @@ bool CommandLineUi::Answer(host::DialogModel& dialog)
         host::ActionResult set =
             box != nullptr ? dialog.SetChecked(box->id, *check.value) : host::ActionResult::noSuchGadget;
         if (set != host::ActionResult::done) {
-            Fail(Refused(check.option, check.label, set));
+            Fail(check.label == LABEL_ALL_TAKES ? AnimationFieldRefused(dialog, check.option, check.label, set)
+                                                : Refused(check.option, check.label, set));
             return false;
         }
     }

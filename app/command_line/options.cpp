@@ -61,6 +61,8 @@ const std::map<std::string, FlagSetter>& Flags()
         {"--no-skeleton", [](Options& o) { o.answers.skeleton = false; }},
         {"--bone-names", [](Options& o) { o.answers.boneNames = true; }},
         {"--no-bone-names", [](Options& o) { o.answers.boneNames = false; }},
+        {"--all-takes", [](Options& o) { o.answers.allTakes = true; }},
+        {"--no-all-takes", [](Options& o) { o.answers.allTakes = false; }},
         {"--material", [](Options& o) { o.answers.material = true; }},
         {"--no-material", [](Options& o) { o.answers.material = false; }},
         {"--material-scripts", [](Options& o) { o.answers.materialScripts = true; }},
@@ -191,6 +193,9 @@ const char* UsageText()
            "  --bone-names / --no-bone-names  \"Keep bone names\" (initially off; only\n"
            "                          with \"Export skeleton\"): bones under their own\n"
            "                          names instead of Bone0, Bone1, ...\n"
+           "  --all-takes / --no-all-takes  \"Export all takes\": one animation per take\n"
+           "                          of the document instead of --animation, --start,\n"
+           "                          --end (initially off; only with takes and a skeleton)\n"
            "  --material / --no-material  \"Include material name\" (initially off)\n"
            "  --material-scripts / --no-material-scripts  \"Write material scripts\"\n"
            "                          (initially on; only with \"Include material name\")\n"

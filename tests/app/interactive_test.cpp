@@ -275,6 +275,8 @@ TEST_F(InteractiveProgram, ExportsTheChosenObjectAsAPersonWould)
     ASSERT_TRUE(session.WaitFor("[x] Export skeleton")) << session.Screen();
     EXPECT_EQ(LookOf(session.Screen(true), "Animation name"), Look::normal);
 
+    // "Export all takes", off, is disabled: the demo document has no takes.
+    EXPECT_EQ(LookOf(screen, "[ ] Export all takes"), Look::dim) << session.Screen();
     // "Write material scripts", on, is enabled only while "Include material name" is on.
     EXPECT_EQ(LookOf(screen, "[x] Write material scripts"), Look::dim) << session.Screen();
     ASSERT_TRUE(session.FocusOn("Include material name")) << session.Screen();

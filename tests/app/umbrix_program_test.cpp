@@ -614,6 +614,8 @@ TEST_F(ProgramTest, CommandThatDidNotRunExitsWithTwoAndSaysWhy)
          {"--hard-edges", "\"Keep hard edges\"", "disabled"}},
         {"bone names without skeleton", {"--object", "Cube", "--no-skeleton", "--no-bone-names"},
          {"--bone-names", "\"Keep bone names\"", "disabled"}},
+        {"all takes without takes", {"--object", "Cube", "--all-takes"},
+         {"--all-takes", "\"Export all takes\"", "disabled", "(the document has no takes)"}},
         {"no such command", {"--command", "Nope"}, {"Nope"}},
         {"no plug-ins folder", {"--plugins", "/nonexistent/plugins"}, {"/nonexistent/plugins"}},
         {"interactive without a terminal", {"--interactive"}, {"--interactive"}},

@@ -131,6 +131,7 @@ TEST_F(DialogTest, LayoutHasItsGadgetsInOrderWithTheirTextsAndFlags)
         {GadgetKind::group, GADGET_END_GROUP, "", BFH_LEFT},
         {GadgetKind::staticText, GADGET_END_LABEL, "End frame ", BFH_LEFT},
         {GadgetKind::editNumber, GADGET_END_FRAME, "", 0},
+        {GadgetKind::checkBox, GADGET_EXPORT_ALL_TAKES, "Export all takes", BFH_SCALEFIT},
         {GadgetKind::checkBox, GADGET_MATERIAL_NAME, "Include material name", BFH_SCALEFIT},
         {GadgetKind::checkBox, GADGET_MATERIAL_SCRIPTS, "Write material scripts", BFH_SCALEFIT},
         {GadgetKind::group, GADGET_CONVERT_GROUP, "", BFH_SCALEFIT},
@@ -172,11 +173,12 @@ TEST_F(DialogTest, InitialValues)
     for (Check check : {Check{GADGET_EXPORT_ALL, false}, Check{GADGET_EXPORT_UV, false},
                         Check{GADGET_SHARE_VERTICES, false}, Check{GADGET_EXPORT_NORMALS, true},
                         Check{GADGET_HARD_EDGES, false}, Check{GADGET_EXPORT_SKELETON, true},
-                        Check{GADGET_BONE_NAMES, false},
+                        Check{GADGET_BONE_NAMES, false}, Check{GADGET_EXPORT_ALL_TAKES, false},
                         Check{GADGET_MATERIAL_NAME, false}, Check{GADGET_MATERIAL_SCRIPTS, true},
                         Check{GADGET_CONVERT_XML, true}})
         EXPECT_EQ(model.Find(check.id)->checked, check.checked) << check.id;
     EXPECT_FALSE(model.Find(GADGET_MATERIAL_SCRIPTS)->enabled);
+    EXPECT_FALSE(model.Find(GADGET_EXPORT_ALL_TAKES)->enabled);  // the document has no takes
     EXPECT_FALSE(model.Find(GADGET_OK)->enabled);
     EXPECT_TRUE(model.Find(GADGET_CANCEL)->enabled);
     EXPECT_TRUE(model.Find(GADGET_OBJECT_COMBO)->enabled);
@@ -308,6 +310,42 @@ TEST_F(DialogTest, VertexAndBoneNameOptionsFollowTheirOptionsAndReachTheRecord)
     EXPECT_EQ(dialog->exportParameters.shareVertices, 0);
     EXPECT_EQ(dialog->exportParameters.keepHardEdges, 0);
     EXPECT_EQ(dialog->exportParameters.keepBoneNames, 0);
+}
+
+// Enabled where the document has takes and "Export skeleton" is on; while
+// on, the one animation's name and frames are not used, so they are
+// disabled.
+TEST_F(DialogTest, ExportAllTakesFollowsTheTakesAndExportSkeleton)
+{
+    const std::string withTakes = R"({"fps": 30, "length": 3, "takes": [{"name": "Walk", "first": 0, "last": 30}],
+                                      "objects": [{"type": "polygon", "name": "Body"}]})";
+    const LONG animationGadgets[] = {GADGET_ANIMATION_NAME, GADGET_START_FRAME, GADGET_END_FRAME};
+    auto dialog = Run(withTakes, [&](DialogModel& model) {
+        EXPECT_TRUE(model.Find(GADGET_EXPORT_ALL_TAKES)->enabled);
+        EXPECT_FALSE(model.Find(GADGET_EXPORT_ALL_TAKES)->checked);
+        ASSERT_EQ(model.SetChecked(GADGET_EXPORT_ALL_TAKES, true), ActionResult::done);
+        for (LONG id : animationGadgets)
+            EXPECT_FALSE(model.Find(id)->enabled) << id;
+        ASSERT_EQ(model.SetChecked(GADGET_EXPORT_SKELETON, false), ActionResult::done);
+        EXPECT_FALSE(model.Find(GADGET_EXPORT_ALL_TAKES)->enabled);
+        EXPECT_TRUE(model.Find(GADGET_EXPORT_ALL_TAKES)->checked);  // it keeps its state
+        ASSERT_EQ(model.SetChecked(GADGET_EXPORT_SKELETON, true), ActionResult::done);
+        ASSERT_EQ(model.SetChecked(GADGET_EXPORT_ALL_TAKES, false), ActionResult::done);
+        for (LONG id : animationGadgets)
+            EXPECT_TRUE(model.Find(id)->enabled) << id;
+        ASSERT_EQ(model.SetChecked(GADGET_EXPORT_ALL_TAKES, true), ActionResult::done);
+        ChooseAndOk(model, 1);
+    });
+    EXPECT_EQ(dialog->exportParameters.exportAllTakes, 1);
+    EXPECT_EQ(dialog->exportParameters.exportSkeleton, 1);
+
+    dialog = Run(withTakes, [](DialogModel& model) { ChooseAndOk(model, 1); });
+    EXPECT_EQ(dialog->exportParameters.exportAllTakes, 0);
+    dialog = Run(POLYGON_AND_NULL, [](DialogModel& model) {
+        EXPECT_EQ(model.SetChecked(GADGET_EXPORT_ALL_TAKES, true), ActionResult::disabled);
+        ChooseAndOk(model, 2);
+    });
+    EXPECT_EQ(dialog->exportParameters.exportAllTakes, 0);
 }
 
 TEST_F(DialogTest, OkTakesTheAnimationFieldsAndResetsAStartNotBeforeTheEnd)
