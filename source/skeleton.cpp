@@ -1,6 +1,7 @@
 // The bone tree of one object: gathering the bones below it in depth-first
 // order, appending elements, the searches by number and by bone, what lies
-// between a bone and the objects above it, and the release.
+// between a bone and the objects above it, and the release; each a constant
+// per element.
 #include "skeleton.h"
 
 #include "exportable.h"
@@ -43,28 +44,63 @@ SkeletonElement* NextInPreOrder(const SkeletonElement* element)
 Skeleton::Skeleton(BaseObject* object)
 {
     GetObjectSkeleton(object);
+    NumberElements();
 }
 
+// In pre-order, each element after its parent: before an element goes, its
+// child chain is put in front of its next sibling, so that the chain from
+// the first element runs through every element still there. Each child
+// chain is walked once, when its parent goes.
 Skeleton::~Skeleton()
 {
-    // From the highest number down: the search for a number passes only
-    // elements with smaller numbers, which are all still there.
-    while (skeletonElementNumber > 0) {
-        ToIndex(skeletonElementNumber - 1);
-        delete currentSkeletonElement;
-        currentSkeletonElement = nullptr;
-        --skeletonElementNumber;
+    SkeletonElement* element = firstSkeletonElement;
+    while (element != nullptr) {
+        SkeletonElement* child = element->GetChildSkeletonElement();
+        if (child != nullptr) {
+            LastInChain(child)->SetNextSkeletonElement(element->GetNextSkeletonElement());
+            element->SetNextSkeletonElement(child);
+        }
+        SkeletonElement* next = element->GetNextSkeletonElement();
+        delete element;
+        element = next;
     }
+    firstSkeletonElement = nullptr;
+    currentSkeletonElement = nullptr;
+    skeletonElementNumber = 0;
+    GeFree(numbered);
+}
+
+void Skeleton::NumberElements()
+{
+    if (skeletonElementNumber == 0)
+        return;
+    numbered = GeAllocType<SkeletonElement*>(static_cast<std::size_t>(skeletonElementNumber));
+    if (numbered == nullptr)
+        return;  // the searches walk the tree instead
+    for (SkeletonElement* element = firstSkeletonElement; element != nullptr; element = NextInPreOrder(element))
+        if (element->GetIndex() >= 0 && element->GetIndex() < skeletonElementNumber)
+            numbered[element->GetIndex()] = element;
+    numberedCount = skeletonElementNumber;
+}
+
+SkeletonElement* Skeleton::ElementAt(LONG index) const
+{
+    if (index < 0 || index >= skeletonElementNumber)
+        return nullptr;
+    if (index < numberedCount)
+        return numbered[index];
+    // Appended after the table was made, or no memory for it.
+    SkeletonElement* element = firstSkeletonElement;
+    while (element != nullptr && element->GetIndex() != index)
+        element = NextInPreOrder(element);
+    return element;
 }
 
 void Skeleton::ToIndex(LONG index)
 {
     if (index < 0 || index > skeletonElementNumber - 1 || firstSkeletonElement == nullptr)
         return;
-    SkeletonElement* element = firstSkeletonElement;
-    while (element != nullptr && element->GetIndex() != index)
-        element = NextInPreOrder(element);
-    currentSkeletonElement = element;
+    currentSkeletonElement = ElementAt(index);
 }
 
 SkeletonElement* Skeleton::NextInNumbering(const SkeletonElement* element) const
@@ -122,12 +158,9 @@ SkeletonElement* Skeleton::AppendTopLevel(BaseObject* bone)
         complete = false;
         return nullptr;
     }
-    if (firstSkeletonElement == nullptr) {
-        firstSkeletonElement = element;
+    if (firstSkeletonElement == nullptr)
         currentSkeletonElement = element;
-    } else {
-        LastInChain(firstSkeletonElement)->SetNextSkeletonElement(element);
-    }
+    AppendToChain(&firstSkeletonElement, &lastTopLevel, element);
     element->SetIndex(skeletonElementNumber++);
     return element;
 }
@@ -141,13 +174,24 @@ SkeletonElement* Skeleton::AppendChild(BaseObject* bone, SkeletonElement* parent
         complete = false;
         return nullptr;
     }
-    if (parent->GetChildSkeletonElement() == nullptr)
-        parent->SetChildSkeletonElement(element);
-    else
-        LastInChain(parent->GetChildSkeletonElement())->SetNextSkeletonElement(element);
+    AppendToChain(&parent->childSkeletonElement, &parent->lastAppendedChild, element);
     element->SetParentSkeletonElement(parent);
     element->SetIndex(skeletonElementNumber++);
     return element;
+}
+
+// From the last element appended on, so that appending to a long chain
+// costs no walk from its head; a chain lengthened through the element
+// links is followed to its end.
+void Skeleton::AppendToChain(SkeletonElement** head, SkeletonElement** last, SkeletonElement* element)
+{
+    if (*head == nullptr) {
+        *head = element;
+    } else {
+        SkeletonElement* end = LastInChain(*last != nullptr ? *last : *head);
+        end->SetNextSkeletonElement(element);
+    }
+    *last = element;
 }
 
 // Depth-first over the descendants of `object`, a parent before its

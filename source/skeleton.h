@@ -2,6 +2,8 @@
 // mesh file: depth-first numbers, first-child / next-sibling links with
 // parents, and a cursor. Both writers build it the same way on the
 // exported object, so its numbers are the bones' identity in both files.
+// Building, finding an element by number and the release each cost a
+// constant per element, however wide or deep the tree.
 #pragma once
 
 #include "c4d.h"
@@ -26,11 +28,16 @@ public:
     void SetIndex(LONG index) { elementIndex = index; }
 
 private:
+    friend class Skeleton;
+
     BaseObject* boneObject = nullptr;
     SkeletonElement* nextSkeletonElement = nullptr;
     SkeletonElement* childSkeletonElement = nullptr;
     SkeletonElement* parentSkeletonElement = nullptr;
     LONG elementIndex = 0;
+    // The last child appended by the tree, so that appending the next one
+    // need not walk the chain; null before the first.
+    SkeletonElement* lastAppendedChild = nullptr;
 };
 
 class Skeleton {
@@ -66,6 +73,8 @@ public:
     void ToParentSkeletonElement() { currentSkeletonElement = currentSkeletonElement->GetParentSkeletonElement(); }
     // Places the cursor on the element numbered `index`; past the end it stays.
     void ToIndex(LONG index);
+    // The element numbered `index`, or null outside the numbers.
+    SkeletonElement* ElementAt(LONG index) const;
 
     // The element numbered one above `element`, or null after the last: the
     // numbers in order without a search from the first each time.
@@ -94,9 +103,19 @@ private:
     // The new element, or null when it could not be allocated.
     SkeletonElement* AppendTopLevel(BaseObject* bone);
     SkeletonElement* AppendChild(BaseObject* bone, SkeletonElement* parent);
+    // Appends `element` to the chain that starts at `*head` (null: empty),
+    // whose last element appended is `*last` (null: none yet).
+    static void AppendToChain(SkeletonElement** head, SkeletonElement** last, SkeletonElement* element);
+    // The table of the elements by number, made once the tree is built.
+    void NumberElements();
 
     BaseObject* rootObject = nullptr;
     SkeletonElement* firstSkeletonElement = nullptr;
+    SkeletonElement* lastTopLevel = nullptr;
+    // The elements by number: the first `numberedCount` of them, or none
+    // when there was no memory for the table (the searches then walk).
+    SkeletonElement** numbered = nullptr;
+    LONG numberedCount = 0;
     SkeletonElement* currentSkeletonElement = nullptr;
     LONG skeletonElementNumber = 0;
     bool complete = true;

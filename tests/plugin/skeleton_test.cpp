@@ -196,7 +196,8 @@ TEST(SkeletonTree, ReleasesEveryElementOnce)
     {
         Skeleton skeleton(root.get());
         EXPECT_EQ(skeleton.GetSkeletonElementNumber(), 1 + 20 * 5);
-        EXPECT_EQ(host::Count(host::Fault::allocation), 1u + 20 * 5);
+        // One per element, and one for the table of the elements by number.
+        EXPECT_EQ(host::Count(host::Fault::allocation), 1u + 20 * 5 + 1);
     }
     host::ResetFaults();
 }
@@ -218,6 +219,15 @@ TEST(SkeletonTree, FailedElementAllocationStopsTheTreeIncomplete)
         EXPECT_FALSE(skeleton.IsComplete());
         EXPECT_EQ(skeleton.GetFirstSkeletonElement(), nullptr);
         EXPECT_EQ(skeleton.GetSkeletonElementNumber(), 0);
+    }
+    // Without the table of the elements by number the tree is whole, and
+    // every number is found by a walk.
+    host::FailNth(host::Fault::allocation, 5);
+    {
+        Skeleton skeleton(root.get());
+        host::ResetFaults();
+        EXPECT_TRUE(skeleton.IsComplete());
+        EXPECT_EQ(Numbering(skeleton), (std::vector<std::string>{"0:A<-", "1:B<A", "2:C<A", "3:D<-"}));
     }
 }
 
