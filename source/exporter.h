@@ -153,6 +153,10 @@ public:
     String* GetVertexMaps(SkeletonElement* element);
 
     ExportParameters runParameters;
+    // With "Export all takes": the animations of the skeleton file written
+    // last (ClipListText), for the closing message; empty when the last
+    // skeleton call wrote no file.
+    String writtenClips;
 
 private:
     void ExportAll(BaseDocument* doc);

@@ -23,10 +23,14 @@ public:
     const T& operator[](LONG index) const { return items_[index]; }
     T& operator[](LONG index) { return items_[index]; }
 
+    // Room for `room` items in all, made at once; false when there was no
+    // memory for it (the list stays as it was).
+    bool Reserve(LONG room) { return room <= room_ || Grow(room); }
+
     // False when there was no room for it; the list stays as it was.
     bool Append(const T& item)
     {
-        if (count_ == room_ && !Grow())
+        if (count_ == room_ && !Grow(room_ == 0 ? kFirstRoom : room_ * 2))
             return false;
         items_[count_++] = item;
         return true;
@@ -35,9 +39,8 @@ public:
 private:
     static constexpr LONG kFirstRoom = 8;
 
-    bool Grow()
+    bool Grow(LONG room)
     {
-        const LONG room = room_ == 0 ? kFirstRoom : room_ * 2;
         T* larger = GeAllocType<T>(static_cast<std::size_t>(room));
         if (larger == nullptr)
             return false;

@@ -1,6 +1,7 @@
 // The builders of the plug-in's texts around names and counts.
 #include "messages.h"
 
+#include "export_clips.h"
 #include "weight_audit.h"
 
 namespace {
@@ -48,6 +49,38 @@ String ExportedCountText(LONG count)
 {
     return LongToString(count) +
            String(count <= 1 ? " object successfully exported." : " objects successfully exported.");
+}
+
+String ExportedCountText(LONG count, const String& clipList)
+{
+    return LongToString(count) +
+           String(count <= 1 ? " object successfully exported, its skeleton with "
+                             : " objects successfully exported, their skeletons with ") +
+           clipList + String(".");
+}
+
+String SkeletonExportedText(const String& clipList)
+{
+    return String("Skeleton exported successfully with ") + clipList + String(".");
+}
+
+String TakeOutsideText(const String& takeName, LONG first, LONG last, LONG lastFrame, const Filename& file)
+{
+    return Quoted("The take \"", takeName, "\" (frames ") + LongToString(first) + String(" to ") +
+           LongToString(last) + String(") reaches outside the document's frames 0 to ") + LongToString(lastFrame) +
+           Quoted(" and is left out of \"", file.GetString(), "\".");
+}
+
+String ClipListText(const ExportClips& clips)
+{
+    if (clips.Count() == 0)
+        return String("no animation");
+    String list = LongToString(clips.Count()) + String(clips.Count() == 1 ? " animation: " : " animations: ");
+    for (LONG i = 0; i < clips.Count(); ++i)
+        list += String(i > 0 ? ", " : "") + Quoted("\"", clips[i].name, "\" (frames ") +
+                LongToString(static_cast<LONG>(clips[i].startFrame)) + String(" to ") +
+                LongToString(static_cast<LONG>(clips[i].endFrame)) + String(")");
+    return list;
 }
 
 String ExportingObjectText(LONG position, LONG count, const String& objectName)

@@ -91,6 +91,18 @@ String NoScriptNameText(const Filename& foreign, const Filename& last);
 // A script of the folder could not be read, so `script` was not written.
 String UnreadScriptText(const Filename& unread, const Filename& script);
 
+// Messages of the skeleton's animations: a take that reaches outside the
+// document's frames 0 to `lastFrame`, left out of `file`; and the clips a
+// skeleton holds, for the closing messages: 3 animations: "Idle" (frames
+// 0 to 29), "Walk" (frames 30 to 60), "Walk_2" (frames 61 to 90).
+String TakeOutsideText(const String& takeName, LONG first, LONG last, LONG lastFrame, const Filename& file);
+class ExportClips;
+String ClipListText(const ExportClips& clips);
+// Single-object mode's message after a skeleton of all takes.
+String SkeletonExportedText(const String& clipList);
+// Export-all mode's closing message when the skeletons hold all takes.
+String ExportedCountText(LONG count, const String& clipList);
+
 // An allocation stopped a file from being written.
 String NotEnoughMemoryText(const Filename& file);
 // The person asked to stop while a file was being written.

@@ -589,8 +589,11 @@ protected:
     }
     void TearDown() override { host::ResetFaults(); }
 
+    // Each time over the earlier file: an allocation the writer gets by
+    // without leaves the file it writes with all memory.
     WriteOutcome WriteWithFault(host::Fault fault, std::uint64_t n)
     {
+        testing_support::WriteFile(path, "previous export");
         ui.messages.clear();
         host::ResetFaults();
         host::FailNth(fault, n);

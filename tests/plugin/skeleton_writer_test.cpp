@@ -196,17 +196,18 @@ public:
     void Status(const std::string&, LONG percent) override { bars.push_back(percent); }
 };
 
-TEST_F(SkeletonWriterTest, StatusBarRisesOverEveryBonesFrames)
+TEST_F(SkeletonWriterTest, StatusBarRisesOverTheFrames)
 {
     StatusUi status;
     StatusClear();  // whatever an earlier test left
     status.bars.clear();
     Export(BodyWith(R"({"type": "bone", "name": "Root", "children": [{"type": "bone", "name": "Tip"}]})"));
     ASSERT_EQ(outcome, WriteOutcome::written);
-    // 2 bones of 31 frames: one step per percent reached, the last frame at 61 of 62.
+    // 31 frames, each posed once for both bones: one step per percent
+    // reached, the last frame at 30 of 31.
     ASSERT_FALSE(status.bars.empty());
     EXPECT_EQ(status.bars.front(), 0);
-    EXPECT_EQ(status.bars.back(), 98);
+    EXPECT_EQ(status.bars.back(), 96);
     EXPECT_TRUE(std::is_sorted(status.bars.begin(), status.bars.end()));
     EXPECT_EQ(std::adjacent_find(status.bars.begin(), status.bars.end()), status.bars.end());
 }
@@ -307,6 +308,142 @@ TEST_F(SkeletonWriterTest, ScaleOnlyForBonesThatHaveOne)
     EXPECT_NE(text.find("\t\t\t\t\t\t\t</rotate>\n\t\t\t\t\t\t\t<scale x=\"1.5\" y=\"1\" z=\"0.5\" />\n"
                         "\t\t\t\t\t\t</keyframe>\n"),
               std::string::npos);
+}
+
+// A start frame between two frames samples from the frame before it, and
+// that first frame is no start frame: a bone whose matrix there is the last
+// keyframe's of the track before (the identity before the first) gets no
+// keyframe until it changes. Every frame is posed once for all bones, and
+// yet each track begins where the one before it ended. (The first frame's
+// keyframe then lies before time 0, as it always has: the file is read
+// here without the checks of a well-formed skeleton.)
+TEST_F(SkeletonWriterTest, StartBetweenFramesComparesTheFirstFrameWithTheTrackBefore)
+{
+    const std::string scene = BodyWith(R"(
+      {"type": "bone", "name": "Still"},
+      {"type": "bone", "name": "Mover", "tracks": {"position": [{"frame": 0, "value": [0, 0, 0]},
+                                                              {"frame": 30, "value": [0, 3, 0]}]}},
+      {"type": "bone", "name": "Follower", "position": [0, 3, 0]},
+      {"type": "bone", "name": "Other", "position": [1, 0, 0]})");
+    struct Case {
+        Real start;
+        std::vector<std::size_t> keyframes;
+    };
+    for (const Case& c : {Case{0.5f, {0, 30, 0, 1}}, Case{0, {1, 31, 1, 1}}}) {
+        SCOPED_TRACE(c.start);
+        command.runParameters.startFrame = c.start;
+        document = SceneFromJson(scene);
+        ASSERT_TRUE(document);
+        path = folder / "Body.skeleton.xml";
+        Filename name(path.c_str());
+        ASSERT_EQ(command.WriteSkeletonXMLFile(document->GetFirstObject(), document.get(), &name),
+                  WriteOutcome::written);
+        auto read = testing_support::ReadXml(path);
+        ASSERT_TRUE(read);
+        std::vector<std::size_t> counts;
+        for (const XmlElement* track : read->All("track"))
+            counts.push_back(track->All("keyframe").size());
+        EXPECT_EQ(counts, c.keyframes);
+    }
+}
+
+// A triangle with one bone rising 0.1 a frame over frames 0 to 60, and
+// the given takes.
+std::string RisingBoneWithTakes(const std::string& takes)
+{
+    return R"({"fps": 30, "length": 2, "takes": [)" + takes + R"(], "objects": [{"type": "polygon", "name": "Body",
+      "points": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "polygons": [[0, 1, 2]], "children": [
+        {"type": "bone", "name": "Root", "tracks": {"position": [
+          {"frame": 0, "value": [0, 0, 0]}, {"frame": 60, "value": [0, 6, 0]}]}}]}]})";
+}
+
+struct ClipSpan {
+    std::string name;
+    int first, last;
+};
+
+// With "Export all takes" one animation per take, named after it, sampled
+// over its frames with times from 0, each keyframe measured from the bind
+// pose: takes that overlap, a take of one frame and a name taken twice
+// (made unique as file names are) among them. The dialog's animation is
+// not written.
+TEST_F(SkeletonWriterTest, AllTakesWriteOneAnimationPerTakeOverItsFrames)
+{
+    struct Case {
+        const char* takes;
+        std::vector<ClipSpan> clips;
+    };
+    const Case cases[] = {
+        {R"({"name": "Walk", "first": 0, "last": 10}, {"name": "Run", "first": 11, "last": 30})",
+         {{"Walk", 0, 10}, {"Run", 11, 30}}},
+        {R"({"name": "Idle", "first": 5, "last": 5}, {"name": "Walk", "first": 0, "last": 40},
+            {"name": "Walk", "first": 20, "last": 60}, {"name": "Walk_2", "first": 1, "last": 2})",
+         {{"Idle", 5, 5}, {"Walk", 0, 40}, {"Walk_2", 20, 60}, {"Walk_2_2", 1, 2}}},
+    };
+    command.runParameters.exportAllTakes = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.takes);
+        Export(RisingBoneWithTakes(c.takes));
+        ASSERT_EQ(outcome, WriteOutcome::written);
+        EXPECT_TRUE(ui.messages.empty());
+        const std::vector<const XmlElement*> animations = root.All("animation");
+        ASSERT_EQ(animations.size(), c.clips.size());
+        for (std::size_t a = 0; a < animations.size(); ++a) {
+            const ClipSpan& clip = c.clips[a];
+            SCOPED_TRACE(clip.name);
+            EXPECT_EQ(animations[a]->Text("name"), clip.name);
+            EXPECT_NEAR(animations[a]->Number("length"), (clip.last - clip.first) / 30.0, TOLERANCE);
+            const std::vector<const XmlElement*> keyframes = animations[a]->All("keyframe");
+            ASSERT_EQ(keyframes.size(), static_cast<std::size_t>(clip.last - clip.first + 1));
+            for (std::size_t k = 0; k < keyframes.size(); ++k) {
+                const Key key = KeyOf(*keyframes[k]);
+                EXPECT_NEAR(key.time, k / 30.0, TOLERANCE) << k;
+                EXPECT_NEAR(key.ty, (clip.first + static_cast<double>(k)) / 10, TOLERANCE) << k;
+            }
+        }
+    }
+}
+
+// A take that reaches outside the document's frames is left out, said
+// naming it and the file; the others are written. With none left the
+// skeleton has its bones and no animation.
+TEST_F(SkeletonWriterTest, TakeOutsideTheDocumentIsLeftOutAndSaid)
+{
+    command.runParameters.exportAllTakes = 1;
+    Export(RisingBoneWithTakes(R"({"name": "Early", "first": -1, "last": 10}, {"name": "Walk", "first": 0, "last": 60},
+                                  {"name": "Late", "first": 50, "last": 61})"));
+    ASSERT_EQ(outcome, WriteOutcome::written);
+    const std::vector<std::string> said = {
+        "The take \"Early\" (frames -1 to 10) reaches outside the document's frames 0 to 60 and is left out of \"" +
+            path + "\".",
+        "The take \"Late\" (frames 50 to 61) reaches outside the document's frames 0 to 60 and is left out of \"" +
+            path + "\"."};
+    EXPECT_EQ(ui.messages, said);
+    ASSERT_EQ(root.All("animation").size(), 1u);
+    EXPECT_EQ(root.All("animation")[0]->Text("name"), "Walk");
+    EXPECT_EQ(command.writtenClips.Utf8(), "1 animation: \"Walk\" (frames 0 to 60)");
+
+    ui.messages.clear();
+    Export(RisingBoneWithTakes(R"({"name": "Late", "first": 61, "last": 70})"));
+    ASSERT_EQ(outcome, WriteOutcome::written);
+    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(root.All("animation").empty());
+    EXPECT_EQ(root.All("bone").size(), 1u);
+    EXPECT_NE(ReadFile(path).find("\t<animations>\n\t</animations>\n</skeleton>\n"), std::string::npos);
+}
+
+// Without "Export all takes" the takes change nothing: the file is the one
+// of the same document without takes, byte for byte.
+TEST_F(SkeletonWriterTest, TakesAreNotReadWithoutExportAllTakes)
+{
+    Export(RisingBoneWithTakes(""));
+    ASSERT_EQ(outcome, WriteOutcome::written);
+    const std::string withoutTakes = ReadFile(path);
+    Export(RisingBoneWithTakes(R"({"name": "Run", "first": 11, "last": 30}, {"name": "Far", "first": 0, "last": 99})"));
+    ASSERT_EQ(outcome, WriteOutcome::written);
+    EXPECT_EQ(ReadFile(path), withoutTakes);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_FALSE(command.writtenClips.Content());
 }
 
 TEST_F(SkeletonWriterTest, AnimationNameIsEscaped)

@@ -1,0 +1,97 @@
+// Gathering a skeleton file's animations: the dialog's one, or the
+// document's takes that lie inside its frames, named uniquely.
+#include "export_clips.h"
+
+#include <new>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "messages.h"
+#include "text_bytes.h"
+
+namespace {
+
+// The first number a repeated name gets: "Walk", then "Walk_2".
+constexpr LONG FIRST_REPEAT_NUMBER = 2;
+
+// Names of one file's animations, each used once. OGRE tells animations
+// apart by their exact name, so "walk" and "Walk" are two names.
+class ClipNames {
+public:
+    // False without memory.
+    bool Claim(const String& name, String* unique)
+    {
+        try {
+            const std::string bytes = BytesOf(name);
+            std::string chosen = bytes;
+            if (taken_.count(chosen) != 0) {
+                LONG& number = nextNumber_.emplace(bytes, FIRST_REPEAT_NUMBER).first->second;
+                do {
+                    chosen = bytes + "_" + std::to_string(number++);
+                } while (taken_.count(chosen) != 0);
+            }
+            taken_.insert(chosen);
+            *unique = chosen == bytes ? name : StringOf(chosen);
+            return true;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
+
+private:
+    std::unordered_set<std::string> taken_;
+    // Per name, the number its next repeat tries first, so that many takes
+    // of one name cost no search through the earlier ones.
+    std::unordered_map<std::string, LONG> nextNumber_;
+};
+
+LONG TakeCount(BaseDocument* doc)
+{
+    LONG count = 0;
+    for (const BaseTake* take = doc->GetFirstTake(); take != nullptr; take = take->GetNext())
+        ++count;
+    return count;
+}
+
+}  // namespace
+
+bool ExportClips::Gather(const ExportParameters& options, BaseDocument* doc, const Filename& file)
+{
+    if (options.exportAllTakes)
+        return GatherTakes(doc, file);
+    clips_ = new (std::nothrow) ExportClip[1];
+    if (clips_ == nullptr)
+        return false;
+    clips_[0].name = options.animationName;
+    clips_[0].startFrame = options.startFrame;
+    clips_[0].endFrame = options.endFrame;
+    count_ = 1;
+    return true;
+}
+
+bool ExportClips::GatherTakes(BaseDocument* doc, const Filename& file)
+{
+    const LONG takes = TakeCount(doc);
+    if (takes == 0)
+        return true;
+    clips_ = new (std::nothrow) ExportClip[static_cast<std::size_t>(takes)];
+    if (clips_ == nullptr)
+        return false;
+    const LONG lastFrame = doc->GetMaxTime().GetFrame(doc->GetFps());
+    ClipNames names;
+    for (const BaseTake* take = doc->GetFirstTake(); take != nullptr; take = take->GetNext()) {
+        if (take->GetFirstFrame() < 0 || take->GetLastFrame() > lastFrame) {
+            MessageDialog(TakeOutsideText(take->GetName(), take->GetFirstFrame(), take->GetLastFrame(), lastFrame,
+                                          file));
+            continue;
+        }
+        ExportClip& clip = clips_[count_];
+        if (!names.Claim(take->GetName(), &clip.name))
+            return false;
+        clip.startFrame = static_cast<Real>(take->GetFirstFrame());
+        clip.endFrame = static_cast<Real>(take->GetLastFrame());
+        ++count_;
+    }
+    return true;
+}
