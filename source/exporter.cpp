@@ -96,13 +96,14 @@ void ReportMesh(const ExportParameters& parameters, const Filename& file, bool s
     }
 }
 
-// Single-object mode: the message after a written skeleton file, if any.
-void ReportSkeleton(const ExportParameters& parameters, const Filename& file)
+// Single-object mode: the message after a written skeleton file, if any;
+// with "Export all takes" it names the animations written (`clips`).
+void ReportSkeleton(const ExportParameters& parameters, const Filename& file, const String& clips)
 {
     switch (Convert(parameters, file)) {
     case Conversion::off:
     case Conversion::converted:
-        MessageDialog(String(SKELETON_EXPORTED_TEXT));
+        MessageDialog(parameters.exportAllTakes ? SkeletonExportedText(clips) : String(SKELETON_EXPORTED_TEXT));
         break;
     case Conversion::noConverter:
         break;
@@ -151,6 +152,7 @@ Bool Umbrix::Execute(BaseDocument* doc)
         return 0;
     runParameters = dialog->exportParameters;
     delete dialog;
+    writtenClips = String();
 
     if (runParameters.cancelled)
         return 0;
@@ -213,7 +215,7 @@ Bool Umbrix::ExportSingle(BaseDocument* doc)
     if (runParameters.exportSkeleton) {
         SetDoubleSuffix(*file, SKELETON_SUFFIX);
         if (WriteSkeletonXMLFile(object, doc, file) == WriteOutcome::written)
-            ReportSkeleton(runParameters, *file);
+            ReportSkeleton(runParameters, *file, writtenClips);
     }
     delete file;
     return 1;
@@ -234,6 +236,9 @@ void Umbrix::ExportAll(BaseDocument* doc)
     RunFileNames names;
     MaterialScripts scripts;
     String skipped;
+    // With "Export all takes": the animations of the skeletons written, the
+    // same takes for every object.
+    String clips;
     LONG exported = 0, position = 0;
     for (BaseObject* object = doc->GetFirstObject(); object != nullptr && !GeTestBreak(); object = object->GetNext()) {
         if (!IsExportable(object))
@@ -245,11 +250,13 @@ void Umbrix::ExportAll(BaseDocument* doc)
         StatusSetText(ExportingObjectText(++position, count, object->GetName()));
         if (ExportIntoDirectory(*this, object, doc, *directory, *output, names, scripts))
             ++exported;
+        if (writtenClips.Content())
+            clips = writtenClips;
     }
     StatusClear();
     if (skipped.Content())
         GePrint(SkippedObjectsText(skipped));
-    MessageDialog(ExportedCountText(exported));
+    MessageDialog(clips.Content() ? ExportedCountText(exported, clips) : ExportedCountText(exported));
     delete output;
     delete directory;
 }

@@ -169,6 +169,11 @@ TEST_F(ProgramTest, ResultsOfTheExportCommand)
         std::vector<std::string> files;
     };
     const std::string cubeAndLight = Scene({Polygon("Cube"), R"({ "type": "light", "name": "Sun" })"});
+    std::string withTakes = Scene({Rigged("Arm"), Rigged("Leg")});
+    withTakes.insert(1, R"( "takes": [ { "name": "Idle", "first": 0, "last": 9 }, { "name": "Walk", "first": 10, "last": 30 },
+                                       { "name": "Walk", "first": 0, "last": 30 } ],)");
+    const std::string clips =
+        R"(3 animations: "Idle" (frames 0 to 9), "Walk" (frames 10 to 30), "Walk_2" (frames 0 to 30).)";
     const Case cases[] = {
         {"Cancel", cubeAndLight, {"--object", "Cube", "--cancel"}, {}, 1, {}},
         {"nothing exportable", Scene({R"({ "type": "camera", "name": "Cam" })"}), {"--all"},
@@ -179,6 +184,12 @@ TEST_F(ProgramTest, ResultsOfTheExportCommand)
         {"single object with skeleton", Scene({Rigged("Arm")}), {"--object", "Arm", "--no-convert"},
          {"Object exported successfully.", "Skeleton exported successfully."}, 0,
          {"Arm.mesh.xml", "Arm.skeleton.xml"}},
+        {"single object with all takes", withTakes, {"--object", "Arm", "--all-takes", "--no-convert"},
+         {"Object exported successfully.", "Skeleton exported successfully with " + clips}, 0,
+         {"Arm.mesh.xml", "Arm.skeleton.xml"}},
+        {"export all with all takes", withTakes, {"--all", "--all-takes", "--no-convert"},
+         {"2 objects successfully exported, their skeletons with " + clips}, 0,
+         {"Arm.mesh.xml", "Arm.skeleton.xml", "Leg.mesh.xml", "Leg.skeleton.xml"}},
         {"export all, one", cubeAndLight, {"--all", "--no-convert"}, {"1 object successfully exported."}, 0,
          {"Cube.mesh.xml"}},
         {"export all, two",
@@ -620,15 +631,27 @@ TEST_F(ProgramTest, CommandThatDidNotRunExitsWithTwoAndSaysWhy)
         {"no plug-ins folder", {"--plugins", "/nonexistent/plugins"}, {"/nonexistent/plugins"}},
         {"interactive without a terminal", {"--interactive"}, {"--interactive"}},
     };
-    for (const Case& c : cases) {
+    std::string withTakes = Scene({Rigged("Arm")});
+    withTakes.insert(1, R"( "takes": [ { "name": "Walk", "first": 0, "last": 30 } ],)");
+    const Case withTakesCases[] = {
+        {"animation name while all takes", {"--object", "Arm", "--all-takes", "--animation", "walk"},
+         {"--animation", "disabled", "(it is not used while \"Export all takes\" is on)"}},
+        {"all takes while skeleton off", {"--object", "Arm", "--no-skeleton", "--all-takes"},
+         {"--all-takes", "disabled", "(it is enabled only while \"Export skeleton\" is on)"}},
+    };
+    auto check = [&](const std::string& on, const Case& c) {
         SCOPED_TRACE(c.what);
-        Outcome run = Umbrix(scene, c.args);
+        Outcome run = Umbrix(on, c.args);
         EXPECT_EQ(run.status, 2) << run.err;
         for (const std::string& part : c.reasonParts)
             EXPECT_NE(run.err.find(part), std::string::npos) << part << " not in: " << run.err;
         EXPECT_TRUE(OutputFiles().empty());
         EXPECT_TRUE(run.Of("select").empty());
-    }
+    };
+    for (const Case& c : cases)
+        check(scene, c);
+    for (const Case& c : withTakesCases)
+        check(withTakes, c);
 
     testing_support::ProgramResult missingScene = testing_support::RunUmbrix({dir / "missing.json"}, out());
     EXPECT_EQ(missingScene.status, 2);
