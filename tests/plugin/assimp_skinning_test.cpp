@@ -1,7 +1,8 @@
-// Skinned models imported through assimp, exported by the plug-in, converted
-// by OgreXMLConverter and skinned by OGRE: the mesh OGRE poses at every
-// frame must be the mesh assimp's own scene poses then, in the space of the
-// mesh node at rest, where the exported mesh stays.
+// Skinned models imported through assimp, exported by the plug-in with all
+// their takes, converted by OgreXMLConverter and skinned by OGRE: the mesh
+// OGRE poses at every frame of each animation must be the mesh assimp's own
+// scene poses for that animation then, in the space of the mesh node at
+// rest, where the exported mesh stays.
 #include <gtest/gtest.h>
 
 #include <assimp/Importer.hpp>
@@ -14,6 +15,7 @@
 #include <OgreSubMesh.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -31,9 +33,9 @@ using host::DMatrix;
 using DVector = aiVector3t<double>;
 using Position = std::tuple<float, float, float>;
 
-constexpr const char* kAnimationName = "Take";
 constexpr double kToleranceOfDiagonal = 1e-4;
 constexpr unsigned kOgreWeightsPerVertex = 4;
+constexpr float kWeightTolerance = 1e-4f;
 
 // One of assimp's test models, or a skin case of gltf_fixture.h by its name
 // (no folder), written for this run.
@@ -67,24 +69,61 @@ BaseObject* FindPolygonObject(BaseObject* first, const std::string& name)
     return nullptr;
 }
 
-// assimp's skinning of the mesh in the space of its node at rest, with each
-// vertex's strongest weights normalised as OGRE keeps them.
-std::map<Position, DVector> AssimpSkinned(const aiScene& scene, const aiMesh& mesh, const aiNode* meshNode,
-                                          host::NodePoses* poses, double seconds)
+// A vertex's weights as OGRE keeps them: its strongest ones, scaled to sum
+// to 1, by bone name, strongest first (vertices at one place may differ in
+// their bones alone).
+using KeptWeights = std::vector<std::pair<float, std::string>>;
+
+KeptWeights Kept(KeptWeights weights)
 {
-    poses->PoseAt(seconds);
+    std::stable_sort(weights.begin(), weights.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    weights.resize(std::min<std::size_t>(weights.size(), kOgreWeightsPerVertex));
+    double total = 0;
+    for (const auto& weight : weights)
+        total += weight.first;
+    for (auto& weight : weights)
+        weight.first = static_cast<float>(weight.first / total);
+    std::sort(weights.begin(), weights.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    return weights;
+}
+
+bool SameWeights(const KeptWeights& a, const KeptWeights& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].second != b[i].second || std::fabs(a[i].first - b[i].first) > kWeightTolerance)
+            return false;
+    return true;
+}
+
+// A vertex of the file as assimp skins it, with its kept weights.
+struct FileVertex {
+    DVector skinned;
+    KeptWeights weights;
+};
+
+// assimp's skinning of the mesh in the space of its node at rest, with each
+// vertex's strongest weights normalised as OGRE keeps them; the vertices by
+// position.
+std::multimap<Position, FileVertex> AssimpSkinned(const aiScene& scene, const aiMesh& mesh, const aiNode* meshNode,
+                                                  const host::NodePoses& poses)
+{
     const DMatrix toMesh = host::Inverse(host::NodePoses(scene, nullptr).Global(meshNode));
     std::vector<std::vector<std::pair<float, DMatrix>>> influences(mesh.mNumVertices);
+    std::vector<KeptWeights> weights(mesh.mNumVertices);
     for (unsigned b = 0; b < mesh.mNumBones; ++b) {
         const aiBone& bone = *mesh.mBones[b];
         const aiNode* node = scene.mRootNode->FindNode(bone.mName);
         const DMatrix move =
-            node != nullptr ? toMesh * poses->Global(node) * host::ToDouble(bone.mOffsetMatrix) : DMatrix();
+            node != nullptr ? toMesh * poses.Global(node) * host::ToDouble(bone.mOffsetMatrix) : DMatrix();
         for (unsigned w = 0; w < bone.mNumWeights; ++w)
-            if (bone.mWeights[w].mWeight > 0)
+            if (bone.mWeights[w].mWeight > 0) {
                 influences[bone.mWeights[w].mVertexId].emplace_back(bone.mWeights[w].mWeight, move);
+                weights[bone.mWeights[w].mVertexId].emplace_back(bone.mWeights[w].mWeight, bone.mName.C_Str());
+            }
     }
-    std::map<Position, DVector> skinned;
+    std::multimap<Position, FileVertex> skinned;
     for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
         auto& list = influences[v];
         std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -96,17 +135,35 @@ std::map<Position, DVector> AssimpSkinned(const aiScene& scene, const aiMesh& me
         DVector result;
         for (const auto& influence : list)
             result += (influence.second * DVector(p.x, p.y, p.z)) * (influence.first / total);
-        skinned.emplace(Position{p.x, p.y, p.z}, list.empty() ? DVector(p.x, p.y, p.z) : result);
+        skinned.emplace(Position{p.x, p.y, p.z},
+                        FileVertex{list.empty() ? DVector(p.x, p.y, p.z) : result, Kept(weights[v])});
     }
     return skinned;
 }
 
-// OGRE's skinning of one submesh at `seconds` of the animation: its vertices
+// Each OGRE vertex's kept weights, from its bone assignments; a bone goes
+// by the name of the host's bone of that number.
+std::vector<KeptWeights> OgreWeights(const Ogre::SubMesh& submesh, std::size_t vertices, BaseObject* object)
+{
+    Skeleton bones(object);
+    std::vector<KeptWeights> weights(vertices);
+    for (const ogre_support::BoneWeight& assignment : ogre_support::SubmeshBoneAssignments(submesh))
+        if (assignment.weight > 0)
+            weights.at(assignment.vertex)
+                .emplace_back(assignment.weight, bones.ElementAt(assignment.bone)->GetBone()->GetName().Utf8());
+    std::vector<KeptWeights> kept;
+    for (KeptWeights& list : weights)
+        kept.push_back(Kept(std::move(list)));
+    return kept;
+}
+
+// OGRE's skinning of one submesh at `seconds` of `animation`: its vertices
 // moved by the bones' offset transforms, weighted by the assignments.
-std::vector<DVector> OgreSkinned(const Ogre::SubMesh& submesh, Ogre::Skeleton& skeleton, float seconds)
+std::vector<DVector> OgreSkinned(const Ogre::SubMesh& submesh, Ogre::Skeleton& skeleton, const std::string& animation,
+                                 float seconds)
 {
     skeleton.reset(true);
-    skeleton.getAnimation(kAnimationName)->apply(&skeleton, seconds);
+    skeleton.getAnimation(animation)->apply(&skeleton, seconds);
     std::vector<Ogre::Affine3> offsets(skeleton.getNumBones());
     skeleton._getBoneMatrices(offsets.data());
     const std::vector<Ogre::Vector3> positions = ogre_support::SubmeshPositions(submesh);
@@ -144,59 +201,76 @@ TEST_P(OgreSkinningOfImport, OgrePosesTheMeshAsAssimpDoes)
     ASSERT_NE(object, nullptr);
 
     Umbrix command;
-    const LONG lastFrame = document->GetMaxTime().GetFrame(document->GetFps());
     command.runParameters.object = object;
     command.runParameters.exportNormals = 1;
     command.runParameters.exportSkeleton = 1;
-    command.runParameters.animationName = kAnimationName;
-    command.runParameters.startFrame = 0;
-    command.runParameters.endFrame = static_cast<Real>(lastFrame);
+    command.runParameters.exportAllTakes = 1;
     testing_support::TempDir folder;
     const std::string meshXml = folder / "model.mesh.xml";
     const std::string skeletonXml = folder / "model.skeleton.xml";
     Filename meshName(meshXml.c_str()), skeletonName(skeletonXml.c_str());
     ASSERT_EQ(command.WriteMeshXMLFile(object, document.get(), &meshName), WriteOutcome::written);
     ASSERT_EQ(command.WriteSkeletonXMLFile(object, document.get(), &skeletonName), WriteOutcome::written);
+    // Every keyframe as written: the converter's own thinning moves the slow
+    // turns of Testwuson.X's walk by more than the tolerance.
     for (const std::string& xml : {meshXml, skeletonXml}) {
-        const ogre_support::Conversion conversion = ogre_support::Convert(xml, ogre_support::BinaryPathOf(xml));
+        const ogre_support::Conversion conversion =
+            ogre_support::Convert(xml, ogre_support::BinaryPathOf(xml), ogre_support::Keyframes::keepEvery);
         ASSERT_TRUE(conversion.ok) << conversion.output;
     }
     Ogre::MeshPtr ogreMesh = ogre_support::LoadMesh(ogre_support::BinaryPathOf(meshXml), &error);
     ASSERT_TRUE(ogreMesh) << error;
     Ogre::SkeletonPtr skeleton = ogre_support::LoadSkeleton(ogre_support::BinaryPathOf(skeletonXml), &error);
     ASSERT_TRUE(skeleton) << error;
-    ASSERT_TRUE(skeleton->hasAnimation(kAnimationName));
+    ASSERT_EQ(skeleton->getNumAnimations(), scene->mNumAnimations);
     ASSERT_EQ(ogreMesh->getNumSubMeshes(), 1u);
     const Ogre::SubMesh& submesh = *ogreMesh->getSubMesh(0);
 
     const Ogre::AxisAlignedBox& box = ogreMesh->getBounds();
     const double tolerance = kToleranceOfDiagonal * (box.getMaximum() - box.getMinimum()).length();
     const std::vector<Ogre::Vector3> positions = ogre_support::SubmeshPositions(submesh);
-    host::NodePoses poses(*scene, scene->mAnimations[0]);
-    const double endSeconds = host::DurationSeconds(*scene->mAnimations[0]);
-    for (LONG frame = 0; frame <= lastFrame; ++frame) {
-        const double seconds = static_cast<double>(frame) / document->GetFps();
-        const auto expected = AssimpSkinned(*scene, mesh, meshNode, &poses,
-                                            host::FrameSeconds(frame, document->GetFps(), endSeconds));
-        const auto actual = OgreSkinned(submesh, *skeleton, static_cast<float>(seconds));
-        double deviation = 0;
-        std::size_t worst = 0;
-        for (std::size_t v = 0; v < positions.size(); ++v) {
-            const auto found = expected.find(Position{positions[v].x, positions[v].y, positions[v].z});
-            ASSERT_NE(found, expected.end()) << "OGRE vertex " << v << " is at no position of the file";
-            const double d = (found->second - actual[v]).Length();
-            if (d > deviation) {
-                deviation = d;
-                worst = v;
+    const std::vector<KeptWeights> weights = OgreWeights(submesh, positions.size(), object);
+    const std::vector<const aiAnimation*> animations(scene->mAnimations, scene->mAnimations + scene->mNumAnimations);
+    host::NodePoses poses(*scene, animations);
+    const int fps = document->GetFps();
+    std::size_t index = 0;
+    for (const BaseTake* take = document->GetFirstTake(); take != nullptr; take = take->GetNext(), ++index) {
+        const std::string name = take->GetName().Utf8();
+        SCOPED_TRACE(name);
+        ASSERT_LT(index, animations.size());
+        ASSERT_TRUE(skeleton->hasAnimation(name));
+        const double endSeconds = host::DurationSeconds(*animations[index]);
+        const LONG first = take->GetFirstFrame();
+        for (LONG frame = first; frame <= take->GetLastFrame(); ++frame) {
+            poses.PoseAt(index, host::FrameSeconds(frame - first, fps, endSeconds));
+            const auto expected = AssimpSkinned(*scene, mesh, meshNode, poses);
+            // The time as the file gives it: the frame's time less the take's start.
+            const float seconds = static_cast<float>(frame) / fps - static_cast<float>(first) / fps;
+            const auto actual = OgreSkinned(submesh, *skeleton, name, seconds);
+            double deviation = 0;
+            std::size_t worst = 0;
+            for (std::size_t v = 0; v < positions.size(); ++v) {
+                // The file's vertex at its place with its weights.
+                const auto [begin, end] = expected.equal_range(Position{positions[v].x, positions[v].y, positions[v].z});
+                const auto found = std::find_if(begin, end, [&](const auto& entry) {
+                    return SameWeights(entry.second.weights, weights[v]);
+                });
+                ASSERT_NE(found, end) << "OGRE vertex " << v << " has no vertex of the file at its place and weights";
+                const double d = (found->second.skinned - actual[v]).Length();
+                if (d > deviation) {
+                    deviation = d;
+                    worst = v;
+                }
             }
+            ASSERT_LE(deviation, tolerance) << "at frame " << frame << ", OGRE vertex " << worst;
         }
-        ASSERT_LE(deviation, tolerance) << "at frame " << frame << ", OGRE vertex " << worst;
     }
+    EXPECT_EQ(index, animations.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(AssimpModels, OgreSkinningOfImport,
-                         testing::Values("glTF2/simple_skin/simple_skin.gltf", "X/anim_test.x", "FBX/huesitos.fbx",
-                                         "BVH/01_01.bvh"));
+                         testing::Values("glTF2/simple_skin/simple_skin.gltf", "X/anim_test.x", "X/Testwuson.X",
+                                         "FBX/huesitos.fbx", "BVH/01_01.bvh"));
 // The scaled cases of gltf_fixture.h wait for bone scales in the skeleton file.
 INSTANTIATE_TEST_SUITE_P(WrittenModels, OgreSkinningOfImport,
                          testing::Values("animated_mesh_node", "animated_node_between"));

@@ -150,10 +150,12 @@ const Ogre::VertexData* VertexDataOf(const Ogre::SubMesh& submesh)
 
 }  // namespace
 
-Conversion Convert(const std::string& source, const std::string& destination)
+Conversion Convert(const std::string& source, const std::string& destination, Keyframes keyframes)
 {
-    testing_support::ProgramResult run =
-        testing_support::RunProgram({UMBRIX_OGRE_CONVERTER, "-q", "-log", destination + ".log", source, destination});
+    std::vector<std::string> command = {UMBRIX_OGRE_CONVERTER, "-q", "-log", destination + ".log", source, destination};
+    if (keyframes == Keyframes::keepEvery)
+        command.insert(command.begin() + 1, "-o");
+    testing_support::ProgramResult run = testing_support::RunProgram(command);
     Conversion conversion;
     conversion.output = run.out + run.err;
     conversion.ok = run.status == 0 && testing_support::FileExists(destination);

@@ -20,10 +20,17 @@ struct Conversion {
     std::string output;  // what the converter printed, for failure messages
 };
 
+// What the converter does with a skeleton's keyframes: by default it drops
+// those within 1e-3 radians of their neighbours (in runs of five or more),
+// which moves a slowly turning bone by up to that much; `keepEvery` keeps
+// the file's keyframes as they are, to check them alone.
+enum class Keyframes { optimised, keepEvery };
+
 // Runs OgreXMLConverter on `source`, writing `destination`. XML sources
 // become binary files, binary sources XML (the converter goes by the
 // extension). Its log goes beside the destination.
-Conversion Convert(const std::string& source, const std::string& destination);
+Conversion Convert(const std::string& source, const std::string& destination,
+                   Keyframes keyframes = Keyframes::optimised);
 
 // `xmlPath` without its ".xml": where Convert puts the binary by default.
 std::string BinaryPathOf(const std::string& xmlPath);
