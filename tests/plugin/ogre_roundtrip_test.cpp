@@ -114,6 +114,71 @@ TEST_F(OgreRoundTripTest, OgrePosesTheAnimatedChainAsTheHostDoes)
     }
 }
 
+// The chain's document with `takes`, each take exported as an animation of
+// its own.
+struct TakesCase {
+    const char* what;
+    const char* takes;
+    std::vector<std::pair<std::string, std::pair<int, int>>> clips;  // name, first and last frame
+};
+
+class OgreTakesTest : public OgreRoundTripTest, public testing::WithParamInterface<TakesCase> {};
+
+// OGRE's skeleton lists the animations by name with their lengths, and
+// poses every bone at each sampled time of each as the host poses it at the
+// document's frame: the take's first frame plus that time.
+TEST_P(OgreTakesTest, OgrePlaysEachTakeAsTheHostPosesItsFrames)
+{
+    std::string scene = BONE_CHAIN_SCENE;
+    scene.insert(1, std::string(R"("takes": [)") + GetParam().takes + "], ");
+    host::DocumentPtr doc = SceneFromJson(scene);
+    ASSERT_TRUE(doc);
+    command.runParameters.exportSkeleton = 1;
+    command.runParameters.exportAllTakes = 1;
+    BaseObject* body = doc->GetFirstObject();
+    std::string binary = WriteSkeleton(body, doc.get(), "Body.skeleton.xml");
+    ASSERT_FALSE(binary.empty());
+    std::string error;
+    Ogre::SkeletonPtr skeleton = ogre_support::LoadSkeleton(binary, &error);
+    ASSERT_TRUE(skeleton) << error;
+    ASSERT_EQ(skeleton->getNumAnimations(), GetParam().clips.size());
+
+    BaseObject* bones[] = {body->GetDown(), body->GetDown()->GetDown(), body->GetDown()->GetDown()->GetDown()};
+    for (std::size_t a = 0; a < GetParam().clips.size(); ++a) {
+        const std::string& name = GetParam().clips[a].first;
+        const auto [first, last] = GetParam().clips[a].second;
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(skeleton->hasAnimation(name));
+        EXPECT_NEAR(skeleton->getAnimation(name)->getLength(), (last - first) / 30.0f, 1e-6f);
+        for (int frame = first; frame <= last; ++frame) {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            // The time as the file gives it: the frame's time less the take's start.
+            const float seconds = static_cast<float>(frame) / 30.0f - static_cast<float>(first) / 30.0f;
+            std::vector<ogre_support::BonePose> poses = ogre_support::PoseAt(*skeleton, name, seconds);
+            ASSERT_EQ(poses.size(), 3u);
+            doc->AnimateObject(body, BaseTime(static_cast<Real>(frame), 30), ANIMATE_QUICK);
+            for (int i = 0; i < 3; ++i) {
+                const Matrix local = bones[i]->GetMl();
+                const Ogre::Vector3 position(local.off.x, local.off.y, local.off.z);
+                EXPECT_LT(poses[i].position.distance(position), POSE_TOLERANCE) << "bone " << i;
+                EXPECT_LT(ogre_support::AngleBetween(poses[i].orientation, OrientationOf(local)), POSE_TOLERANCE)
+                    << "bone " << i;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Takes, OgreTakesTest,
+    testing::Values(
+        TakesCase{"two one after another", R"({"name": "Walk", "first": 0, "last": 12}, {"name": "Run", "first": 13, "last": 30})",
+                  {{"Walk", {0, 12}}, {"Run", {13, 30}}}},
+        TakesCase{"three overlapping, one of a frame, two of one name",
+                  R"({"name": "Turn", "first": 10, "last": 30}, {"name": "Hold", "first": 24, "last": 24},
+                     {"name": "Turn", "first": 0, "last": 20})",
+                  {{"Turn", {10, 30}}, {"Hold", {24, 24}}, {"Turn_2", {0, 20}}}}),
+    [](const testing::TestParamInfo<TakesCase>& info) { return std::to_string(info.index); });
+
 // Disjoint triangles over `points` points, built in code.
 host::DocumentPtr TriangleSoup(LONG points)
 {
