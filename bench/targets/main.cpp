@@ -400,6 +400,32 @@ bench::Measurement PoseBones(int bones)
     });
 }
 
+// The plug-in's skeleton export of `bones` sibling bones over 11 frames
+// (0 to 10), into `file`: the tree, the frames posed once each for all
+// bones, every track written.
+bench::Measurement ExportBones(int bones, const std::string& file)
+{
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    bench::Measurement run = bench::MeasureInChild([&]() -> double {
+        BenchUi ui(".");
+        host::SetHostUi(&ui);
+        host::DocumentPtr document = bench::MakeSiblingBonesDocument(bones, MANY_BONES_FRAMES);
+        Umbrix command;
+        command.runParameters.exportSkeleton = 1;
+        command.runParameters.animationName = "anim";
+        command.runParameters.startFrame = 0;
+        command.runParameters.endFrame = static_cast<Real>(MANY_BONES_FRAMES);
+        Filename name(file.c_str());
+        double start = bench::Now();
+        WriteOutcome outcome = command.WriteSkeletonXMLFile(document->GetFirstObject(), document.get(), &name);
+        double seconds = bench::Now() - start;
+        return outcome == WriteOutcome::written ? seconds : -1;
+    });
+    std::filesystem::remove(file, ignored);
+    return run;
+}
+
 // The figure of each size (the fastest of three runs) and the growth per
 // tenfold, held to LINEAR_GROWTH when `goal` is set.
 void ReportGrowth(const std::string& what, const std::vector<int>& sizes, bool goal,
@@ -422,13 +448,16 @@ void ReportGrowth(const std::string& what, const std::vector<int>& sizes, bool g
     }
 }
 
-// Sibling bones at 10 frames. The host's posing is shown beside: its work
-// per bone is constant, but its figure grows with memory once the bones'
-// tracks no longer fit the processor's caches.
-void ManyBonesTargets(bool quick)
+// Sibling bones at 10 frames: the skeleton export grows linearly in the
+// bones. The host's posing is shown beside: its work per bone is constant,
+// but its figure grows with memory once the bones' tracks no longer fit the
+// processor's caches.
+void ManyBonesTargets(const std::string& dir, bool quick)
 {
     std::vector<int> sizes = quick ? std::vector<int>{100, 1000, 10000} : std::vector<int>{1000, 10000, 100000};
     ReportGrowth("8 host posing", sizes, false, PoseBones);
+    const std::string file = dir + "/bones.skeleton.xml";
+    ReportGrowth("10 skeleton export", sizes, true, [&](int bones) { return ExportBones(bones, file); });
 }
 
 }  // namespace
@@ -465,7 +494,7 @@ int main(int argc, char** argv)
     if (wanted("view"))
         ViewTarget(dir, quick);
     if (wanted("bones"))
-        ManyBonesTargets(quick);
+        ManyBonesTargets(dir, quick);
     int missed = 0;
     for (const Row& row : rows)
         missed += row.goal.empty() || row.met ? 0 : 1;
