@@ -9,30 +9,40 @@
 
 #include "messages.h"
 #include "text_bytes.h"
+#include "xml_escape.h"
 
 namespace {
 
 // The first number a repeated name gets: "Walk", then "Walk_2".
 constexpr LONG FIRST_REPEAT_NUMBER = 2;
+constexpr char SUFFIX_SEPARATOR[] = "_";
 
 // Names of one file's animations, each used once. OGRE tells animations
-// apart by their exact name, so "walk" and "Walk" are two names.
+// apart by their exact name, so "walk" and "Walk" are two names; names are
+// compared as written, so two that escape alike (control characters both
+// become U+FFFD) count as one.
 class ClipNames {
 public:
-    // False without memory.
+    // `*unique` is `name`, or `name` with the first suffix that gives a
+    // written name not used before. False without memory.
     bool Claim(const String& name, String* unique)
     {
+        String escaped;
+        if (!EscapeXmlAttribute(name, &escaped))
+            return false;
         try {
-            const std::string bytes = BytesOf(name);
-            std::string chosen = bytes;
+            const std::string written = BytesOf(escaped);
+            std::string chosen = written;
+            LONG suffix = 0;
             if (taken_.count(chosen) != 0) {
-                LONG& number = nextNumber_.emplace(bytes, FIRST_REPEAT_NUMBER).first->second;
+                LONG& number = nextNumber_.emplace(written, FIRST_REPEAT_NUMBER).first->second;
                 do {
-                    chosen = bytes + "_" + std::to_string(number++);
+                    suffix = number++;
+                    chosen = written + SUFFIX_SEPARATOR + std::to_string(suffix);
                 } while (taken_.count(chosen) != 0);
             }
             taken_.insert(chosen);
-            *unique = chosen == bytes ? name : StringOf(chosen);
+            *unique = suffix == 0 ? name : name + String(SUFFIX_SEPARATOR) + LongToString(suffix);
             return true;
         } catch (const std::bad_alloc&) {
             return false;
@@ -41,8 +51,8 @@ public:
 
 private:
     std::unordered_set<std::string> taken_;
-    // Per name, the number its next repeat tries first, so that many takes
-    // of one name cost no search through the earlier ones.
+    // Per written name, the number its next repeat tries first, so that
+    // many takes of one name cost no search through the earlier ones.
     std::unordered_map<std::string, LONG> nextNumber_;
 };
 

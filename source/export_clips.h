@@ -26,7 +26,8 @@ public:
 
     // The clips of `options` on `doc`. A take that reaches outside the
     // document's frames is left out, said in a message naming it and
-    // `file`; a name that an earlier take has is followed by _2, _3, ...
+    // `file`; a name written as an earlier take's is (control characters
+    // and ill-formed bytes escape alike) is followed by _2, _3, ...
     // False without memory.
     bool Gather(const ExportParameters& options, BaseDocument* doc, const Filename& file);
 

@@ -365,8 +365,8 @@ struct ClipSpan {
 // With "Export all takes" one animation per take, named after it, sampled
 // over its frames with times from 0, each keyframe measured from the bind
 // pose: takes that overlap, a take of one frame and a name taken twice
-// (made unique as file names are) among them. The dialog's animation is
-// not written.
+// (made unique as file names are, by the names as written) among them.
+// The dialog's animation is not written.
 TEST_F(SkeletonWriterTest, AllTakesWriteOneAnimationPerTakeOverItsFrames)
 {
     struct Case {
@@ -379,6 +379,9 @@ TEST_F(SkeletonWriterTest, AllTakesWriteOneAnimationPerTakeOverItsFrames)
         {R"({"name": "Idle", "first": 5, "last": 5}, {"name": "Walk", "first": 0, "last": 40},
             {"name": "Walk", "first": 20, "last": 60}, {"name": "Walk_2", "first": 1, "last": 2})",
          {{"Idle", 5, 5}, {"Walk", 0, 40}, {"Walk_2", 20, 60}, {"Walk_2_2", 1, 2}}},
+        // Two names that are written alike.
+        {R"({"name": "A\u0001", "first": 0, "last": 1}, {"name": "A\u0002", "first": 2, "last": 3})",
+         {{"A\xEF\xBF\xBD", 0, 1}, {"A\xEF\xBF\xBD_2", 2, 3}}},
     };
     command.runParameters.exportAllTakes = 1;
     for (const Case& c : cases) {
