@@ -200,8 +200,12 @@ bool SkeletonSampling::FinishTracks(SampledClip& sampled, bool startsWhole)
 void SkeletonSampling::ChooseTracks(SampledClip& sampled, bool startsWhole)
 {
     for (LONG i = 0; i < count_; ++i) {
+        if (!sampled.sampledAny) {
+            sampled.firstKeyframe[i] = NO_KEYFRAME;  // the tracks hold another clip's frames
+            continue;
+        }
         const TrackKeyframes* chosen = &states_[i].track;
-        if (!startsWhole && sampled.sampledAny) {
+        if (!startsWhole) {
             const Matrix& before = i == 0 ? last_ : states_[i - 1].track.Last();
             if (unchanged_[i].firstSample == before)
                 chosen = &unchanged_[i].track;

@@ -12,6 +12,7 @@
 #include "export_checks.h"
 #include "exporter.h"
 #include "fault_injection.h"
+#include "signal_handling.h"
 #include "test_support.h"
 
 namespace {
@@ -433,6 +434,39 @@ TEST_F(SkeletonWriterTest, TakeOutsideTheDocumentIsLeftOutAndSaid)
     EXPECT_TRUE(root.All("animation").empty());
     EXPECT_EQ(root.All("bone").size(), 1u);
     EXPECT_NE(ReadFile(path).find("\t<animations>\n\t</animations>\n</skeleton>\n"), std::string::npos);
+}
+
+// Asks for a break when the status bar reaches `percent`.
+class BreakingUi : public testing_support::ScriptedUi {
+public:
+    explicit BreakingUi(LONG percent) : percent_(percent) {}
+    void Status(const std::string&, LONG percent) override
+    {
+        if (percent >= percent_)
+            host::RequestBreak();
+    }
+
+private:
+    LONG percent_;
+};
+
+// A break asked for at the last frame of one take, before the next one's
+// first: the file is given up as interrupted, and the take that got no
+// frame writes nothing of the one before.
+TEST_F(SkeletonWriterTest, BreakBetweenTakesGivesTheFileUp)
+{
+    command.runParameters.exportAllTakes = 1;
+    // 20 frames in all: frame 9, the last of Walk, shows 45 percent.
+    BreakingUi breaking(45);
+    Export(RisingBoneWithTakes(R"({"name": "Walk", "first": 0, "last": 9}, {"name": "Run", "first": 10, "last": 19})"));
+    const bool asked = host::BreakRequested();
+    host::ClearBreak();
+    StatusClear();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(outcome, WriteOutcome::failed);
+    EXPECT_FALSE(testing_support::FileExists(path));
+    ASSERT_EQ(breaking.messages.size(), 1u);
+    EXPECT_NE(breaking.messages[0].find(path), std::string::npos) << breaking.messages[0];
 }
 
 // Without "Export all takes" the takes change nothing: the file is the one
