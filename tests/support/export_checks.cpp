@@ -235,8 +235,12 @@ std::vector<std::string> SkeletonProblems(const std::string& skeletonPath)
         for (const char* role : {"bone", "parent"})
             if (names.count(reader.Text(parent, role)) == 0)
                 reader.Problem(std::string("boneparent names a ") + role + " that does not exist");
-    for (const xmlNode* animation : Children(Child(skeleton, "animations"), "animation"))
+    std::set<std::string> animations;
+    for (const xmlNode* animation : Children(Child(skeleton, "animations"), "animation")) {
+        if (!animations.insert(reader.Text(animation, "name")).second)
+            reader.Problem("two animations share a name");
         CheckTracks(animation, names, reader);
+    }
     return problems;
 }
 

@@ -18,7 +18,8 @@ namespace testing_support {
 std::vector<std::string> MeshProblems(const std::string& meshPath, std::optional<int> boneCount = std::nullopt);
 
 // The same for a .skeleton.xml file: bone ids 0..n-1, parents and tracks
-// naming existing bones, keyframe times increasing within [0, length].
+// naming existing bones, animations of distinct names, keyframe times
+// increasing within [0, length].
 std::vector<std::string> SkeletonProblems(const std::string& skeletonPath);
 
 // Both files of one export; the mesh's bone indices checked against the
