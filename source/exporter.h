@@ -55,10 +55,15 @@
 // written.
 // The skeleton writer places each bone in its tree parent by the rest
 // placement of the objects between them (Skeleton::PlacementAbove) and
-// takes OGRE's position, rotation and scale from the matrices (bone_pose.h);
-// a pass over the frames first finds the bones that carry a scale. Bones
-// are Bone0, Bone1, ... or, with "Keep bone names", their own names made
-// unique (bone_names.h); the mesh file's assignments keep the numbers.
+// takes OGRE's position, rotation and scale from the matrices (bone_pose.h).
+// Its animations (ExportClips, export_clips.h: the dialog's one, or one per
+// take) are sampled before the file is opened (SkeletonSampling,
+// skeleton_sampling.h): every frame posed once for all bones, each track's
+// keyframes chosen by the rests rule as the frames come (track_keyframes.h),
+// which also finds the bones that carry a scale. Bones are Bone0, Bone1,
+// ... or, with "Keep bone names", their own names made unique
+// (bone_names.h), in the hierarchy and every animation's tracks; the mesh
+// file's assignments keep the numbers.
 //
 // Both writers compose their lines from the format's pieces (ogre_xml_text.h),
 // escaped names (xml_escape.h, with utf8_text.h's rule for ill-formed text)
