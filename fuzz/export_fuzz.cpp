@@ -1,9 +1,10 @@
 // Fuzzes the whole export: a fuzzed scene that loads is written by both
 // writers with every option on, then exported whole by the command in
-// export-all mode. Every written file must keep the invariants that every
-// test export keeps (export_checks.h), material scripts beside the meshes
-// and only the images they name, and nothing may appear outside the chosen
-// directory, whatever the names, counts and values.
+// export-all mode, with all takes where it has takes. Every written file
+// must keep the invariants that every test export keeps (export_checks.h),
+// material scripts beside the meshes and only the images they name, and
+// nothing may appear outside the chosen directory, whatever the names,
+// counts and values.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,7 +49,8 @@ std::string Folder()
     return fuzzing::ScratchFolder("export");
 }
 
-// Exports everything, without converting, into Folder()/all.
+// Exports everything, without converting, into Folder()/all; a document
+// with takes with one animation per take.
 class ExportAllUi : public host::HostUi {
 public:
     void RunDialog(host::DialogModel& dialog) override
@@ -56,6 +58,7 @@ public:
         dialog.SetChecked(GADGET_EXPORT_ALL, true);
         dialog.SetChecked(GADGET_EXPORT_UV, true);
         dialog.SetChecked(GADGET_MATERIAL_NAME, true);
+        dialog.SetChecked(GADGET_EXPORT_ALL_TAKES, true);  // disabled without takes
         dialog.SetChecked(GADGET_CONVERT_XML, false);
         dialog.Press(GADGET_OK);
     }
