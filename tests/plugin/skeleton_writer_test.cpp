@@ -436,6 +436,24 @@ TEST_F(SkeletonWriterTest, TakeOutsideTheDocumentIsLeftOutAndSaid)
     EXPECT_NE(ReadFile(path).find("\t<animations>\n\t</animations>\n</skeleton>\n"), std::string::npos);
 }
 
+// "Keep bone names" names the tracks of every take's animation.
+TEST_F(SkeletonWriterTest, KeptBoneNamesNameTheTracksOfEveryTake)
+{
+    command.runParameters.exportAllTakes = 1;
+    command.runParameters.keepBoneNames = 1;
+    Export(RisingBoneWithTakes(R"({"name": "Walk", "first": 0, "last": 10}, {"name": "Run", "first": 11, "last": 30})"));
+    ASSERT_EQ(outcome, WriteOutcome::written);
+    EXPECT_EQ(root.All("bone").at(0)->Text("name"), "Root");
+    const std::vector<const XmlElement*> animations = root.All("animation");
+    ASSERT_EQ(animations.size(), 2u);
+    for (const XmlElement* animation : animations) {
+        SCOPED_TRACE(animation->Text("name"));
+        const std::vector<const XmlElement*> tracks = animation->All("track");
+        ASSERT_EQ(tracks.size(), 1u);
+        EXPECT_EQ(tracks[0]->Text("bone"), "Root");
+    }
+}
+
 // Asks for a break when the status bar reaches `percent`.
 class BreakingUi : public testing_support::ScriptedUi {
 public:
