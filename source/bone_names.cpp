@@ -5,7 +5,6 @@
 #include "bone_names.h"
 
 #include "index_table.h"
-#include "text_bytes.h"
 #include "xml_escape.h"
 
 namespace {
@@ -14,27 +13,12 @@ namespace {
 constexpr LONG FIRST_SUFFIX = 2;
 constexpr char SUFFIX_SEPARATOR[] = "_";
 
-// False without memory for the text's bytes.
-bool HashOf(const String& text, std::uint64_t* hash)
-{
-    TextBytes bytes;
-    if (!bytes.Fill(text))
-        return false;
-    KeyHash key;
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.Data());
-    for (LONG i = 0; i < bytes.Size(); ++i)
-        key.Add(static_cast<std::uint32_t>(data[i]));
-    key.Add(static_cast<std::uint32_t>(bytes.Size()));
-    *hash = key.Value();
-    return true;
-}
-
 // Enters written[bone] unless an entered bone has that text already, whose
 // number is then in *holder. False without memory.
 bool Enter(IndexTable& table, const String* written, LONG bone, LONG* holder)
 {
     std::uint64_t hash = 0;
-    if (!HashOf(written[bone], &hash))
+    if (!HashText(written[bone], &hash))
         return false;
     *holder = table.FindOrEnter(hash, bone, [&](LONG other) { return written[other] == written[bone]; });
     return true;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "exporter.h"
+#include "index_table.h"
 #include "messages.h"
 
 namespace {
@@ -46,22 +47,92 @@ private:
     LONG room_ = 0;
 };
 
+// The copy's vertex map tags by name: each name's first tag, and after
+// each tag the next one of its name, in tag order. Finding a name costs
+// expected constant time, so gathering every bone's maps is linear in
+// bones and tags.
+class VertexMapIndex {
+public:
+    VertexMapIndex() = default;
+    ~VertexMapIndex()
+    {
+        GeFree(maps_);
+        GeFree(nextOfName_);
+    }
+    VertexMapIndex(const VertexMapIndex&) = delete;
+    VertexMapIndex& operator=(const VertexMapIndex&) = delete;
+
+    // False without memory.
+    bool Build(PolygonObject* copy)
+    {
+        for (BaseTag* tag = copy->GetFirstTag(); tag != nullptr; tag = tag->GetNext())
+            count_ += tag->GetType() == Tvertexmap ? 1 : 0;
+        const auto room = static_cast<std::size_t>(count_ > 0 ? count_ : 1);
+        maps_ = GeAllocType<VariableTag*>(room);
+        nextOfName_ = GeAllocType<LONG>(room);
+        LONG* lastOfName = GeAllocType<LONG>(room);
+        bool ok = maps_ != nullptr && nextOfName_ != nullptr && lastOfName != nullptr &&
+                  table_.Reserve(static_cast<std::size_t>(count_));
+        LONG entered = 0;
+        for (BaseTag* tag = copy->GetFirstTag(); ok && tag != nullptr; tag = tag->GetNext()) {
+            if (tag->GetType() != Tvertexmap)
+                continue;
+            const LONG i = entered++;
+            maps_[i] = static_cast<VariableTag*>(tag);
+            nextOfName_[i] = -1;
+            lastOfName[i] = i;
+            std::uint64_t hash = 0;
+            ok = HashText(tag->GetName(), &hash);
+            const LONG first = ok ? table_.FindOrEnter(hash, i, [&](LONG other) { return SameName(other, i); }) : i;
+            if (first != i) {
+                nextOfName_[lastOfName[first]] = i;
+                lastOfName[first] = i;
+            }
+        }
+        GeFree(lastOfName);
+        return ok;
+    }
+
+    // visit(map) for every vertex map named `name`, in tag order. False
+    // without memory.
+    template <typename Visit>
+    bool ForEachNamed(const String& name, Visit visit) const
+    {
+        std::uint64_t hash = 0;
+        if (!HashText(name, &hash))
+            return false;
+        for (LONG i = table_.Find(hash, [&](LONG other) { return maps_[other]->GetName() == name; }); i >= 0;
+             i = nextOfName_[i])
+            visit(maps_[i]);
+        return true;
+    }
+
+private:
+    bool SameName(LONG a, LONG b) const { return maps_[a]->GetName() == maps_[b]->GetName(); }
+
+    VariableTag** maps_ = nullptr;
+    LONG* nextOfName_ = nullptr;
+    LONG count_ = 0;
+    IndexTable table_;
+};
+
 // Every vertex map tag of the copy that carries one of the bone's names,
 // name by name, each tag in tag order: a map that matches two names, or
 // two tags of one name, count twice.
-void GatherBoneMaps(PolygonObject* copy, LONG bone, const String* mapNames, WeightMapList& list, PreparedMesh& mesh)
+void GatherBoneMaps(const VertexMapIndex& index, LONG bone, const String* mapNames, WeightMapList& list,
+                    PreparedMesh& mesh)
 {
+    const LONG points = mesh.copy->GetPointCount();
     for (LONG k = 0; k < RESTRICTION_NAME_COUNT; ++k) {
         if (mapNames[k] == String())
             continue;
-        for (BaseTag* tag = copy->GetFirstTag(); tag != nullptr; tag = tag->GetNext()) {
-            if (tag->GetName() != mapNames[k] || tag->GetType() != Tvertexmap)
-                continue;
-            auto* map = static_cast<VariableTag*>(tag);
-            const LONG count = std::min(copy->GetPointCount(), map->GetDataCount());
+        bool found = index.ForEachNamed(mapNames[k], [&](VariableTag* map) {
+            const LONG count = std::min(points, map->GetDataCount());
             if (!list.Append(BoneWeightMap{bone, static_cast<const Real*>(map->GetDataAddressW()), count}))
                 mesh.lackedMemory = true;
-        }
+        });
+        if (!found)
+            mesh.lackedMemory = true;
     }
 }
 
@@ -125,15 +196,24 @@ void Umbrix::GatherBoneAssignments(PreparedMesh& mesh, const Skeleton& bones, co
         GatherRigidWeights(source.rigidBone, list, mesh);
         return;
     }
+    VertexMapIndex index;
+    if (!index.Build(mesh.copy)) {
+        mesh.lackedMemory = true;
+        return;
+    }
+    // In numbering order a bone's top-level ancestor comes just before its
+    // tree, and the owner is that ancestor's: found once for each tree.
+    const BaseObject* owner = nullptr;
     for (SkeletonElement* element = bones.GetFirstSkeletonElement(); element != nullptr;
          element = bones.NextInNumbering(element)) {
         const LONG i = element->GetIndex();
-        const BaseObject* owner = bones.OwningPolygon(element);
+        if (element->GetParentSkeletonElement() == nullptr)
+            owner = bones.OwningPolygon(element);
         if (owner != nullptr && owner != source.object)
             continue;
         String* mapNames = GetVertexMaps(element);
         if (mapNames != nullptr) {
-            GatherBoneMaps(mesh.copy, i, mapNames, list, mesh);
+            GatherBoneMaps(index, i, mapNames, list, mesh);
             delete[] mapNames;
         } else if (element->GetBone()->GetTag(Trestriction, 0) != nullptr) {
             // The names could not be read (said in a message).

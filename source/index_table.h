@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "c4d.h"
+#include "text_bytes.h"
 
 // Mixes 32-bit words into a 64-bit hash (the multiply-xorshift steps of
 // splitmix64), so that keys differing in any bit spread over the table.
@@ -38,6 +39,21 @@ private:
     static constexpr int kShift = 31;
     std::uint64_t state_ = 0x9e3779b97f4a7c15ull;
 };
+
+// The hash of a text's UTF-8 bytes; false without memory for them.
+inline bool HashText(const String& text, std::uint64_t* hash)
+{
+    TextBytes bytes;
+    if (!bytes.Fill(text))
+        return false;
+    KeyHash key;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.Data());
+    for (LONG i = 0; i < bytes.Size(); ++i)
+        key.Add(static_cast<std::uint32_t>(data[i]));
+    key.Add(static_cast<std::uint32_t>(bytes.Size()));
+    *hash = key.Value();
+    return true;
+}
 
 class IndexTable {
 public:
@@ -76,6 +92,21 @@ public:
                 slot.itemPlusOne = item + 1;
                 return item;
             }
+            if (slot.check == check && same(slot.itemPlusOne - 1))
+                return slot.itemPlusOne - 1;
+        }
+    }
+
+    // The number of the first item entered with this hash for which
+    // same(number) holds, or -1.
+    template <typename Same>
+    LONG Find(std::uint64_t hash, Same&& same) const
+    {
+        const auto check = static_cast<std::uint32_t>(hash >> 32);
+        for (std::size_t i = static_cast<std::size_t>(hash) & mask_;; i = (i + 1) & mask_) {
+            const Slot& slot = slots_[i];
+            if (slot.itemPlusOne == 0)
+                return -1;
             if (slot.check == check && same(slot.itemPlusOne - 1))
                 return slot.itemPlusOne - 1;
         }

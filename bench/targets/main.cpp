@@ -78,7 +78,8 @@ long VerticesAfterSplit(long triangles)
 // plug-in's whole mesh export (triangulation, normals, split, UVs, writing).
 // The target file is removed first: replacing an earlier file of a
 // gigabyte is the file system's work, not the export's.
-bench::Measurement ExportMesh(long triangles, const std::string& file, int bones = 4, bool share = false)
+bench::Measurement ExportMesh(long triangles, const std::string& file, int bones = 4, bool share = false,
+                              bool uv = true)
 {
     std::error_code ignored;
     std::filesystem::remove(file, ignored);
@@ -88,7 +89,7 @@ bench::Measurement ExportMesh(long triangles, const std::string& file, int bones
         host::DocumentPtr document = bench::MakeQuadMeshDocument(triangles, bones);
         Umbrix command;
         command.runParameters.exportNormals = 1;
-        command.runParameters.exportUV = 1;
+        command.runParameters.exportUV = uv ? 1 : 0;
         command.runParameters.includeMaterialName = 1;
         command.runParameters.exportSkeleton = bones > 0 ? 1 : 0;
         command.runParameters.shareVertices = share ? 1 : 0;
@@ -379,6 +380,7 @@ void ViewTarget(const std::string& dir, bool quick)
 
 constexpr int MANY_BONES_FRAMES = 10;
 constexpr double LINEAR_GROWTH = 11;  // per tenfold of the bones
+constexpr long WEIGHTED_MESH_TRIANGLES = 128;
 
 // The host posing `bones` sibling bones at each of 10 frames with every
 // bone's matrix read at each, as a skeleton export asks it to.
@@ -448,8 +450,8 @@ void ReportGrowth(const std::string& what, const std::vector<int>& sizes, bool g
     }
 }
 
-// Sibling bones at 10 frames: the skeleton export grows linearly in the
-// bones. The host's posing is shown beside: its work per bone is constant,
+// Sibling bones at 10 frames: the skeleton export, and the export of a mesh
+// weighted by them, grow linearly in the bones. The host's posing is shown beside: its work per bone is constant,
 // but its figure grows with memory once the bones' tracks no longer fit the
 // processor's caches.
 void ManyBonesTargets(const std::string& dir, bool quick)
@@ -458,6 +460,15 @@ void ManyBonesTargets(const std::string& dir, bool quick)
     ReportGrowth("8 host posing", sizes, false, PoseBones);
     const std::string file = dir + "/bones.skeleton.xml";
     ReportGrowth("10 skeleton export", sizes, true, [&](int bones) { return ExportBones(bones, file); });
+    // A small mesh weighted by every bone: each bone's vertex maps are
+    // found by name among all the mesh's maps. Without UVs: the UV split
+    // grows every map by each point it adds, which is the host's work.
+    const std::string meshFile = dir + "/weighted.mesh.xml";
+    ReportGrowth("11 mesh export weighted by", sizes, true, [&](int bones) {
+        return ExportMesh(WEIGHTED_MESH_TRIANGLES, meshFile, bones, false, false);
+    });
+    std::error_code ignored;
+    std::filesystem::remove(meshFile, ignored);
 }
 
 }  // namespace

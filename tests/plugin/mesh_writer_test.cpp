@@ -264,6 +264,29 @@ TEST_F(MeshWriterTest, BoneAssignmentsFollowTheRestrictionTagsNames)
     EXPECT_EQ(command.runParameters.exportSkeleton, 1);
 }
 
+// Every map a bone's names find counts: name by name, and for one name each
+// vertex map of that name in tag order, however many maps the mesh has.
+TEST_F(MeshWriterTest, BoneAssignmentsTakeEveryMapOfEachNameInOrder)
+{
+    command.runParameters.exportSkeleton = 1;
+    std::string text = Export(R"({"objects": [{"type": "polygon", "name": "Body",
+      "points": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "polygons": [[0, 1, 2]],
+      "tags": [
+        {"type": "vertexmap", "name": "Leg", "values": [0.5, 0.5, 0.5]},
+        {"type": "vertexmap", "name": "Arm", "values": [1, 1, 1]},
+        {"type": "vertexmap", "name": "Other", "values": [0.125, 0.125, 0.125]},
+        {"type": "vertexmap", "name": "Arm", "values": [0.25, 0.25, 0.25]}],
+      "children": [{"type": "bone", "name": "B", "tags": [{"type": "restriction", "names": ["Arm", "Leg", "Arm"]}]}]}]})",
+                              "Body");
+    std::vector<std::string> weights;
+    const std::string key = "vertexindex=\"0\" boneindex=\"0\" weight=\"";
+    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+        std::size_t begin = at + key.size();
+        weights.push_back(text.substr(begin, text.find('"', begin) - begin));
+    }
+    EXPECT_EQ(weights, (std::vector<std::string>{"1", "0.25", "0.5", "1", "0.25"}));
+}
+
 TEST_F(MeshWriterTest, BoneAssignmentsOfTheSplitMeshCoverTheCopiedPoints)
 {
     command.runParameters.exportSkeleton = 1;
