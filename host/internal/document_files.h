@@ -24,6 +24,9 @@ struct ImportOptions {
     double timeLimitSeconds = kDefaultImportSeconds;
     std::uint64_t memoryLimitBytes = 0;
     std::uint64_t maxSamples = kDefaultMaxSamples;
+    // An existing folder, owned by the caller, for the images the file holds
+    // inside it; empty: the document keeps a folder of its own for them.
+    std::string imageFolder;
 };
 
 // Loads `path` by its extension: `.json` natively, anything else through

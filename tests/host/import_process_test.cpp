@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
 #include <string>
 
 #include "assimp_importer.h"
@@ -244,6 +247,49 @@ TEST(ChildImport, BreakRequestStopsTheImport)
     host::ClearBreak();
     EXPECT_FALSE(import.document);
     EXPECT_EQ(import.error, path + ": the import was interrupted");
+}
+
+// The folder for the images a file holds inside it is the host's from the
+// start: a document takes it over when images were written into it, and
+// an import stopped after writing them leaves nothing behind.
+TEST(ChildImport, ImageFoldersAreNeverLeftBehind)
+{
+    TempDir temporary;
+    const char* earlier = std::getenv("TMPDIR");
+    const std::string restore = earlier != nullptr ? earlier : "";
+    setenv("TMPDIR", temporary.Path().c_str(), 1);
+    auto entries = [&] {
+        std::size_t count = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(temporary.Path()))
+            ++count;
+        return count;
+    };
+
+    host::ImportOptions stopped;
+    stopped.timeLimitSeconds = 1;
+    stopped.maxSamples = std::numeric_limits<std::uint64_t>::max();
+    Import slow = Load(std::string(UMBRIX_SOURCE_DIR) + "/tests/fixtures/slow_textured.gltf", stopped);
+    EXPECT_FALSE(slow.document);
+    EXPECT_NE(slow.error.find("the import took longer than the limit of 1 s"), std::string::npos) << slow.error;
+    EXPECT_EQ(entries(), 0u);
+
+    const std::string boxed = AssimpTestModel("glTF2/BoxTextured-glTF-Binary/BoxTextured.glb");
+    if (!boxed.empty()) {
+        Import box = Load(boxed);
+        ASSERT_TRUE(box.document) << box.error;
+        const std::string kept = box.document->GetKeptFolder();
+        EXPECT_EQ(kept.rfind(temporary.Path(), 0), 0u) << kept;
+        EXPECT_TRUE(testing_support::FileExists(kept + "/BoxTextured-0.png"));
+        box.document.reset();
+        EXPECT_EQ(entries(), 0u);
+    }
+    Import plain = Load(AssimpTestModel("Collada/duck.dae"));
+    EXPECT_EQ(entries(), 0u);
+
+    if (earlier != nullptr)
+        setenv("TMPDIR", restore.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
 }
 
 TEST(ChildImport, OnlyRegularFilesAreImported)

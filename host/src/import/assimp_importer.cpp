@@ -162,7 +162,7 @@ public:
     DocumentBuilder(const aiScene& scene, const std::string& path, std::vector<Clip> clips,
                     const ImportOptions& options, BaseDocument* document)
         : scene_(scene), clips_(std::move(clips)), options_(options), document_(document), rest_(scene, nullptr),
-          poses_(scene, AnimationsOf(clips_)), materialMapping_(scene, path, document)
+          poses_(scene, AnimationsOf(clips_)), materialMapping_(scene, path, document, options.imageFolder)
     {
     }
 

@@ -95,8 +95,9 @@ std::string TgaBytes(const aiTexture& texture)
 
 }  // namespace
 
-AssimpMaterials::AssimpMaterials(const aiScene& scene, const std::string& modelPath, BaseDocument* document)
-    : scene_(scene), stem_(Stem(modelPath)), document_(document), written_(scene.mNumTextures),
+AssimpMaterials::AssimpMaterials(const aiScene& scene, const std::string& modelPath, BaseDocument* document,
+                                 const std::string& imageFolder)
+    : scene_(scene), stem_(Stem(modelPath)), document_(document), folder_(imageFolder), written_(scene.mNumTextures),
       failed_(scene.mNumTextures, false)
 {
 }

@@ -17,8 +17,11 @@ namespace host {
 class AssimpMaterials {
 public:
     // `modelPath` names the file, whose stem starts the names of its
-    // embedded textures ("BoxTextured-0.png").
-    AssimpMaterials(const aiScene& scene, const std::string& modelPath, BaseDocument* document);
+    // embedded textures ("BoxTextured-0.png"). They go into `imageFolder`
+    // when it is given (its owner removes it); otherwise into a folder the
+    // document keeps, made when the first one is written.
+    AssimpMaterials(const aiScene& scene, const std::string& modelPath, BaseDocument* document,
+                    const std::string& imageFolder);
 
     // Sets `material`'s colour channel, transparency and highlight from
     // `source`. False without memory; an embedded texture that cannot be

@@ -1,11 +1,14 @@
-// The child process of an import and the host's side of it. The child
-// writes one answer to a pipe and exits: a kind byte ('D' a document,
-// 'E' a refusal), the notes and the folder the document keeps for the
-// images it wrote out (each as an 8-byte little-endian length and the
-// bytes), then to the end the scene text or the refusal. The host reads it
-// while watching the time limit and the break request; the document it
-// reads from the text takes over the kept folder and has the model's
-// folder as its own, as the importer gives it.
+// The child process of an import and the host's side of it. The host makes
+// the folder for the images the file holds inside it before the child
+// starts, so that whatever becomes of the child, the folder is the host's
+// to keep or remove. The child writes one answer to a pipe and exits: a
+// kind byte ('D' a document, 'E' a refusal), the notes and the folder the
+// document keeps for the images it wrote out (each as an 8-byte
+// little-endian length and the bytes), then to the end the scene text or
+// the refusal. The host reads it while watching the time limit and the
+// break request; the document it reads from the text takes over the image
+// folder when images are in it, and has the model's folder as its own, as
+// the importer gives it.
 #include "import_process.h"
 
 #include <fcntl.h>
@@ -20,6 +23,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "assimp_importer.h"
 #include "files/document_path.h"
@@ -134,6 +138,40 @@ void AppendField(std::string* header, const std::string& field)
         WriteAll(answer, header.data(), header.size()) && WriteAll(answer, sent.payload.data(), sent.payload.size());
     _exit(whole ? 0 : kChildFailed);
 }
+
+// The host's folder for one import's images: removed when it goes, unless
+// a document took it over.
+class ImageFolder {
+public:
+    // Without a folder (none could be made) the child keeps one of its own.
+    ImageFolder()
+    {
+        std::string problem;
+        path_ = MakeKeptFolder(&problem);
+    }
+    ~ImageFolder()
+    {
+        if (!path_.empty())
+            RemoveKeptFolder(path_);
+    }
+    ImageFolder(const ImageFolder&) = delete;
+    ImageFolder& operator=(const ImageFolder&) = delete;
+
+    const std::string& Path() const { return path_; }
+
+    // Hands the folder to `document` when the import wrote images into it.
+    void GiveTo(BaseDocument* document)
+    {
+        std::error_code error;
+        if (path_.empty() || std::filesystem::is_empty(path_, error) || error)
+            return;
+        document->KeepFolder(std::move(path_));
+        path_.clear();
+    }
+
+private:
+    std::string path_;
+};
 
 // What the host saw of the child.
 struct ChildRun {
@@ -259,6 +297,9 @@ DocumentPtr ImportInChildProcess(const std::string& path, const ImportOptions& o
         *error = refused + std::strerror(errno);
         return nullptr;
     }
+    ImageFolder images;
+    ImportOptions childOptions = options;
+    childOptions.imageFolder = images.Path();
     const pid_t hostPid = getpid();
     pid_t child = fork();
     if (child < 0) {
@@ -269,7 +310,7 @@ DocumentPtr ImportInChildProcess(const std::string& path, const ImportOptions& o
     }
     if (child == 0) {
         close(answer[0]);
-        RunChild(path, options, answer[1], hostPid);
+        RunChild(path, childOptions, answer[1], hostPid);
     }
     close(answer[1]);
     ChildRun run;
@@ -299,7 +340,10 @@ DocumentPtr ImportInChildProcess(const std::string& path, const ImportOptions& o
         return nullptr;
     }
     document->SetDocumentPath(DocumentPathOf(path));
-    document->KeepFolder(std::move(given.keptFolder));
+    if (!given.keptFolder.empty())
+        document->KeepFolder(std::move(given.keptFolder));
+    else
+        images.GiveTo(document.get());
     return document;
 }
 
