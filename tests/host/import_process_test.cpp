@@ -20,20 +20,9 @@
 namespace {
 
 using testing_support::AssimpTestModel;
+using testing_support::kSanitized;
 using testing_support::TempDir;
 using testing_support::WriteFile;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 
 // A hang is cut off after this long.
 constexpr double kShortTimeLimit = 2;

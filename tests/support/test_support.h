@@ -13,6 +13,20 @@
 
 namespace testing_support {
 
+// Whether this build runs under AddressSanitizer, whose reserved address
+// space and slower allocations some tests must allow for.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // A fresh folder below the system's temporary folder, removed at the end.
 class TempDir {
 public:
