@@ -20,6 +20,7 @@
 #include "exportable.h"
 #include "exporter.h"
 #include "host_pose.h"
+#include "ogre_blend.h"
 #include "ogre_support.h"
 #include "test_support.h"
 
@@ -31,7 +32,6 @@ using DVector = aiVector3t<double>;
 
 constexpr const char* ANIMATION = "Take";
 constexpr double TOLERANCE_OF_SIZE = 1e-4;
-constexpr unsigned OGRE_WEIGHTS_PER_VERTEX = 4;
 const double SAMPLED_FRACTIONS[] = {0.0, 0.3, 0.7, 1.0};
 
 Ogre::Vector3 ToOgre(const DVector& v)
@@ -115,17 +115,9 @@ private:
         }
         std::vector<Ogre::Vector3> vertices;
         for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
-            auto& list = influences[v];
-            std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-            list.resize(std::min<std::size_t>(list.size(), OGRE_WEIGHTS_PER_VERTEX));
-            double total = 0;
-            for (const auto& influence : list)
-                total += influence.first;
             const aiVector3D& p = mesh.mVertices[v];
-            DVector sum;
-            for (const auto& influence : list)
-                sum += (influence.second * DVector(p.x, p.y, p.z)) * (influence.first / total);
-            vertices.push_back(ToOgre(list.empty() ? toTop * DVector(p.x, p.y, p.z) : sum));
+            const DVector point(p.x, p.y, p.z);
+            vertices.push_back(ToOgre(testing_support::OgreBlended(influences[v], point, toTop * point)));
         }
         return vertices;
     }

@@ -24,6 +24,7 @@
 #include "document_files.h"
 #include "exporter.h"
 #include "gltf_fixture.h"
+#include "ogre_blend.h"
 #include "ogre_support.h"
 #include "test_support.h"
 
@@ -32,9 +33,9 @@ namespace {
 using host::DMatrix;
 using DVector = aiVector3t<double>;
 using Position = std::tuple<float, float, float>;
+using testing_support::kOgreWeightsPerVertex;
 
 constexpr double kToleranceOfDiagonal = 1e-4;
-constexpr unsigned kOgreWeightsPerVertex = 4;
 constexpr float kWeightTolerance = 1e-4f;
 
 // One of assimp's test models, or a skin case of gltf_fixture.h by its name
@@ -125,18 +126,10 @@ std::multimap<Position, FileVertex> AssimpSkinned(const aiScene& scene, const ai
     }
     std::multimap<Position, FileVertex> skinned;
     for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
-        auto& list = influences[v];
-        std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-        list.resize(std::min<std::size_t>(list.size(), kOgreWeightsPerVertex));
-        double total = 0;
-        for (const auto& influence : list)
-            total += influence.first;
         const aiVector3D& p = mesh.mVertices[v];
-        DVector result;
-        for (const auto& influence : list)
-            result += (influence.second * DVector(p.x, p.y, p.z)) * (influence.first / total);
+        const DVector point(p.x, p.y, p.z);
         skinned.emplace(Position{p.x, p.y, p.z},
-                        FileVertex{list.empty() ? DVector(p.x, p.y, p.z) : result, Kept(weights[v])});
+                        FileVertex{testing_support::OgreBlended(influences[v], point, point), Kept(weights[v])});
     }
     return skinned;
 }
