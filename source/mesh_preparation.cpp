@@ -13,20 +13,9 @@
 #include "messages.h"
 #include "smoothing.h"
 #include "submesh_placement.h"
+#include "triangle_corners.h"
 
 namespace {
-
-bool IsPointIndex(LONG index, LONG pointCount)
-{
-    return index >= 0 && index < pointCount;
-}
-
-// Every corner of the triangle a, b, c names an existing point.
-bool HasValidCorners(const CPolygon& polygon, LONG pointCount)
-{
-    return IsPointIndex(polygon.a, pointCount) && IsPointIndex(polygon.b, pointCount) &&
-           IsPointIndex(polygon.c, pointCount);
-}
 
 // An upper bound of the point count after every corner has a point of its
 // own: the points there are now plus one per corner; -1 when it does not

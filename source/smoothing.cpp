@@ -10,24 +10,9 @@
 #include <new>
 
 #include "index_table.h"
+#include "triangle_corners.h"
 
 namespace {
-
-bool IsPointIndex(LONG index, LONG pointCount)
-{
-    return index >= 0 && index < pointCount;
-}
-
-bool HasValidCorners(const CPolygon& triangle, LONG pointCount)
-{
-    return IsPointIndex(triangle.a, pointCount) && IsPointIndex(triangle.b, pointCount) &&
-           IsPointIndex(triangle.c, pointCount);
-}
-
-LONG CornerPoint(const CPolygon& triangle, LONG corner)
-{
-    return corner == 0 ? triangle.a : corner == 1 ? triangle.b : triangle.c;
-}
 
 LONG NextCorner(LONG corner)
 {

@@ -8,6 +8,7 @@
 #include "c4d.h"
 #include "prepared_mesh.h"
 #include "smoothing.h"
+#include "triangle_corners.h"
 #include "vertex_sharing.h"
 
 class SubmeshVertices {
@@ -40,7 +41,7 @@ public:
         if (corner < 0)
             return vertex;  // a point that no corner uses keeps its number
         const LONG point = CornerPoint(corner / CORNERS_PER_TRIANGLE, corner % CORNERS_PER_TRIANGLE);
-        return point >= 0 && point < pointCount_ ? point : -1;
+        return IsPointIndex(point, pointCount_) ? point : -1;
     }
 
     // The vertex's normal and texture coordinate; null where it has none.
@@ -58,11 +59,7 @@ public:
     }
 
 private:
-    LONG CornerPoint(LONG triangle, LONG corner) const
-    {
-        const CPolygon& t = triangles_[triangle];
-        return corner == 0 ? t.a : corner == 1 ? t.b : t.c;
-    }
+    LONG CornerPoint(LONG triangle, LONG corner) const { return ::CornerPoint(triangles_[triangle], corner); }
     const Vector* OfFirstCorner(const Vector* perCorner, LONG vertex) const
     {
         const LONG corner = table_->vertexCorners[vertex];

@@ -9,21 +9,8 @@
 #include "exporter.h"
 #include "messages.h"
 #include "smoothing.h"
+#include "triangle_corners.h"
 #include "vertex_sharing.h"
-
-namespace {
-
-bool IsPointIndex(LONG index, LONG pointCount)
-{
-    return index >= 0 && index < pointCount;
-}
-
-LONG CornerPoint(const CPolygon& triangle, LONG corner)
-{
-    return corner == 0 ? triangle.a : corner == 1 ? triangle.b : triangle.c;
-}
-
-}  // namespace
 
 bool Umbrix::CalculateCornerNormals(PolygonObject* object, PreparedMesh& mesh, bool hardEdges)
 {
