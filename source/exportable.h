@@ -13,6 +13,30 @@ inline bool IsExportable(const BaseObject* object)
     return object->GetType() == Opolygon || object->GetType() == Onull;
 }
 
+// Calls visit(below) for every object below `object`, depth-first in child
+// order, until it returns false; false then, else true. Without a call
+// stack of its own: a deep hierarchy costs no deep recursion.
+template <typename Object, typename Visit>
+bool ForEachBelow(Object* object, Visit visit)
+{
+    Object* current = object->GetDown();
+    while (current != nullptr) {
+        if (!visit(current))
+            return false;
+        if (current->GetDown() != nullptr) {
+            current = current->GetDown();
+            continue;
+        }
+        while (current->GetNext() == nullptr) {
+            current = current->GetUp();
+            if (current == object || current == nullptr)
+                return true;
+        }
+        current = current->GetNext();
+    }
+    return true;
+}
+
 // True when `object` is a polygon object with at least one polygon.
 inline bool GivesSubmesh(const BaseObject* object)
 {

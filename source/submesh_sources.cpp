@@ -42,20 +42,7 @@ bool CollectSubmeshes(BaseObject* exported, const Skeleton* bones, SubmeshSource
 {
     if (GivesSubmesh(exported) && !sources->Append(SubmeshSource{exported, Matrix(), false, -1}))
         return false;
-    BaseObject* current = exported->GetDown();
-    while (current != nullptr) {
-        if (GivesSubmesh(current) && !sources->Append(SourceBelow(exported, current, bones)))
-            return false;
-        if (current->GetDown() != nullptr) {
-            current = current->GetDown();
-            continue;
-        }
-        while (current->GetNext() == nullptr) {
-            current = current->GetUp();
-            if (current == exported || current == nullptr)
-                return true;
-        }
-        current = current->GetNext();
-    }
-    return true;
+    return ForEachBelow(exported, [&](BaseObject* below) {
+        return !GivesSubmesh(below) || sources->Append(SourceBelow(exported, below, bones));
+    });
 }
