@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "files/write_all.h"
+
 namespace host {
 
 namespace {
@@ -39,16 +41,7 @@ bool WriteKeptFile(const std::string& folder, std::string_view name, std::string
 {
     const std::string path = folder + "/" + std::string(name);
     int file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kFilePermissions);
-    bool ok = file >= 0;
-    std::size_t done = 0;
-    while (ok && done < bytes.size()) {
-        ssize_t written = write(file, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        ok = written > 0;
-        if (ok)
-            done += static_cast<std::size_t>(written);
-    }
+    bool ok = file >= 0 && WriteAll(file, bytes.data(), bytes.size());
     if (!ok)
         *problem = std::strerror(errno != 0 ? errno : EIO);
     if (file >= 0 && close(file) != 0 && ok) {

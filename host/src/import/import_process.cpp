@@ -28,6 +28,7 @@
 #include "assimp_importer.h"
 #include "files/document_path.h"
 #include "files/kept_folder.h"
+#include "files/write_all.h"
 #include "objects/no_throw.h"
 #include "scene_writer.h"
 #include "signal_handling.h"
@@ -56,20 +57,6 @@ constexpr int kBreakCheckMilliseconds = 100;
 constexpr int kChildFailed = 1;
 
 using Clock = std::chrono::steady_clock;
-
-bool WriteAll(int fd, const char* data, std::size_t count)
-{
-    while (count > 0) {
-        ssize_t done = write(fd, data, count);
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            return false;
-        data += done;
-        count -= static_cast<std::size_t>(done);
-    }
-    return true;
-}
 
 void LimitChild(const ImportOptions& options, pid_t hostPid)
 {

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "files/write_all.h"
 #include "signal_handling.h"
 
 namespace host {
@@ -44,20 +45,6 @@ std::string BaseName(const std::string& path)
 {
     std::string::size_type slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-bool WriteAll(int fd, const char* data, std::size_t count)
-{
-    while (count > 0) {
-        ssize_t put = write(fd, data, count);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        data += put;
-        count -= static_cast<std::size_t>(put);
-    }
-    return true;
 }
 
 // Copies the rest of `from` into `to`: in the kernel where it can, else
