@@ -154,13 +154,7 @@ protected:
     }
 
     // Converts one written file; the binary's path, or "".
-    std::string Converted(const std::string& xml)
-    {
-        const std::string binary = ogre_support::BinaryPathOf(xml);
-        const ogre_support::Conversion conversion = ogre_support::Convert(xml, binary);
-        EXPECT_TRUE(conversion.ok) << conversion.output;
-        return conversion.ok ? binary : "";
-    }
+    std::string Converted(const std::string& xml) { return ogre_support::ConvertedBinary(xml); }
 
     testing_support::ScriptedUi ui;
     testing_support::TempDir folder;

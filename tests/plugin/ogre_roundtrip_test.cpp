@@ -25,10 +25,7 @@ protected:
     std::string Converted(WriteOutcome outcome, const std::string& xmlPath)
     {
         EXPECT_EQ(outcome, WriteOutcome::written) << xmlPath;
-        std::string binary = ogre_support::BinaryPathOf(xmlPath);
-        ogre_support::Conversion conversion = ogre_support::Convert(xmlPath, binary);
-        EXPECT_TRUE(conversion.ok) << conversion.output;
-        return conversion.ok ? binary : "";
+        return ogre_support::ConvertedBinary(xmlPath);
     }
 
     std::string WriteMesh(BaseObject* object, BaseDocument* doc, const std::string& fileName)

@@ -97,10 +97,7 @@ protected:
     std::string Converted(WriteOutcome outcome, const std::string& xml)
     {
         EXPECT_EQ(outcome, WriteOutcome::written) << xml;
-        const std::string binary = ogre_support::BinaryPathOf(xml);
-        const ogre_support::Conversion conversion = ogre_support::Convert(xml, binary);
-        EXPECT_TRUE(conversion.ok) << conversion.output;
-        return conversion.ok ? binary : "";
+        return ogre_support::ConvertedBinary(xml);
     }
 
     testing_support::ScriptedUi ui;

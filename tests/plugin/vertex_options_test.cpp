@@ -72,13 +72,7 @@ protected:
     }
 
     // Converts a written file with OgreXMLConverter; the binary's path.
-    std::string Converted(const std::string& fileName)
-    {
-        const std::string xml = folder / fileName, binary = ogre_support::BinaryPathOf(xml);
-        const ogre_support::Conversion conversion = ogre_support::Convert(xml, binary);
-        EXPECT_TRUE(conversion.ok) << conversion.output;
-        return binary;
-    }
+    std::string Converted(const std::string& fileName) { return ogre_support::ConvertedBinary(folder / fileName); }
 
     // The mesh of `object` written with `options`, as OGRE loads it.
     Ogre::MeshPtr Exported(BaseObject* object, BaseDocument* doc, const VertexOptions& options,

@@ -12,6 +12,8 @@
 #include <set>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 #include <OgreAnimation.h>
 #include <OgreBone.h>
 #include <OgreDataStream.h>
@@ -168,6 +170,14 @@ std::string BinaryPathOf(const std::string& xmlPath)
     if (xmlPath.size() > suffix.size() && xmlPath.compare(xmlPath.size() - suffix.size(), suffix.size(), suffix) == 0)
         return xmlPath.substr(0, xmlPath.size() - suffix.size());
     return xmlPath + ".bin";
+}
+
+std::string ConvertedBinary(const std::string& xmlPath)
+{
+    const std::string binary = BinaryPathOf(xmlPath);
+    const Conversion conversion = Convert(xmlPath, binary);
+    EXPECT_TRUE(conversion.ok) << conversion.output;
+    return conversion.ok ? binary : "";
 }
 
 Ogre::MeshPtr LoadMesh(const std::string& path, std::string* error, std::vector<std::string>* materialNames)

@@ -35,6 +35,10 @@ Conversion Convert(const std::string& source, const std::string& destination,
 // `xmlPath` without its ".xml": where Convert puts the binary by default.
 std::string BinaryPathOf(const std::string& xmlPath);
 
+// Converts `xmlPath` into the binary beside it (BinaryPathOf); the binary's
+// path, or "" after a test failure that shows the converter's output.
+std::string ConvertedBinary(const std::string& xmlPath);
+
 // Loads a binary .mesh or .skeleton file with OGRE's MeshSerializer or
 // SkeletonSerializer; null with the reason in `error` when OGRE refuses.
 // OGRE's managers are set up once per process, silently, as
