@@ -355,52 +355,48 @@ private:
         EndObject();
     }
 
-    void WriteUv(const UVWTag& tag)
+    // A tag's records of corners a, b, c and d under `key`, each written by
+    // writeCorner(corner); three corners where d repeats c bit for bit.
+    template <typename Tag, typename WriteCorner>
+    void WriteCornerRecords(std::string_view key, const Tag& tag, WriteCorner writeCorner)
     {
-        Key(kTagFields[tagUv]);
+        Key(key);
         BeginArray();
         for (LONG i = 0; i < tag.GetDataCount(); ++i) {
-            const UVWStruct record = tag.Get(i);
+            const auto record = tag.Get(i);
             const Vector* corners[] = {&record.a, &record.b, &record.c, &record.d};
             Element();
             BeginArray();
             for (std::size_t corner = 0; corner < (SameBits(record.d, record.c) ? 3u : 4u); ++corner) {
-                const Vector& uvw = *corners[corner];
                 Element();
-                BeginArray();
-                Element();
-                Float(uvw.x);
-                Element();
-                Float(uvw.y);
-                // w is 0 unless given.
-                if (uvw.z != 0 || std::signbit(uvw.z)) {
-                    Element();
-                    Float(uvw.z);
-                }
-                EndArray();
+                writeCorner(*corners[corner]);
             }
             EndArray();
         }
         EndArray();
     }
 
+    void WriteUv(const UVWTag& tag)
+    {
+        WriteCornerRecords(kTagFields[tagUv], tag, [&](const Vector& uvw) {
+            BeginArray();
+            Element();
+            Float(uvw.x);
+            Element();
+            Float(uvw.y);
+            // w is 0 unless given.
+            if (uvw.z != 0 || std::signbit(uvw.z)) {
+                Element();
+                Float(uvw.z);
+            }
+            EndArray();
+        });
+    }
+
     // The host's stored normals, which read back to the same stored values.
     void WriteNormals(const NormalTag& tag)
     {
-        Key(kTagFields[tagNormals]);
-        BeginArray();
-        for (LONG i = 0; i < tag.GetDataCount(); ++i) {
-            const NormalStruct record = tag.Get(i);
-            const Vector* corners[] = {&record.a, &record.b, &record.c, &record.d};
-            Element();
-            BeginArray();
-            for (std::size_t corner = 0; corner < (SameBits(record.d, record.c) ? 3u : 4u); ++corner) {
-                Element();
-                Floats(*corners[corner]);
-            }
-            EndArray();
-        }
-        EndArray();
+        WriteCornerRecords(kTagFields[tagNormals], tag, [&](const Vector& normal) { Floats(normal); });
     }
 
     // Only a limited angle has a field; without the limit every edge is
