@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "exporter.h"
-#include "number_text.h"
+#include "text/number_text.h"
 #include "scene_loader.h"
-#include "xml_output_file.h"
+#include "text/xml_output_file.h"
 
 namespace {
 

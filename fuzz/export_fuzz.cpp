@@ -22,13 +22,13 @@
 #include "dialog.h"
 #include "dialog_model.h"
 #include "export_checks.h"
-#include "exportable.h"
+#include "command/exportable.h"
 #include "exporter.h"
 #include "host_ui.h"
 #include "plugin_host.h"
 #include "scene_loader.h"
 #include "scratch_folder.h"
-#include "target_names.h"
+#include "command/target_names.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // and the converter location remembered in the plug-in's preferences file.
 #include "dialog.h"
 
-#include "exportable.h"
-#include "messages.h"
+#include "command/exportable.h"
+#include "command/messages.h"
 
 namespace {
 

@@ -1,24 +1,21 @@
 // The export command: the dialog, the target file or directory, the writers,
 // the material scripts and the converter for each exported object, and the
-// messages that report the outcome.
+// messages that report the outcome; and WriteString.
 #include <new>
 
 #include "c4d.h"
 #include "dialog.h"
-#include "exportable.h"
 #include "exporter.h"
-#include "file_names.h"
-#include "material_scripts.h"
-#include "messages.h"
-#include "run_file_names.h"
-#include "target_names.h"
+#include "command/conversion.h"
+#include "command/exportable.h"
+#include "command/messages.h"
+#include "command/run_file_names.h"
+#include "command/target_names.h"
+#include "files/file_names.h"
+#include "materials/material_scripts.h"
+#include "text/text_output.h"
 
 namespace {
-
-// What the conversion step did with one written file.
-enum class Conversion { off, noConverter, converted, failed };
-
-enum class FileKind { mesh, skeleton };
 
 // The objects export-all writes files for.
 LONG CountExportable(BaseDocument* doc)
@@ -41,20 +38,6 @@ Filename* SelectTarget(LONG mode, const char* title)
     return nullptr;
 }
 
-Conversion Convert(const ExportParameters& parameters, const Filename& file)
-{
-    if (parameters.convertXML == 0)
-        return Conversion::off;
-    if (!parameters.converterPath.Content())
-        return Conversion::noConverter;
-    return GeExecuteProgram(parameters.converterPath, file) ? Conversion::converted : Conversion::failed;
-}
-
-String ConversionError(const Filename& file, FileKind kind)
-{
-    return kind == FileKind::mesh ? MeshConversionErrorText(file) : SkeletonConversionErrorText(file);
-}
-
 // What became of an object's mesh file and of the material script due
 // beside it.
 struct MeshFiles {
@@ -75,49 +58,6 @@ MeshFiles WriteMeshFiles(Umbrix& command, BaseObject* object, BaseDocument* doc,
         files.scriptFailed =
             scripts.Write(doc, *file, materials.Data(), materials.Count()) == WriteOutcome::failed;
     return files;
-}
-
-// Single-object mode: the message after a written mesh file, if any; no
-// success without its material script.
-void ReportMesh(const ExportParameters& parameters, const Filename& file, bool scriptFailed)
-{
-    switch (Convert(parameters, file)) {
-    case Conversion::off:
-    case Conversion::converted:
-        if (!scriptFailed)
-            MessageDialog(String(OBJECT_EXPORTED_TEXT));
-        break;
-    case Conversion::noConverter:
-        MessageDialog(String(NO_CONVERTER_TEXT));
-        break;
-    case Conversion::failed:
-        MessageDialog(ConversionError(file, FileKind::mesh));
-        break;
-    }
-}
-
-// Single-object mode: the message after a written skeleton file, if any;
-// with "Export all takes" it names the animations written (`clips`).
-void ReportSkeleton(const ExportParameters& parameters, const Filename& file, const String& clips)
-{
-    switch (Convert(parameters, file)) {
-    case Conversion::off:
-    case Conversion::converted:
-        MessageDialog(parameters.exportAllTakes ? SkeletonExportedText(clips) : String(SKELETON_EXPORTED_TEXT));
-        break;
-    case Conversion::noConverter:
-        break;
-    case Conversion::failed:
-        MessageDialog(ConversionError(file, FileKind::skeleton));
-        break;
-    }
-}
-
-// Export-all mode: only a failed conversion is reported.
-void ConvertQuietly(const ExportParameters& parameters, const Filename& file, FileKind kind)
-{
-    if (Convert(parameters, file) == Conversion::failed)
-        MessageDialog(ConversionError(file, kind));
 }
 
 // Export-all mode: writes and converts the files of one object, named after
@@ -259,4 +199,9 @@ void Umbrix::ExportAll(BaseDocument* doc)
     MessageDialog(clips.Content() ? ExportedCountText(exported, clips) : ExportedCountText(exported));
     delete output;
     delete directory;
+}
+
+Bool Umbrix::WriteString(const String& text, BaseFile* file)
+{
+    return WriteText(text, file);
 }

@@ -3,7 +3,7 @@
 
 #include "c4d.h"
 #include "exporter.h"
-#include "messages.h"
+#include "command/messages.h"
 
 namespace {
 

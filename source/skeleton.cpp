@@ -4,7 +4,7 @@
 // per element.
 #include "skeleton.h"
 
-#include "exportable.h"
+#include "command/exportable.h"
 
 namespace {
 

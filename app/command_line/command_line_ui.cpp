@@ -15,7 +15,7 @@
 #include "display_text.h"
 #include "json_text.h"
 #include "path_completion.h"
-#include "safe_base_name.h"
+#include "default_target.h"
 #include "standard_output.h"
 #include "terminal_text.h"
 

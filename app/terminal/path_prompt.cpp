@@ -8,7 +8,7 @@
 
 #include "line_editor.h"
 #include "path_completion.h"
-#include "safe_base_name.h"
+#include "default_target.h"
 
 namespace app {
 

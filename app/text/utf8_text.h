@@ -1,19 +1,17 @@
-// Decoding UTF-8 one character at a time, for the texts the host program
-// writes to the transcript and to the terminal.
+// UTF-8 text as the host program shows it, on the project's one UTF-8
+// check (common/utf8.h): control characters, and prefixes that do not end
+// inside a character.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
+#include "utf8.h"
+
 namespace app {
 
-// The character that starts at `at`: its length in bytes (0 when the bytes
-// there are no valid UTF-8) and its code point.
-struct Utf8Character {
-    std::size_t length = 0;
-    unsigned int code = 0;
-};
-Utf8Character Utf8CharacterAt(const std::string& text, std::size_t at);
+using common::Utf8Character;
+using common::Utf8CharacterAt;
 
 // C0 and C1 control characters and DEL.
 bool IsControlCharacter(unsigned int code);

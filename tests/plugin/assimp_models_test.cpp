@@ -17,7 +17,7 @@
 
 #include "assimp_node_pose.h"
 #include "document_files.h"
-#include "exportable.h"
+#include "command/exportable.h"
 #include "exporter.h"
 #include "host_pose.h"
 #include "ogre_blend.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bone_names.h"
+#include "skeleton/bone_names.h"
 #include "c4d.h"
 #include "fault_injection.h"
 

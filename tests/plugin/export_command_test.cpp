@@ -14,10 +14,10 @@
 #include "dialog_model.h"
 #include "exporter.h"
 #include "fault_injection.h"
-#include "file_names.h"
+#include "files/file_names.h"
 #include "ogre_support.h"
 #include "plugin_host.h"
-#include "script_definitions.h"
+#include "materials/script_definitions.h"
 #include "test_support.h"
 
 namespace {

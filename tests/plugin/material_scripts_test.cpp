@@ -10,13 +10,13 @@
 
 #include "document_files.h"
 #include "fault_injection.h"
-#include "material_script.h"
-#include "material_scripts.h"
-#include "ogre_script_text.h"
+#include "materials/material_script.h"
+#include "materials/material_scripts.h"
+#include "text/ogre_script_text.h"
 #include "ogre_support.h"
-#include "script_definitions.h"
+#include "materials/script_definitions.h"
 #include "test_support.h"
-#include "text_bytes.h"
+#include "text/text_bytes.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "c4d.h"
 #include "exporter.h"
 #include "fault_injection.h"
-#include "submesh_placement.h"
+#include "mesh/submesh_placement.h"
 #include "test_support.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "c4d.h"
 #include "fault_injection.h"
-#include "smoothing.h"
+#include "mesh/smoothing.h"
 #include "test_support.h"
 
 namespace {

@@ -16,7 +16,7 @@
 
 #include "document_files.h"
 #include "export_checks.h"
-#include "exportable.h"
+#include "command/exportable.h"
 #include "exporter.h"
 #include "ogre_support.h"
 #include "test_support.h"

@@ -14,8 +14,8 @@
 
 #include "c4d.h"
 #include "fault_injection.h"
-#include "smoothing.h"
-#include "vertex_sharing.h"
+#include "mesh/smoothing.h"
+#include "mesh/vertex_sharing.h"
 
 namespace {
 

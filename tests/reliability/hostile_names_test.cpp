@@ -16,9 +16,9 @@
 
 #include "export_checks.h"
 #include "export_run.h"
-#include "file_names.h"
+#include "files/file_names.h"
 #include "ogre_support.h"
-#include "safe_base_name.h"
+#include "file_name_rule.h"
 #include "test_support.h"
 
 #include <OgreAnimation.h>
@@ -147,12 +147,12 @@ protected:
 };
 
 // The host program's default single-object target and the plug-in's
-// export-all files have the same name for every object: the two layers
-// cannot share code, so this keeps their rules equal.
+// export-all files have the same name for every object: both layers take
+// the one rule of common/file_name_rule.h.
 TEST(HostileNames, ProgramAndPlugInDeriveTheSameFileName)
 {
     for (const std::string& name : Concat({&KEPT_NAMES, &CONTROL_NAMES, &TOO_LONG_NAMES}))
-        EXPECT_EQ(app::SafeBaseName(name), BaseOf(name)) << "object \"" << name << "\"";
+        EXPECT_EQ(common::SafeBaseName(name), BaseOf(name)) << "object \"" << name << "\"";
 }
 
 const char* const HOSTILE_ANIMATION = "anim \"<&>' \xC3\xA9 \t end";

@@ -10,7 +10,7 @@
 
 #include "export_checks.h"
 #include "export_run.h"
-#include "script_definitions.h"
+#include "materials/script_definitions.h"
 #include "test_support.h"
 
 namespace {

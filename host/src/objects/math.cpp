@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "c4d_math.h"
+#include "vector3d.h"
 
 namespace {
 
@@ -12,28 +13,14 @@ namespace {
 // the antisymmetric part shrink towards zero and lose their precision.
 constexpr double kNearHalfTurnCosine = -0.99;
 
-struct Vec3d {
-    double x = 0, y = 0, z = 0;
-};
+using common::Cross;
+using common::Dot;
+using common::ToDouble;
+using common::Vec3d;
 
 Vector Direction(const Matrix& m, const Vector& d)
 {
     return m.v1 * d.x + m.v2 * d.y + m.v3 * d.z;
-}
-
-Vec3d ToDouble(const Vector& v)
-{
-    return {v.x, v.y, v.z};
-}
-
-Vec3d Cross(const Vec3d& u, const Vec3d& v)
-{
-    return {u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
-}
-
-double Dot(const Vec3d& u, const Vec3d& v)
-{
-    return u.x * v.x + u.y * v.y + u.z * v.z;
 }
 
 // Multiplies by the reciprocal of the length; a zero vector stays zero.
@@ -43,14 +30,6 @@ Vector Normalised(const Vector& v)
     if (length == 0)
         return {};
     return v * (1 / length);
-}
-
-Vector NormalisedDouble(const Vec3d& v)
-{
-    double length = std::sqrt(Dot(v, v));
-    if (length == 0 || !std::isfinite(length))
-        return {};
-    return {static_cast<Real>(v.x / length), static_cast<Real>(v.y / length), static_cast<Real>(v.z / length)};
 }
 
 // The rotation axis from the symmetric part R + Rt = 2c I + 2(1 - c) u ut,
@@ -79,7 +58,7 @@ Vector HalfTurnAxis(const std::array<Vec3d, 3>& columns, double cosine, const Ve
     Vec3d axis{u[0], u[1], u[2]};
     if (Dot(axis, twiceSinAxis) < 0)
         axis = {-axis.x, -axis.y, -axis.z};
-    return NormalisedDouble(axis);
+    return common::UnitVector<Vector>(axis);
 }
 
 }  // namespace
@@ -144,7 +123,7 @@ void MatrixToRotAxis(const Matrix& m, Vector* axis, Real* angle)
     if (cosine < kNearHalfTurnCosine)
         resultAxis = HalfTurnAxis({ToDouble(x), ToDouble(y), ToDouble(z)}, cosine, twiceSinAxis);
     if (resultAxis == Vector())
-        resultAxis = NormalisedDouble(twiceSinAxis);
+        resultAxis = common::UnitVector<Vector>(twiceSinAxis);
     if (resultAxis == Vector()) {
         resultAxis = {0, 1, 0};
         resultAngle = 0;

@@ -1,0 +1,64 @@
+// Running the converter on a written file through the host's launcher, and
+// the message that reports it.
+#include "conversion.h"
+
+#include "messages.h"
+
+namespace {
+
+// What the conversion step did with one written file.
+enum class Conversion { off, noConverter, converted, failed };
+
+Conversion Convert(const ExportParameters& options, const Filename& file)
+{
+    if (options.convertXML == 0)
+        return Conversion::off;
+    if (!options.converterPath.Content())
+        return Conversion::noConverter;
+    return GeExecuteProgram(options.converterPath, file) ? Conversion::converted : Conversion::failed;
+}
+
+String ConversionError(const Filename& file, FileKind kind)
+{
+    return kind == FileKind::mesh ? MeshConversionErrorText(file) : SkeletonConversionErrorText(file);
+}
+
+}  // namespace
+
+void ReportMesh(const ExportParameters& options, const Filename& file, bool scriptFailed)
+{
+    switch (Convert(options, file)) {
+    case Conversion::off:
+    case Conversion::converted:
+        if (!scriptFailed)
+            MessageDialog(String(OBJECT_EXPORTED_TEXT));
+        break;
+    case Conversion::noConverter:
+        MessageDialog(String(NO_CONVERTER_TEXT));
+        break;
+    case Conversion::failed:
+        MessageDialog(ConversionError(file, FileKind::mesh));
+        break;
+    }
+}
+
+void ReportSkeleton(const ExportParameters& options, const Filename& file, const String& clips)
+{
+    switch (Convert(options, file)) {
+    case Conversion::off:
+    case Conversion::converted:
+        MessageDialog(options.exportAllTakes ? SkeletonExportedText(clips) : String(SKELETON_EXPORTED_TEXT));
+        break;
+    case Conversion::noConverter:
+        break;
+    case Conversion::failed:
+        MessageDialog(ConversionError(file, FileKind::skeleton));
+        break;
+    }
+}
+
+void ConvertQuietly(const ExportParameters& options, const Filename& file, FileKind kind)
+{
+    if (Convert(options, file) == Conversion::failed)
+        MessageDialog(ConversionError(file, kind));
+}

@@ -1,0 +1,198 @@
+// The builders of the plug-in's texts around names and counts.
+#include "messages.h"
+
+namespace {
+
+String Quoted(const char* before, const String& name, const char* after)
+{
+    return String(before) + name + String(after);
+}
+
+}  // namespace
+
+String NotExportableText(const String& objectName)
+{
+    return Quoted("Convert \"", objectName, "\" to object before exporting it.");
+}
+
+String NothingToExportText(const String& objectName, bool polygonObject)
+{
+    const char* why = polygonObject ? "\" has no polygons.\nNothing was exported."
+                                    : "\" holds no polygon object.\nNothing was exported.";
+    return Quoted("Object \"", objectName, why);
+}
+
+String SkippedObjectsText(const String& quotedNames)
+{
+    return String("Not exported, no polygons: ") + quotedNames;
+}
+
+String QuotedName(const String& name)
+{
+    return Quoted("\"", name, "\"");
+}
+
+String MeshConversionErrorText(const Filename& file)
+{
+    return Quoted("An error occured while converting \"", file.GetString(), "\" to binary mesh.");
+}
+
+String SkeletonConversionErrorText(const Filename& file)
+{
+    return Quoted("An error occured while converting \"", file.GetString(), "\" to binary skeleton.");
+}
+
+String ExportedCountText(LONG count)
+{
+    return LongToString(count) +
+           String(count <= 1 ? " object successfully exported." : " objects successfully exported.");
+}
+
+String ExportedCountText(LONG count, const String& clipList)
+{
+    return LongToString(count) +
+           String(count <= 1 ? " object successfully exported, its skeleton with "
+                             : " objects successfully exported, their skeletons with ") +
+           clipList + String(".");
+}
+
+String SkeletonExportedText(const String& clipList)
+{
+    return String("Skeleton exported successfully with ") + clipList + String(".");
+}
+
+String TakeOutsideText(const String& takeName, LONG first, LONG last, LONG lastFrame, const Filename& file)
+{
+    return Quoted("The take \"", takeName, "\" (frames ") + LongToString(first) + String(" to ") +
+           LongToString(last) + String(") reaches outside the document's frames 0 to ") + LongToString(lastFrame) +
+           Quoted(" and is left out of \"", file.GetString(), "\".");
+}
+
+String ExportingObjectText(LONG position, LONG count, const String& objectName)
+{
+    return String("Exporting ") + LongToString(position) + String(" of ") + LongToString(count) + String(": ") +
+           objectName;
+}
+
+String CannotTriangulateText(const String& objectName)
+{
+    return Quoted("Object \"", objectName, "\" could not be triangulated.\nIts mesh can't be exported.");
+}
+
+String ObjectOutOfMemoryText(const String& objectName)
+{
+    return Quoted("Object \"", objectName, "\" is too large: out of memory.");
+}
+
+String NoUVWTagText(const String& objectName)
+{
+    return Quoted("Object \"", objectName, "\" has no UVW tag.\nUV coordinates can't be exported.");
+}
+
+String NoTextureTagText(const String& objectName)
+{
+    return Quoted("Object \"", objectName, "\" has no texture tag.\nTexture name can't be exported.");
+}
+
+String NoRestrictionTagText(const String& boneName)
+{
+    return Quoted("There is no restriction tag assigned to \"", boneName, "\". Skeleton won't be exported.");
+}
+
+String BoneOutOfMemoryText(const String& boneName)
+{
+    return Quoted("Bone \"", boneName, "\": out of memory.\nIts weight maps can't be exported.");
+}
+
+String TextureNotFoundText(const String& materialName, const String& texture)
+{
+    return Quoted("The texture \"", texture, "\" of material \"") +
+           Quoted("", materialName, "\" was not found.\nIts material script goes without it.");
+}
+
+String TextureNotCopiedText(const String& materialName, const String& texture)
+{
+    return Quoted("The texture \"", texture, "\" of material \"") +
+           Quoted("", materialName, "\" could not be copied.\nIts material script goes without it.");
+}
+
+String ForeignScriptText(const Filename& foreign, const Filename& written)
+{
+    return Quoted("\"", foreign.GetString(), "\" was not written by Umbrix and is left as it is.\n") +
+           Quoted("The material script is \"", written.GetString(), "\".");
+}
+
+String NoScriptNameText(const Filename& foreign, const Filename& last)
+{
+    return Quoted("\"", foreign.GetString(), "\" was not written by Umbrix and is left as it is.\n") +
+           Quoted("No material script was written: the names up to \"", last.GetString(), "\" are taken.");
+}
+
+String UnreadScriptText(const Filename& unread, const Filename& script)
+{
+    return Quoted("\"", unread.GetString(), "\" could not be read, so the materials it defines are unknown.\n") +
+           Quoted("The material script \"", script.GetString(), "\" was not written.");
+}
+
+String NotEnoughMemoryText(const Filename& file)
+{
+    return Quoted("There is not enough memory to write \"", file.GetString(), "\".");
+}
+
+String InterruptedText(const Filename& file)
+{
+    return Quoted("Export interrupted: \"", file.GetString(), "\" was not written.");
+}
+
+String NotFiniteText(const String& objectName, const Filename& file)
+{
+    return Quoted("Object \"", objectName, "\" gives a number that is infinite or not a number") +
+           Quoted(" (its points or bones are degenerate or too large): \"", file.GetString(), "\" was not written.");
+}
+
+String ClipCountText(LONG count)
+{
+    if (count == 0)
+        return String("no animation");
+    return LongToString(count) + String(count == 1 ? " animation: " : " animations: ");
+}
+
+String ClipText(const String& clipName, LONG first, LONG last)
+{
+    return Quoted("\"", clipName, "\" (frames ") + LongToString(first) + String(" to ") + LongToString(last) +
+           String(")");
+}
+
+String JoinedClipsText(const String& clips, const String& clip)
+{
+    return clips.Content() ? clips + String(", ") + clip : clip;
+}
+
+String WeightAuditText(const String& objectName, LONG changed, LONG vertices, const String& groups,
+                       LONG weightsKept)
+{
+    return Quoted("Object \"", objectName, "\": OGRE changes the weights of ") + LongToString(changed) +
+           String(" of ") + LongToString(vertices) + String(" vertices (") + groups + String("): it keeps the ") +
+           LongToString(weightsKept) + String(" strongest weights of a vertex and scales them to sum to 1.");
+}
+
+String OverLimitGroupText(LONG vertices, LONG weightsKept, Real largestDropped)
+{
+    return LongToString(vertices) + String(" with more than ") + LongToString(weightsKept) +
+           String(" weights, the strongest it drops ") + RealToString(largestDropped);
+}
+
+String OffSumGroupText(LONG vertices)
+{
+    return LongToString(vertices) + String(" not summing to 1");
+}
+
+String UnweightedGroupText(LONG vertices)
+{
+    return LongToString(vertices) + String(" without weights");
+}
+
+String JoinedGroupsText(const String& groups, const String& group)
+{
+    return groups.Content() ? groups + String("; ") + group : group;
+}

@@ -1,0 +1,122 @@
+// Every text of the plug-in that the person sees: the menu entry, the
+// dialog's title and labels, the console lines, selector titles and message
+// boxes. Texts built around a name take it here and put it between double
+// quotes, unchanged. The texts take names and counts, never a stage's
+// records, so that every stage may use them.
+#pragma once
+
+#include "c4d.h"
+
+// The menu command.
+constexpr char COMMAND_NAME_TEXT[] = "Umbrix";
+constexpr char COMMAND_HELP_TEXT[] = "An Umbrix";
+
+// The export dialog (its labels in layout order) and the line it prints
+// when OK is pressed.
+constexpr char DIALOG_TITLE_TEXT[] = "Umbrix";
+constexpr char OBJECTS_LABEL[] = "Object(s) to export";
+constexpr char EXPORT_ALL_LABEL[] = "Export all objects";
+constexpr char OPTIONS_LABEL[] = "Options";
+constexpr char EXPORT_UV_LABEL[] = "Export UV coordinates";
+constexpr char SHARE_VERTICES_LABEL[] = "Share identical vertices";
+constexpr char EXPORT_NORMALS_LABEL[] = "Export normals";
+constexpr char HARD_EDGES_LABEL[] = "Keep hard edges";
+constexpr char EXPORT_SKELETON_LABEL[] = "Export skeleton";
+constexpr char BONE_NAMES_LABEL[] = "Keep bone names";
+constexpr char ANIMATION_NAME_LABEL[] = "Animation name ";
+constexpr char START_FRAME_LABEL[] = "Start frame ";
+constexpr char END_FRAME_LABEL[] = "End frame ";
+constexpr char EXPORT_ALL_TAKES_LABEL[] = "Export all takes";
+constexpr char MATERIAL_NAME_LABEL[] = "Include material name";
+constexpr char MATERIAL_SCRIPTS_LABEL[] = "Write material scripts";
+constexpr char CONVERT_XML_LABEL[] = "Convert XML files";
+constexpr char LOCATE_CONVERTER_LABEL[] = "Locate converter...";
+constexpr char OK_LABEL[] = "OK";
+constexpr char CANCEL_LABEL[] = "Cancel";
+constexpr char CREDIT_LABEL[] = "Umbrix for Cinema4D - Tessaly";
+// The animation name field's initial text.
+constexpr char DEFAULT_ANIMATION_NAME[] = "anim";
+constexpr char OK_CONSOLE_TEXT[] = "ok";
+
+// File selector titles.
+constexpr char CONVERTER_SELECTOR_TITLE[] = "Select the XML converter";
+constexpr char SAVE_SELECTOR_TITLE[] = "Save as...";
+constexpr char DIRECTORY_SELECTOR_TITLE[] = "Select a directory...";
+
+// Messages of the export command.
+constexpr char NO_OBJECT_TEXT[] = "There is no object to export.";
+constexpr char OBJECT_EXPORTED_TEXT[] = "Object exported successfully.";
+constexpr char SKELETON_EXPORTED_TEXT[] = "Skeleton exported successfully.";
+constexpr char NO_CONVERTER_TEXT[] = "You must select the location of your converter (OgreXMLConverter.exe).";
+String NotExportableText(const String& objectName);
+// Single-object mode: the chosen object has no polygons (a polygon object)
+// or holds no polygon object that has (a null), so there is no mesh to write.
+String NothingToExportText(const String& objectName, bool polygonObject);
+// Export-all mode's console line naming the objects it skipped for that
+// reason; the names are given already quoted and joined.
+String SkippedObjectsText(const String& quotedNames);
+String QuotedName(const String& name);
+// The converter failed on a written mesh or skeleton file.
+String MeshConversionErrorText(const Filename& file);
+String SkeletonConversionErrorText(const Filename& file);
+// Export-all mode's closing message: "1 object successfully exported.".
+String ExportedCountText(LONG count);
+// Export-all mode's status line for the object at `position` (from 1) of
+// `count`: "Exporting 12 of 3000: Body".
+String ExportingObjectText(LONG position, LONG count, const String& objectName);
+
+// Messages of the mesh preparation.
+String CannotTriangulateText(const String& objectName);
+String ObjectOutOfMemoryText(const String& objectName);
+String NoUVWTagText(const String& objectName);
+String NoTextureTagText(const String& objectName);
+
+// Messages about bones.
+String NoRestrictionTagText(const String& boneName);
+String BoneOutOfMemoryText(const String& boneName);
+// The console line of the weight audit (mesh_file/weight_audit.h) from its
+// groups joined, e.g. Object "Body": OGRE changes the weights of 3 of 8
+// vertices (2 with more than 4 weights, the strongest it drops 0.1; 1 not
+// summing to 1): it keeps the 4 strongest weights of a vertex and scales
+// them to sum to 1.
+String WeightAuditText(const String& objectName, LONG changed, LONG vertices, const String& groups,
+                       LONG weightsKept);
+// The groups of that line.
+String OverLimitGroupText(LONG vertices, LONG weightsKept, Real largestDropped);
+String OffSumGroupText(LONG vertices);
+String UnweightedGroupText(LONG vertices);
+// The groups joined: "a; b".
+String JoinedGroupsText(const String& groups, const String& group);
+
+// Messages of the material scripts: an image left out of a script, and a
+// script of someone else's that stays as it is beside the one written.
+String TextureNotFoundText(const String& materialName, const String& texture);
+String TextureNotCopiedText(const String& materialName, const String& texture);
+String ForeignScriptText(const Filename& foreign, const Filename& written);
+// Someone else's scripts hold every numbered name up to `last`.
+String NoScriptNameText(const Filename& foreign, const Filename& last);
+// A script of the folder could not be read, so `script` was not written.
+String UnreadScriptText(const Filename& unread, const Filename& script);
+
+// Messages of the skeleton's animations: a take that reaches outside the
+// document's frames 0 to `lastFrame`, left out of `file`; and the clips a
+// skeleton holds, for the closing messages (ClipListText, export_clips.h):
+// 3 animations: "Idle" (frames 0 to 29), "Walk" (frames 30 to 60),
+// "Walk_2" (frames 61 to 90). The list is its count's text followed by
+// each clip's, joined.
+String TakeOutsideText(const String& takeName, LONG first, LONG last, LONG lastFrame, const Filename& file);
+String ClipCountText(LONG count);
+String ClipText(const String& clipName, LONG first, LONG last);
+String JoinedClipsText(const String& clips, const String& clip);
+// Single-object mode's message after a skeleton of all takes.
+String SkeletonExportedText(const String& clipList);
+// Export-all mode's closing message when the skeletons hold all takes.
+String ExportedCountText(LONG count, const String& clipList);
+
+// An allocation stopped a file from being written.
+String NotEnoughMemoryText(const Filename& file);
+// The person asked to stop while a file was being written.
+String InterruptedText(const Filename& file);
+// A computed number of the object (a normal, a bone's rotation) is infinite
+// or NaN, which no reader of the file could take.
+String NotFiniteText(const String& objectName, const Filename& file);

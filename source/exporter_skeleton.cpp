@@ -1,0 +1,17 @@
+// The command's skeleton members: each a call into the skeleton room with
+// the run's options.
+#include "exporter.h"
+#include "skeleton/skeleton_writer.h"
+#include "skeleton/weight_map_names.h"
+
+WriteOutcome Umbrix::WriteSkeletonXMLFile(BaseObject* object, BaseDocument* doc, Filename* name)
+{
+    SkeletonFileResult result = WriteSkeletonFile(runParameters, object, doc, *name);
+    writtenClips = result.clips;
+    return result.outcome;
+}
+
+String* Umbrix::GetVertexMaps(SkeletonElement* element)
+{
+    return WeightMapNames(element);
+}

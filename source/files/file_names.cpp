@@ -1,0 +1,28 @@
+// File names that the export derives from object names.
+#include "file_names.h"
+
+#include <limits>
+#include <string>
+
+#include "file_name_rule.h"
+
+namespace {
+
+// The name's bytes (UTF-8), through the host's C-string interface.
+std::string BytesOf(const String& text)
+{
+    LONG length = text.GetCStringLen(STRINGENCODING_XBIT);
+    LONG capacity = length < std::numeric_limits<LONG>::max() ? length + 1 : length;
+    std::string bytes(static_cast<std::size_t>(capacity), '\0');
+    LONG copied = text.GetCString(bytes.data(), capacity, STRINGENCODING_XBIT);
+    bytes.resize(static_cast<std::size_t>(copied));
+    return bytes;
+}
+
+}  // namespace
+
+String SafeFileName(const String& objectName)
+{
+    const std::string safe = common::SafeBaseName(BytesOf(objectName));
+    return String(safe.data(), static_cast<LONG>(safe.size()), STRINGENCODING_XBIT);
+}

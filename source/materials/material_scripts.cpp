@@ -1,0 +1,238 @@
+// Writing the material scripts of a run and copying their images.
+#include "material_scripts.h"
+
+#include <algorithm>
+#include <new>
+
+#include "files/file_reading.h"
+#include "material_script.h"
+#include "command/messages.h"
+#include "text/ogre_script_text.h"
+#include "script_definitions.h"
+#include "command/target_names.h"
+#include "text/text_bytes.h"
+#include "texture_copy.h"
+
+namespace {
+
+// Numbered script names tried beside someone else's script.
+constexpr LONG kMostNumberedScripts = 1000;
+
+bool EndsWith(const std::string& text, const std::string& tail)
+{
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool StartsWithMark(const std::string& text)
+{
+    const std::string mark = std::string(MATERIAL_SCRIPT_MARK) + "\n";
+    return text.compare(0, mark.size(), mark) == 0;
+}
+
+// A material of the mesh with its name in OGRE.
+struct NamedMaterial {
+    BaseMaterial* material;
+    std::string name;
+};
+
+// The named materials of the list, each OGRE name once, in order.
+std::vector<NamedMaterial> DistinctMaterials(BaseMaterial* const* materials, LONG count)
+{
+    std::vector<NamedMaterial> distinct;
+    for (LONG i = 0; i < count; ++i) {
+        if (materials[i] == nullptr)
+            continue;
+        String ogreName;
+        if (!OgreMaterialName(materials[i]->GetName(), &ogreName))
+            throw std::bad_alloc();
+        std::string name = BytesOf(ogreName);
+        if (name.empty() && ogreName.Content())
+            throw std::bad_alloc();
+        if (name.empty())
+            continue;
+        bool seen = false;
+        for (const NamedMaterial& earlier : distinct)
+            seen = seen || earlier.name == name;
+        if (!seen)
+            distinct.push_back({materials[i], std::move(name)});
+    }
+    return distinct;
+}
+
+// The material's entry of the script, its image copied into `folder`
+// when there is one (said in a message when it cannot be).
+ScriptMaterial Entry(BaseDocument* document, const NamedMaterial& named, const Filename& folder)
+{
+    ScriptMaterial entry{named.name, LookOf(named.material), std::string()};
+    if (!entry.look.texture.Content())
+        return entry;
+    TextureCopy copy = CopyTexture(document, entry.look.texture, folder);
+    switch (copy.result) {
+    case TextureCopyResult::copied:
+        entry.textureFile = BytesOf(copy.fileName);
+        break;
+    case TextureCopyResult::notFound:
+        MessageDialog(TextureNotFoundText(named.material->GetName(), entry.look.texture));
+        break;
+    case TextureCopyResult::notCopied:
+        MessageDialog(TextureNotCopiedText(named.material->GetName(), entry.look.texture));
+        break;
+    }
+    return entry;
+}
+
+WriteOutcome WriteText(const Filename& name, const std::string& text)
+{
+    BaseFile* file = BaseFile::Alloc();
+    if (file == nullptr) {
+        MessageDialog(NotEnoughMemoryText(name));
+        return WriteOutcome::failed;
+    }
+    bool written = file->Open(name, GE_WRITE, FILEDIALOG_ANY, GeGetByteOrder()) &&
+                   file->WriteBytes(text.data(), static_cast<LONG>(text.size()));
+    if (!written)
+        file->Abandon();
+    written = file->Close() && written;
+    BaseFile::Free(file);
+    return written ? WriteOutcome::written : WriteOutcome::failed;
+}
+
+}  // namespace
+
+WriteOutcome MaterialScripts::Write(BaseDocument* document, const Filename& meshFile, BaseMaterial* const* materials,
+                                    LONG count)
+{
+    try {
+        return WriteScript(document, meshFile, materials, count);
+    } catch (const std::bad_alloc&) {
+        MessageDialog(NotEnoughMemoryText(MaterialScriptName(meshFile, 0)));
+        return WriteOutcome::failed;
+    }
+}
+
+WriteOutcome MaterialScripts::WriteScript(BaseDocument* document, const Filename& meshFile,
+                                          BaseMaterial* const* materials, LONG count)
+{
+    const std::vector<NamedMaterial> distinct = DistinctMaterials(materials, count);
+    if (distinct.empty())
+        return WriteOutcome::skipped;
+    const Filename folder = meshFile.GetDirectory();
+    if (!surveyed_ || folder.GetString() != folder_.GetString()) {
+        // Without all the folder's scripts read, a material written now
+        // might be one that they define already.
+        Filename unread;
+        if (!Survey(folder, &unread)) {
+            MessageDialog(unread.Content() ? UnreadScriptText(unread, MaterialScriptName(meshFile, 0))
+                                           : NotEnoughMemoryText(MaterialScriptName(meshFile, 0)));
+            return WriteOutcome::failed;
+        }
+    }
+
+    const LONG number = ChooseScript(meshFile);
+    if (number < 0) {
+        MessageDialog(
+            NoScriptNameText(MaterialScriptName(meshFile, 0), MaterialScriptName(meshFile, kMostNumberedScripts)));
+        return WriteOutcome::failed;
+    }
+    const Filename script = MaterialScriptName(meshFile, number);
+    if (number > 0)
+        MessageDialog(ForeignScriptText(MaterialScriptName(meshFile, 0), script));
+
+    const std::string file = BytesOf(script.GetFile().GetString());
+    std::vector<ScriptMaterial> entries;
+    for (const NamedMaterial& named : distinct)
+        if (!DefinedElsewhere(named.name, file))
+            entries.push_back(Entry(document, named, folder));
+
+    WriteOutcome outcome = WriteText(script, MaterialScriptText(entries.data(), entries.size()));
+    if (outcome == WriteOutcome::written) {
+        Script written{file, true, {}};
+        for (const ScriptMaterial& entry : entries)
+            written.materials.push_back(entry.name);
+        Remember(std::move(written));
+    }
+    return outcome;
+}
+
+bool MaterialScripts::Survey(const Filename& folder, Filename* unread)
+{
+    folder_ = folder;
+    surveyed_ = false;
+    scripts_.clear();
+    scriptOfFile_.clear();
+    definers_.clear();
+    BrowseFiles* browser = BrowseFiles::Alloc();
+    if (browser == nullptr)
+        return false;
+    // A mesh file named without a folder lies in the current one.
+    const Filename listed = folder.Content() ? folder : Filename(".");
+    browser->Init(listed);
+    bool read = true;
+    while (read && browser->GetNext()) {
+        Script script;
+        script.file = BytesOf(browser->GetFilename().GetString());
+        if (browser->IsDir() || !EndsWith(script.file, MATERIAL_SCRIPT_SUFFIX))
+            continue;
+        std::string text;
+        const Filename path = listed + browser->GetFilename();
+        read = ReadWholeFile(path, &text);
+        if (!read) {
+            *unread = path;
+            break;
+        }
+        script.ours = StartsWithMark(text);
+        script.materials = DefinedMaterials(text.data(), text.size());
+        Remember(std::move(script));
+    }
+    BrowseFiles::Free(browser);
+    surveyed_ = read;
+    return read;
+}
+
+LONG MaterialScripts::ChooseScript(const Filename& meshFile) const
+{
+    for (LONG number = 0; number <= kMostNumberedScripts; ++number) {
+        const Filename candidate = MaterialScriptName(meshFile, number);
+        const Script* known = Find(BytesOf(candidate.GetFile().GetString()));
+        if (known != nullptr ? known->ours : !GeFExist(candidate, 1))
+            return number;
+    }
+    return -1;
+}
+
+const MaterialScripts::Script* MaterialScripts::Find(const std::string& file) const
+{
+    auto found = scriptOfFile_.find(file);
+    return found == scriptOfFile_.end() ? nullptr : &scripts_[found->second];
+}
+
+bool MaterialScripts::DefinedElsewhere(const std::string& material, const std::string& file) const
+{
+    auto found = definers_.find(material);
+    if (found == definers_.end())
+        return false;
+    for (std::size_t script : found->second)
+        if (scripts_[script].file != file)
+            return true;
+    return false;
+}
+
+void MaterialScripts::Remember(Script script)
+{
+    auto known = scriptOfFile_.find(script.file);
+    std::size_t index = scripts_.size();
+    if (known != scriptOfFile_.end()) {
+        index = known->second;
+        for (const std::string& material : scripts_[index].materials) {
+            std::vector<std::size_t>& scripts = definers_[material];
+            scripts.erase(std::remove(scripts.begin(), scripts.end(), index), scripts.end());
+        }
+    }
+    for (const std::string& material : script.materials)
+        definers_[material].push_back(index);
+    scriptOfFile_[script.file] = index;
+    if (index == scripts_.size())
+        scripts_.push_back(std::move(script));
+    else
+        scripts_[index] = std::move(script);
+}

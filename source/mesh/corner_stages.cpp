@@ -1,0 +1,103 @@
+// The stages of mesh preparation that work per triangle corner: shading
+// normals by the object's smoothing, texture coordinates straight from
+// the UVW tag, the normals of a split mesh's points from their corners, and
+// the vertex table that the writer writes when vertices are shared or
+// points are split where their normals differ.
+#include "corner_stages.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "command/messages.h"
+#include "smoothing.h"
+#include "triangle_corners.h"
+#include "vertex_sharing.h"
+
+bool CornerShadingNormals(PolygonObject* object, PreparedMesh& mesh, bool hardEdges)
+{
+    delete[] mesh.cornerNormals;
+    mesh.cornerNormals = CornerNormals(object, hardEdges ? SmoothingOf(object) : Smoothing());
+    if (mesh.cornerNormals != nullptr)
+        return true;
+    MessageDialog(ObjectOutOfMemoryText(object->GetName()));
+    return false;
+}
+
+Vector* CornerTexcoords(PolygonObject* object)
+{
+    BaseTag* tag = object->GetTag(Tuvw, 0);
+    if (tag == nullptr) {
+        MessageDialog(NoUVWTagText(object->GetName()));
+        return nullptr;
+    }
+    const LONG polygonCount = object->GetPolygonCount();
+    Vector* uv = nullptr;
+    if (polygonCount <= std::numeric_limits<LONG>::max() / CORNERS_PER_TRIANGLE)
+        uv = new (std::nothrow) Vector[std::max<LONG>(CORNERS_PER_TRIANGLE * polygonCount, 1)];
+    if (uv == nullptr) {
+        MessageDialog(ObjectOutOfMemoryText(object->GetName()));
+        return nullptr;
+    }
+    auto* uvwTag = static_cast<UVWTag*>(tag);
+    const LONG recordCount = std::min(polygonCount, uvwTag->GetDataCount());
+    for (LONG i = 0; i < recordCount; ++i) {
+        const UVWStruct record = uvwTag->Get(i);
+        uv[CORNERS_PER_TRIANGLE * i] = record.a;
+        uv[CORNERS_PER_TRIANGLE * i + 1] = record.b;
+        uv[CORNERS_PER_TRIANGLE * i + 2] = record.c;
+    }
+    return uv;
+}
+
+// After the split every corner has a point of its own, so a point's
+// normal is its corner's; the copies no longer share their sources'
+// normals, so the writer must not reuse the sources' text for them.
+bool NormalsFromSplitCorners(PolygonObject* object, PreparedMesh& mesh)
+{
+    const LONG pointCount = object->GetPointCount();
+    Vector* normals = new (std::nothrow) Vector[std::max<LONG>(pointCount, 1)];
+    if (normals == nullptr) {
+        MessageDialog(ObjectOutOfMemoryText(object->GetName()));
+        return false;
+    }
+    const CPolygon* triangles = object->GetPolygonR();
+    const LONG triangleCount = object->GetPolygonCount();
+    for (LONG i = 0; i < triangleCount; ++i)
+        for (LONG corner = 0; corner < CORNERS_PER_TRIANGLE; ++corner) {
+            const LONG point = CornerPoint(triangles[i], corner);
+            if (IsPointIndex(point, pointCount))
+                normals[point] = mesh.cornerNormals[CORNERS_PER_TRIANGLE * i + corner];
+        }
+    delete[] mesh.normals;
+    mesh.normals = normals;
+    mesh.normalCount = pointCount;
+    delete[] mesh.cornerNormals;
+    mesh.cornerNormals = nullptr;
+    GeFree(mesh.splitSources);
+    mesh.splitCount = 0;
+    return true;
+}
+
+bool MakeVertexTable(PolygonObject* object, PreparedMesh& mesh, bool share)
+{
+    CornerAttributes corners;
+    corners.points = object->GetPointR();
+    corners.pointCount = object->GetPointCount();
+    corners.triangles = object->GetPolygonR();
+    corners.triangleCount = object->GetPolygonCount();
+    corners.normals = mesh.cornerNormals;
+    corners.uv = mesh.cornerUV;
+    corners.weightMaps = mesh.weightMaps;
+    corners.weightMapCount = mesh.weightMapCount;
+
+    delete mesh.vertexTable;
+    mesh.vertexTable = new (std::nothrow) VertexTable;
+    const bool made = mesh.vertexTable != nullptr && (share ? ShareVertices(corners, mesh.vertexTable)
+                                                            : SplitPointsByNormal(corners, mesh.vertexTable));
+    if (made)
+        return true;
+    delete mesh.vertexTable;
+    mesh.vertexTable = nullptr;
+    MessageDialog(ObjectOutOfMemoryText(object->GetName()));
+    return false;
+}

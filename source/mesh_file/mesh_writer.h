@@ -1,0 +1,26 @@
+// The .mesh.xml writer (Umbrix::WriteMeshXMLFile): the file's plan, then
+// one submesh per group of its submeshes, prepared member by member and
+// written from their PreparedMesh records, and the link to the skeleton.
+#pragma once
+
+#include "ExportParameters.h"
+#include "c4d.h"
+#include "command/write_outcome.h"
+#include "lists/host_list.h"
+
+// The document materials a mesh file's submeshes name.
+using MeshMaterials = HostList<BaseMaterial*>;
+
+// What became of a mesh file, and whether a bone without a restriction tag
+// switched skeleton export off (said in a message) for the rest of the run.
+struct MeshFileResult {
+    WriteOutcome outcome;
+    bool switchesSkeletonOff;
+};
+
+// Writes the mesh file of `object` into `name`; skips (no file touched) an
+// object without a submesh. With `materials`, appends the document
+// material of each of the file's submeshes that names one, in submesh
+// order (each material name once).
+MeshFileResult WriteMeshFile(const ExportParameters& options, BaseObject* object, BaseDocument* doc,
+                             const Filename& name, MeshMaterials* materials);

@@ -1,0 +1,37 @@
+// The weights OGRE will not play as a submesh gives them. When OGRE loads a
+// mesh it keeps the 4 strongest bone assignments of a vertex, drops the
+// rest and scales the kept weights to sum to 1; a vertex without weights
+// follows no bone. After a submesh's bone assignments are written, one
+// console line says how many vertices of the object OGRE changes. The
+// weights in the file stay as the document gives them.
+#pragma once
+
+#include "c4d.h"
+#include "mesh/prepared_mesh.h"
+
+// The bone assignments OGRE keeps of a vertex.
+constexpr LONG OGRE_WEIGHTS_PER_VERTEX = 4;
+// How far from 1 a vertex's weights may sum before OGRE's scaling shows.
+constexpr Real WEIGHT_SUM_TOLERANCE = 1e-3f;
+
+struct WeightAudit {
+    LONG vertices = 0;          // of the submesh
+    LONG changed = 0;           // vertices in at least one of the groups below
+    LONG overLimit = 0;         // more than 4 weights that are not 0
+    LONG offSum = 0;            // weights that do not sum to 1 within the tolerance
+    LONG unweighted = 0;        // no weight that is not 0
+    Real largestDropped = 0;    // the strongest weight OGRE drops, over all vertices
+    bool audited = false;       // false: there was no memory to look
+};
+
+// The audit of the assignments the writer writes for `mesh`: every weight
+// map, one assignment per vertex, zeros included (OGRE counts them too).
+WeightAudit AuditWeights(const PreparedMesh& mesh);
+
+// The console line of the audit (messages.h's WeightAuditText).
+String WeightAuditLine(const String& objectName, const WeightAudit& audit);
+
+// The console line for the object of the submesh, when OGRE changes any of
+// its vertices; nothing otherwise, or when the audit had no memory (the
+// file is whole all the same).
+void ReportWeightAudit(const String& objectName, const WeightAudit& audit);
