@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "document_files.h"
+#include "import_options.h"
+#include "scene_loader.h"
 
 namespace host {
 

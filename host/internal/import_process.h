@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "document_files.h"
+#include "import_options.h"
+#include "scene_loader.h"
 
 namespace host {
 

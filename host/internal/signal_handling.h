@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "break_request.h"
+
 namespace host {
 
 // Installs the host program's handling for the whole run:
@@ -20,10 +22,6 @@ namespace host {
 //   and is reported like any other failed write.
 void InstallSignalHandling();
 
-// The break request: set by Ctrl-C (or RequestBreak), kept until ClearBreak.
-bool BreakRequested();
-void RequestBreak();
-void ClearBreak();
 
 // The process group of the program the launcher runs (0: none), which a
 // termination of the host ends with it.

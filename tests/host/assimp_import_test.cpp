@@ -17,6 +17,7 @@
 #include <tuple>
 
 #include "assimp_importer.h"
+#include "document_files.h"
 #include "assimp_node_pose.h"
 #include "c4d.h"
 #include "gltf_fixture.h"

@@ -23,8 +23,8 @@
 #include "fault_injection.h"
 #include "files/temporary_file.h"
 #include "host_ui.h"
-#include "objects/no_throw.h"
-#include "signal_handling.h"
+#include "memory/no_throw.h"
+#include "break_request.h"
 
 namespace {
 

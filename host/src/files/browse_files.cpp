@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "c4d_file.h"
-#include "objects/no_throw.h"
+#include "memory/no_throw.h"
 
 class BrowseFiles::Impl {
 public:

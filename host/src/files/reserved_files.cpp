@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "objects/no_throw.h"
+#include "memory/no_throw.h"
 
 namespace host {
 namespace {

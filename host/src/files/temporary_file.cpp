@@ -21,7 +21,7 @@
 #include <utility>
 
 #include "fault_injection.h"
-#include "objects/no_throw.h"
+#include "memory/no_throw.h"
 #include "reserved_files.h"
 
 namespace host {

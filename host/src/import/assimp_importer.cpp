@@ -27,7 +27,7 @@
 #include "assimp_scene_check.h"
 #include "files/document_path.h"
 #include "import/assimp_names.h"
-#include "objects/no_throw.h"
+#include "memory/no_throw.h"
 #include "object_animation.h"
 
 namespace host {

@@ -11,7 +11,7 @@
 #include <map>
 #include <unordered_map>
 
-#include "objects/no_throw.h"
+#include "memory/no_throw.h"
 
 namespace host {
 namespace {

@@ -29,7 +29,7 @@
 #include "files/document_path.h"
 #include "files/kept_folder.h"
 #include "files/write_all.h"
-#include "objects/no_throw.h"
+#include "memory/no_throw.h"
 #include "scene_writer.h"
 #include "signal_handling.h"
 

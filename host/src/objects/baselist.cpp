@@ -2,7 +2,7 @@
 #include "c4d_baselist.h"
 
 #include "list_head.h"
-#include "no_throw.h"
+#include "memory/no_throw.h"
 
 LONG BaseContainer::GetLong(LONG id, LONG preset) const
 {

@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "no_throw.h"
+#include "memory/no_throw.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "c4d_object.h"
 #include "c4d_tag.h"
 #include "fault_injection.h"
-#include "no_throw.h"
+#include "memory/no_throw.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "c4d_modeling.h"
 
 #include "list_head.h"
-#include "no_throw.h"
+#include "memory/no_throw.h"
 #include "object_animation.h"
 
 BaseObject::BaseObject(LONG type) : BaseList2D(type), tags_(new (std::nothrow) host::ListHead(this)) {}

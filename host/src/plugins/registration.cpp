@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "c4d_plugin.h"
-#include "objects/no_throw.h"
+#include "memory/no_throw.h"
 #include "plugin_host.h"
 
 namespace {

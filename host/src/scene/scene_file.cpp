@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "objects/no_throw.h"
+#include "memory/no_throw.h"
 
 namespace host::scene {
 

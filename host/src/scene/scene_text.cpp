@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "objects/no_throw.h"
+#include "memory/no_throw.h"
 
 namespace host::scene {
 

@@ -23,7 +23,7 @@
 #include "c4d_object.h"
 #include "c4d_tag.h"
 #include "object_animation.h"
-#include "objects/no_throw.h"
+#include "memory/no_throw.h"
 #include "scene_names.h"
 
 namespace host {

@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "c4d_general.h"
-#include "signal_handling.h"
+#include "break_request.h"
 
 namespace host {
 namespace {
