@@ -11,27 +11,27 @@
 
 namespace {
 
-constexpr LONG TRIANGLES_PER_ROW = 1000;  // 500 quads per row of the grid
-constexpr LONG POINTS_PER_ROW = TRIANGLES_PER_ROW / 2 + 1;
+constexpr LONG kTrianglesPerRow = 1000;  // 500 quads per row of the grid
+constexpr LONG kPointsPerRow = kTrianglesPerRow / 2 + 1;
 
 // A grid of rows of quads, each quad as two triangles, with one vertex map.
 PolygonObject* MakeTriangleGrid(LONG corners)
 {
-    const LONG rows = corners / 3 / TRIANGLES_PER_ROW;
+    const LONG rows = corners / 3 / kTrianglesPerRow;
     PolygonObject* grid = PolygonObject::Alloc(0, 0);
-    grid->ResizePoints(POINTS_PER_ROW * (rows + 1));
+    grid->ResizePoints(kPointsPerRow * (rows + 1));
     Vector* points = grid->GetPointW();
     for (LONG row = 0; row <= rows; ++row)
-        for (LONG column = 0; column < POINTS_PER_ROW; ++column)
-            points[row * POINTS_PER_ROW + column] = Vector(static_cast<Real>(column), static_cast<Real>(row), 0);
+        for (LONG column = 0; column < kPointsPerRow; ++column)
+            points[row * kPointsPerRow + column] = Vector(static_cast<Real>(column), static_cast<Real>(row), 0);
 
     std::vector<CPolygon> triangles;
-    triangles.reserve(static_cast<size_t>(rows) * TRIANGLES_PER_ROW);
+    triangles.reserve(static_cast<size_t>(rows) * kTrianglesPerRow);
     for (LONG row = 0; row < rows; ++row) {
-        for (LONG column = 0; column + 1 < POINTS_PER_ROW; ++column) {
-            const LONG a = row * POINTS_PER_ROW + column;
-            triangles.emplace_back(a, a + 1, a + 1 + POINTS_PER_ROW);
-            triangles.emplace_back(a, a + 1 + POINTS_PER_ROW, a + POINTS_PER_ROW);
+        for (LONG column = 0; column + 1 < kPointsPerRow; ++column) {
+            const LONG a = row * kPointsPerRow + column;
+            triangles.emplace_back(a, a + 1, a + 1 + kPointsPerRow);
+            triangles.emplace_back(a, a + 1 + kPointsPerRow, a + kPointsPerRow);
         }
     }
     grid->SetPolygons(std::move(triangles));

@@ -16,35 +16,35 @@
 
 namespace {
 
-constexpr LONG GRID_COLUMNS = 1000;
-constexpr LONG GRID_ROWS = 500;  // 1000 x 500 quads: 1 000 000 triangles
-constexpr int REALS_PER_VERTEX = 8;  // position, normal, texture coordinate
-constexpr int LINES_PER_VERTEX = 5;
+constexpr LONG kGridColumns = 1000;
+constexpr LONG kGridRows = 500;  // 1000 x 500 quads: 1 000 000 triangles
+constexpr int kRealsPerVertex = 8;  // position, normal, texture coordinate
+constexpr int kLinesPerVertex = 5;
 
 // A flat grid of triangles with a UVW tag.
 host::DocumentPtr MakeGridDocument()
 {
     host::DocumentPtr doc(BaseDocument::Alloc());
-    const LONG pointCount = (GRID_COLUMNS + 1) * (GRID_ROWS + 1);
-    const LONG triangleCount = GRID_COLUMNS * GRID_ROWS * 2;
+    const LONG pointCount = (kGridColumns + 1) * (kGridRows + 1);
+    const LONG triangleCount = kGridColumns * kGridRows * 2;
     PolygonObject* grid = PolygonObject::Alloc(pointCount, triangleCount);
     grid->SetName("Grid");
     Vector* points = grid->GetPointW();
-    for (LONG row = 0; row <= GRID_ROWS; ++row)
-        for (LONG column = 0; column <= GRID_COLUMNS; ++column)
-            points[row * (GRID_COLUMNS + 1) + column] =
+    for (LONG row = 0; row <= kGridRows; ++row)
+        for (LONG column = 0; column <= kGridColumns; ++column)
+            points[row * (kGridColumns + 1) + column] =
                 Vector(column * 0.013f, row * 0.017f, 0.001f * static_cast<Real>((row * column) % 97));
 
     std::vector<CPolygon> triangles;
     triangles.reserve(triangleCount);
     UVWTag* uvw = UVWTag::Alloc(triangleCount);
     auto uvOf = [](LONG column, LONG row) {
-        return Vector(static_cast<Real>(column) / GRID_COLUMNS, static_cast<Real>(row) / GRID_ROWS, 0);
+        return Vector(static_cast<Real>(column) / kGridColumns, static_cast<Real>(row) / kGridRows, 0);
     };
-    for (LONG row = 0; row < GRID_ROWS; ++row)
-        for (LONG column = 0; column < GRID_COLUMNS; ++column) {
-            const LONG a = row * (GRID_COLUMNS + 1) + column;
-            const LONG b = a + 1, c = a + GRID_COLUMNS + 2, d = a + GRID_COLUMNS + 1;
+    for (LONG row = 0; row < kGridRows; ++row)
+        for (LONG column = 0; column < kGridColumns; ++column) {
+            const LONG a = row * (kGridColumns + 1) + column;
+            const LONG b = a + 1, c = a + kGridColumns + 2, d = a + kGridColumns + 1;
             UVWStruct first{uvOf(column, row), uvOf(column + 1, row), uvOf(column + 1, row + 1),
                             uvOf(column + 1, row + 1)};
             UVWStruct second{uvOf(column, row), uvOf(column + 1, row + 1), uvOf(column, row + 1),
@@ -80,7 +80,7 @@ void BM_WriteMeshXMLFile(benchmark::State& state)
         if (command.WriteMeshXMLFile(doc->GetFirstObject(), doc.get(), &name) != WriteOutcome::written)
             state.SkipWithError("the mesh file was not written");
         // After the split every triangle corner is a vertex of its own.
-        vertices += 3L * GRID_COLUMNS * GRID_ROWS * 2;
+        vertices += 3L * kGridColumns * kGridRows * 2;
     }
     state.counters["vertices/s"] = benchmark::Counter(static_cast<double>(vertices), benchmark::Counter::kIsRate);
     state.counters["MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
@@ -90,13 +90,13 @@ void BM_WriteMeshXMLFile(benchmark::State& state)
 // The numbers of the same vertices alone, through the writers' formatter.
 void BM_FormatVertexNumbers(benchmark::State& state)
 {
-    const long vertexCount = 3L * GRID_COLUMNS * GRID_ROWS * 2;
+    const long vertexCount = 3L * kGridColumns * kGridRows * 2;
     long vertices = 0;
-    char text[NUMBER_TEXT_CAPACITY];
+    char text[kNumberTextCapacity];
     for (auto _ : state) {
         for (long i = 0; i < vertexCount; ++i) {
             const Real base = static_cast<Real>(i) * 0.000731f;
-            for (int k = 0; k < REALS_PER_VERTEX; ++k)
+            for (int k = 0; k < kRealsPerVertex; ++k)
                 benchmark::DoNotOptimize(AppendReal(text, base + static_cast<Real>(k)));
         }
         vertices += vertexCount;
@@ -108,8 +108,8 @@ void BM_FormatVertexNumbers(benchmark::State& state)
 // file, without any number formatting.
 void BM_FileLayerOnly(benchmark::State& state)
 {
-    const long vertexCount = 3L * GRID_COLUMNS * GRID_ROWS * 2;
-    const String lines[LINES_PER_VERTEX] = {
+    const long vertexCount = 3L * kGridColumns * kGridRows * 2;
+    const String lines[kLinesPerVertex] = {
         "\t\t\t\t\t<vertex>\n",
         "\t\t\t\t\t\t<position x=\"0.0130000003\" y=\"0.0170000009\" z=\"0.0359999985\" />\n",
         "\t\t\t\t\t\t<normal x=\"0.0130000003\" y=\"0.0170000009\" z=\"0.99999994\" />\n",

@@ -55,12 +55,12 @@ class ExportAllUi : public host::HostUi {
 public:
     void RunDialog(host::DialogModel& dialog) override
     {
-        dialog.SetChecked(GADGET_EXPORT_ALL, true);
-        dialog.SetChecked(GADGET_EXPORT_UV, true);
-        dialog.SetChecked(GADGET_MATERIAL_NAME, true);
-        dialog.SetChecked(GADGET_EXPORT_ALL_TAKES, true);  // disabled without takes
-        dialog.SetChecked(GADGET_CONVERT_XML, false);
-        dialog.Press(GADGET_OK);
+        dialog.SetChecked(kGadgetExportAll, true);
+        dialog.SetChecked(kGadgetExportUv, true);
+        dialog.SetChecked(kGadgetMaterialName, true);
+        dialog.SetChecked(kGadgetExportAllTakes, true);  // disabled without takes
+        dialog.SetChecked(kGadgetConvertXml, false);
+        dialog.Press(kGadgetOk);
     }
     std::optional<std::string> SelectFile(const std::string&, LONG mode, const std::string&) override
     {
@@ -132,7 +132,7 @@ void WriteObject(BaseObject* object, BaseDocument* document, const VertexOptions
 // UVs, where points are split by their normals.
 void WriteEachObject(BaseDocument* document)
 {
-    std::string mesh = Folder() + "/object" + MESH_SUFFIX, skeleton = Folder() + "/object" + SKELETON_SUFFIX;
+    std::string mesh = Folder() + "/object" + kMeshSuffix, skeleton = Folder() + "/object" + kSkeletonSuffix;
     for (BaseObject* object = document->GetFirstObject(); object; object = object->GetNext()) {
         if (!IsExportable(object))
             continue;
@@ -163,7 +163,7 @@ void ExportAll(BaseDocument* document)
     std::set<std::string> images;
     for (const std::string& name : Entries(all)) {
         std::vector<std::string> named;
-        if (EndsWith(name, MATERIAL_SCRIPT_SUFFIX))
+        if (EndsWith(name, kMaterialScriptSuffix))
             Check(testing_support::ScriptProblems(all + "/" + name, &named));
         images.insert(named.begin(), named.end());
     }
@@ -174,11 +174,11 @@ void ExportAll(BaseDocument* document)
             std::fprintf(stderr, "not a regular file in the chosen directory: %s\n", name.c_str());
             __builtin_trap();
         }
-        if (EndsWith(name, MESH_SUFFIX))
+        if (EndsWith(name, kMeshSuffix))
             Check(testing_support::MeshProblems(path));
-        else if (EndsWith(name, SKELETON_SUFFIX))
+        else if (EndsWith(name, kSkeletonSuffix))
             Check(testing_support::SkeletonProblems(path));
-        else if (!EndsWith(name, MATERIAL_SCRIPT_SUFFIX) && !images.count(name))
+        else if (!EndsWith(name, kMaterialScriptSuffix) && !images.count(name))
             Check({path + ": a file the export does not write"});
         unlink(path.c_str());
     }

@@ -7,30 +7,30 @@
 
 namespace {
 
-const char* const PREFERENCE_FILE = "preferences.txt";
+const char* const kPreferenceFile = "preferences.txt";
 // The longest path the system takes, its terminating zero included (PATH_MAX).
-constexpr LONG MAX_PATH_BYTES = 4096;
+constexpr LONG kMaxPathBytes = 4096;
 
-constexpr LONG NO_ID = 0;
-constexpr LONG DEFAULT_SIZE = 0;
-constexpr LONG GROUP_COLUMNS = 2;
-constexpr LONG GROUP_ROWS = 0;
-constexpr LONG GROUP_FLAGS = 0;
-constexpr LONG ANIMATION_NAME_WIDTH = 150;
-constexpr LONG FRAME_FIELD_WIDTH = 50;
-constexpr LONG FIELD_HEIGHT = 10;
-constexpr LONG EDIT_FLAGS = 0;
-constexpr LONG SEPARATOR_WIDTH = 56;
-constexpr Real FRAME_STEP = 1;
-constexpr LONG DIALOG_DEFAULT_POSITION = -1;
+constexpr LONG kNoId = 0;
+constexpr LONG kDefaultSize = 0;
+constexpr LONG kGroupColumns = 2;
+constexpr LONG kGroupRows = 0;
+constexpr LONG kGroupFlags = 0;
+constexpr LONG kAnimationNameWidth = 150;
+constexpr LONG kFrameFieldWidth = 50;
+constexpr LONG kFieldHeight = 10;
+constexpr LONG kEditFlags = 0;
+constexpr LONG kSeparatorWidth = 56;
+constexpr Real kFrameStep = 1;
+constexpr LONG kDialogDefaultPosition = -1;
 
-constexpr LONG RESULT_OK = 1;
-constexpr LONG RESULT_CANCEL = 0;
+constexpr LONG kResultOk = 1;
+constexpr LONG kResultCancel = 0;
 
 // The labels and fields of the one animation: they follow "Export skeleton"
 // and are not used while "Export all takes" is on.
-constexpr LONG ANIMATION_GADGETS[] = {GADGET_ANIMATION_LABEL, GADGET_ANIMATION_NAME, GADGET_START_LABEL,
-                                      GADGET_START_FRAME,     GADGET_END_LABEL,      GADGET_END_FRAME};
+constexpr LONG kAnimationGadgets[] = {kGadgetAnimationLabel, kGadgetAnimationName, kGadgetStartLabel,
+                                      kGadgetStartFrame,     kGadgetEndLabel,      kGadgetEndFrame};
 
 BaseFile* OpenPreference(LONG mode)
 {
@@ -56,14 +56,14 @@ void WritePreference(const Filename& converter)
 
 void AddTwoColumnGroup(GeDialog& dialog, LONG id, LONG flags)
 {
-    dialog.GroupBegin(id, flags, GROUP_COLUMNS, GROUP_ROWS, String(), GROUP_FLAGS);
+    dialog.GroupBegin(id, flags, kGroupColumns, kGroupRows, String(), kGroupFlags);
 }
 
 }  // namespace
 
 Filename PreferenceFileName()
 {
-    return GeGetPluginPath() + Filename(PREFERENCE_FILE);
+    return GeGetPluginPath() + Filename(kPreferenceFile);
 }
 
 ExporterDialog::ExporterDialog(BaseDocument* doc) : document(doc)
@@ -72,7 +72,7 @@ ExporterDialog::ExporterDialog(BaseDocument* doc) : document(doc)
     selectedIndex = 0;
     exportParameters.object = document != nullptr ? document->GetFirstObject() : nullptr;
     ReadPreference();
-    Open(DIALOG_DEFAULT_POSITION, DIALOG_DEFAULT_POSITION, DEFAULT_SIZE, DEFAULT_SIZE);
+    Open(kDialogDefaultPosition, kDialogDefaultPosition, kDefaultSize, kDefaultSize);
 }
 
 void ExporterDialog::ReadPreference()
@@ -85,7 +85,7 @@ void ExporterDialog::ReadPreference()
     String location;
     file->ReadString(&location);
     // Longer than any path the system takes: no location, so it is forgotten.
-    if (location.GetCStringLen(STRINGENCODING_8BIT) >= MAX_PATH_BYTES)
+    if (location.GetCStringLen(STRINGENCODING_8BIT) >= kMaxPathBytes)
         location = String();
     exportParameters.converterPath.SetString(location);
     file->Close();
@@ -94,128 +94,128 @@ void ExporterDialog::ReadPreference()
 
 Bool ExporterDialog::CreateLayout()
 {
-    SetTitle(String(DIALOG_TITLE_TEXT));
+    SetTitle(String(kDialogTitleText));
     exportParameters.noObject = 1;
     if (exportParameters.object == nullptr) {
-        Close(RESULT_CANCEL);
+        Close(kResultCancel);
         return 1;
     }
 
-    AddStaticText(NO_ID, BFV_TOP, DEFAULT_SIZE, DEFAULT_SIZE, String(OBJECTS_LABEL), BORDER_THIN_IN);
-    AddComboBox(GADGET_OBJECT_COMBO, BFH_CENTER, DEFAULT_SIZE, DEFAULT_SIZE, 0);
+    AddStaticText(kNoId, BFV_TOP, kDefaultSize, kDefaultSize, String(kObjectsLabel), BORDER_THIN_IN);
+    AddComboBox(kGadgetObjectCombo, BFH_CENTER, kDefaultSize, kDefaultSize, 0);
     LONG position = 1;
     for (; exportParameters.object != nullptr; exportParameters.object = exportParameters.object->GetNext()) {
         if (IsExportable(exportParameters.object)) {
-            AddChild(GADGET_OBJECT_COMBO, position, exportParameters.object->GetName());
+            AddChild(kGadgetObjectCombo, position, exportParameters.object->GetName());
             exportParameters.noObject = 0;
         }
         ++position;
     }
     if (exportParameters.noObject)
-        Close(RESULT_CANCEL);
+        Close(kResultCancel);
 
-    AddCheckbox(GADGET_EXPORT_ALL, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String(EXPORT_ALL_LABEL));
-    AddSeparatorH(SEPARATOR_WIDTH, BFH_FIT);
-    AddStaticText(NO_ID, BFH_CENTER, DEFAULT_SIZE, DEFAULT_SIZE, String(OPTIONS_LABEL), BORDER_THIN_IN);
-    AddCheckbox(GADGET_EXPORT_UV, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String(EXPORT_UV_LABEL));
-    AddCheckbox(GADGET_SHARE_VERTICES, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String(SHARE_VERTICES_LABEL));
-    AddCheckbox(GADGET_EXPORT_NORMALS, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String(EXPORT_NORMALS_LABEL));
-    AddCheckbox(GADGET_HARD_EDGES, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String(HARD_EDGES_LABEL));
-    AddCheckbox(GADGET_EXPORT_SKELETON, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String(EXPORT_SKELETON_LABEL));
-    AddCheckbox(GADGET_BONE_NAMES, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String(BONE_NAMES_LABEL));
+    AddCheckbox(kGadgetExportAll, BFH_SCALEFIT, kDefaultSize, kDefaultSize, String(kExportAllLabel));
+    AddSeparatorH(kSeparatorWidth, BFH_FIT);
+    AddStaticText(kNoId, BFH_CENTER, kDefaultSize, kDefaultSize, String(kOptionsLabel), BORDER_THIN_IN);
+    AddCheckbox(kGadgetExportUv, BFH_SCALEFIT, kDefaultSize, kDefaultSize, String(kExportUvLabel));
+    AddCheckbox(kGadgetShareVertices, BFH_SCALEFIT, kDefaultSize, kDefaultSize, String(kShareVerticesLabel));
+    AddCheckbox(kGadgetExportNormals, BFH_SCALEFIT, kDefaultSize, kDefaultSize, String(kExportNormalsLabel));
+    AddCheckbox(kGadgetHardEdges, BFH_SCALEFIT, kDefaultSize, kDefaultSize, String(kHardEdgesLabel));
+    AddCheckbox(kGadgetExportSkeleton, BFH_SCALEFIT, kDefaultSize, kDefaultSize, String(kExportSkeletonLabel));
+    AddCheckbox(kGadgetBoneNames, BFH_SCALEFIT, kDefaultSize, kDefaultSize, String(kBoneNamesLabel));
 
-    AddTwoColumnGroup(*this, GADGET_ANIMATION_GROUP, BFH_LEFT);
-    AddStaticText(GADGET_ANIMATION_LABEL, BFH_LEFT, DEFAULT_SIZE, DEFAULT_SIZE, String(ANIMATION_NAME_LABEL),
+    AddTwoColumnGroup(*this, kGadgetAnimationGroup, BFH_LEFT);
+    AddStaticText(kGadgetAnimationLabel, BFH_LEFT, kDefaultSize, kDefaultSize, String(kAnimationNameLabel),
                   BORDER_NONE);
-    AddEditText(GADGET_ANIMATION_NAME, BFH_CENTER, ANIMATION_NAME_WIDTH, FIELD_HEIGHT, EDIT_FLAGS);
+    AddEditText(kGadgetAnimationName, BFH_CENTER, kAnimationNameWidth, kFieldHeight, kEditFlags);
     GroupEnd();
-    AddTwoColumnGroup(*this, GADGET_START_GROUP, BFH_LEFT);
-    AddStaticText(GADGET_START_LABEL, BFH_LEFT, DEFAULT_SIZE, DEFAULT_SIZE, String(START_FRAME_LABEL), BORDER_NONE);
-    AddEditNumber(GADGET_START_FRAME, BFH_CENTER, FRAME_FIELD_WIDTH, FIELD_HEIGHT);
+    AddTwoColumnGroup(*this, kGadgetStartGroup, BFH_LEFT);
+    AddStaticText(kGadgetStartLabel, BFH_LEFT, kDefaultSize, kDefaultSize, String(kStartFrameLabel), BORDER_NONE);
+    AddEditNumber(kGadgetStartFrame, BFH_CENTER, kFrameFieldWidth, kFieldHeight);
     GroupEnd();
-    AddTwoColumnGroup(*this, GADGET_END_GROUP, BFH_LEFT);
-    AddStaticText(GADGET_END_LABEL, BFH_LEFT, DEFAULT_SIZE, DEFAULT_SIZE, String(END_FRAME_LABEL), BORDER_NONE);
-    AddEditNumber(GADGET_END_FRAME, BFH_CENTER, FRAME_FIELD_WIDTH, FIELD_HEIGHT);
+    AddTwoColumnGroup(*this, kGadgetEndGroup, BFH_LEFT);
+    AddStaticText(kGadgetEndLabel, BFH_LEFT, kDefaultSize, kDefaultSize, String(kEndFrameLabel), BORDER_NONE);
+    AddEditNumber(kGadgetEndFrame, BFH_CENTER, kFrameFieldWidth, kFieldHeight);
     GroupEnd();
-    AddCheckbox(GADGET_EXPORT_ALL_TAKES, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String(EXPORT_ALL_TAKES_LABEL));
+    AddCheckbox(kGadgetExportAllTakes, BFH_SCALEFIT, kDefaultSize, kDefaultSize, String(kExportAllTakesLabel));
 
-    AddCheckbox(GADGET_MATERIAL_NAME, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String(MATERIAL_NAME_LABEL));
-    AddCheckbox(GADGET_MATERIAL_SCRIPTS, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String(MATERIAL_SCRIPTS_LABEL));
-    AddTwoColumnGroup(*this, GADGET_CONVERT_GROUP, BFH_SCALEFIT);
-    AddCheckbox(GADGET_CONVERT_XML, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String(CONVERT_XML_LABEL));
-    AddButton(GADGET_LOCATE_CONVERTER, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String(LOCATE_CONVERTER_LABEL));
+    AddCheckbox(kGadgetMaterialName, BFH_SCALEFIT, kDefaultSize, kDefaultSize, String(kMaterialNameLabel));
+    AddCheckbox(kGadgetMaterialScripts, BFH_SCALEFIT, kDefaultSize, kDefaultSize, String(kMaterialScriptsLabel));
+    AddTwoColumnGroup(*this, kGadgetConvertGroup, BFH_SCALEFIT);
+    AddCheckbox(kGadgetConvertXml, BFH_SCALEFIT, kDefaultSize, kDefaultSize, String(kConvertXmlLabel));
+    AddButton(kGadgetLocateConverter, BFH_SCALEFIT, kDefaultSize, kDefaultSize, String(kLocateConverterLabel));
     GroupEnd();
-    AddSeparatorH(SEPARATOR_WIDTH, BFH_FIT);
-    AddTwoColumnGroup(*this, GADGET_BUTTON_GROUP, BFH_SCALEFIT);
-    AddButton(GADGET_OK, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String(OK_LABEL));
-    AddButton(GADGET_CANCEL, BFH_SCALEFIT, DEFAULT_SIZE, DEFAULT_SIZE, String(CANCEL_LABEL));
+    AddSeparatorH(kSeparatorWidth, BFH_FIT);
+    AddTwoColumnGroup(*this, kGadgetButtonGroup, BFH_SCALEFIT);
+    AddButton(kGadgetOk, BFH_SCALEFIT, kDefaultSize, kDefaultSize, String(kOkLabel));
+    AddButton(kGadgetCancel, BFH_SCALEFIT, kDefaultSize, kDefaultSize, String(kCancelLabel));
     GroupEnd();
-    AddStaticText(NO_ID, BFV_BOTTOM, DEFAULT_SIZE, DEFAULT_SIZE, String(CREDIT_LABEL),
+    AddStaticText(kNoId, BFV_BOTTOM, kDefaultSize, kDefaultSize, String(kCreditLabel),
                   BORDER_GROUP_TOP);
     return 1;
 }
 
 Bool ExporterDialog::InitValues()
 {
-    SetBool(GADGET_EXPORT_ALL, 0);
-    SetBool(GADGET_EXPORT_UV, 0);
-    SetBool(GADGET_SHARE_VERTICES, 0);
-    SetBool(GADGET_EXPORT_NORMALS, 1);
-    SetBool(GADGET_HARD_EDGES, 0);
-    SetBool(GADGET_EXPORT_SKELETON, 1);
-    SetBool(GADGET_BONE_NAMES, 0);
-    SetBool(GADGET_MATERIAL_NAME, 0);
+    SetBool(kGadgetExportAll, 0);
+    SetBool(kGadgetExportUv, 0);
+    SetBool(kGadgetShareVertices, 0);
+    SetBool(kGadgetExportNormals, 1);
+    SetBool(kGadgetHardEdges, 0);
+    SetBool(kGadgetExportSkeleton, 1);
+    SetBool(kGadgetBoneNames, 0);
+    SetBool(kGadgetMaterialName, 0);
     // Scripts are written for material names only: the box follows "Include material name".
-    SetBool(GADGET_MATERIAL_SCRIPTS, 1);
-    Enable(GADGET_MATERIAL_SCRIPTS, 0);
-    SetBool(GADGET_CONVERT_XML, 1);
-    Enable(GADGET_OK, 0);
-    SetString(GADGET_ANIMATION_NAME, String(DEFAULT_ANIMATION_NAME));
+    SetBool(kGadgetMaterialScripts, 1);
+    Enable(kGadgetMaterialScripts, 0);
+    SetBool(kGadgetConvertXml, 1);
+    Enable(kGadgetOk, 0);
+    SetString(kGadgetAnimationName, String(kDefaultAnimationName));
     Real last = LastFrame();
-    SetReal(GADGET_START_FRAME, 0, 0, last, FRAME_STEP, FORMAT_LONG, 0, 0, 0, 0);
-    SetReal(GADGET_END_FRAME, last, 0, last, FRAME_STEP, FORMAT_LONG, 0, 0, 0, 0);
-    SetBool(GADGET_EXPORT_ALL_TAKES, 0);
-    Enable(GADGET_EXPORT_ALL_TAKES, HasTakes());
+    SetReal(kGadgetStartFrame, 0, 0, last, kFrameStep, FORMAT_LONG, 0, 0, 0, 0);
+    SetReal(kGadgetEndFrame, last, 0, last, kFrameStep, FORMAT_LONG, 0, 0, 0, 0);
+    SetBool(kGadgetExportAllTakes, 0);
+    Enable(kGadgetExportAllTakes, HasTakes());
     return 1;
 }
 
 Bool ExporterDialog::Command(LONG id, const BaseContainer&)
 {
     ExportParameters& parameters = exportParameters;
-    if (id == GADGET_OBJECT_COMBO)
-        GetLong(GADGET_OBJECT_COMBO, selectedIndex);
-    GetBool(GADGET_EXPORT_ALL, parameters.exportAll);
-    Enable(GADGET_OBJECT_COMBO, parameters.exportAll == 0);
-    GetBool(GADGET_EXPORT_UV, parameters.exportUV);
-    GetBool(GADGET_SHARE_VERTICES, parameters.shareVertices);
-    GetBool(GADGET_EXPORT_NORMALS, parameters.exportNormals);
+    if (id == kGadgetObjectCombo)
+        GetLong(kGadgetObjectCombo, selectedIndex);
+    GetBool(kGadgetExportAll, parameters.exportAll);
+    Enable(kGadgetObjectCombo, parameters.exportAll == 0);
+    GetBool(kGadgetExportUv, parameters.exportUV);
+    GetBool(kGadgetShareVertices, parameters.shareVertices);
+    GetBool(kGadgetExportNormals, parameters.exportNormals);
     // Hard edges shape only the normals, bone names only the skeleton file.
-    GetBool(GADGET_HARD_EDGES, parameters.keepHardEdges);
-    Enable(GADGET_HARD_EDGES, parameters.exportNormals != 0);
-    GetBool(GADGET_EXPORT_SKELETON, parameters.exportSkeleton);
-    GetBool(GADGET_BONE_NAMES, parameters.keepBoneNames);
-    Enable(GADGET_BONE_NAMES, parameters.exportSkeleton != 0);
-    GetBool(GADGET_EXPORT_ALL_TAKES, parameters.exportAllTakes);
+    GetBool(kGadgetHardEdges, parameters.keepHardEdges);
+    Enable(kGadgetHardEdges, parameters.exportNormals != 0);
+    GetBool(kGadgetExportSkeleton, parameters.exportSkeleton);
+    GetBool(kGadgetBoneNames, parameters.keepBoneNames);
+    Enable(kGadgetBoneNames, parameters.exportSkeleton != 0);
+    GetBool(kGadgetExportAllTakes, parameters.exportAllTakes);
     EnableAnimationGadgets();
-    GetBool(GADGET_MATERIAL_NAME, parameters.includeMaterialName);
-    GetBool(GADGET_MATERIAL_SCRIPTS, parameters.writeMaterialScripts);
-    Enable(GADGET_MATERIAL_SCRIPTS, parameters.includeMaterialName != 0);
-    GetBool(GADGET_CONVERT_XML, parameters.convertXML);
-    Enable(GADGET_OK, selectedIndex != 0 || parameters.exportAll != 0);
+    GetBool(kGadgetMaterialName, parameters.includeMaterialName);
+    GetBool(kGadgetMaterialScripts, parameters.writeMaterialScripts);
+    Enable(kGadgetMaterialScripts, parameters.includeMaterialName != 0);
+    GetBool(kGadgetConvertXml, parameters.convertXML);
+    Enable(kGadgetOk, selectedIndex != 0 || parameters.exportAll != 0);
 
-    if (id == GADGET_LOCATE_CONVERTER)
+    if (id == kGadgetLocateConverter)
         LocateConverter();
-    if (id == GADGET_OK) {
+    if (id == kGadgetOk) {
         if (parameters.exportAll == 0)
             ResolveObject();
         if (parameters.exportSkeleton)
             ReadAnimationFields();
-        GePrint(String(OK_CONSOLE_TEXT));
-        Close(RESULT_OK);
+        GePrint(String(kOkConsoleText));
+        Close(kResultOk);
     }
-    if (id == GADGET_CANCEL) {
+    if (id == kGadgetCancel) {
         parameters.cancelled = 1;
-        Close(RESULT_CANCEL);
+        Close(kResultCancel);
     }
     return 1;
 }
@@ -228,7 +228,7 @@ Bool ExporterDialog::AskClose()
 
 void ExporterDialog::LocateConverter()
 {
-    String title(CONVERTER_SELECTOR_TITLE);
+    String title(kConverterSelectorTitle);
     if (!exportParameters.converterPath.FileSelect(FSTYPE_ANYTHING, GE_LOAD, &title))
         return;
     WritePreference(exportParameters.converterPath);
@@ -249,16 +249,16 @@ void ExporterDialog::EnableAnimationGadgets()
 {
     const ExportParameters& parameters = exportParameters;
     const bool allTakes = parameters.exportAllTakes != 0 && HasTakes();
-    Enable(GADGET_EXPORT_ALL_TAKES, parameters.exportSkeleton != 0 && HasTakes());
-    for (LONG gadget : ANIMATION_GADGETS)
+    Enable(kGadgetExportAllTakes, parameters.exportSkeleton != 0 && HasTakes());
+    for (LONG gadget : kAnimationGadgets)
         Enable(gadget, parameters.exportSkeleton != 0 && !allTakes);
 }
 
 void ExporterDialog::ReadAnimationFields()
 {
-    GetString(GADGET_ANIMATION_NAME, exportParameters.animationName);
-    GetReal(GADGET_START_FRAME, exportParameters.startFrame);
-    GetReal(GADGET_END_FRAME, exportParameters.endFrame);
+    GetString(kGadgetAnimationName, exportParameters.animationName);
+    GetReal(kGadgetStartFrame, exportParameters.startFrame);
+    GetReal(kGadgetEndFrame, exportParameters.endFrame);
     if (exportParameters.startFrame >= exportParameters.endFrame) {
         exportParameters.startFrame = 0;
         exportParameters.endFrame = LastFrame();

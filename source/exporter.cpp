@@ -68,14 +68,14 @@ bool ExportIntoDirectory(Umbrix& command, BaseObject* object, BaseDocument* doc,
                          Filename& output, RunFileNames& names, MaterialScripts& scripts)
 {
     const String base = names.Claim(SafeFileName(object->GetName()));
-    PointAt(output, directory, base, MESH_SUFFIX);
+    PointAt(output, directory, base, kMeshSuffix);
     const MeshFiles mesh = WriteMeshFiles(command, object, doc, &output, scripts);
     if (mesh.mesh == WriteOutcome::written)
         ConvertQuietly(command.runParameters, output, FileKind::mesh);
 
     WriteOutcome skeleton = WriteOutcome::skipped;
     if (command.runParameters.exportSkeleton) {
-        PointAt(output, directory, base, SKELETON_SUFFIX);
+        PointAt(output, directory, base, kSkeletonSuffix);
         skeleton = command.WriteSkeletonXMLFile(object, doc, &output);
         if (skeleton == WriteOutcome::written)
             ConvertQuietly(command.runParameters, output, FileKind::skeleton);
@@ -97,7 +97,7 @@ Bool Umbrix::Execute(BaseDocument* doc)
     if (runParameters.cancelled)
         return 0;
     if (runParameters.noObject) {
-        MessageDialog(String(NO_OBJECT_TEXT));
+        MessageDialog(String(kNoObjectText));
         return 0;
     }
     if (runParameters.exportAll) {
@@ -114,12 +114,12 @@ LONG Umbrix::GetState(BaseDocument*)
 
 Filename* Umbrix::SelectFilename()
 {
-    return SelectTarget(GE_SAVE, SAVE_SELECTOR_TITLE);
+    return SelectTarget(GE_SAVE, kSaveSelectorTitle);
 }
 
 Filename* Umbrix::SelectPath()
 {
-    return SelectTarget(GE_DIRECTORY, DIRECTORY_SELECTOR_TITLE);
+    return SelectTarget(GE_DIRECTORY, kDirectorySelectorTitle);
 }
 
 Bool Umbrix::ExportSingle(BaseDocument* doc)
@@ -127,11 +127,11 @@ Bool Umbrix::ExportSingle(BaseDocument* doc)
     Filename* file = SelectFilename();
     if (file == nullptr)
         return 1;
-    SetDoubleSuffix(*file, MESH_SUFFIX);
+    SetDoubleSuffix(*file, kMeshSuffix);
 
     BaseObject* object = runParameters.object;
     if (object == nullptr) {
-        MessageDialog(String(NO_OBJECT_TEXT));
+        MessageDialog(String(kNoObjectText));
         delete file;
         return 0;
     }
@@ -153,7 +153,7 @@ Bool Umbrix::ExportSingle(BaseDocument* doc)
     if (mesh.mesh == WriteOutcome::written)
         ReportMesh(runParameters, *file, mesh.scriptFailed);
     if (runParameters.exportSkeleton) {
-        SetDoubleSuffix(*file, SKELETON_SUFFIX);
+        SetDoubleSuffix(*file, kSkeletonSuffix);
         if (WriteSkeletonXMLFile(object, doc, file) == WriteOutcome::written)
             ReportSkeleton(runParameters, *file, writtenClips);
     }

@@ -91,7 +91,7 @@
 #include "mesh/submesh_sources.h"
 #include "mesh_file/mesh_writer.h"
 
-constexpr LONG UMBRIX_PLUGIN_ID = 1019493;
+constexpr LONG kUmbrixPluginId = 1019493;
 
 class Umbrix : public CommandData {
 public:

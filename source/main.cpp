@@ -7,18 +7,18 @@
 
 namespace {
 
-constexpr LONG COMMAND_INFO_FLAGS = 0;
-const char* const COMMAND_ICON = "icon.tif";
+constexpr LONG kCommandInfoFlags = 0;
+const char* const kCommandIcon = "icon.tif";
 
 }  // namespace
 
 Bool PluginStart()
 {
     Umbrix* command = new (std::nothrow) Umbrix;
-    String help(COMMAND_HELP_TEXT);
-    String icon(COMMAND_ICON);
-    String name(COMMAND_NAME_TEXT);
-    Bool registered = RegisterCommandPlugin(UMBRIX_PLUGIN_ID, name, COMMAND_INFO_FLAGS, icon, help, command);
+    String help(kCommandHelpText);
+    String icon(kCommandIcon);
+    String name(kCommandNameText);
+    Bool registered = RegisterCommandPlugin(kUmbrixPluginId, name, kCommandInfoFlags, icon, help, command);
     // The host owns the command only after a successful registration.
     if (!registered)
         delete command;

@@ -34,10 +34,10 @@ public:
     explicit BenchUi(std::string folder) : folder_(std::move(folder)) {}
     void RunDialog(host::DialogModel& dialog) override
     {
-        dialog.SetChecked(GADGET_EXPORT_ALL, true);
-        dialog.SetChecked(GADGET_EXPORT_SKELETON, false);
-        dialog.SetChecked(GADGET_CONVERT_XML, false);
-        dialog.Press(GADGET_OK);
+        dialog.SetChecked(kGadgetExportAll, true);
+        dialog.SetChecked(kGadgetExportSkeleton, false);
+        dialog.SetChecked(kGadgetConvertXml, false);
+        dialog.Press(kGadgetOk);
     }
     std::optional<std::string> SelectFile(const std::string&, LONG, const std::string&) override { return folder_; }
     void ShowMessage(const std::string& text) override { lastMessage = text; }
@@ -378,21 +378,21 @@ void ViewTarget(const std::string& dir, bool quick)
         std::filesystem::remove(dir + file, ignored);
 }
 
-constexpr int MANY_BONES_FRAMES = 10;
-constexpr double LINEAR_GROWTH = 11;  // per tenfold of the bones
-constexpr long WEIGHTED_MESH_TRIANGLES = 128;
+constexpr int kManyBonesFrames = 10;
+constexpr double kLinearGrowth = 11;  // per tenfold of the bones
+constexpr long kWeightedMeshTriangles = 128;
 
 // The host posing `bones` sibling bones at each of 10 frames with every
 // bone's matrix read at each, as a skeleton export asks it to.
 bench::Measurement PoseBones(int bones)
 {
     return bench::MeasureInChild([&]() -> double {
-        host::DocumentPtr document = bench::MakeSiblingBonesDocument(bones, MANY_BONES_FRAMES);
+        host::DocumentPtr document = bench::MakeSiblingBonesDocument(bones, kManyBonesFrames);
         BaseObject* rig = document->GetFirstObject();
         const Real fps = static_cast<Real>(document->GetFps());
         double start = bench::Now();
         Real sum = 0;
-        for (int f = 0; f <= MANY_BONES_FRAMES; ++f) {
+        for (int f = 0; f <= kManyBonesFrames; ++f) {
             document->AnimateObject(rig, BaseTime(static_cast<Real>(f), fps), ANIMATE_QUICK);
             for (BaseObject* bone = rig->GetDown(); bone != nullptr; bone = bone->GetNext())
                 sum += bone->GetMl().off.y;
@@ -412,12 +412,12 @@ bench::Measurement ExportBones(int bones, const std::string& file)
     bench::Measurement run = bench::MeasureInChild([&]() -> double {
         BenchUi ui(".");
         host::SetHostUi(&ui);
-        host::DocumentPtr document = bench::MakeSiblingBonesDocument(bones, MANY_BONES_FRAMES);
+        host::DocumentPtr document = bench::MakeSiblingBonesDocument(bones, kManyBonesFrames);
         Umbrix command;
         command.runParameters.exportSkeleton = 1;
         command.runParameters.animationName = "anim";
         command.runParameters.startFrame = 0;
-        command.runParameters.endFrame = static_cast<Real>(MANY_BONES_FRAMES);
+        command.runParameters.endFrame = static_cast<Real>(kManyBonesFrames);
         Filename name(file.c_str());
         double start = bench::Now();
         WriteOutcome outcome = command.WriteSkeletonXMLFile(document->GetFirstObject(), document.get(), &name);
@@ -429,7 +429,7 @@ bench::Measurement ExportBones(int bones, const std::string& file)
 }
 
 // The figure of each size (the fastest of three runs) and the growth per
-// tenfold, held to LINEAR_GROWTH when `goal` is set.
+// tenfold, held to kLinearGrowth when `goal` is set.
 void ReportGrowth(const std::string& what, const std::vector<int>& sizes, bool goal,
                   const std::function<bench::Measurement(int size)>& measure)
 {
@@ -446,7 +446,7 @@ void ReportGrowth(const std::string& what, const std::vector<int>& sizes, bool g
     for (std::size_t i = 1; i < runs.size(); ++i) {
         double growth = runs[i].seconds / runs[i - 1].seconds;
         Report(what + " " + std::to_string(sizes[i - 1]) + " -> " + std::to_string(sizes[i]) + " bones",
-               Format("%.2fx", growth), goalText, growth <= LINEAR_GROWTH);
+               Format("%.2fx", growth), goalText, growth <= kLinearGrowth);
     }
 }
 
@@ -465,7 +465,7 @@ void ManyBonesTargets(const std::string& dir, bool quick)
     // grows every map by each point it adds, which is the host's work.
     const std::string meshFile = dir + "/weighted.mesh.xml";
     ReportGrowth("11 mesh export weighted by", sizes, true, [&](int bones) {
-        return ExportMesh(WEIGHTED_MESH_TRIANGLES, meshFile, bones, false, false);
+        return ExportMesh(kWeightedMeshTriangles, meshFile, bones, false, false);
     });
     std::error_code ignored;
     std::filesystem::remove(meshFile, ignored);

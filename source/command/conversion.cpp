@@ -31,10 +31,10 @@ void ReportMesh(const ExportParameters& options, const Filename& file, bool scri
     case Conversion::off:
     case Conversion::converted:
         if (!scriptFailed)
-            MessageDialog(String(OBJECT_EXPORTED_TEXT));
+            MessageDialog(String(kObjectExportedText));
         break;
     case Conversion::noConverter:
-        MessageDialog(String(NO_CONVERTER_TEXT));
+        MessageDialog(String(kNoConverterText));
         break;
     case Conversion::failed:
         MessageDialog(ConversionError(file, FileKind::mesh));
@@ -47,7 +47,7 @@ void ReportSkeleton(const ExportParameters& options, const Filename& file, const
     switch (Convert(options, file)) {
     case Conversion::off:
     case Conversion::converted:
-        MessageDialog(options.exportAllTakes ? SkeletonExportedText(clips) : String(SKELETON_EXPORTED_TEXT));
+        MessageDialog(options.exportAllTakes ? SkeletonExportedText(clips) : String(kSkeletonExportedText));
         break;
     case Conversion::noConverter:
         break;

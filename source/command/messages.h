@@ -8,46 +8,46 @@
 #include "c4d.h"
 
 // The menu command.
-constexpr char COMMAND_NAME_TEXT[] = "Umbrix";
-constexpr char COMMAND_HELP_TEXT[] = "An Umbrix";
+constexpr char kCommandNameText[] = "Umbrix";
+constexpr char kCommandHelpText[] = "An Umbrix";
 
 // The export dialog (its labels in layout order) and the line it prints
 // when OK is pressed.
-constexpr char DIALOG_TITLE_TEXT[] = "Umbrix";
-constexpr char OBJECTS_LABEL[] = "Object(s) to export";
-constexpr char EXPORT_ALL_LABEL[] = "Export all objects";
-constexpr char OPTIONS_LABEL[] = "Options";
-constexpr char EXPORT_UV_LABEL[] = "Export UV coordinates";
-constexpr char SHARE_VERTICES_LABEL[] = "Share identical vertices";
-constexpr char EXPORT_NORMALS_LABEL[] = "Export normals";
-constexpr char HARD_EDGES_LABEL[] = "Keep hard edges";
-constexpr char EXPORT_SKELETON_LABEL[] = "Export skeleton";
-constexpr char BONE_NAMES_LABEL[] = "Keep bone names";
-constexpr char ANIMATION_NAME_LABEL[] = "Animation name ";
-constexpr char START_FRAME_LABEL[] = "Start frame ";
-constexpr char END_FRAME_LABEL[] = "End frame ";
-constexpr char EXPORT_ALL_TAKES_LABEL[] = "Export all takes";
-constexpr char MATERIAL_NAME_LABEL[] = "Include material name";
-constexpr char MATERIAL_SCRIPTS_LABEL[] = "Write material scripts";
-constexpr char CONVERT_XML_LABEL[] = "Convert XML files";
-constexpr char LOCATE_CONVERTER_LABEL[] = "Locate converter...";
-constexpr char OK_LABEL[] = "OK";
-constexpr char CANCEL_LABEL[] = "Cancel";
-constexpr char CREDIT_LABEL[] = "Umbrix for Cinema4D - Tessaly";
+constexpr char kDialogTitleText[] = "Umbrix";
+constexpr char kObjectsLabel[] = "Object(s) to export";
+constexpr char kExportAllLabel[] = "Export all objects";
+constexpr char kOptionsLabel[] = "Options";
+constexpr char kExportUvLabel[] = "Export UV coordinates";
+constexpr char kShareVerticesLabel[] = "Share identical vertices";
+constexpr char kExportNormalsLabel[] = "Export normals";
+constexpr char kHardEdgesLabel[] = "Keep hard edges";
+constexpr char kExportSkeletonLabel[] = "Export skeleton";
+constexpr char kBoneNamesLabel[] = "Keep bone names";
+constexpr char kAnimationNameLabel[] = "Animation name ";
+constexpr char kStartFrameLabel[] = "Start frame ";
+constexpr char kEndFrameLabel[] = "End frame ";
+constexpr char kExportAllTakesLabel[] = "Export all takes";
+constexpr char kMaterialNameLabel[] = "Include material name";
+constexpr char kMaterialScriptsLabel[] = "Write material scripts";
+constexpr char kConvertXmlLabel[] = "Convert XML files";
+constexpr char kLocateConverterLabel[] = "Locate converter...";
+constexpr char kOkLabel[] = "OK";
+constexpr char kCancelLabel[] = "Cancel";
+constexpr char kCreditLabel[] = "Umbrix for Cinema4D - Tessaly";
 // The animation name field's initial text.
-constexpr char DEFAULT_ANIMATION_NAME[] = "anim";
-constexpr char OK_CONSOLE_TEXT[] = "ok";
+constexpr char kDefaultAnimationName[] = "anim";
+constexpr char kOkConsoleText[] = "ok";
 
 // File selector titles.
-constexpr char CONVERTER_SELECTOR_TITLE[] = "Select the XML converter";
-constexpr char SAVE_SELECTOR_TITLE[] = "Save as...";
-constexpr char DIRECTORY_SELECTOR_TITLE[] = "Select a directory...";
+constexpr char kConverterSelectorTitle[] = "Select the XML converter";
+constexpr char kSaveSelectorTitle[] = "Save as...";
+constexpr char kDirectorySelectorTitle[] = "Select a directory...";
 
 // Messages of the export command.
-constexpr char NO_OBJECT_TEXT[] = "There is no object to export.";
-constexpr char OBJECT_EXPORTED_TEXT[] = "Object exported successfully.";
-constexpr char SKELETON_EXPORTED_TEXT[] = "Skeleton exported successfully.";
-constexpr char NO_CONVERTER_TEXT[] = "You must select the location of your converter (OgreXMLConverter.exe).";
+constexpr char kNoObjectText[] = "There is no object to export.";
+constexpr char kObjectExportedText[] = "Object exported successfully.";
+constexpr char kSkeletonExportedText[] = "Skeleton exported successfully.";
+constexpr char kNoConverterText[] = "You must select the location of your converter (OgreXMLConverter.exe).";
 String NotExportableText(const String& objectName);
 // Single-object mode: the chosen object has no polygons (a polygon object)
 // or holds no polygon object that has (a null), so there is no mesh to write.

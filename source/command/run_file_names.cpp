@@ -5,7 +5,7 @@
 namespace {
 
 // The first number a duplicate gets: "Cube", then "Cube_2".
-constexpr LONG FIRST_DUPLICATE_NUMBER = 2;
+constexpr LONG kFirstDuplicateNumber = 2;
 
 std::string BytesOf(const String& text)
 {
@@ -32,7 +32,7 @@ String RunFileNames::Claim(const String& base)
     const std::string folded = Folded(bytes);
     std::string chosen = bytes;
     if (Taken(folded)) {
-        LONG& number = nextNumber_.emplace(folded, FIRST_DUPLICATE_NUMBER).first->second;
+        LONG& number = nextNumber_.emplace(folded, kFirstDuplicateNumber).first->second;
         do {
             chosen = bytes + "_" + std::to_string(number++);
         } while (Taken(Folded(chosen)));

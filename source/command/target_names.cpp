@@ -27,7 +27,7 @@ Filename MaterialScriptName(const Filename& meshName, LONG number)
     if (number > 0)
         base = base + String("-") + LongToString(number);
     Filename script = meshName;
-    script.SetFile(Filename(base + String(MATERIAL_SCRIPT_SUFFIX)));
+    script.SetFile(Filename(base + String(kMaterialScriptSuffix)));
     return script;
 }
 

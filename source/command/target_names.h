@@ -5,9 +5,9 @@
 
 #include "c4d.h"
 
-constexpr char MESH_SUFFIX[] = ".mesh.xml";
-constexpr char SKELETON_SUFFIX[] = ".skeleton.xml";
-constexpr char MATERIAL_SCRIPT_SUFFIX[] = ".material";
+constexpr char kMeshSuffix[] = ".mesh.xml";
+constexpr char kSkeletonSuffix[] = ".skeleton.xml";
+constexpr char kMaterialScriptSuffix[] = ".material";
 
 // Removes the double suffix of `name`: its last two suffixes (".mesh.xml",
 // or whatever the person typed), so "Cube.mesh.xml" becomes "Cube".

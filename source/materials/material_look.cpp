@@ -63,7 +63,7 @@ void ReadSpecular(const BaseContainer& settings, MaterialLook* look)
                 Sane(settings.GetReal(MATERIAL_SPECULARCOLOR_BRIGHTNESS));
     look->hasSpecular = true;
     look->specular = Sane(color * Sane(settings.GetReal(MATERIAL_SPECULAR_HEIGHT)));
-    look->shininess = SHARPEST_SHININESS * (1 - Clamped(settings.GetReal(MATERIAL_SPECULAR_WIDTH), 1));
+    look->shininess = kSharpestShininess * (1 - Clamped(settings.GetReal(MATERIAL_SPECULAR_WIDTH), 1));
 }
 
 }  // namespace

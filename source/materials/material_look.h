@@ -7,7 +7,7 @@
 
 // Shininess (OGRE's specular exponent) of the sharpest highlight, width 0;
 // the broadest, width 1, has 0. Fixed-function OGRE takes up to this.
-constexpr Real SHARPEST_SHININESS = 128;
+constexpr Real kSharpestShininess = 128;
 
 struct MaterialLook {
     // Ambient and diffuse colour without the image, and with it.

@@ -8,7 +8,7 @@ namespace {
 
 std::string Number(Real value)
 {
-    char text[NUMBER_TEXT_CAPACITY];
+    char text[kNumberTextCapacity];
     return std::string(text, AppendReal(text, value));
 }
 
@@ -43,7 +43,7 @@ void AppendPass(const ScriptMaterial& material, std::string* text)
 
 std::string MaterialScriptText(const ScriptMaterial* materials, std::size_t count)
 {
-    std::string text = std::string(MATERIAL_SCRIPT_MARK) + "\n";
+    std::string text = std::string(kMaterialScriptMark) + "\n";
     for (std::size_t i = 0; i < count; ++i) {
         text += "\nmaterial " + ScriptWord(materials[i].name) + "\n{\n";
         text += "\ttechnique\n\t{\n";

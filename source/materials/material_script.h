@@ -12,7 +12,7 @@
 
 // The first line of every script the exporter writes; a script that does
 // not start with it is someone else's and is never replaced.
-constexpr char MATERIAL_SCRIPT_MARK[] = "// Written by Umbrix. A new export replaces this file.";
+constexpr char kMaterialScriptMark[] = "// Written by Umbrix. A new export replaces this file.";
 
 struct ScriptMaterial {
     std::string name;         // as OGRE names the material (OgreMaterialName), UTF-8

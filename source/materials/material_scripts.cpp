@@ -25,7 +25,7 @@ bool EndsWith(const std::string& text, const std::string& tail)
 
 bool StartsWithMark(const std::string& text)
 {
-    const std::string mark = std::string(MATERIAL_SCRIPT_MARK) + "\n";
+    const std::string mark = std::string(kMaterialScriptMark) + "\n";
     return text.compare(0, mark.size(), mark) == 0;
 }
 
@@ -171,7 +171,7 @@ bool MaterialScripts::Survey(const Filename& folder, Filename* unread)
     while (read && browser->GetNext()) {
         Script script;
         script.file = BytesOf(browser->GetFilename().GetString());
-        if (browser->IsDir() || !EndsWith(script.file, MATERIAL_SCRIPT_SUFFIX))
+        if (browser->IsDir() || !EndsWith(script.file, kMaterialScriptSuffix))
             continue;
         std::string text;
         const Filename path = listed + browser->GetFilename();

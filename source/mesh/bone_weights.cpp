@@ -13,7 +13,7 @@
 namespace {
 
 // A first guess at the weight maps of one object: a few per bone.
-constexpr LONG INITIAL_WEIGHT_MAP_ROOM = 16;
+constexpr LONG kInitialWeightMapRoom = 16;
 
 // The growing list of a mesh's weight maps.
 class WeightMapList {
@@ -32,7 +32,7 @@ public:
 private:
     bool Grow()
     {
-        const LONG room = room_ == 0 ? INITIAL_WEIGHT_MAP_ROOM : room_ * 2;
+        const LONG room = room_ == 0 ? kInitialWeightMapRoom : room_ * 2;
         auto* larger = GeAllocType<BoneWeightMap>(static_cast<std::size_t>(room));
         if (larger == nullptr)
             return false;

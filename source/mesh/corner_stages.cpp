@@ -32,8 +32,8 @@ Vector* CornerTexcoords(PolygonObject* object)
     }
     const LONG polygonCount = object->GetPolygonCount();
     Vector* uv = nullptr;
-    if (polygonCount <= std::numeric_limits<LONG>::max() / CORNERS_PER_TRIANGLE)
-        uv = new (std::nothrow) Vector[std::max<LONG>(CORNERS_PER_TRIANGLE * polygonCount, 1)];
+    if (polygonCount <= std::numeric_limits<LONG>::max() / kCornersPerTriangle)
+        uv = new (std::nothrow) Vector[std::max<LONG>(kCornersPerTriangle * polygonCount, 1)];
     if (uv == nullptr) {
         MessageDialog(ObjectOutOfMemoryText(object->GetName()));
         return nullptr;
@@ -42,9 +42,9 @@ Vector* CornerTexcoords(PolygonObject* object)
     const LONG recordCount = std::min(polygonCount, uvwTag->GetDataCount());
     for (LONG i = 0; i < recordCount; ++i) {
         const UVWStruct record = uvwTag->Get(i);
-        uv[CORNERS_PER_TRIANGLE * i] = record.a;
-        uv[CORNERS_PER_TRIANGLE * i + 1] = record.b;
-        uv[CORNERS_PER_TRIANGLE * i + 2] = record.c;
+        uv[kCornersPerTriangle * i] = record.a;
+        uv[kCornersPerTriangle * i + 1] = record.b;
+        uv[kCornersPerTriangle * i + 2] = record.c;
     }
     return uv;
 }
@@ -63,10 +63,10 @@ bool NormalsFromSplitCorners(PolygonObject* object, PreparedMesh& mesh)
     const CPolygon* triangles = object->GetPolygonR();
     const LONG triangleCount = object->GetPolygonCount();
     for (LONG i = 0; i < triangleCount; ++i)
-        for (LONG corner = 0; corner < CORNERS_PER_TRIANGLE; ++corner) {
+        for (LONG corner = 0; corner < kCornersPerTriangle; ++corner) {
             const LONG point = CornerPoint(triangles[i], corner);
             if (IsPointIndex(point, pointCount))
-                normals[point] = mesh.cornerNormals[CORNERS_PER_TRIANGLE * i + corner];
+                normals[point] = mesh.cornerNormals[kCornersPerTriangle * i + corner];
         }
     delete[] mesh.normals;
     mesh.normals = normals;

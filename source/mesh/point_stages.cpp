@@ -18,7 +18,7 @@ namespace {
 LONG PointBoundAfterSplit(LONG pointCount, LONG polygonCount)
 {
     const std::int64_t bound = static_cast<std::int64_t>(pointCount) +
-                               static_cast<std::int64_t>(CORNERS_PER_TRIANGLE) * polygonCount;
+                               static_cast<std::int64_t>(kCornersPerTriangle) * polygonCount;
     if (bound > std::numeric_limits<LONG>::max())
         return -1;
     return static_cast<LONG>(bound);
@@ -121,7 +121,7 @@ bool GiveEachCornerAPoint(PolygonObject* object, PreparedMesh& mesh)
     mesh.splitFirst = startPointCount;
     mesh.splitCount = 0;
     mesh.splitSources =
-        GeAllocType<LONG>(std::max<std::size_t>(CORNERS_PER_TRIANGLE * static_cast<std::size_t>(polygonCount), 1));
+        GeAllocType<LONG>(std::max<std::size_t>(kCornersPerTriangle * static_cast<std::size_t>(polygonCount), 1));
 
     bool split = true;
     CPolygon* polygons = object->GetPolygonW();

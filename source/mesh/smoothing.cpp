@@ -16,7 +16,7 @@ namespace {
 
 LONG NextCorner(LONG corner)
 {
-    return (corner + 1) % CORNERS_PER_TRIANGLE;
+    return (corner + 1) % kCornersPerTriangle;
 }
 
 // The face normal of the triangle at one corner, formed from the two edges
@@ -36,9 +36,9 @@ Vector UnitLength(const Vector& v)
 
 Vector* AllocCornerArray(LONG triangleCount)
 {
-    if (triangleCount > std::numeric_limits<LONG>::max() / CORNERS_PER_TRIANGLE)
+    if (triangleCount > std::numeric_limits<LONG>::max() / kCornersPerTriangle)
         return nullptr;
-    return new (std::nothrow) Vector[std::max<LONG>(CORNERS_PER_TRIANGLE * triangleCount, 1)];
+    return new (std::nothrow) Vector[std::max<LONG>(kCornersPerTriangle * triangleCount, 1)];
 }
 
 Vector* NormalsFromTag(const NormalTag& tag, LONG triangleCount)
@@ -48,9 +48,9 @@ Vector* NormalsFromTag(const NormalTag& tag, LONG triangleCount)
         return nullptr;
     for (LONG i = 0; i < triangleCount; ++i) {
         const NormalStruct record = tag.Get(i);
-        normals[CORNERS_PER_TRIANGLE * i] = UnitLength(record.a);
-        normals[CORNERS_PER_TRIANGLE * i + 1] = UnitLength(record.b);
-        normals[CORNERS_PER_TRIANGLE * i + 2] = UnitLength(record.c);
+        normals[kCornersPerTriangle * i] = UnitLength(record.a);
+        normals[kCornersPerTriangle * i + 1] = UnitLength(record.b);
+        normals[kCornersPerTriangle * i + 2] = UnitLength(record.c);
     }
     return normals;
 }
@@ -71,8 +71,8 @@ Vector* NormalsSmoothedEverywhere(const Vector* points, LONG pointCount, const C
     for (LONG i = 0; i < triangleCount; ++i) {
         if (!HasValidCorners(triangles[i], pointCount))
             continue;
-        for (LONG corner = 0; corner < CORNERS_PER_TRIANGLE; ++corner)
-            normals[CORNERS_PER_TRIANGLE * i + corner] = sums[CornerPoint(triangles[i], corner)];
+        for (LONG corner = 0; corner < kCornersPerTriangle; ++corner)
+            normals[kCornersPerTriangle * i + corner] = sums[CornerPoint(triangles[i], corner)];
     }
     delete[] sums;
     return normals;
@@ -113,9 +113,9 @@ private:
 struct HalfEdge {
     LONG triangle;
     LONG corner;
-    explicit HalfEdge(LONG number) : triangle(number / CORNERS_PER_TRIANGLE), corner(number % CORNERS_PER_TRIANGLE) {}
-    LONG Number() const { return CORNERS_PER_TRIANGLE * triangle + corner; }
-    LONG NextNumber() const { return CORNERS_PER_TRIANGLE * triangle + NextCorner(corner); }
+    explicit HalfEdge(LONG number) : triangle(number / kCornersPerTriangle), corner(number % kCornersPerTriangle) {}
+    LONG Number() const { return kCornersPerTriangle * triangle + corner; }
+    LONG NextNumber() const { return kCornersPerTriangle * triangle + NextCorner(corner); }
 };
 
 // The phong grouping of one triangulated mesh.
@@ -129,7 +129,7 @@ public:
 
     Vector* Normals()
     {
-        const LONG corners = CORNERS_PER_TRIANGLE * triangleCount_;
+        const LONG corners = kCornersPerTriangle * triangleCount_;
         Vector* normals = AllocCornerArray(triangleCount_);
         LONG* mates = GeAllocType<LONG>(static_cast<std::size_t>(std::max<LONG>(corners, 1)));
         LONG* parents = GeAllocType<LONG>(static_cast<std::size_t>(std::max<LONG>(corners, 1)));
@@ -169,8 +169,8 @@ private:
         for (LONG i = 0; i < triangleCount_; ++i) {
             if (!HasValidCorners(triangles_[i], pointCount_))
                 continue;
-            for (LONG corner = 0; corner < CORNERS_PER_TRIANGLE; ++corner) {
-                const HalfEdge edge{CORNERS_PER_TRIANGLE * i + corner};
+            for (LONG corner = 0; corner < kCornersPerTriangle; ++corner) {
+                const HalfEdge edge{kCornersPerTriangle * i + corner};
                 LONG low = 0;
                 LONG high = 0;
                 EdgePoints(edge, &low, &high);
@@ -227,7 +227,7 @@ private:
     // two points join one group.
     void JoinAcrossSmoothEdges(const LONG* mates, CornerSets& sets) const
     {
-        for (LONG number = 0; number < CORNERS_PER_TRIANGLE * triangleCount_; ++number) {
+        for (LONG number = 0; number < kCornersPerTriangle * triangleCount_; ++number) {
             if (mates[number] <= 0)
                 continue;
             const HalfEdge edge(number);
@@ -247,11 +247,11 @@ private:
     // the group's sum is complete before any later corner copies it.
     void SumGroups(CornerSets& sets, Vector* normals) const
     {
-        const LONG corners = CORNERS_PER_TRIANGLE * triangleCount_;
+        const LONG corners = kCornersPerTriangle * triangleCount_;
         for (LONG number = 0; number < corners; ++number) {
-            const CPolygon& triangle = triangles_[number / CORNERS_PER_TRIANGLE];
+            const CPolygon& triangle = triangles_[number / kCornersPerTriangle];
             if (HasValidCorners(triangle, pointCount_))
-                normals[sets.Find(number)] += CornerFaceNormal(points_, triangle, number % CORNERS_PER_TRIANGLE);
+                normals[sets.Find(number)] += CornerFaceNormal(points_, triangle, number % kCornersPerTriangle);
         }
         for (LONG number = 0; number < corners; ++number) {
             const LONG group = sets.Find(number);
@@ -295,7 +295,7 @@ void AddFaceNormals(const Vector* points, LONG pointCount, const CPolygon* trian
     for (LONG i = 0; i < triangleCount; ++i) {
         if (!HasValidCorners(triangles[i], pointCount))
             continue;
-        for (LONG corner = 0; corner < CORNERS_PER_TRIANGLE; ++corner)
+        for (LONG corner = 0; corner < kCornersPerTriangle; ++corner)
             sums[CornerPoint(triangles[i], corner)] += CornerFaceNormal(points, triangles[i], corner);
     }
 }

@@ -7,7 +7,7 @@
 
 // The corners of the triangle i of a working copy are 3i (a), 3i + 1 (b)
 // and 3i + 2 (c); corner d is never used.
-constexpr LONG CORNERS_PER_TRIANGLE = 3;
+constexpr LONG kCornersPerTriangle = 3;
 
 struct Smoothing {
     enum class Kind {
@@ -38,7 +38,7 @@ void AddFaceNormals(const Vector* points, LONG pointCount, const CPolygon* trian
 // corners beyond the points). Where the smoothing groups all triangles at
 // a point, the point's corners get the same normal, bit for bit, as
 // AddFaceNormals's sum scaled to unit length. An array of
-// CORNERS_PER_TRIANGLE entries per triangle that the caller releases with
+// kCornersPerTriangle entries per triangle that the caller releases with
 // delete[]; null without memory, or when the corners outnumber the host's
 // counts.
 Vector* CornerNormals(const PolygonObject* object, const Smoothing& smoothing);

@@ -73,7 +73,7 @@ void PlaceSubmesh(PolygonObject* object, PreparedMesh& mesh, const Matrix& place
     for (LONG i = 0; mesh.normals != nullptr && i < mesh.normalCount; ++i)
         mesh.normals[i] = turn(mesh.normals[i]);
     const LONG polygonCount = object->GetPolygonCount();
-    const LONG cornerCount = CORNERS_PER_TRIANGLE * polygonCount;
+    const LONG cornerCount = kCornersPerTriangle * polygonCount;
     for (LONG i = 0; mesh.cornerNormals != nullptr && i < cornerCount; ++i)
         mesh.cornerNormals[i] = turn(mesh.cornerNormals[i]);
 
@@ -86,6 +86,6 @@ void PlaceSubmesh(PolygonObject* object, PreparedMesh& mesh, const Matrix& place
         polygons[i].d = polygons[i].c;
         for (Vector* perCorner : {mesh.cornerNormals, mesh.cornerUV})
             if (perCorner != nullptr)
-                std::swap(perCorner[CORNERS_PER_TRIANGLE * i + 1], perCorner[CORNERS_PER_TRIANGLE * i + 2]);
+                std::swap(perCorner[kCornersPerTriangle * i + 1], perCorner[kCornersPerTriangle * i + 2]);
     }
 }

@@ -27,7 +27,7 @@ public:
     LONG OfCorner(LONG triangle, LONG corner) const
     {
         if (table_ != nullptr)
-            return table_->cornerVertices[CORNERS_PER_TRIANGLE * triangle + corner];
+            return table_->cornerVertices[kCornersPerTriangle * triangle + corner];
         return CornerPoint(triangle, corner);
     }
 
@@ -40,7 +40,7 @@ public:
         const LONG corner = table_->vertexCorners[vertex];
         if (corner < 0)
             return vertex;  // a point that no corner uses keeps its number
-        const LONG point = CornerPoint(corner / CORNERS_PER_TRIANGLE, corner % CORNERS_PER_TRIANGLE);
+        const LONG point = CornerPoint(corner / kCornersPerTriangle, corner % kCornersPerTriangle);
         return IsPointIndex(point, pointCount_) ? point : -1;
     }
 

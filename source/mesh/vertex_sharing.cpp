@@ -34,8 +34,8 @@ public:
 
     LONG Point(LONG corner) const
     {
-        const CPolygon& triangle = mesh_.triangles[corner / CORNERS_PER_TRIANGLE];
-        const LONG which = corner % CORNERS_PER_TRIANGLE;
+        const CPolygon& triangle = mesh_.triangles[corner / kCornersPerTriangle];
+        const LONG which = corner % kCornersPerTriangle;
         const LONG point = which == 0 ? triangle.a : which == 1 ? triangle.b : triangle.c;
         return point >= 0 && point < mesh_.pointCount ? point : -1;
     }
@@ -133,7 +133,7 @@ bool AllocTable(const CornerAttributes& corners, bool pointsKeepNumbers, VertexT
     GeFree(table->cornerVertices);
     GeFree(table->vertexCorners);
     table->vertexCount = 0;
-    const std::int64_t cornerCount = std::int64_t{CORNERS_PER_TRIANGLE} * corners.triangleCount;
+    const std::int64_t cornerCount = std::int64_t{kCornersPerTriangle} * corners.triangleCount;
     const std::int64_t vertexRoom = cornerCount + (pointsKeepNumbers ? corners.pointCount : 0);
     if (vertexRoom > std::numeric_limits<LONG>::max())
         return false;
@@ -149,7 +149,7 @@ template <typename Key, typename NewVertex>
 void AssignVertices(const CornerAttributes& corners, const Key& key, IndexTable& keys, VertexTable* table,
                     NewVertex&& newVertex)
 {
-    const LONG cornerCount = CORNERS_PER_TRIANGLE * corners.triangleCount;
+    const LONG cornerCount = kCornersPerTriangle * corners.triangleCount;
     for (LONG corner = 0; corner < cornerCount; ++corner) {
         const LONG first =
             keys.FindOrEnter(key.Hash(corner), corner, [&](LONG other) { return key.Same(corner, other); });

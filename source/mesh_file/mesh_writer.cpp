@@ -112,7 +112,7 @@ private:
 };
 
 // Room for a vertex's position and normal lines.
-constexpr LONG VERTEX_LINES_ROOM = 1024;
+constexpr LONG kVertexLinesRoom = 1024;
 
 // The prepared members of one group, which become one submesh, in a block
 // of the host's memory.
@@ -274,7 +274,7 @@ void MeshFileWriter::WriteGroup(const SubmeshSources& sources, const SubmeshGrou
 
 void MeshFileWriter::WriteSubmeshOpening(const String& material, LONG vertexCount)
 {
-    const Piece& indexes = vertexCount > SIXTEEN_BIT_INDEX_VERTEX_LIMIT ? text_.indexesTrue : text_.indexesFalse;
+    const Piece& indexes = vertexCount > kSixteenBitIndexVertexLimit ? text_.indexesTrue : text_.indexesFalse;
     if (material.Content())
         out_.Write(text_.submeshOpen, text_.submeshMaterial, material, text_.quote, text_.submeshIndexes, indexes,
                    text_.submeshOperation);
@@ -343,7 +343,7 @@ void MeshFileWriter::WriteVertices(const PreparedMesh& part, bool withNormals, b
         } else {
             const LONG point = vertices.Point(i);
             const Vector& p = point >= 0 ? points[point] : none;
-            out_.Reserve(VERTEX_LINES_ROOM);
+            out_.Reserve(kVertexLinesRoom);
             const char* start = out_.Cursor();
             out_.Write(text_.positionOpen, p.x, text_.attributeY, p.y, text_.attributeZ, p.z,
                        text_.emptyElementEnd);

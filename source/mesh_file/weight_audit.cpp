@@ -10,24 +10,24 @@
 namespace {
 
 // One more than OGRE keeps: the strongest of them is the strongest dropped.
-constexpr LONG TRACKED_WEIGHTS = OGRE_WEIGHTS_PER_VERTEX + 1;
+constexpr LONG kTrackedWeights = kOgreWeightsPerVertex + 1;
 
 // A vertex's weights as the audit sees them: the strongest few, in falling
 // order, and what OGRE's limit and scaling need to know.
 struct VertexWeights {
-    Real strongest[TRACKED_WEIGHTS];
+    Real strongest[kTrackedWeights];
     LONG assignments;  // every assignment, zeros included
     LONG nonZero;
     double sum;
 
     void Add(Real weight)
     {
-        LONG at = assignments < TRACKED_WEIGHTS ? assignments : TRACKED_WEIGHTS;
+        LONG at = assignments < kTrackedWeights ? assignments : kTrackedWeights;
         ++assignments;
         nonZero += weight != 0 ? 1 : 0;
         sum += weight;
-        if (at == TRACKED_WEIGHTS) {
-            if (weight <= strongest[TRACKED_WEIGHTS - 1])
+        if (at == kTrackedWeights) {
+            if (weight <= strongest[kTrackedWeights - 1])
                 return;
             --at;
         }
@@ -39,11 +39,11 @@ struct VertexWeights {
 
 void Count(const VertexWeights& vertex, WeightAudit* audit)
 {
-    const bool overLimit = vertex.nonZero > OGRE_WEIGHTS_PER_VERTEX;
+    const bool overLimit = vertex.nonZero > kOgreWeightsPerVertex;
     const bool unweighted = vertex.nonZero == 0;
-    const bool offSum = !unweighted && std::fabs(vertex.sum - 1.0) > WEIGHT_SUM_TOLERANCE;
+    const bool offSum = !unweighted && std::fabs(vertex.sum - 1.0) > kWeightSumTolerance;
     if (overLimit) {
-        const Real dropped = vertex.strongest[OGRE_WEIGHTS_PER_VERTEX];
+        const Real dropped = vertex.strongest[kOgreWeightsPerVertex];
         if (audit->overLimit == 0 || dropped > audit->largestDropped)
             audit->largestDropped = dropped;
     }
@@ -86,12 +86,13 @@ String WeightAuditLine(const String& objectName, const WeightAudit& audit)
 {
     String groups;
     if (audit.overLimit > 0)
-        groups = JoinedGroupsText(groups, OverLimitGroupText(audit.overLimit, OGRE_WEIGHTS_PER_VERTEX, audit.largestDropped));
+        groups =
+            JoinedGroupsText(groups, OverLimitGroupText(audit.overLimit, kOgreWeightsPerVertex, audit.largestDropped));
     if (audit.offSum > 0)
         groups = JoinedGroupsText(groups, OffSumGroupText(audit.offSum));
     if (audit.unweighted > 0)
         groups = JoinedGroupsText(groups, UnweightedGroupText(audit.unweighted));
-    return WeightAuditText(objectName, audit.changed, audit.vertices, groups, OGRE_WEIGHTS_PER_VERTEX);
+    return WeightAuditText(objectName, audit.changed, audit.vertices, groups, kOgreWeightsPerVertex);
 }
 
 void ReportWeightAudit(const String& objectName, const WeightAudit& audit)

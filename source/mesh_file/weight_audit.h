@@ -10,9 +10,9 @@
 #include "mesh/prepared_mesh.h"
 
 // The bone assignments OGRE keeps of a vertex.
-constexpr LONG OGRE_WEIGHTS_PER_VERTEX = 4;
+constexpr LONG kOgreWeightsPerVertex = 4;
 // How far from 1 a vertex's weights may sum before OGRE's scaling shows.
-constexpr Real WEIGHT_SUM_TOLERANCE = 1e-3f;
+constexpr Real kWeightSumTolerance = 1e-3f;
 
 struct WeightAudit {
     LONG vertices = 0;          // of the submesh

@@ -11,8 +11,8 @@
 namespace {
 
 // The first suffix a further bone of a name tries: Arm, Arm_2, Arm_3.
-constexpr LONG FIRST_SUFFIX = 2;
-constexpr char SUFFIX_SEPARATOR[] = "_";
+constexpr LONG kFirstSuffix = 2;
+constexpr char kSuffixSeparator[] = "_";
 
 // Enters written[bone] unless an entered bone has that text already, whose
 // number is then in *holder. False without memory.
@@ -37,16 +37,16 @@ bool UniqueBoneNames(const String* names, LONG count, String* written)
     // Every name as written enters first, so that a bone's own name is
     // never taken by another bone's suffix.
     for (LONG bone = 0; ok && bone < count; ++bone) {
-        const String own = names[bone].Content() ? names[bone] : String(NUMBERED_BONE_PREFIX) + LongToString(bone);
+        const String own = names[bone].Content() ? names[bone] : String(kNumberedBonePrefix) + LongToString(bone);
         ok = EscapeXmlAttribute(own, &written[bone]) && Enter(table, written, bone, &firstOfName[bone]);
-        nextSuffix[bone] = FIRST_SUFFIX;
+        nextSuffix[bone] = kFirstSuffix;
     }
     for (LONG bone = 0; ok && bone < count; ++bone) {
         const LONG first = firstOfName[bone];
         if (first == bone)
             continue;
         for (LONG holder = first; ok && holder != bone;) {
-            written[bone] = written[first] + String(SUFFIX_SEPARATOR) + LongToString(nextSuffix[first]++);
+            written[bone] = written[first] + String(kSuffixSeparator) + LongToString(nextSuffix[first]++);
             ok = Enter(table, written, bone, &holder);
         }
     }

@@ -8,7 +8,7 @@ namespace {
 
 // Axis lengths this close to 1 are rounding, not scale: a product of a few
 // rotations in floats is off by some 1e-7.
-constexpr Real SCALE_NOISE = 1e-5f;
+constexpr Real kScaleNoise = 1e-5f;
 
 Vector Normalised(const Vector& v)
 {
@@ -51,7 +51,7 @@ AxisAngle RotAxisOf(const Matrix& m)
 
 bool IsNoise(Real factor)
 {
-    return std::fabs(factor - 1) <= SCALE_NOISE;
+    return std::fabs(factor - 1) <= kScaleNoise;
 }
 
 // A factor within the noise of 1 is written as 1.

@@ -14,8 +14,8 @@
 namespace {
 
 // The first number a repeated name gets: "Walk", then "Walk_2".
-constexpr LONG FIRST_REPEAT_NUMBER = 2;
-constexpr char SUFFIX_SEPARATOR[] = "_";
+constexpr LONG kFirstRepeatNumber = 2;
+constexpr char kSuffixSeparator[] = "_";
 
 // Names of one file's animations, each used once. OGRE tells animations
 // apart by their exact name, so "walk" and "Walk" are two names; names are
@@ -35,14 +35,14 @@ public:
             std::string chosen = written;
             LONG suffix = 0;
             if (taken_.count(chosen) != 0) {
-                LONG& number = nextNumber_.emplace(written, FIRST_REPEAT_NUMBER).first->second;
+                LONG& number = nextNumber_.emplace(written, kFirstRepeatNumber).first->second;
                 do {
                     suffix = number++;
-                    chosen = written + SUFFIX_SEPARATOR + std::to_string(suffix);
+                    chosen = written + kSuffixSeparator + std::to_string(suffix);
                 } while (taken_.count(chosen) != 0);
             }
             taken_.insert(chosen);
-            *unique = suffix == 0 ? name : name + String(SUFFIX_SEPARATOR) + LongToString(suffix);
+            *unique = suffix == 0 ? name : name + String(kSuffixSeparator) + LongToString(suffix);
             return true;
         } catch (const std::bad_alloc&) {
             return false;

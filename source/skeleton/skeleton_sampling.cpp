@@ -13,10 +13,10 @@ namespace {
 // A pool has room at first for as many keyframes as the clip can have (a
 // track has at most one a frame), at least this many, so that a small
 // skeleton's keyframes take one block, ...
-constexpr double POOL_FIRST_ROOM = 64;
+constexpr double kPoolFirstRoom = 64;
 // ... and at most this many: beyond, where most bones rest, it grows as
 // the keyframes come.
-constexpr double POOL_ROOM_LIMIT = 1 << 21;
+constexpr double kPoolRoomLimit = 1 << 21;
 
 // The frames of a clip: from the start frame cut to a whole number, while
 // not past the end frame.
@@ -136,7 +136,7 @@ bool SkeletonSampling::SampleClip(LONG index)
     SampledClip& sampled = sampled_[index];
     sampled.firstKeyframe = GeAllocType<LONG>(static_cast<std::size_t>(std::max<LONG>(count_, 1)));
     const double tracks = static_cast<double>(count_) * (StartsWhole(clip) ? 1 : 2);
-    const double room = std::clamp(tracks * FrameCount(clip), POOL_FIRST_ROOM, POOL_ROOM_LIMIT);
+    const double room = std::clamp(tracks * FrameCount(clip), kPoolFirstRoom, kPoolRoomLimit);
     if (sampled.firstKeyframe == nullptr || !sampled.keyframes.Reserve(static_cast<LONG>(room)))
         return false;
     bool kept = true;
@@ -201,7 +201,7 @@ void SkeletonSampling::ChooseTracks(SampledClip& sampled, bool startsWhole)
 {
     for (LONG i = 0; i < count_; ++i) {
         if (!sampled.sampledAny) {
-            sampled.firstKeyframe[i] = NO_KEYFRAME;  // the tracks hold another clip's frames
+            sampled.firstKeyframe[i] = kNoKeyframe;  // the tracks hold another clip's frames
             continue;
         }
         const TrackKeyframes* chosen = &states_[i].track;

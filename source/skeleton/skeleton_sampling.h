@@ -41,7 +41,7 @@ public:
     // The bind pose or some sampled frame of the bone has a scale other than 1.
     bool Scaled(LONG bone) const;
     // The keyframes of clip `clip`, and the first of the bone's track among
-    // them (NO_KEYFRAME when the track has none).
+    // them (kNoKeyframe when the track has none).
     const KeyframePool& Keyframes(LONG clip) const;
     LONG FirstKeyframe(LONG clip, LONG bone) const;
 

@@ -142,7 +142,7 @@ void SkeletonFileWriter::WriteTrack(LONG clip, LONG index, const BaseTime& start
     WriteName(index);
     out_.Write(text_.elementEnd);
     out_.Write(text_.keyframesOpen);
-    for (LONG k = sampling_.FirstKeyframe(clip, index); k != NO_KEYFRAME; k = keyframes[k].next)
+    for (LONG k = sampling_.FirstKeyframe(clip, index); k != kNoKeyframe; k = keyframes[k].next)
         WriteKeyframe(index, keyframes[k], bind, start);
     out_.Write(text_.keyframesClose);
     out_.Write(text_.trackClose);

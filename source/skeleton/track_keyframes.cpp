@@ -8,8 +8,8 @@ void TrackKeyframes::Start(const Matrix& last)
     restFrame_ = 0;
     resting_ = false;
     written_ = 0;
-    first_ = NO_KEYFRAME;
-    tail_ = NO_KEYFRAME;
+    first_ = kNoKeyframe;
+    tail_ = kNoKeyframe;
 }
 
 bool TrackKeyframes::Sample(KeyframePool& pool, Real frame, const Matrix& current, bool atStart)
@@ -36,10 +36,10 @@ bool TrackKeyframes::Finish(KeyframePool& pool)
 
 bool TrackKeyframes::Add(KeyframePool& pool, Real frame, const Matrix& matrix)
 {
-    if (!pool.Append(PooledKeyframe{frame, matrix, NO_KEYFRAME}))
+    if (!pool.Append(PooledKeyframe{frame, matrix, kNoKeyframe}))
         return false;
     const LONG added = pool.Count() - 1;
-    if (tail_ == NO_KEYFRAME)
+    if (tail_ == kNoKeyframe)
         first_ = added;
     else
         pool[tail_].next = added;

@@ -8,13 +8,13 @@
 #include "lists/host_list.h"
 
 // A sampled frame that is written as a keyframe, linked to the next
-// keyframe of its track in the pool (NO_KEYFRAME after its last).
+// keyframe of its track in the pool (kNoKeyframe after its last).
 struct PooledKeyframe {
     Real frame;
     Matrix matrix;
     LONG next;
 };
-constexpr LONG NO_KEYFRAME = -1;
+constexpr LONG kNoKeyframe = -1;
 
 using KeyframePool = HostList<PooledKeyframe>;
 
@@ -34,7 +34,7 @@ public:
     // Ends the track. False without memory.
     bool Finish(KeyframePool& pool);
 
-    // The track's first keyframe in the pool, or NO_KEYFRAME.
+    // The track's first keyframe in the pool, or kNoKeyframe.
     LONG First() const { return first_; }
     // The matrix of the last keyframe written, which is also the last
     // frame's once a frame was sampled.
@@ -48,6 +48,6 @@ private:
     Real restFrame_ = 0;
     bool resting_ = false;
     LONG written_ = 0;
-    LONG first_ = NO_KEYFRAME;
-    LONG tail_ = NO_KEYFRAME;
+    LONG first_ = kNoKeyframe;
+    LONG tail_ = kNoKeyframe;
 };

@@ -16,7 +16,7 @@ constexpr Real kExactIntegerLimit = 16777216.0f;  // 2^24
 
 char* AppendLong(char* out, LONG value)
 {
-    return std::to_chars(out, out + NUMBER_TEXT_CAPACITY, value).ptr;
+    return std::to_chars(out, out + kNumberTextCapacity, value).ptr;
 }
 
 char* AppendReal(char* out, Real value)
@@ -31,7 +31,7 @@ char* AppendReal(char* out, Real value)
     if (std::fabs(value) < kExactIntegerLimit && value == std::trunc(value)) {
         if (std::signbit(value) && value == 0)
             *out++ = '-';
-        return std::to_chars(out, out + NUMBER_TEXT_CAPACITY, static_cast<LONG>(value)).ptr;
+        return std::to_chars(out, out + kNumberTextCapacity, static_cast<LONG>(value)).ptr;
     }
-    return std::to_chars(out, out + NUMBER_TEXT_CAPACITY, value, std::chars_format::fixed).ptr;
+    return std::to_chars(out, out + kNumberTextCapacity, value, std::chars_format::fixed).ptr;
 }

@@ -7,9 +7,9 @@
 #include "c4d.h"
 
 // Room for any number's text.
-constexpr int NUMBER_TEXT_CAPACITY = 64;
+constexpr int kNumberTextCapacity = 64;
 
-// Write the text at `out`, which has room for NUMBER_TEXT_CAPACITY bytes,
+// Write the text at `out`, which has room for kNumberTextCapacity bytes,
 // and return the end of it.
 char* AppendLong(char* out, LONG value);
 char* AppendReal(char* out, Real value);

@@ -41,7 +41,9 @@ std::string WithCharactersReplaced(const char* data, LONG size)
     replaced.reserve(static_cast<std::size_t>(size));
     for (LONG at = 0; at < size;) {
         const auto byte = static_cast<unsigned char>(data[at]);
-        LONG length = byte < kAsciiEnd ? 1 : static_cast<LONG>(common::NameCharacterLength(data, static_cast<std::size_t>(size), static_cast<std::size_t>(at)));
+        LONG length = byte < kAsciiEnd ? 1
+                                       : static_cast<LONG>(common::NameCharacterLength(
+                                             data, static_cast<std::size_t>(size), static_cast<std::size_t>(at)));
         if (length == 0 || (byte < kFirstPrintable && data[at] != kTab)) {
             replaced += common::kUtf8Replacement;
             length = 1;

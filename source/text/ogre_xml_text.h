@@ -7,23 +7,23 @@
 #include "c4d.h"
 
 // The prefix of a bone's numbered name, "Bone0", "Bone1", ...
-constexpr char NUMBERED_BONE_PREFIX[] = "Bone";
+constexpr char kNumberedBonePrefix[] = "Bone";
 
 // OGRE's XML converter stores a submesh's indices in 16 bits unless it is
 // told to use 32; 16 bits address this many vertices.
-constexpr LONG SIXTEEN_BIT_INDEX_VERTEX_LIMIT = 65536;
+constexpr LONG kSixteenBitIndexVertexLimit = 65536;
 
 // A literal piece of the text. Its bytes are kept in a block of fixed
 // size, so that putting a piece into a line is one copy of known length.
-constexpr LONG PIECE_CAPACITY = 64;
+constexpr LONG kPieceCapacity = 64;
 struct Piece {
-    char text[PIECE_CAPACITY];
+    char text[kPieceCapacity];
     LONG size;
 };
 template <std::size_t N>
 constexpr Piece MakePiece(const char (&text)[N])
 {
-    static_assert(N <= PIECE_CAPACITY, "a piece must fit its block");
+    static_assert(N <= kPieceCapacity, "a piece must fit its block");
     Piece piece{};
     for (std::size_t i = 0; i + 1 < N; ++i)
         piece.text[i] = text[i];
@@ -118,7 +118,7 @@ struct SkeletonXmlText {
     Piece animationsClose = MakePiece("\t</animations>\n");
     Piece skeletonClose = MakePiece("</skeleton>\n");
     // Shared between elements.
-    Piece numberedBone = MakePiece(NUMBERED_BONE_PREFIX);  // followed by the bone's number
+    Piece numberedBone = MakePiece(kNumberedBonePrefix);  // followed by the bone's number
     Piece attributeY = MakePiece("\" y=\"");
     Piece attributeZ = MakePiece("\" z=\"");
     Piece elementEnd = MakePiece("\">\n");

@@ -8,7 +8,7 @@
 #include "c4d.h"
 
 // Texts up to this many bytes are converted on the stack.
-constexpr LONG TEXT_BYTES_STACK_CAPACITY = 512;
+constexpr LONG kTextBytesStackCapacity = 512;
 
 // The bytes of a String with a terminating zero: on the stack when they
 // fit, else in a block from the host's allocator, released with this.
@@ -26,7 +26,7 @@ public:
         if (size_ < 0)
             return false;
         data_ = stack_;
-        if (size_ + 1 > TEXT_BYTES_STACK_CAPACITY) {
+        if (size_ + 1 > kTextBytesStackCapacity) {
             heap_ = GeAllocType<char>(static_cast<std::size_t>(size_) + 1);
             if (heap_ == nullptr)
                 return false;
@@ -40,7 +40,7 @@ public:
     LONG Size() const { return size_; }
 
 private:
-    char stack_[TEXT_BYTES_STACK_CAPACITY];
+    char stack_[kTextBytesStackCapacity];
     char* heap_ = nullptr;
     char* data_ = stack_;
     LONG size_ = 0;

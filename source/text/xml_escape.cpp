@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr unsigned char ASCII_END = 0x80;
+constexpr unsigned char kAsciiEnd = 0x80;
 
 // The replacement of one ASCII byte inside an attribute value, or null when
 // the byte stands for itself. OGRE's binary files end every name with a
@@ -46,12 +46,13 @@ bool EscapeXmlAttribute(const String& value, String* escaped)
         const auto byte = static_cast<unsigned char>(data[i]);
         const char* replacement = nullptr;
         LONG length = 1;
-        if (byte < ASCII_END) {
+        if (byte < kAsciiEnd) {
             replacement = AttributeReplacement(byte);
         } else {
             // A byte that is not part of a well-formed sequence, or a
             // character XML does not know, would make the file no XML.
-            length = static_cast<LONG>(common::NameCharacterLength(data, static_cast<std::size_t>(size), static_cast<std::size_t>(i)));
+            length = static_cast<LONG>(
+                common::NameCharacterLength(data, static_cast<std::size_t>(size), static_cast<std::size_t>(i)));
             if (length == 0) {
                 replacement = common::kUtf8Replacement;
                 length = 1;

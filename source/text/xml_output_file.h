@@ -76,19 +76,19 @@ private:
 
     void Append(const Piece& piece)
     {
-        MakeRoom(PIECE_CAPACITY);
+        MakeRoom(kPieceCapacity);
         std::memcpy(buffer_ + used_, piece.text, sizeof piece.text);
         used_ += piece.size;
     }
     void Append(const String& text);
     void Append(LONG value)
     {
-        MakeRoom(NUMBER_TEXT_CAPACITY);
+        MakeRoom(kNumberTextCapacity);
         used_ = static_cast<LONG>(AppendLong(buffer_ + used_, value) - buffer_);
     }
     void Append(Real value)
     {
-        MakeRoom(NUMBER_TEXT_CAPACITY);
+        MakeRoom(kNumberTextCapacity);
         if (!std::isfinite(value))
             notFinite_ = true;
         used_ = static_cast<LONG>(realTexts_.Append(buffer_ + used_, value) - buffer_);

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr double HALF_PI = 1.5707963267948966;
+constexpr double kHalfPi = 1.5707963267948966;
 constexpr float TOLERANCE = 1e-6f;
 
 void ExpectNear(const Vector& actual, const Vector& expected, const char* what)
@@ -58,7 +58,7 @@ TEST(LocalMatrix, HeadingPitchBankApplyBankFirstThenPitchThenHeading)
         {{0, 0, b},
          MakeMatrix({}, Vector(std::cos(b), std::sin(b), 0), Vector(-std::sin(b), std::cos(b), 0), Vector(0, 0, 1))},
         // Ry(90°) * Rx(90°): X goes to -Z, Y (pitched to Z) goes to X, Z (pitched to -Y) stays -Y.
-        {{HALF_PI, HALF_PI, 0}, MakeMatrix({}, Vector(0, 0, -1), Vector(1, 0, 0), Vector(0, -1, 0))},
+        {{kHalfPi, kHalfPi, 0}, MakeMatrix({}, Vector(0, 0, -1), Vector(1, 0, 0), Vector(0, -1, 0))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.hpb[0] << ", " << c.hpb[1] << ", " << c.hpb[2]);
@@ -68,17 +68,17 @@ TEST(LocalMatrix, HeadingPitchBankApplyBankFirstThenPitchThenHeading)
 
 TEST(LocalMatrix, ScaleLengthensTheAxesAndPositionIsTheOffset)
 {
-    Matrix m = host::MatrixFromComponents({1, 2, 3}, {HALF_PI, HALF_PI, 0}, {2, 3, 4});
+    Matrix m = host::MatrixFromComponents({1, 2, 3}, {kHalfPi, kHalfPi, 0}, {2, 3, 4});
     ExpectNear(m, MakeMatrix(Vector(1, 2, 3), Vector(0, 0, -2), Vector(3, 0, 0), Vector(0, -4, 0)));
 }
 
 TEST(LocalMatrix, QuaternionGivesTheSameRotationAsTheAngles)
 {
-    ExpectNear(host::MatrixFromQuaternion({1, 0, 0}, QuaternionAboutZ(HALF_PI), {1, 1, 1}),
-               host::MatrixFromComponents({1, 0, 0}, {0, 0, HALF_PI}, {1, 1, 1}));
+    ExpectNear(host::MatrixFromQuaternion({1, 0, 0}, QuaternionAboutZ(kHalfPi), {1, 1, 1}),
+               host::MatrixFromComponents({1, 0, 0}, {0, 0, kHalfPi}, {1, 1, 1}));
     // Not normalised on input: the host normalises.
     ExpectNear(host::MatrixFromQuaternion({0, 0, 0}, {0, 0, 2, 2}, {1, 1, 1}),
-               host::MatrixFromComponents({0, 0, 0}, {0, 0, HALF_PI}, {1, 1, 1}));
+               host::MatrixFromComponents({0, 0, 0}, {0, 0, kHalfPi}, {1, 1, 1}));
 }
 
 ObjectAnimation MovingAnimation()
@@ -117,14 +117,14 @@ TEST(Tracks, QuaternionKeysTakeTheShortestArc)
 {
     ObjectAnimation animation;
     animation.rotationKind = host::RotationKind::quaternion;
-    std::array<double, 4> quarterTurn = QuaternionAboutZ(HALF_PI);
+    std::array<double, 4> quarterTurn = QuaternionAboutZ(kHalfPi);
     std::array<double, 4> sameTurnOtherSign = {-quarterTurn[0], -quarterTurn[1], -quarterTurn[2], -quarterTurn[3]};
     for (const auto& target : {quarterTurn, sameTurnOtherSign}) {
         animation.rotationTrack = {{0, {0, 0, 0, 1}}, {10, target}};
         ExpectNear(host::EvaluateAnimation(animation, 5),
-                   host::MatrixFromComponents({0, 0, 0}, {0, 0, HALF_PI / 2}, {1, 1, 1}));
+                   host::MatrixFromComponents({0, 0, 0}, {0, 0, kHalfPi / 2}, {1, 1, 1}));
         ExpectNear(host::EvaluateAnimation(animation, 2.5),
-                   host::MatrixFromComponents({0, 0, 0}, {0, 0, HALF_PI / 4}, {1, 1, 1}));
+                   host::MatrixFromComponents({0, 0, 0}, {0, 0, kHalfPi / 4}, {1, 1, 1}));
     }
 }
 

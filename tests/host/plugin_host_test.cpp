@@ -17,7 +17,7 @@ namespace {
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
-constexpr LONG TEST_ID = 1000001;
+constexpr LONG kTestId = 1000001;
 
 // A 2 x 2 grey, uncompressed little-endian TIFF: the smallest honest icon.
 std::string TinyTiff()
@@ -78,7 +78,7 @@ struct Registration {
 Registration Register(const std::string& icon)
 {
     auto* command = new (std::nothrow) RecordingCommand();
-    Bool registered = RegisterCommandPlugin(TEST_ID, "Test", 0, String(icon.c_str()), "Help", command);
+    Bool registered = RegisterCommandPlugin(kTestId, "Test", 0, String(icon.c_str()), "Help", command);
     return {registered, command};
 }
 
@@ -125,7 +125,7 @@ TEST_F(Registering, AValidIconRegistersAndTheHostOwnsTheCommand)
     ASSERT_TRUE(r.registered);
     ASSERT_EQ(pluginHost.Commands().size(), 1u);
     const host::RegisteredCommand& command = pluginHost.Commands()[0];
-    EXPECT_EQ(command.id, TEST_ID);
+    EXPECT_EQ(command.id, kTestId);
     EXPECT_EQ(command.name, "Test");
     EXPECT_EQ(command.help, "Help");
     EXPECT_EQ(command.pluginFolder, folder);
@@ -142,7 +142,7 @@ TEST_F(Registering, AValidIconRegistersAndTheHostOwnsTheCommand)
 TEST_F(Registering, ANullCommandOrATakenIdIsRefused)
 {
     host::SetCurrentPluginFolder(MakePluginFolder(dir, "", ""));
-    EXPECT_FALSE(RegisterCommandPlugin(TEST_ID, "Null", 0, String(), "", nullptr));
+    EXPECT_FALSE(RegisterCommandPlugin(kTestId, "Null", 0, String(), "", nullptr));
     Registration first = Register("");  // no icon asked for: none needed
     EXPECT_TRUE(first.registered);
     Registration second = Register("");

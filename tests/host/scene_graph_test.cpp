@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr LONG RESTRICTION_FIRST_NAME = RESTRICTION_NAME_FIRST;
+constexpr LONG kRestrictionFirstName = RESTRICTION_NAME_FIRST;
 
 UVWStruct Record(float base)
 {
@@ -50,7 +50,7 @@ struct RiggedQuad {
         texture->SetMaterial(material);
         quad->InsertTag(texture);
         BaseTag* restriction = BaseTag::Alloc(Trestriction);
-        restriction->GetDataInstance()->SetString(RESTRICTION_FIRST_NAME, "Root");
+        restriction->GetDataInstance()->SetString(kRestrictionFirstName, "Root");
 
         BaseObject* bone = BaseObject::Alloc(Obone);
         bone->SetName("Bone");
@@ -102,7 +102,7 @@ TEST(Clone, CopiesTheObjectWithItsTagsChildrenAndAnimation)
     EXPECT_EQ(bone->GetUp(), copy);
     EXPECT_EQ(bone->GetName(), String("Bone"));
     ASSERT_NE(bone->GetTag(Trestriction), nullptr);
-    EXPECT_EQ(bone->GetTag(Trestriction)->GetDataInstance()->GetString(RESTRICTION_FIRST_NAME), String("Root"));
+    EXPECT_EQ(bone->GetTag(Trestriction)->GetDataInstance()->GetString(kRestrictionFirstName), String("Root"));
     ASSERT_NE(bone->GetAnimation(), nullptr);
     EXPECT_NE(bone->GetAnimation(), scene.quad->GetDown()->GetAnimation());
     ASSERT_NE(bone->GetDown(), nullptr);

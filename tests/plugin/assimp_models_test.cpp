@@ -31,8 +31,8 @@ using ogre_support::PosedTriangle;
 using DVector = aiVector3t<double>;
 
 constexpr const char* ANIMATION = "Take";
-constexpr double TOLERANCE_OF_SIZE = 1e-4;
-const double SAMPLED_FRACTIONS[] = {0.0, 0.3, 0.7, 1.0};
+constexpr double kToleranceOfSize = 1e-4;
+const double kSampledFractions[] = {0.0, 0.3, 0.7, 1.0};
 
 Ogre::Vector3 ToOgre(const DVector& v)
 {
@@ -202,14 +202,14 @@ TEST_P(AssimpModelExport, EveryObjectReachesOgreAsAssimpHoldsIt)
             skeleton = ogre_support::LoadSkeleton(skeletonBinary, &error);
             ASSERT_TRUE(skeleton) << error;
         }
-        for (double fraction : skeleton ? std::vector<double>(std::begin(SAMPLED_FRACTIONS), std::end(SAMPLED_FRACTIONS))
+        for (double fraction : skeleton ? std::vector<double>(std::begin(kSampledFractions), std::end(kSampledFractions))
                                         : std::vector<double>{0.0}) {
             const double seconds = std::floor(fraction * lastFrame) / document->GetFps();
             SCOPED_TRACE("at " + std::to_string(seconds) + " s");
             const std::vector<PosedTriangle> expected = assimp.Triangles(node, seconds);
             const std::vector<PosedTriangle> actual =
                 ogre_support::PosedTriangles(*mesh, skeleton.get(), ANIMATION, static_cast<float>(seconds));
-            const double tolerance = TOLERANCE_OF_SIZE * testing_support::Extent(expected);
+            const double tolerance = kToleranceOfSize * testing_support::Extent(expected);
             EXPECT_EQ(testing_support::TriangleMismatch(expected, actual, tolerance), "");
         }
     }

@@ -24,7 +24,7 @@ using host::GadgetKind;
 using testing_support::ScriptedUi;
 using testing_support::TempDir;
 
-const char* const POLYGON_AND_NULL = R"({
+const char* const kPolygonAndNull = R"({
   "fps": 30, "length": 3,
   "objects": [
     { "type": "light", "name": "Sun" },
@@ -65,8 +65,8 @@ protected:
 
 void ChooseAndOk(DialogModel& dialog, LONG value)
 {
-    ASSERT_EQ(dialog.ChooseEntry(GADGET_OBJECT_COMBO, value), ActionResult::done);
-    ASSERT_EQ(dialog.Press(GADGET_OK), ActionResult::done);
+    ASSERT_EQ(dialog.ChooseEntry(kGadgetObjectCombo, value), ActionResult::done);
+    ASSERT_EQ(dialog.Press(kGadgetOk), ActionResult::done);
 }
 
 std::string Preference(const std::string& path)
@@ -92,10 +92,10 @@ TEST_F(DialogTest, CameraAndLightGiveTheFullLayoutWithAnEmptyComboAndCloseAtOnce
 {
     auto dialog = Run(R"({"objects": [{"type": "camera"}, {"type": "light"}]})", nullptr);
     EXPECT_EQ(scriptRuns, 0);
-    const Gadget* combo = dialog->HostModel().Find(GADGET_OBJECT_COMBO);
+    const Gadget* combo = dialog->HostModel().Find(kGadgetObjectCombo);
     ASSERT_NE(combo, nullptr);
     EXPECT_TRUE(combo->entries.empty());
-    EXPECT_NE(dialog->HostModel().Find(GADGET_CANCEL), nullptr);
+    EXPECT_NE(dialog->HostModel().Find(kGadgetCancel), nullptr);
     EXPECT_EQ(dialog->exportParameters.noObject, 1);
     EXPECT_EQ(dialog->exportParameters.cancelled, 0);
     EXPECT_EQ(dialog->exportParameters.exportAll, 0);
@@ -112,38 +112,38 @@ TEST_F(DialogTest, LayoutHasItsGadgetsInOrderWithTheirTextsAndFlags)
     };
     const Expected expected[] = {
         {GadgetKind::staticText, 0, "Object(s) to export", BFV_TOP},
-        {GadgetKind::comboBox, GADGET_OBJECT_COMBO, "", 0},
-        {GadgetKind::checkBox, GADGET_EXPORT_ALL, "Export all objects", BFH_SCALEFIT},
+        {GadgetKind::comboBox, kGadgetObjectCombo, "", 0},
+        {GadgetKind::checkBox, kGadgetExportAll, "Export all objects", BFH_SCALEFIT},
         {GadgetKind::separator, 0, "", BFH_FIT},
         {GadgetKind::staticText, 0, "Options", 0},
-        {GadgetKind::checkBox, GADGET_EXPORT_UV, "Export UV coordinates", BFH_SCALEFIT},
-        {GadgetKind::checkBox, GADGET_SHARE_VERTICES, "Share identical vertices", BFH_SCALEFIT},
-        {GadgetKind::checkBox, GADGET_EXPORT_NORMALS, "Export normals", BFH_SCALEFIT},
-        {GadgetKind::checkBox, GADGET_HARD_EDGES, "Keep hard edges", BFH_SCALEFIT},
-        {GadgetKind::checkBox, GADGET_EXPORT_SKELETON, "Export skeleton", BFH_SCALEFIT},
-        {GadgetKind::checkBox, GADGET_BONE_NAMES, "Keep bone names", BFH_SCALEFIT},
-        {GadgetKind::group, GADGET_ANIMATION_GROUP, "", BFH_LEFT},
-        {GadgetKind::staticText, GADGET_ANIMATION_LABEL, "Animation name ", BFH_LEFT},
-        {GadgetKind::editText, GADGET_ANIMATION_NAME, "anim", 0},
-        {GadgetKind::group, GADGET_START_GROUP, "", BFH_LEFT},
-        {GadgetKind::staticText, GADGET_START_LABEL, "Start frame ", BFH_LEFT},
-        {GadgetKind::editNumber, GADGET_START_FRAME, "", 0},
-        {GadgetKind::group, GADGET_END_GROUP, "", BFH_LEFT},
-        {GadgetKind::staticText, GADGET_END_LABEL, "End frame ", BFH_LEFT},
-        {GadgetKind::editNumber, GADGET_END_FRAME, "", 0},
-        {GadgetKind::checkBox, GADGET_EXPORT_ALL_TAKES, "Export all takes", BFH_SCALEFIT},
-        {GadgetKind::checkBox, GADGET_MATERIAL_NAME, "Include material name", BFH_SCALEFIT},
-        {GadgetKind::checkBox, GADGET_MATERIAL_SCRIPTS, "Write material scripts", BFH_SCALEFIT},
-        {GadgetKind::group, GADGET_CONVERT_GROUP, "", BFH_SCALEFIT},
-        {GadgetKind::checkBox, GADGET_CONVERT_XML, "Convert XML files", BFH_SCALEFIT},
-        {GadgetKind::button, GADGET_LOCATE_CONVERTER, "Locate converter...", BFH_SCALEFIT},
+        {GadgetKind::checkBox, kGadgetExportUv, "Export UV coordinates", BFH_SCALEFIT},
+        {GadgetKind::checkBox, kGadgetShareVertices, "Share identical vertices", BFH_SCALEFIT},
+        {GadgetKind::checkBox, kGadgetExportNormals, "Export normals", BFH_SCALEFIT},
+        {GadgetKind::checkBox, kGadgetHardEdges, "Keep hard edges", BFH_SCALEFIT},
+        {GadgetKind::checkBox, kGadgetExportSkeleton, "Export skeleton", BFH_SCALEFIT},
+        {GadgetKind::checkBox, kGadgetBoneNames, "Keep bone names", BFH_SCALEFIT},
+        {GadgetKind::group, kGadgetAnimationGroup, "", BFH_LEFT},
+        {GadgetKind::staticText, kGadgetAnimationLabel, "Animation name ", BFH_LEFT},
+        {GadgetKind::editText, kGadgetAnimationName, "anim", 0},
+        {GadgetKind::group, kGadgetStartGroup, "", BFH_LEFT},
+        {GadgetKind::staticText, kGadgetStartLabel, "Start frame ", BFH_LEFT},
+        {GadgetKind::editNumber, kGadgetStartFrame, "", 0},
+        {GadgetKind::group, kGadgetEndGroup, "", BFH_LEFT},
+        {GadgetKind::staticText, kGadgetEndLabel, "End frame ", BFH_LEFT},
+        {GadgetKind::editNumber, kGadgetEndFrame, "", 0},
+        {GadgetKind::checkBox, kGadgetExportAllTakes, "Export all takes", BFH_SCALEFIT},
+        {GadgetKind::checkBox, kGadgetMaterialName, "Include material name", BFH_SCALEFIT},
+        {GadgetKind::checkBox, kGadgetMaterialScripts, "Write material scripts", BFH_SCALEFIT},
+        {GadgetKind::group, kGadgetConvertGroup, "", BFH_SCALEFIT},
+        {GadgetKind::checkBox, kGadgetConvertXml, "Convert XML files", BFH_SCALEFIT},
+        {GadgetKind::button, kGadgetLocateConverter, "Locate converter...", BFH_SCALEFIT},
         {GadgetKind::separator, 0, "", BFH_FIT},
-        {GadgetKind::group, GADGET_BUTTON_GROUP, "", BFH_SCALEFIT},
-        {GadgetKind::button, GADGET_OK, "OK", BFH_SCALEFIT},
-        {GadgetKind::button, GADGET_CANCEL, "Cancel", BFH_SCALEFIT},
+        {GadgetKind::group, kGadgetButtonGroup, "", BFH_SCALEFIT},
+        {GadgetKind::button, kGadgetOk, "OK", BFH_SCALEFIT},
+        {GadgetKind::button, kGadgetCancel, "Cancel", BFH_SCALEFIT},
         {GadgetKind::staticText, 0, "Umbrix for Cinema4D - Tessaly", BFV_BOTTOM},
     };
-    auto dialog = Run(POLYGON_AND_NULL, nullptr);
+    auto dialog = Run(kPolygonAndNull, nullptr);
     const std::vector<Gadget>& gadgets = dialog->HostModel().Gadgets();
     ASSERT_EQ(gadgets.size(), std::size(expected));
     for (std::size_t i = 0; i < gadgets.size(); ++i) {
@@ -154,37 +154,37 @@ TEST_F(DialogTest, LayoutHasItsGadgetsInOrderWithTheirTextsAndFlags)
         EXPECT_EQ(gadgets[i].flags, expected[i].flags);
     }
     // The members of the two-column groups sit in their group.
-    const Gadget* ok = dialog->HostModel().Find(GADGET_OK);
+    const Gadget* ok = dialog->HostModel().Find(kGadgetOk);
     ASSERT_GE(ok->parent, 0);
-    EXPECT_EQ(gadgets[static_cast<std::size_t>(ok->parent)].id, GADGET_BUTTON_GROUP);
+    EXPECT_EQ(gadgets[static_cast<std::size_t>(ok->parent)].id, kGadgetButtonGroup);
     EXPECT_EQ(gadgets[static_cast<std::size_t>(ok->parent)].columns, 2);
-    EXPECT_EQ(dialog->HostModel().Find(GADGET_ANIMATION_NAME)->width, 150);
-    EXPECT_EQ(dialog->HostModel().Find(GADGET_START_FRAME)->width, 50);
+    EXPECT_EQ(dialog->HostModel().Find(kGadgetAnimationName)->width, 150);
+    EXPECT_EQ(dialog->HostModel().Find(kGadgetStartFrame)->width, 50);
 }
 
 TEST_F(DialogTest, InitialValues)
 {
-    auto dialog = Run(POLYGON_AND_NULL, nullptr);
+    auto dialog = Run(kPolygonAndNull, nullptr);
     const DialogModel& model = dialog->HostModel();
     struct Check {
         LONG id;
         bool checked;
     };
-    for (Check check : {Check{GADGET_EXPORT_ALL, false}, Check{GADGET_EXPORT_UV, false},
-                        Check{GADGET_SHARE_VERTICES, false}, Check{GADGET_EXPORT_NORMALS, true},
-                        Check{GADGET_HARD_EDGES, false}, Check{GADGET_EXPORT_SKELETON, true},
-                        Check{GADGET_BONE_NAMES, false}, Check{GADGET_EXPORT_ALL_TAKES, false},
-                        Check{GADGET_MATERIAL_NAME, false}, Check{GADGET_MATERIAL_SCRIPTS, true},
-                        Check{GADGET_CONVERT_XML, true}})
+    for (Check check : {Check{kGadgetExportAll, false}, Check{kGadgetExportUv, false},
+                        Check{kGadgetShareVertices, false}, Check{kGadgetExportNormals, true},
+                        Check{kGadgetHardEdges, false}, Check{kGadgetExportSkeleton, true},
+                        Check{kGadgetBoneNames, false}, Check{kGadgetExportAllTakes, false},
+                        Check{kGadgetMaterialName, false}, Check{kGadgetMaterialScripts, true},
+                        Check{kGadgetConvertXml, true}})
         EXPECT_EQ(model.Find(check.id)->checked, check.checked) << check.id;
-    EXPECT_FALSE(model.Find(GADGET_MATERIAL_SCRIPTS)->enabled);
-    EXPECT_FALSE(model.Find(GADGET_EXPORT_ALL_TAKES)->enabled);  // the document has no takes
-    EXPECT_FALSE(model.Find(GADGET_OK)->enabled);
-    EXPECT_TRUE(model.Find(GADGET_CANCEL)->enabled);
-    EXPECT_TRUE(model.Find(GADGET_OBJECT_COMBO)->enabled);
-    EXPECT_EQ(model.Find(GADGET_OBJECT_COMBO)->comboValue, 0);
-    const Gadget* start = model.Find(GADGET_START_FRAME);
-    const Gadget* end = model.Find(GADGET_END_FRAME);
+    EXPECT_FALSE(model.Find(kGadgetMaterialScripts)->enabled);
+    EXPECT_FALSE(model.Find(kGadgetExportAllTakes)->enabled);  // the document has no takes
+    EXPECT_FALSE(model.Find(kGadgetOk)->enabled);
+    EXPECT_TRUE(model.Find(kGadgetCancel)->enabled);
+    EXPECT_TRUE(model.Find(kGadgetObjectCombo)->enabled);
+    EXPECT_EQ(model.Find(kGadgetObjectCombo)->comboValue, 0);
+    const Gadget* start = model.Find(kGadgetStartFrame);
+    const Gadget* end = model.Find(kGadgetEndFrame);
     EXPECT_EQ(start->number, 0);
     EXPECT_EQ(start->maximum, 90);
     EXPECT_EQ(end->number, 90);
@@ -197,8 +197,8 @@ TEST_F(DialogTest, InitialValues)
 TEST_F(DialogTest, ListsTopLevelPolygonAndNullObjectsByPosition)
 {
     BaseObject* chosen = nullptr;
-    auto dialog = Run(POLYGON_AND_NULL, [&](DialogModel& model) {
-        const Gadget* combo = model.Find(GADGET_OBJECT_COMBO);
+    auto dialog = Run(kPolygonAndNull, [&](DialogModel& model) {
+        const Gadget* combo = model.Find(kGadgetObjectCombo);
         ASSERT_EQ(combo->entries.size(), 2u);  // the child "Arm" is not offered
         EXPECT_EQ(combo->entries[0].value, 2);
         EXPECT_EQ(combo->entries[0].label, "Body");
@@ -219,21 +219,21 @@ TEST_F(DialogTest, ListsTopLevelPolygonAndNullObjectsByPosition)
 
 TEST_F(DialogTest, ExportAllDisablesTheComboAndEnablesOk)
 {
-    auto dialog = Run(POLYGON_AND_NULL, [](DialogModel& model) {
-        ASSERT_EQ(model.SetChecked(GADGET_EXPORT_ALL, true), ActionResult::done);
-        EXPECT_FALSE(model.Find(GADGET_OBJECT_COMBO)->enabled);
-        EXPECT_TRUE(model.Find(GADGET_OK)->enabled);
-        ASSERT_EQ(model.SetChecked(GADGET_EXPORT_ALL, false), ActionResult::done);
-        EXPECT_TRUE(model.Find(GADGET_OBJECT_COMBO)->enabled);
-        EXPECT_FALSE(model.Find(GADGET_OK)->enabled);
-        EXPECT_EQ(model.Press(GADGET_OK), ActionResult::disabled);
+    auto dialog = Run(kPolygonAndNull, [](DialogModel& model) {
+        ASSERT_EQ(model.SetChecked(kGadgetExportAll, true), ActionResult::done);
+        EXPECT_FALSE(model.Find(kGadgetObjectCombo)->enabled);
+        EXPECT_TRUE(model.Find(kGadgetOk)->enabled);
+        ASSERT_EQ(model.SetChecked(kGadgetExportAll, false), ActionResult::done);
+        EXPECT_TRUE(model.Find(kGadgetObjectCombo)->enabled);
+        EXPECT_FALSE(model.Find(kGadgetOk)->enabled);
+        EXPECT_EQ(model.Press(kGadgetOk), ActionResult::disabled);
         // An entry chosen before still counts after "Export all objects" goes off again.
-        ASSERT_EQ(model.ChooseEntry(GADGET_OBJECT_COMBO, 2), ActionResult::done);
-        ASSERT_EQ(model.SetChecked(GADGET_EXPORT_ALL, true), ActionResult::done);
-        ASSERT_EQ(model.SetChecked(GADGET_EXPORT_ALL, false), ActionResult::done);
-        EXPECT_TRUE(model.Find(GADGET_OK)->enabled);
-        ASSERT_EQ(model.SetChecked(GADGET_EXPORT_ALL, true), ActionResult::done);
-        ASSERT_EQ(model.Press(GADGET_OK), ActionResult::done);
+        ASSERT_EQ(model.ChooseEntry(kGadgetObjectCombo, 2), ActionResult::done);
+        ASSERT_EQ(model.SetChecked(kGadgetExportAll, true), ActionResult::done);
+        ASSERT_EQ(model.SetChecked(kGadgetExportAll, false), ActionResult::done);
+        EXPECT_TRUE(model.Find(kGadgetOk)->enabled);
+        ASSERT_EQ(model.SetChecked(kGadgetExportAll, true), ActionResult::done);
+        ASSERT_EQ(model.Press(kGadgetOk), ActionResult::done);
     });
     EXPECT_EQ(dialog->exportParameters.exportAll, 1);
     EXPECT_EQ(dialog->exportParameters.object, nullptr);
@@ -242,14 +242,14 @@ TEST_F(DialogTest, ExportAllDisablesTheComboAndEnablesOk)
 
 TEST_F(DialogTest, SkeletonOffDisablesTheAnimationFieldsAndOkLeavesThemUnread)
 {
-    const LONG animationGadgets[] = {GADGET_ANIMATION_LABEL, GADGET_ANIMATION_NAME, GADGET_START_LABEL,
-                                     GADGET_START_FRAME,     GADGET_END_LABEL,      GADGET_END_FRAME};
-    auto dialog = Run(POLYGON_AND_NULL, [&](DialogModel& model) {
-        ASSERT_EQ(model.TypeText(GADGET_ANIMATION_NAME, "walk"), ActionResult::done);
-        ASSERT_EQ(model.SetChecked(GADGET_EXPORT_SKELETON, false), ActionResult::done);
+    const LONG animationGadgets[] = {kGadgetAnimationLabel, kGadgetAnimationName, kGadgetStartLabel,
+                                     kGadgetStartFrame,     kGadgetEndLabel,      kGadgetEndFrame};
+    auto dialog = Run(kPolygonAndNull, [&](DialogModel& model) {
+        ASSERT_EQ(model.TypeText(kGadgetAnimationName, "walk"), ActionResult::done);
+        ASSERT_EQ(model.SetChecked(kGadgetExportSkeleton, false), ActionResult::done);
         for (LONG id : animationGadgets)
             EXPECT_FALSE(model.Find(id)->enabled) << id;
-        EXPECT_EQ(model.TypeNumber(GADGET_START_FRAME, 5), ActionResult::disabled);
+        EXPECT_EQ(model.TypeNumber(kGadgetStartFrame, 5), ActionResult::disabled);
         ChooseAndOk(model, 2);
     });
     EXPECT_EQ(dialog->exportParameters.exportSkeleton, 0);
@@ -260,21 +260,21 @@ TEST_F(DialogTest, SkeletonOffDisablesTheAnimationFieldsAndOkLeavesThemUnread)
 
 TEST_F(DialogTest, WriteMaterialScriptsFollowsIncludeMaterialName)
 {
-    auto dialog = Run(POLYGON_AND_NULL, [](DialogModel& model) {
-        EXPECT_EQ(model.SetChecked(GADGET_MATERIAL_SCRIPTS, false), ActionResult::disabled);
-        ASSERT_EQ(model.SetChecked(GADGET_MATERIAL_NAME, true), ActionResult::done);
-        EXPECT_TRUE(model.Find(GADGET_MATERIAL_SCRIPTS)->enabled);
-        ASSERT_EQ(model.SetChecked(GADGET_MATERIAL_SCRIPTS, false), ActionResult::done);
-        ASSERT_EQ(model.SetChecked(GADGET_MATERIAL_NAME, false), ActionResult::done);
-        EXPECT_FALSE(model.Find(GADGET_MATERIAL_SCRIPTS)->enabled);
-        EXPECT_FALSE(model.Find(GADGET_MATERIAL_SCRIPTS)->checked);  // it keeps its state
-        ASSERT_EQ(model.SetChecked(GADGET_MATERIAL_NAME, true), ActionResult::done);
+    auto dialog = Run(kPolygonAndNull, [](DialogModel& model) {
+        EXPECT_EQ(model.SetChecked(kGadgetMaterialScripts, false), ActionResult::disabled);
+        ASSERT_EQ(model.SetChecked(kGadgetMaterialName, true), ActionResult::done);
+        EXPECT_TRUE(model.Find(kGadgetMaterialScripts)->enabled);
+        ASSERT_EQ(model.SetChecked(kGadgetMaterialScripts, false), ActionResult::done);
+        ASSERT_EQ(model.SetChecked(kGadgetMaterialName, false), ActionResult::done);
+        EXPECT_FALSE(model.Find(kGadgetMaterialScripts)->enabled);
+        EXPECT_FALSE(model.Find(kGadgetMaterialScripts)->checked);  // it keeps its state
+        ASSERT_EQ(model.SetChecked(kGadgetMaterialName, true), ActionResult::done);
         ChooseAndOk(model, 2);
     });
     EXPECT_EQ(dialog->exportParameters.includeMaterialName, 1);
     EXPECT_EQ(dialog->exportParameters.writeMaterialScripts, 0);
 
-    dialog = Run(POLYGON_AND_NULL, [](DialogModel& model) { ChooseAndOk(model, 2); });
+    dialog = Run(kPolygonAndNull, [](DialogModel& model) { ChooseAndOk(model, 2); });
     EXPECT_EQ(dialog->exportParameters.writeMaterialScripts, 1);
 }
 
@@ -283,30 +283,30 @@ TEST_F(DialogTest, WriteMaterialScriptsFollowsIncludeMaterialName)
 // while disabled, and OK takes all three vertex options into the record.
 TEST_F(DialogTest, VertexAndBoneNameOptionsFollowTheirOptionsAndReachTheRecord)
 {
-    auto dialog = Run(POLYGON_AND_NULL, [](DialogModel& model) {
-        EXPECT_TRUE(model.Find(GADGET_SHARE_VERTICES)->enabled);
-        EXPECT_TRUE(model.Find(GADGET_HARD_EDGES)->enabled);
-        EXPECT_TRUE(model.Find(GADGET_BONE_NAMES)->enabled);
-        ASSERT_EQ(model.SetChecked(GADGET_HARD_EDGES, true), ActionResult::done);
-        ASSERT_EQ(model.SetChecked(GADGET_BONE_NAMES, true), ActionResult::done);
-        ASSERT_EQ(model.SetChecked(GADGET_EXPORT_NORMALS, false), ActionResult::done);
-        ASSERT_EQ(model.SetChecked(GADGET_EXPORT_SKELETON, false), ActionResult::done);
-        EXPECT_FALSE(model.Find(GADGET_HARD_EDGES)->enabled);
-        EXPECT_FALSE(model.Find(GADGET_BONE_NAMES)->enabled);
-        EXPECT_TRUE(model.Find(GADGET_HARD_EDGES)->checked);
-        EXPECT_EQ(model.SetChecked(GADGET_BONE_NAMES, false), ActionResult::disabled);
-        ASSERT_EQ(model.SetChecked(GADGET_EXPORT_NORMALS, true), ActionResult::done);
-        ASSERT_EQ(model.SetChecked(GADGET_EXPORT_SKELETON, true), ActionResult::done);
-        EXPECT_TRUE(model.Find(GADGET_HARD_EDGES)->enabled);
-        EXPECT_TRUE(model.Find(GADGET_BONE_NAMES)->enabled);
-        ASSERT_EQ(model.SetChecked(GADGET_SHARE_VERTICES, true), ActionResult::done);
+    auto dialog = Run(kPolygonAndNull, [](DialogModel& model) {
+        EXPECT_TRUE(model.Find(kGadgetShareVertices)->enabled);
+        EXPECT_TRUE(model.Find(kGadgetHardEdges)->enabled);
+        EXPECT_TRUE(model.Find(kGadgetBoneNames)->enabled);
+        ASSERT_EQ(model.SetChecked(kGadgetHardEdges, true), ActionResult::done);
+        ASSERT_EQ(model.SetChecked(kGadgetBoneNames, true), ActionResult::done);
+        ASSERT_EQ(model.SetChecked(kGadgetExportNormals, false), ActionResult::done);
+        ASSERT_EQ(model.SetChecked(kGadgetExportSkeleton, false), ActionResult::done);
+        EXPECT_FALSE(model.Find(kGadgetHardEdges)->enabled);
+        EXPECT_FALSE(model.Find(kGadgetBoneNames)->enabled);
+        EXPECT_TRUE(model.Find(kGadgetHardEdges)->checked);
+        EXPECT_EQ(model.SetChecked(kGadgetBoneNames, false), ActionResult::disabled);
+        ASSERT_EQ(model.SetChecked(kGadgetExportNormals, true), ActionResult::done);
+        ASSERT_EQ(model.SetChecked(kGadgetExportSkeleton, true), ActionResult::done);
+        EXPECT_TRUE(model.Find(kGadgetHardEdges)->enabled);
+        EXPECT_TRUE(model.Find(kGadgetBoneNames)->enabled);
+        ASSERT_EQ(model.SetChecked(kGadgetShareVertices, true), ActionResult::done);
         ChooseAndOk(model, 2);
     });
     EXPECT_EQ(dialog->exportParameters.shareVertices, 1);
     EXPECT_EQ(dialog->exportParameters.keepHardEdges, 1);
     EXPECT_EQ(dialog->exportParameters.keepBoneNames, 1);
 
-    dialog = Run(POLYGON_AND_NULL, [](DialogModel& model) { ChooseAndOk(model, 2); });
+    dialog = Run(kPolygonAndNull, [](DialogModel& model) { ChooseAndOk(model, 2); });
     EXPECT_EQ(dialog->exportParameters.shareVertices, 0);
     EXPECT_EQ(dialog->exportParameters.keepHardEdges, 0);
     EXPECT_EQ(dialog->exportParameters.keepBoneNames, 0);
@@ -319,21 +319,21 @@ TEST_F(DialogTest, ExportAllTakesFollowsTheTakesAndExportSkeleton)
 {
     const std::string withTakes = R"({"fps": 30, "length": 3, "takes": [{"name": "Walk", "first": 0, "last": 30}],
                                       "objects": [{"type": "polygon", "name": "Body"}]})";
-    const LONG animationGadgets[] = {GADGET_ANIMATION_NAME, GADGET_START_FRAME, GADGET_END_FRAME};
+    const LONG animationGadgets[] = {kGadgetAnimationName, kGadgetStartFrame, kGadgetEndFrame};
     auto dialog = Run(withTakes, [&](DialogModel& model) {
-        EXPECT_TRUE(model.Find(GADGET_EXPORT_ALL_TAKES)->enabled);
-        EXPECT_FALSE(model.Find(GADGET_EXPORT_ALL_TAKES)->checked);
-        ASSERT_EQ(model.SetChecked(GADGET_EXPORT_ALL_TAKES, true), ActionResult::done);
+        EXPECT_TRUE(model.Find(kGadgetExportAllTakes)->enabled);
+        EXPECT_FALSE(model.Find(kGadgetExportAllTakes)->checked);
+        ASSERT_EQ(model.SetChecked(kGadgetExportAllTakes, true), ActionResult::done);
         for (LONG id : animationGadgets)
             EXPECT_FALSE(model.Find(id)->enabled) << id;
-        ASSERT_EQ(model.SetChecked(GADGET_EXPORT_SKELETON, false), ActionResult::done);
-        EXPECT_FALSE(model.Find(GADGET_EXPORT_ALL_TAKES)->enabled);
-        EXPECT_TRUE(model.Find(GADGET_EXPORT_ALL_TAKES)->checked);  // it keeps its state
-        ASSERT_EQ(model.SetChecked(GADGET_EXPORT_SKELETON, true), ActionResult::done);
-        ASSERT_EQ(model.SetChecked(GADGET_EXPORT_ALL_TAKES, false), ActionResult::done);
+        ASSERT_EQ(model.SetChecked(kGadgetExportSkeleton, false), ActionResult::done);
+        EXPECT_FALSE(model.Find(kGadgetExportAllTakes)->enabled);
+        EXPECT_TRUE(model.Find(kGadgetExportAllTakes)->checked);  // it keeps its state
+        ASSERT_EQ(model.SetChecked(kGadgetExportSkeleton, true), ActionResult::done);
+        ASSERT_EQ(model.SetChecked(kGadgetExportAllTakes, false), ActionResult::done);
         for (LONG id : animationGadgets)
             EXPECT_TRUE(model.Find(id)->enabled) << id;
-        ASSERT_EQ(model.SetChecked(GADGET_EXPORT_ALL_TAKES, true), ActionResult::done);
+        ASSERT_EQ(model.SetChecked(kGadgetExportAllTakes, true), ActionResult::done);
         ChooseAndOk(model, 1);
     });
     EXPECT_EQ(dialog->exportParameters.exportAllTakes, 1);
@@ -341,8 +341,8 @@ TEST_F(DialogTest, ExportAllTakesFollowsTheTakesAndExportSkeleton)
 
     dialog = Run(withTakes, [](DialogModel& model) { ChooseAndOk(model, 1); });
     EXPECT_EQ(dialog->exportParameters.exportAllTakes, 0);
-    dialog = Run(POLYGON_AND_NULL, [](DialogModel& model) {
-        EXPECT_EQ(model.SetChecked(GADGET_EXPORT_ALL_TAKES, true), ActionResult::disabled);
+    dialog = Run(kPolygonAndNull, [](DialogModel& model) {
+        EXPECT_EQ(model.SetChecked(kGadgetExportAllTakes, true), ActionResult::disabled);
         ChooseAndOk(model, 2);
     });
     EXPECT_EQ(dialog->exportParameters.exportAllTakes, 0);
@@ -356,10 +356,10 @@ TEST_F(DialogTest, OkTakesTheAnimationFieldsAndResetsAStartNotBeforeTheEnd)
     };
     for (Case c : {Case{5, 20, 5, 20}, Case{40, 10, 0, 90}, Case{25, 25, 0, 90}}) {
         SCOPED_TRACE(std::to_string(c.start) + " to " + std::to_string(c.end));
-        auto dialog = Run(POLYGON_AND_NULL, [&](DialogModel& model) {
-            ASSERT_EQ(model.TypeText(GADGET_ANIMATION_NAME, "walk \"fast\""), ActionResult::done);
-            ASSERT_EQ(model.TypeNumber(GADGET_START_FRAME, c.start), ActionResult::done);
-            ASSERT_EQ(model.TypeNumber(GADGET_END_FRAME, c.end), ActionResult::done);
+        auto dialog = Run(kPolygonAndNull, [&](DialogModel& model) {
+            ASSERT_EQ(model.TypeText(kGadgetAnimationName, "walk \"fast\""), ActionResult::done);
+            ASSERT_EQ(model.TypeNumber(kGadgetStartFrame, c.start), ActionResult::done);
+            ASSERT_EQ(model.TypeNumber(kGadgetEndFrame, c.end), ActionResult::done);
             ChooseAndOk(model, 2);
         });
         EXPECT_EQ(dialog->exportParameters.animationName.Utf8(), "walk \"fast\"");
@@ -379,11 +379,11 @@ TEST_F(DialogTest, LastFrameComesFromTheDocumentsLengthAndRate)
         SCOPED_TRACE(c.timing);
         auto dialog = Run(std::string("{") + c.timing + R"(, "objects": [{"type": "polygon", "name": "P"}]})",
                           [](DialogModel& model) {
-                              ASSERT_EQ(model.TypeNumber(GADGET_START_FRAME, 0), ActionResult::done);
+                              ASSERT_EQ(model.TypeNumber(kGadgetStartFrame, 0), ActionResult::done);
                               ChooseAndOk(model, 1);
                           });
-        EXPECT_EQ(dialog->HostModel().Find(GADGET_START_FRAME)->maximum, c.lastFrame);
-        EXPECT_EQ(dialog->HostModel().Find(GADGET_END_FRAME)->number, c.lastFrame);
+        EXPECT_EQ(dialog->HostModel().Find(kGadgetStartFrame)->maximum, c.lastFrame);
+        EXPECT_EQ(dialog->HostModel().Find(kGadgetEndFrame)->number, c.lastFrame);
         // With zero length both frames are 0, which the start-and-end rule resets to 0 and 0.
         EXPECT_EQ(dialog->exportParameters.endFrame, c.lastFrame);
         EXPECT_EQ(dialog->exportParameters.startFrame, 0);
@@ -392,10 +392,10 @@ TEST_F(DialogTest, LastFrameComesFromTheDocumentsLengthAndRate)
 
 TEST_F(DialogTest, CancelSetsCancelledAndClosesWithZero)
 {
-    auto dialog = Run(POLYGON_AND_NULL, [](DialogModel& model) {
-        ASSERT_EQ(model.SetChecked(GADGET_EXPORT_UV, true), ActionResult::done);
-        ASSERT_EQ(model.ChooseEntry(GADGET_OBJECT_COMBO, 2), ActionResult::done);
-        ASSERT_EQ(model.Press(GADGET_CANCEL), ActionResult::done);
+    auto dialog = Run(kPolygonAndNull, [](DialogModel& model) {
+        ASSERT_EQ(model.SetChecked(kGadgetExportUv, true), ActionResult::done);
+        ASSERT_EQ(model.ChooseEntry(kGadgetObjectCombo, 2), ActionResult::done);
+        ASSERT_EQ(model.Press(kGadgetCancel), ActionResult::done);
     });
     EXPECT_EQ(dialog->HostModel().Result(), 0);
     EXPECT_EQ(dialog->exportParameters.cancelled, 1);
@@ -406,8 +406,8 @@ TEST_F(DialogTest, CancelSetsCancelledAndClosesWithZero)
 
 TEST_F(DialogTest, ClosingThroughTheWindowCountsAsCancel)
 {
-    auto dialog = Run(POLYGON_AND_NULL, [](DialogModel& model) {
-        ASSERT_EQ(model.SetChecked(GADGET_EXPORT_NORMALS, false), ActionResult::done);
+    auto dialog = Run(kPolygonAndNull, [](DialogModel& model) {
+        ASSERT_EQ(model.SetChecked(kGadgetExportNormals, false), ActionResult::done);
         // Returning with the dialog open: the host closes it through its window.
     });
     EXPECT_TRUE(dialog->HostModel().Closed());
@@ -419,18 +419,18 @@ TEST_F(DialogTest, ClosingThroughTheWindowCountsAsCancel)
 
 TEST_F(DialogTest, EveryOkPrintsOneConsoleLine)
 {
-    Run(POLYGON_AND_NULL, [](DialogModel& model) { ChooseAndOk(model, 2); });
-    Run(POLYGON_AND_NULL, [](DialogModel& model) { ASSERT_EQ(model.Press(GADGET_CANCEL), ActionResult::done); });
-    Run(POLYGON_AND_NULL, [](DialogModel& model) { ChooseAndOk(model, 3); });
+    Run(kPolygonAndNull, [](DialogModel& model) { ChooseAndOk(model, 2); });
+    Run(kPolygonAndNull, [](DialogModel& model) { ASSERT_EQ(model.Press(kGadgetCancel), ActionResult::done); });
+    Run(kPolygonAndNull, [](DialogModel& model) { ChooseAndOk(model, 3); });
     EXPECT_EQ(ui.console, (std::vector<std::string>{"ok", "ok"}));
 }
 
 TEST_F(DialogTest, LocatedConverterIsWrittenAtOnceAndReadByTheNextDialog)
 {
     ui.fileAnswers.push_back(std::string("/opt/tools/xmlconv"));
-    Run(POLYGON_AND_NULL, [](DialogModel& model) {
-        ASSERT_EQ(model.Press(GADGET_LOCATE_CONVERTER), ActionResult::done);
-        ASSERT_EQ(model.Press(GADGET_CANCEL), ActionResult::done);
+    Run(kPolygonAndNull, [](DialogModel& model) {
+        ASSERT_EQ(model.Press(kGadgetLocateConverter), ActionResult::done);
+        ASSERT_EQ(model.Press(kGadgetCancel), ActionResult::done);
     });
     EXPECT_EQ(ui.selectorTitles, std::vector<std::string>{"Select the XML converter"});
     std::string bytes = PreferenceBytes();
@@ -440,7 +440,7 @@ TEST_F(DialogTest, LocatedConverterIsWrittenAtOnceAndReadByTheNextDialog)
     EXPECT_EQ(count, 19);  // in the host's own byte order
     EXPECT_EQ(bytes.substr(4), std::string("/opt/tools/xmlconv") + '\0');
 
-    auto next = Run(POLYGON_AND_NULL, nullptr);
+    auto next = Run(kPolygonAndNull, nullptr);
     EXPECT_EQ(next->exportParameters.converterPath.GetString().Utf8(), "/opt/tools/xmlconv");
 }
 
@@ -448,8 +448,8 @@ TEST_F(DialogTest, CancelledConverterSelectorChangesNothing)
 {
     testing_support::WriteFile(home / "preferences.txt", Preference("/usr/bin/conv"));
     ui.fileAnswers.push_back(std::nullopt);
-    auto dialog = Run(POLYGON_AND_NULL, [](DialogModel& model) {
-        ASSERT_EQ(model.Press(GADGET_LOCATE_CONVERTER), ActionResult::done);
+    auto dialog = Run(kPolygonAndNull, [](DialogModel& model) {
+        ASSERT_EQ(model.Press(kGadgetLocateConverter), ActionResult::done);
         ChooseAndOk(model, 2);
     });
     EXPECT_EQ(dialog->exportParameters.converterPath.GetString().Utf8(), "/usr/bin/conv");
@@ -460,9 +460,9 @@ TEST_F(DialogTest, FailedPreferenceWriteKeepsTheLocationRememberedBefore)
 {
     testing_support::WriteFile(home / "preferences.txt", Preference("/usr/bin/old"));
     ui.fileAnswers.push_back(std::string("/usr/bin/new"));
-    auto dialog = Run(POLYGON_AND_NULL, [](DialogModel& model) {
+    auto dialog = Run(kPolygonAndNull, [](DialogModel& model) {
         host::FailAlways(host::Fault::fileWrite, true);
-        ASSERT_EQ(model.Press(GADGET_LOCATE_CONVERTER), ActionResult::done);
+        ASSERT_EQ(model.Press(kGadgetLocateConverter), ActionResult::done);
         host::FailAlways(host::Fault::fileWrite, false);
         ChooseAndOk(model, 2);
     });
@@ -487,7 +487,7 @@ TEST_F(DialogTest, UnreadablePreferenceGivesAnEmptyLocation)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         testing_support::WriteFile(home / "preferences.txt", c.bytes);
-        auto dialog = Run(POLYGON_AND_NULL, nullptr);
+        auto dialog = Run(kPolygonAndNull, nullptr);
         EXPECT_FALSE(dialog->exportParameters.converterPath.Content());
     }
 }

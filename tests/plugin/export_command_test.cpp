@@ -84,19 +84,19 @@ protected:
     {
         ui.fileAnswers.push_front(std::string(CONVERTER));
         ui.dialogScript = [=](DialogModel& dialog) {
-            ASSERT_EQ(dialog.Press(GADGET_LOCATE_CONVERTER), ActionResult::done);
+            ASSERT_EQ(dialog.Press(kGadgetLocateConverter), ActionResult::done);
             if (entry != 0) {
-                ASSERT_EQ(dialog.ChooseEntry(GADGET_OBJECT_COMBO, entry), ActionResult::done);
+                ASSERT_EQ(dialog.ChooseEntry(kGadgetObjectCombo, entry), ActionResult::done);
             }
-            ASSERT_EQ(dialog.SetChecked(GADGET_EXPORT_ALL, exportAll), ActionResult::done);
-            ASSERT_EQ(dialog.SetChecked(GADGET_CONVERT_XML, convert), ActionResult::done);
-            ASSERT_EQ(dialog.SetChecked(GADGET_MATERIAL_NAME, materialNames), ActionResult::done);
+            ASSERT_EQ(dialog.SetChecked(kGadgetExportAll, exportAll), ActionResult::done);
+            ASSERT_EQ(dialog.SetChecked(kGadgetConvertXml, convert), ActionResult::done);
+            ASSERT_EQ(dialog.SetChecked(kGadgetMaterialName, materialNames), ActionResult::done);
             if (materialNames) {
-                ASSERT_EQ(dialog.SetChecked(GADGET_MATERIAL_SCRIPTS, materialScripts), ActionResult::done);
+                ASSERT_EQ(dialog.SetChecked(kGadgetMaterialScripts, materialScripts), ActionResult::done);
             }
             if (beforeOk)
                 beforeOk();
-            ASSERT_EQ(dialog.Press(GADGET_OK), ActionResult::done);
+            ASSERT_EQ(dialog.Press(kGadgetOk), ActionResult::done);
         };
         return command.Execute(document.get());
     }
@@ -260,7 +260,7 @@ std::string Triangle(const std::string& name, const std::string& children = "")
            children + "] }";
 }
 
-const std::string RIGGED_BONE = R"({ "type": "bone", "name": "B", "tags": [ { "type": "restriction", "names": ["W"] } ] })";
+const std::string kRiggedBone = R"({ "type": "bone", "name": "B", "tags": [ { "type": "restriction", "names": ["W"] } ] })";
 
 // An object with no polygons in or below it gives no mesh file, and a
 // polygon object without polygons no submesh (OGRE refuses both):
@@ -271,7 +271,7 @@ TEST_F(ExportCommandTest, ObjectsWithoutPolygonsAreNamedAndNotExported)
     const std::string hollow = R"({ "type": "polygon", "name": "Hollow", "points": [[0,0,0]], "polygons": [] })";
     document = testing_support::SceneFromJson(R"({ "objects": [ )" + Triangle("A") + R"(,
         { "type": "null", "name": "Empty" },
-        { "type": "null", "name": "Rig", "children": [ { "type": "null", "children": [ )" + RIGGED_BONE + R"( ] } ] },
+        { "type": "null", "name": "Rig", "children": [ { "type": "null", "children": [ )" + kRiggedBone + R"( ] } ] },
         { "type": "null", "name": "Holder", "children": [ { "type": "null", "children": [ )" + Triangle("Deep") + R"( ] } ] },
         )" + hollow + R"(,
         { "type": "null", "name": "Mixed", "children": [ )" + hollow + "," + Triangle("Solid") + R"( ] }
@@ -312,7 +312,7 @@ TEST_F(ExportCommandTest, ObjectsWithoutPolygonsAreNamedAndNotExported)
 TEST_F(ExportCommandTest, ExportAllNeverOverwritesAFileOfTheSameRun)
 {
     document = testing_support::SceneFromJson(R"({ "objects": [ )" + Triangle("Cube") + "," + Triangle("cube") + "," +
-                                              Triangle("CUBE", RIGGED_BONE) + "," + Triangle("Cube_2") + "," +
+                                              Triangle("CUBE", kRiggedBone) + "," + Triangle("Cube_2") + "," +
                                               Triangle("") + "," + Triangle("") + " ] }");
     ui.fileAnswers.assign({out.Path()});
     EXPECT_EQ(Run(0, true, true), 1);
@@ -334,7 +334,7 @@ TEST_F(ExportCommandTest, ExportAllNeverOverwritesAFileOfTheSameRun)
 }
 
 // Two triangles of one material and one of another.
-const char* const MATERIAL_SCENE = R"({
+const char* const kMaterialScene = R"({
   "materials": [ { "name": "Skin" }, { "name": "Wood", "color": [0.5, 0.25, 0] } ],
   "objects": [
     { "type": "polygon", "name": "First", "points": [[0,0,0],[1,0,0],[0,1,0]], "polygons": [[0,1,2]],
@@ -364,7 +364,7 @@ TEST_F(ExportCommandTest, MaterialScriptsGoBesideTheMeshesWithBothCheckBoxesOn)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.names) + std::to_string(c.withScripts) + std::to_string(c.exportAll));
         TempDir target;
-        document = testing_support::SceneFromJson(MATERIAL_SCENE);
+        document = testing_support::SceneFromJson(kMaterialScene);
         ui.messages.clear();
         ui.fileAnswers.assign({c.exportAll ? target.Path() : target / "model"});
         materialNames = c.names;
@@ -391,7 +391,7 @@ TEST_F(ExportCommandTest, MaterialScriptsGoBesideTheMeshesWithBothCheckBoxesOn)
 // converted.
 TEST_F(ExportCommandTest, MaterialScriptThatCannotBeWrittenCountsAgainstItsObject)
 {
-    document = testing_support::SceneFromJson(MATERIAL_SCENE);
+    document = testing_support::SceneFromJson(kMaterialScene);
     materialNames = true;
     // The files opened after OK: the mesh, then its script (the folder
     // holds no script to read), per object.

@@ -145,7 +145,7 @@ TEST_F(MaterialScriptsTest, TheScriptLineForLine)
        "transparency": 0.5, "specular": {"width": 0.5, "height": 1}},
       {"name": "Wood", "color": [0.5, 0.25, 0]}]})"));
     EXPECT_EQ(Write("Pane", {"Glass pane", "Wood", "Glass pane"}), WriteOutcome::written);
-    EXPECT_EQ(ReadFile(target / "Pane.material"), std::string(MATERIAL_SCRIPT_MARK) + R"(
+    EXPECT_EQ(ReadFile(target / "Pane.material"), std::string(kMaterialScriptMark) + R"(
 
 material "Glass pane"
 {

@@ -70,17 +70,17 @@ protected:
     WriteOutcome outcome = WriteOutcome::skipped;
 };
 
-const char* const TRIANGLE_SCENE = R"({"objects": [
+const char* const kTriangleScene = R"({"objects": [
   {"type": "polygon", "name": "Tri", "points": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "polygons": [[0, 1, 2]]}]})";
 
-const char* const SQUARE_SCENE = R"({"objects": [
+const char* const kSquareScene = R"({"objects": [
   {"type": "polygon", "name": "Square",
    "points": [[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0]], "polygons": [[0, 1, 2], [0, 2, 3]],
    "tags": [{"type": "uvw", "uv": [[[0, 0], [1, 0], [1, 1]], [[0, 0.25], [1, 1], [0, 1]]]}]}]})";
 
 TEST_F(MeshWriterTest, SingleTriangleWithAllOptionsOffIsWrittenByteForByte)
 {
-    std::string text = Export(TRIANGLE_SCENE, "Tri");
+    std::string text = Export(kTriangleScene, "Tri");
     const std::string expected =
         "<mesh>\n"
         "\t<submeshes>\n"
@@ -133,7 +133,7 @@ TEST_F(MeshWriterTest, RealsAreTheHostsShortestText)
 TEST_F(MeshWriterTest, UVExportSplitsTheSquareAndWritesATexcoordPerVertex)
 {
     command.runParameters.exportUV = 1;
-    std::string text = Export(SQUARE_SCENE, "Square");
+    std::string text = Export(kSquareScene, "Square");
     EXPECT_NE(text.find("<geometry vertexcount=\"6\">"), std::string::npos);
     EXPECT_NE(text.find("normals=\"false\" texture_coords=\"1\" texture_coords_dimensions_0=\"2\">\n"),
               std::string::npos);
@@ -150,7 +150,7 @@ TEST_F(MeshWriterTest, UVExportSplitsTheSquareAndWritesATexcoordPerVertex)
 
 TEST_F(MeshWriterTest, WithoutUVExportTheSquareKeepsFourVerticesAndNoTexcoords)
 {
-    std::string text = Export(SQUARE_SCENE, "Square");
+    std::string text = Export(kSquareScene, "Square");
     EXPECT_NE(text.find("<geometry vertexcount=\"4\">"), std::string::npos);
     EXPECT_EQ(text.find("texcoord"), std::string::npos);
     EXPECT_EQ(text.find("texture_coords"), std::string::npos);
@@ -159,7 +159,7 @@ TEST_F(MeshWriterTest, WithoutUVExportTheSquareKeepsFourVerticesAndNoTexcoords)
 TEST_F(MeshWriterTest, UVExportWithoutUVWTagSaysSoAndWritesNoTexcoords)
 {
     command.runParameters.exportUV = 1;
-    std::string text = Export(TRIANGLE_SCENE, "Tri");
+    std::string text = Export(kTriangleScene, "Tri");
     EXPECT_EQ(text.find("texcoord"), std::string::npos);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0], "Object \"Tri\" has no UVW tag.\nUV coordinates can't be exported.");
@@ -170,7 +170,7 @@ TEST_F(MeshWriterTest, NormalsComeBetweenPositionAndTexcoord)
 {
     command.runParameters.exportUV = 1;
     command.runParameters.exportNormals = 1;
-    std::string text = Export(SQUARE_SCENE, "Square");
+    std::string text = Export(kSquareScene, "Square");
     EXPECT_NE(text.find("<vertexbuffer positions=\"true\" normals=\"true\" texture_coords=\"1\""), std::string::npos);
     const std::string vertex =
         "\t\t\t\t\t<vertex>\n"
@@ -329,7 +329,7 @@ TEST_F(MeshWriterTest, SkeletonLinkWhenTheFilesBoneTreeHasBones)
         {"polygon object with a bone",
          RiggedScene(R"({"type": "bone", "name": "Root", "tags": [{"type": "restriction", "names": ["Arm"]}]})"),
          "Body", true},
-        {"polygon object without bones", TRIANGLE_SCENE, "Tri", false},
+        {"polygon object without bones", kTriangleScene, "Tri", false},
         {"null object whose bones lie below its polygon child",
          R"({"objects": [{"type": "null", "name": "Group", "children": [)" +
              RiggedScene(R"({"type": "bone", "name": "Root", "tags": [{"type": "restriction", "names": ["Arm"]}]})")
@@ -417,7 +417,7 @@ TEST_F(MeshWriterTest, EverySubmeshIsWeightedInTheFilesOneBoneNumbering)
     }
 }
 
-const char* const NAMED_SCENE = R"({"materials": [{"name": "Tom & \"Jerry\" <3>\nnext"}, {"name": "Plain_Steel-2"}],
+const char* const kNamedScene = R"({"materials": [{"name": "Tom & \"Jerry\" <3>\nnext"}, {"name": "Plain_Steel-2"}],
   "objects": [{"type": "polygon", "name": "Body",
     "points": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "polygons": [[0, 1, 2]],
     "tags": [{"type": "texture", "material": "Tom & \"Jerry\" <3>\nnext"}],
@@ -430,7 +430,7 @@ TEST_F(MeshWriterTest, NamesFromTheSceneAreEscapedInAttributes)
 {
     command.runParameters.includeMaterialName = 1;
     command.runParameters.exportSkeleton = 1;
-    std::string text = Export(NAMED_SCENE, "Body", "A&B.mesh.xml");
+    std::string text = Export(kNamedScene, "Body", "A&B.mesh.xml");
     EXPECT_NE(text.find("\t\t<submesh material=\"Tom &amp; &quot;Jerry&quot; &lt;3&gt;\xEF\xBF\xBDnext\" "
                         "usesharedvertices=\"false\" use32bitindexes=\"false\" operationtype=\"triangle_list\">\n"),
               std::string::npos)
@@ -441,11 +441,11 @@ TEST_F(MeshWriterTest, NamesFromTheSceneAreEscapedInAttributes)
 TEST_F(MeshWriterTest, MaterialNameLineOnlyWithANamedMaterial)
 {
     command.runParameters.includeMaterialName = 1;
-    std::string text = Export(NAMED_SCENE, "Plain");
+    std::string text = Export(kNamedScene, "Plain");
     EXPECT_NE(text.find("\t\t<submesh material=\"Plain_Steel-2\" usesharedvertices=\"false\""), std::string::npos);
     EXPECT_TRUE(ui.messages.empty());
 
-    text = Export(NAMED_SCENE, "Bare");
+    text = Export(kNamedScene, "Bare");
     EXPECT_NE(text.find("\t\t<submesh usesharedvertices=\"false\""), std::string::npos);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0], "Object \"Bare\" has no texture tag.\nTexture name can't be exported.");
@@ -513,7 +513,7 @@ TEST_F(MeshWriterTest, NamesThatAreNotUtf8AreRepairedByteByByte)
         {"not XML \xEF\xBF\xBE", "not XML \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
     };
     for (const Case& c : cases) {
-        document = SceneFromJson(TRIANGLE_SCENE);
+        document = SceneFromJson(kTriangleScene);
         BaseMaterial* material = BaseMaterial::Alloc();
         material->SetName(String(c.name));
         document->InsertMaterial(material);
@@ -564,7 +564,7 @@ TEST_F(MeshWriterTest, SubmeshesBeyondSixteenBitIndicesUseThirtyTwoBitIndices)
     }
 }
 
-const char* const FULL_RIG_SCENE = R"({"materials": [{"name": "Skin"}], "objects": [{"type": "polygon", "name": "Body",
+const char* const kFullRigScene = R"({"materials": [{"name": "Skin"}], "objects": [{"type": "polygon", "name": "Body",
   "points": [[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0]], "polygons": [[0, 1, 2, 3]],
   "tags": [{"type": "uvw", "uv": [[[0, 0], [1, 0], [1, 1], [0, 1]]]}, {"type": "texture", "material": "Skin"},
            {"type": "vertexmap", "name": "Arm", "values": [1, 0.5, 0, 0.25]}, {"type": "phong", "angle": 0.5}],
@@ -581,7 +581,7 @@ TEST_F(MeshWriterTest, WithASkeletonTexcoordsHaveAVertexBufferOfTheirOwn)
     for (int skeleton : {1, 0}) {
         SCOPED_TRACE(skeleton);
         command.runParameters.exportSkeleton = skeleton;
-        std::string text = Export(FULL_RIG_SCENE, "Body");
+        std::string text = Export(kFullRigScene, "Body");
         const std::vector<std::string> buffers =
             skeleton ? std::vector<std::string>{"\t\t\t\t<vertexbuffer positions=\"true\" normals=\"true\">",
                                                 "\t\t\t\t<vertexbuffer texture_coords=\"1\" "
@@ -605,7 +605,7 @@ protected:
         command.runParameters.exportUV = 1;
         command.runParameters.exportNormals = 1;
         command.runParameters.includeMaterialName = 1;
-        document = SceneFromJson(FULL_RIG_SCENE);
+        document = SceneFromJson(kFullRigScene);
         ASSERT_TRUE(document);
         path = folder / "Body.mesh.xml";
         testing_support::WriteFile(path, "previous export");

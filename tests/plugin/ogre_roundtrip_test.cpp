@@ -17,7 +17,7 @@ namespace {
 
 using testing_support::SceneFromJson;
 
-constexpr float POSE_TOLERANCE = 1e-4f;
+constexpr float kPoseTolerance = 1e-4f;
 
 class OgreRoundTripTest : public ::testing::Test {
 protected:
@@ -67,7 +67,7 @@ Ogre::Quaternion OrientationOf(const Matrix& m)
 // start away from their rest, so every keyframe is relative to a bind pose
 // other than the first pose. Tip rests until frame 10 and Mid from frame 25
 // on, where OGRE's interpolation needs the keyframes that end those rests.
-const char* const BONE_CHAIN_SCENE = R"({"fps": 30, "length": 1, "objects": [{"type": "polygon", "name": "Body",
+const char* const kBoneChainScene = R"({"fps": 30, "length": 1, "objects": [{"type": "polygon", "name": "Body",
   "points": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "polygons": [[0, 1, 2]], "children": [
     {"type": "bone", "name": "Root", "position": [0, 1, 0], "rotation": [-0.4, 0.1, 0.7], "tracks": {
       "rotation": [{"frame": 0, "value": [0.3, 0.2, 0.1]}, {"frame": 30, "value": [1.2, -0.4, 0.6]}]},
@@ -81,7 +81,7 @@ const char* const BONE_CHAIN_SCENE = R"({"fps": 30, "length": 1, "objects": [{"t
 
 TEST_F(OgreRoundTripTest, OgrePosesTheAnimatedChainAsTheHostDoes)
 {
-    host::DocumentPtr doc = SceneFromJson(BONE_CHAIN_SCENE);
+    host::DocumentPtr doc = SceneFromJson(kBoneChainScene);
     ASSERT_TRUE(doc);
     command.runParameters.exportSkeleton = 1;
     command.runParameters.animationName = "Move";
@@ -104,8 +104,8 @@ TEST_F(OgreRoundTripTest, OgrePosesTheAnimatedChainAsTheHostDoes)
         for (int i = 0; i < 3; ++i) {
             const Matrix local = bones[i]->GetMl();
             const Ogre::Vector3 position(local.off.x, local.off.y, local.off.z);
-            EXPECT_LT(poses[i].position.distance(position), POSE_TOLERANCE) << "bone " << i;
-            EXPECT_LT(ogre_support::AngleBetween(poses[i].orientation, OrientationOf(local)), POSE_TOLERANCE)
+            EXPECT_LT(poses[i].position.distance(position), kPoseTolerance) << "bone " << i;
+            EXPECT_LT(ogre_support::AngleBetween(poses[i].orientation, OrientationOf(local)), kPoseTolerance)
                 << "bone " << i;
         }
     }
@@ -126,7 +126,7 @@ class OgreTakesTest : public OgreRoundTripTest, public testing::WithParamInterfa
 // document's frame: the take's first frame plus that time.
 TEST_P(OgreTakesTest, OgrePlaysEachTakeAsTheHostPosesItsFrames)
 {
-    std::string scene = BONE_CHAIN_SCENE;
+    std::string scene = kBoneChainScene;
     scene.insert(1, std::string(R"("takes": [)") + GetParam().takes + "], ");
     host::DocumentPtr doc = SceneFromJson(scene);
     ASSERT_TRUE(doc);
@@ -157,8 +157,8 @@ TEST_P(OgreTakesTest, OgrePlaysEachTakeAsTheHostPosesItsFrames)
             for (int i = 0; i < 3; ++i) {
                 const Matrix local = bones[i]->GetMl();
                 const Ogre::Vector3 position(local.off.x, local.off.y, local.off.z);
-                EXPECT_LT(poses[i].position.distance(position), POSE_TOLERANCE) << "bone " << i;
-                EXPECT_LT(ogre_support::AngleBetween(poses[i].orientation, OrientationOf(local)), POSE_TOLERANCE)
+                EXPECT_LT(poses[i].position.distance(position), kPoseTolerance) << "bone " << i;
+                EXPECT_LT(ogre_support::AngleBetween(poses[i].orientation, OrientationOf(local)), kPoseTolerance)
                     << "bone " << i;
             }
         }

@@ -17,10 +17,10 @@
 
 namespace {
 
-constexpr double TOLERANCE_OF_SIZE = 1e-4;
+constexpr double kToleranceOfSize = 1e-4;
 constexpr const char* ANIMATION = "Move";
-constexpr int LAST_FRAME = 30;
-const int FRAMES[] = {0, 8, 15, 23, LAST_FRAME};
+constexpr int kLastFrame = 30;
+const int FRAMES[] = {0, 8, 15, 23, kLastFrame};
 
 // JSON pieces of the scenes: a name, a placement, tags, children.
 std::string Object(const std::string& type, const std::string& name, const std::string& fields,
@@ -90,7 +90,7 @@ protected:
         command.runParameters.includeMaterialName = GetParam().materialNames;
         command.runParameters.animationName = ANIMATION;
         command.runParameters.startFrame = 0;
-        command.runParameters.endFrame = LAST_FRAME;
+        command.runParameters.endFrame = kLastFrame;
     }
 
     // Writes, checks, converts and loads one file; the binary's path, or "".
@@ -143,12 +143,12 @@ TEST_P(ScenePlayback, OgrePlaysTheFilesAsTheHostPosesTheScene)
         const auto expected = testing_support::HostPosedTriangles(object, doc.get(), frame);
         const auto actual = ogre_support::PosedTriangles(*mesh, skeleton.get(), ANIMATION,
                                                          static_cast<float>(frame) / 30.0f);
-        const double tolerance = TOLERANCE_OF_SIZE * testing_support::Extent(expected);
+        const double tolerance = kToleranceOfSize * testing_support::Extent(expected);
         EXPECT_EQ(testing_support::TriangleMismatch(expected, actual, tolerance), "");
     }
 }
 
-const std::string PAINT_AND_RUBBER = R"({"name": "Paint"}, {"name": "Rubber"})";
+const std::string kPaintAndRubber = R"({"name": "Paint"}, {"name": "Rubber"})";
 
 std::string Wheel(const std::string& name, const std::string& position)
 {
@@ -224,8 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   Strip("Skin", R"("scale": [3, 3, 3], "rotation": [0.5, 0, 0])",
                                         Bone("Lower", TURNING, Bone("Upper", R"("position": [0, 1, 0], )" + TURNING))))),
                      1, true},
-        PlaybackCase{"SharedMaterialsMerged", Scene(TRUCK, PAINT_AND_RUBBER), 2, false, true},
-        PlaybackCase{"WithoutMaterialNamesNothingMerges", Scene(TRUCK, PAINT_AND_RUBBER), 5, false, false}),
+        PlaybackCase{"SharedMaterialsMerged", Scene(TRUCK, kPaintAndRubber), 2, false, true},
+        PlaybackCase{"WithoutMaterialNamesNothingMerges", Scene(TRUCK, kPaintAndRubber), 5, false, false}),
     [](const ::testing::TestParamInfo<PlaybackCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -106,20 +106,20 @@ NormalsPtr PhongNormals(PolygonObject* object, double degrees)
 
 LONG CornerPoint(const PolygonObject* object, LONG corner)
 {
-    const CPolygon& triangle = object->GetPolygonR()[corner / CORNERS_PER_TRIANGLE];
-    const LONG which = corner % CORNERS_PER_TRIANGLE;
+    const CPolygon& triangle = object->GetPolygonR()[corner / kCornersPerTriangle];
+    const LONG which = corner % kCornersPerTriangle;
     return which == 0 ? triangle.a : which == 1 ? triangle.b : triangle.c;
 }
 
 LONG CornerCount(const PolygonObject* object)
 {
-    return CORNERS_PER_TRIANGLE * object->GetPolygonCount();
+    return kCornersPerTriangle * object->GetPolygonCount();
 }
 
 // The face normal of corner's triangle, of unit length.
 Vector FaceNormal(const PolygonObject* object, LONG corner)
 {
-    const CPolygon& t = object->GetPolygonR()[corner / CORNERS_PER_TRIANGLE];
+    const CPolygon& t = object->GetPolygonR()[corner / kCornersPerTriangle];
     const Vector* p = object->GetPointR();
     const Vector n = (p[t.b] - p[t.a]) % (p[t.c] - p[t.a]);
     return n / Len(n);

@@ -28,7 +28,7 @@ using testing_support::FirstDifference;
 using testing_support::ReadFile;
 
 const std::string FIXTURES = std::string(UMBRIX_SOURCE_DIR) + "/tests/fixtures/";
-constexpr float FACE_NORMAL_TOLERANCE = 1e-5f;
+constexpr float kFaceNormalTolerance = 1e-5f;
 
 struct VertexOptions {
     bool share = false;
@@ -107,7 +107,7 @@ void ExpectFaceNormals(const std::vector<RenderedCorner>& corners)
                                        .crossProduct(corners[t + 2].position - corners[t].position)
                                        .normalisedCopy();
         for (std::size_t k = t; k < t + 3; ++k)
-            EXPECT_LT(corners[k].normal.distance(face), FACE_NORMAL_TOLERANCE) << "corner " << k;
+            EXPECT_LT(corners[k].normal.distance(face), kFaceNormalTolerance) << "corner " << k;
     }
 }
 
@@ -222,7 +222,7 @@ TEST_F(VertexOptionsTest, SharedVerticesRenderTheSameAndAreTheDistinctOnes)
     }
 }
 
-const char* const CUBE_SCENE = R"({"objects": [{"type": "polygon", "name": "Cube",
+const char* const kCubeScene = R"({"objects": [{"type": "polygon", "name": "Cube",
   "points": [[-1, -1, -1], [1, -1, -1], [1, 1, -1], [-1, 1, -1], [-1, -1, 1], [1, -1, 1], [1, 1, 1], [-1, 1, 1]],
   "polygons": [[0, 3, 2, 1], [4, 5, 6, 7], [0, 1, 5, 4], [2, 3, 7, 6], [1, 2, 6, 5], [0, 4, 7, 3]],
   "tags": [{"type": "phong", "angle": 0.5235988},
@@ -260,12 +260,12 @@ TEST_F(VertexOptionsTest, HardEdgesTakeTheNormalTagTurnedByThePlacement)
             int point = -1;
             for (int p = 0; p < 4; ++p) {
                 const Vector placed = m * panel->GetPointR()[p];
-                if (corners[k].position.distance({placed.x, placed.y, placed.z}) < FACE_NORMAL_TOLERANCE)
+                if (corners[k].position.distance({placed.x, placed.y, placed.z}) < kFaceNormalTolerance)
                     point = p;
             }
             ASSERT_GE(point, 0);
             const Ogre::Vector3 expected = (normalTurn * tagNormals[point]).normalisedCopy();
-            EXPECT_LT(corners[k].normal.distance(expected), FACE_NORMAL_TOLERANCE);
+            EXPECT_LT(corners[k].normal.distance(expected), kFaceNormalTolerance);
             const std::size_t first = k - k % 3;
             const Ogre::Vector3 face = (corners[first + 1].position - corners[first].position)
                                            .crossProduct(corners[first + 2].position - corners[first].position);
@@ -278,7 +278,7 @@ TEST_F(VertexOptionsTest, HardEdgesTakeTheNormalTagTurnedByThePlacement)
 // whose normals the import keeps in a normal tag: four vertices a face.
 TEST_F(VertexOptionsTest, SharedHardEdgedCubeHasTwentyFourVerticesWithFaceNormals)
 {
-    host::DocumentPtr cube = testing_support::SceneFromJson(CUBE_SCENE);
+    host::DocumentPtr cube = testing_support::SceneFromJson(kCubeScene);
     ASSERT_TRUE(cube);
     std::vector<std::pair<std::string, host::DocumentPtr>> documents;
     documents.emplace_back("cube at 30 degrees", std::move(cube));

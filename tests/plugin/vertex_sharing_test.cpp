@@ -46,11 +46,11 @@ struct CornerData {
     }
     LONG Point(LONG corner) const
     {
-        const CPolygon& t = triangles[static_cast<std::size_t>(corner / CORNERS_PER_TRIANGLE)];
-        const LONG which = corner % CORNERS_PER_TRIANGLE;
+        const CPolygon& t = triangles[static_cast<std::size_t>(corner / kCornersPerTriangle)];
+        const LONG which = corner % kCornersPerTriangle;
         return which == 0 ? t.a : which == 1 ? t.b : t.c;
     }
-    LONG CornerCount() const { return static_cast<LONG>(triangles.size()) * CORNERS_PER_TRIANGLE; }
+    LONG CornerCount() const { return static_cast<LONG>(triangles.size()) * kCornersPerTriangle; }
 };
 
 std::uint32_t Bits(Real value)

@@ -11,8 +11,8 @@
 
 namespace reliability {
 
-const std::map<std::string, std::vector<std::string>> DEMO_OBJECT_FILES = {
-    {"Body", {"Body.mesh.xml", "Body.skeleton.xml", SKIN_SCRIPT}},
+const std::map<std::string, std::vector<std::string>> kDemoObjectFiles = {
+    {"Body", {"Body.mesh.xml", "Body.skeleton.xml", kSkinScript}},
     {"Props", {"Props.mesh.xml", "Props.material"}},
 };
 
@@ -54,7 +54,7 @@ DemoVersions::DemoVersions(const ExportChoices& earlierChoices, const ExportChoi
 {
     std::map<std::string, std::string> imageless =
         CleanExport(ChangedDemo({{R"("texture": "skin.png")", R"("texture": "no-such-image.png")"}}), choices);
-    skinScriptWithoutImage_ = imageless[SKIN_SCRIPT];
+    skinScriptWithoutImage_ = imageless[kSkinScript];
 }
 
 bool DemoVersions::IsNew(const DirectoryContents& after, const std::string& name) const
@@ -62,13 +62,13 @@ bool DemoVersions::IsNew(const DirectoryContents& after, const std::string& name
     auto found = after.files.find(name);
     auto fresh = new_.find(name);
     return found != after.files.end() && fresh != new_.end() &&
-           (found->second == fresh->second || (name == SKIN_SCRIPT && found->second == skinScriptWithoutImage_));
+           (found->second == fresh->second || (name == kSkinScript && found->second == skinScriptWithoutImage_));
 }
 
 int DemoVersions::WholeObjects(const DirectoryContents& after) const
 {
     int whole = 0;
-    for (const auto& [object, files] : DEMO_OBJECT_FILES)
+    for (const auto& [object, files] : kDemoObjectFiles)
         whole += std::all_of(files.begin(), files.end(), [&](const std::string& name) { return IsNew(after, name); });
     return whole;
 }
@@ -90,12 +90,12 @@ std::vector<std::string> DemoVersions::Losses(const DirectoryContents& after) co
             losses.push_back(name + " is neither the earlier file nor a new one: " +
                              testing_support::FirstDifference(fresh->second, content));
     }
-    auto script = after.files.find(SKIN_SCRIPT);
-    const bool image = after.files.count(SKIN_IMAGE) != 0;
-    if (script != after.files.end() && script->second == new_.at(SKIN_SCRIPT) && !image)
-        losses.push_back(std::string(SKIN_SCRIPT) + " names " + SKIN_IMAGE + ", which is not there");
+    auto script = after.files.find(kSkinScript);
+    const bool image = after.files.count(kSkinImage) != 0;
+    if (script != after.files.end() && script->second == new_.at(kSkinScript) && !image)
+        losses.push_back(std::string(kSkinScript) + " names " + kSkinImage + ", which is not there");
     if (script != after.files.end() && script->second == skinScriptWithoutImage_ && image)
-        losses.push_back(std::string(SKIN_IMAGE) + " is there, but " + SKIN_SCRIPT + " goes without it");
+        losses.push_back(std::string(kSkinImage) + " is there, but " + kSkinScript + " goes without it");
     return losses;
 }
 

@@ -14,9 +14,9 @@ namespace reliability {
 
 // The files each of the demo's objects needs. Body's script names the
 // skin's image, which is copied beside it.
-extern const std::map<std::string, std::vector<std::string>> DEMO_OBJECT_FILES;
-constexpr char SKIN_IMAGE[] = "skin.png";
-constexpr char SKIN_SCRIPT[] = "Body.material";
+extern const std::map<std::string, std::vector<std::string>> kDemoObjectFiles;
+constexpr char kSkinImage[] = "skin.png";
+constexpr char kSkinScript[] = "Body.material";
 
 // The demo document as an earlier version of it: its materials in other
 // colours and Skin without its image, so that an export of it differs from

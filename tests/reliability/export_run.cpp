@@ -38,18 +38,18 @@ namespace {
 void ActOnDialog(host::DialogModel& dialog, const ExportChoices& choices)
 {
     if (!choices.converter.empty())
-        dialog.Press(GADGET_LOCATE_CONVERTER);
+        dialog.Press(kGadgetLocateConverter);
     if (choices.entry != 0)
-        dialog.ChooseEntry(GADGET_OBJECT_COMBO, choices.entry);
-    dialog.SetChecked(GADGET_EXPORT_ALL, choices.exportAll);
-    dialog.SetChecked(GADGET_EXPORT_UV, choices.uv);
-    dialog.SetChecked(GADGET_EXPORT_NORMALS, choices.normals);
-    dialog.SetChecked(GADGET_EXPORT_SKELETON, choices.skeleton);
-    dialog.SetChecked(GADGET_MATERIAL_NAME, choices.material);
-    dialog.SetChecked(GADGET_CONVERT_XML, choices.convert);
+        dialog.ChooseEntry(kGadgetObjectCombo, choices.entry);
+    dialog.SetChecked(kGadgetExportAll, choices.exportAll);
+    dialog.SetChecked(kGadgetExportUv, choices.uv);
+    dialog.SetChecked(kGadgetExportNormals, choices.normals);
+    dialog.SetChecked(kGadgetExportSkeleton, choices.skeleton);
+    dialog.SetChecked(kGadgetMaterialName, choices.material);
+    dialog.SetChecked(kGadgetConvertXml, choices.convert);
     if (!choices.animation.empty())
-        dialog.TypeText(GADGET_ANIMATION_NAME, choices.animation);
-    dialog.Press(GADGET_OK);
+        dialog.TypeText(kGadgetAnimationName, choices.animation);
+    dialog.Press(kGadgetOk);
 }
 
 // Runs the choices' hook once the host has accepted the target: the

@@ -32,7 +32,7 @@ using testing_support::TempDir;
 // Writes NAME for NAME.xml, as OgreXMLConverter does.
 const char* const CONVERTER = UMBRIX_FAKE_CONVERTER;
 
-constexpr LONG BODY_ENTRY = 1;
+constexpr LONG kBodyEntry = 1;
 
 const char* FaultName(host::Fault fault)
 {
@@ -180,13 +180,13 @@ TEST_F(DemoFaultTest, EarlierAndNewExportsDifferInEveryFile)
     ASSERT_EQ(fresh.size(), 9u);
     ASSERT_EQ(earlier.size(), 8u);
     for (const auto& [name, content] : fresh) {
-        if (name != reliability::SKIN_IMAGE) {
+        if (name != reliability::kSkinImage) {
             EXPECT_NE(content, earlier.at(name)) << name;
         }
     }
-    EXPECT_FALSE(earlier.count(reliability::SKIN_IMAGE));
-    EXPECT_NE(versions->SkinScriptWithoutImage(), fresh.at(reliability::SKIN_SCRIPT));
-    EXPECT_NE(versions->SkinScriptWithoutImage(), earlier.at(reliability::SKIN_SCRIPT));
+    EXPECT_FALSE(earlier.count(reliability::kSkinImage));
+    EXPECT_NE(versions->SkinScriptWithoutImage(), fresh.at(reliability::kSkinScript));
+    EXPECT_NE(versions->SkinScriptWithoutImage(), earlier.at(reliability::kSkinScript));
 }
 
 // Export-all: the count names exactly the objects whose files are whole,
@@ -213,7 +213,7 @@ TEST_F(DemoFaultTest, FailedFileOperationsForOneObjectAreNeverReportedAsSuccess)
 {
     ExportChoices choices = Choices();
     choices.exportAll = false;
-    choices.entry = BODY_ENTRY;
+    choices.entry = kBodyEntry;
     choices.convert = false;
     for (host::Fault fault : {host::Fault::fileOpen, host::Fault::fileWrite, host::Fault::fileClose}) {
         int runs = Sweep(fault, choices, [](const ExportRun& run, const DirectoryContents& after, bool happened) {
@@ -221,7 +221,7 @@ TEST_F(DemoFaultTest, FailedFileOperationsForOneObjectAreNeverReportedAsSuccess)
                 return std::count(run.messages.begin(), run.messages.end(), std::string(message)) == 1;
             };
             EXPECT_EQ(shown("Object exported successfully."),
-                      versions->IsNew(after, "Body.mesh.xml") && versions->IsNew(after, reliability::SKIN_SCRIPT));
+                      versions->IsNew(after, "Body.mesh.xml") && versions->IsNew(after, reliability::kSkinScript));
             EXPECT_EQ(shown("Skeleton exported successfully."), versions->IsNew(after, "Body.skeleton.xml"));
             for (const char* props : {"Props.mesh.xml", "Props.material"})
                 EXPECT_EQ(after.files.at(props), versions->Earlier().at(props));
@@ -271,14 +271,14 @@ TEST_F(DemoFaultTest, FailedAllocationsLoseNothing)
     choices.convert = false;  // one run per allocation: no converter processes
     ExportChoices single = choices;
     single.exportAll = false;
-    single.entry = BODY_ENTRY;
+    single.entry = kBodyEntry;
     auto checkSingle = [](const ExportRun& run, const DirectoryContents& after, bool) {
         auto shown = [&](const char* message) {
             return std::count(run.messages.begin(), run.messages.end(), std::string(message)) == 1;
         };
         if (shown("Object exported successfully.")) {
             EXPECT_TRUE(versions->IsNew(after, "Body.mesh.xml"));
-            EXPECT_TRUE(versions->IsNew(after, reliability::SKIN_SCRIPT));
+            EXPECT_TRUE(versions->IsNew(after, reliability::kSkinScript));
         }
         if (shown("Skeleton exported successfully.")) {
             EXPECT_TRUE(versions->IsNew(after, "Body.skeleton.xml"));

@@ -28,7 +28,7 @@ namespace {
 using testing_support::TempDir;
 
 // Names that are kept whole in the files (no C0 control character but tab).
-const std::vector<std::string> KEPT_NAMES = {
+const std::vector<std::string> kKeptNames = {
     "quote\"d",
     "amp&amp;&",
     "<tag attr=\"x\">",
@@ -49,13 +49,13 @@ const std::vector<std::string> KEPT_NAMES = {
     std::string(242, 'k'),  // the longest base whose two file names both fit in 255 bytes
 };
 // Names whose control characters cannot stand in an XML name.
-const std::vector<std::string> CONTROL_NAMES = {
+const std::vector<std::string> kControlNames = {
     "new\nline",
     "carriage\rreturn",
     std::string("nul\x01" "bell\x07", 9),
 };
 // File names of these exceed the file system's limit of 255 bytes.
-const std::vector<std::string> TOO_LONG_NAMES = {
+const std::vector<std::string> kTooLongNames = {
     std::string(300, 'x'),
     [] {
         std::string name;
@@ -151,26 +151,26 @@ protected:
 // the one rule of common/file_name_rule.h.
 TEST(HostileNames, ProgramAndPlugInDeriveTheSameFileName)
 {
-    for (const std::string& name : Concat({&KEPT_NAMES, &CONTROL_NAMES, &TOO_LONG_NAMES}))
+    for (const std::string& name : Concat({&kKeptNames, &kControlNames, &kTooLongNames}))
         EXPECT_EQ(common::SafeBaseName(name), BaseOf(name)) << "object \"" << name << "\"";
 }
 
-const char* const HOSTILE_ANIMATION = "anim \"<&>' \xC3\xA9 \t end";
+const char* const kHostileAnimation = "anim \"<&>' \xC3\xA9 \t end";
 
 TEST_F(HostileNamesTest, ExportAllKeepsFilesWellFormedAndInsideTheDirectory)
 {
-    const std::vector<std::string> names = Concat({&KEPT_NAMES, &CONTROL_NAMES, &TOO_LONG_NAMES});
+    const std::vector<std::string> names = Concat({&kKeptNames, &kControlNames, &kTooLongNames});
     host::DocumentPtr document = testing_support::SceneFromJson(SceneWithNames(names));
     reliability::ExportChoices choices;
     choices.uv = false;
-    choices.animation = HOSTILE_ANIMATION;
+    choices.animation = kHostileAnimation;
     reliability::ExportRun run = reliability::RunExport(document.get(), target, choices, home.Path());
 
     EXPECT_EQ(run.result, 1);
     ASSERT_FALSE(run.messages.empty());
-    const std::size_t written = names.size() - TOO_LONG_NAMES.size();
+    const std::size_t written = names.size() - kTooLongNames.size();
     EXPECT_EQ(run.messages.back(), std::to_string(written) + " objects successfully exported.");
-    for (const std::string& name : TOO_LONG_NAMES) {
+    for (const std::string& name : kTooLongNames) {
         std::string refused = "Cannot write \"" + target + "/" + BaseOf(name) + ".mesh.xml\": ";
         EXPECT_TRUE(std::any_of(run.messages.begin(), run.messages.end(),
                                 [&](const std::string& message) { return message.rfind(refused, 0) == 0; }))
@@ -181,7 +181,7 @@ TEST_F(HostileNamesTest, ExportAllKeepsFilesWellFormedAndInsideTheDirectory)
     // Each mesh's material script beside it, but for the object whose
     // material has no name.
     std::set<std::string> expected;
-    for (const std::string& name : Concat({&KEPT_NAMES, &CONTROL_NAMES})) {
+    for (const std::string& name : Concat({&kKeptNames, &kControlNames})) {
         expected.insert(BaseOf(name) + ".mesh.xml");
         expected.insert(BaseOf(name) + ".skeleton.xml");
         if (!name.empty())
@@ -192,7 +192,7 @@ TEST_F(HostileNamesTest, ExportAllKeepsFilesWellFormedAndInsideTheDirectory)
         found.insert(file);
     EXPECT_EQ(found, expected);
 
-    for (const std::string& name : Concat({&KEPT_NAMES, &CONTROL_NAMES})) {
+    for (const std::string& name : Concat({&kKeptNames, &kControlNames})) {
         SCOPED_TRACE("object \"" + name + "\"");
         std::string mesh = target + "/" + BaseOf(name) + ".mesh.xml";
         std::string skeleton = target + "/" + BaseOf(name) + ".skeleton.xml";
@@ -213,12 +213,12 @@ TEST_F(HostileNamesTest, ExportAllKeepsFilesWellFormedAndInsideTheDirectory)
 // binary files are the names given (control characters aside).
 TEST_F(HostileNamesTest, OgreReadsTheNamesBack)
 {
-    host::DocumentPtr document = testing_support::SceneFromJson(SceneWithNames(KEPT_NAMES));
+    host::DocumentPtr document = testing_support::SceneFromJson(SceneWithNames(kKeptNames));
     reliability::ExportChoices choices;
-    choices.animation = HOSTILE_ANIMATION;
+    choices.animation = kHostileAnimation;
     reliability::RunExport(document.get(), target, choices, home.Path());
 
-    for (const std::string& name : KEPT_NAMES) {
+    for (const std::string& name : kKeptNames) {
         SCOPED_TRACE("object \"" + name + "\"");
         std::string base = target + "/" + BaseOf(name);
         ogre_support::Conversion mesh = ogre_support::Convert(base + ".mesh.xml", base + ".mesh");
@@ -234,7 +234,7 @@ TEST_F(HostileNamesTest, OgreReadsTheNamesBack)
         Ogre::SkeletonPtr bones = ogre_support::LoadSkeleton(base + ".skeleton", &error);
         ASSERT_TRUE(bones) << error;
         ASSERT_EQ(bones->getNumAnimations(), 1u);
-        EXPECT_EQ(bones->getAnimation(0)->getName(), HOSTILE_ANIMATION);
+        EXPECT_EQ(bones->getAnimation(0)->getName(), kHostileAnimation);
     }
     ExpectNothingOutside();
 }
@@ -244,13 +244,13 @@ TEST_F(HostileNamesTest, OgreReadsTheNamesBack)
 TEST_F(HostileNamesTest, ProgramConvertsEveryFileOfHostileNames)
 {
     TempDir scene;
-    testing_support::WriteFile(scene / "hostile.json", SceneWithNames(Concat({&KEPT_NAMES, &CONTROL_NAMES})));
+    testing_support::WriteFile(scene / "hostile.json", SceneWithNames(Concat({&kKeptNames, &kControlNames})));
     testing_support::ProgramResult result = testing_support::RunUmbrix(
-        {scene / "hostile.json", "--all", "--material", "--animation", HOSTILE_ANIMATION, "--converter",
+        {scene / "hostile.json", "--all", "--material", "--animation", kHostileAnimation, "--converter",
          UMBRIX_OGRE_CONVERTER, "--plugin-home", home.Path(), "-o", target});
     EXPECT_EQ(result.status, 0) << result.out << result.err;
     EXPECT_EQ(result.out.find("An error occured"), std::string::npos) << result.out;
-    for (const std::string& name : Concat({&KEPT_NAMES, &CONTROL_NAMES})) {
+    for (const std::string& name : Concat({&kKeptNames, &kControlNames})) {
         std::string base = target + "/" + BaseOf(name);
         EXPECT_TRUE(testing_support::FileExists(base + ".mesh")) << "\"" << name << "\"";
         EXPECT_TRUE(testing_support::FileExists(base + ".skeleton")) << "\"" << name << "\"";
@@ -262,7 +262,7 @@ TEST_F(HostileNamesTest, ProgramConvertsEveryFileOfHostileNames)
     // meshes and scripts whose names begin with a dot are not looked for;
     // nor is the material without a name.
     std::vector<std::string> meshes;
-    for (const std::string& name : Concat({&KEPT_NAMES, &CONTROL_NAMES}))
+    for (const std::string& name : Concat({&kKeptNames, &kControlNames}))
         if (!name.empty() && BaseOf(name)[0] != '.')
             meshes.push_back(BaseOf(name) + ".mesh");
     const ogre_support::FolderLoad load = ogre_support::LoadFolder(target, meshes);

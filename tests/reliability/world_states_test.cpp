@@ -41,11 +41,11 @@ using testing_support::TempDir;
 namespace fs = std::filesystem;
 
 // The XML files of a demo export, and all its files.
-const std::vector<std::string> DEMO_XML_FILES = {"Body.mesh.xml", "Body.skeleton.xml", "Props.mesh.xml"};
-const std::vector<std::string> DEMO_FILES = {"Body.mesh.xml", "Body.skeleton.xml", "Props.mesh.xml",
+const std::vector<std::string> kDemoXmlFiles = {"Body.mesh.xml", "Body.skeleton.xml", "Props.mesh.xml"};
+const std::vector<std::string> kDemoFiles = {"Body.mesh.xml", "Body.skeleton.xml", "Props.mesh.xml",
                                              "Body.material",  "Props.material",    "skin.png"};
-const char* const NO_CONVERTER = "You must select the location of your converter (OgreXMLConverter.exe).";
-const char* const CONVERSION_ERROR = "An error occured while converting \"";
+const char* const kNoConverter = "You must select the location of your converter (OgreXMLConverter.exe).";
+const char* const kConversionError = "An error occured while converting \"";
 
 ExportRun ExportDemo(const std::string& target, const ExportChoices& choices = ExportChoices())
 {
@@ -145,7 +145,7 @@ TEST(UnwritableTargetTest, ReadOnlyDirectoryKeepsTheEarlierFiles)
     earlier.normals = false;
     ExportDemo(out.Path(), earlier);
     std::map<std::string, std::string> before = reliability::ReadDirectory(out.Path()).files;
-    ASSERT_EQ(before.size(), DEMO_FILES.size());
+    ASSERT_EQ(before.size(), kDemoFiles.size());
     // Permission bits do not stop root, so the folder is made immutable.
     if (!SetImmutable(out.Path(), true))
         GTEST_SKIP() << "cannot make a folder immutable here (" << std::strerror(errno)
@@ -153,7 +153,7 @@ TEST(UnwritableTargetTest, ReadOnlyDirectoryKeepsTheEarlierFiles)
     ExportRun run = ExportDemo(out.Path());
     SetImmutable(out.Path(), false);
     // No mesh is written, so no script is due.
-    EXPECT_EQ(CountStarting(run.messages, "Cannot write \"" + out.Path() + "/"), DEMO_XML_FILES.size());
+    EXPECT_EQ(CountStarting(run.messages, "Cannot write \"" + out.Path() + "/"), kDemoXmlFiles.size());
     ASSERT_FALSE(run.messages.empty());
     EXPECT_EQ(run.messages.back(), "0 object successfully exported.");
     EXPECT_EQ(reliability::ReadDirectory(out.Path()).files, before);
@@ -174,16 +174,16 @@ void ExpectFullDiskLosesNothing(const std::string& directory, const std::vector<
     after.files.erase("filler");
     EXPECT_EQ(versions.Losses(after), std::vector<std::string>{});
     std::size_t replaced = 0;
-    for (const std::string& name : DEMO_FILES)
+    for (const std::string& name : kDemoFiles)
         replaced += versions.IsNew(after, name);
-    EXPECT_LT(replaced, DEMO_FILES.size()) << "the disk was not full enough to test anything";
+    EXPECT_LT(replaced, kDemoFiles.size()) << "the disk was not full enough to test anything";
 
     auto isNew = [&](const char* name) { return versions.IsNew(after, name); };
     std::size_t refused = !isNew("Body.skeleton.xml");
     for (const auto& [mesh, script] : {std::pair{"Body.mesh.xml", "Body.material"}, {"Props.mesh.xml", "Props.material"}})
         refused += !isNew(mesh) || !isNew(script);
     EXPECT_EQ(CountStarting(messages, "Cannot write \""), refused);
-    const bool imageRefused = isNew("Body.mesh.xml") && !after.files.count(reliability::SKIN_IMAGE);
+    const bool imageRefused = isNew("Body.mesh.xml") && !after.files.count(reliability::kSkinImage);
     EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
                             [](const std::string& message) {
                                 return message.rfind("The texture \"skin.png\" of material \"Skin\" could not be "
@@ -337,10 +337,10 @@ TEST_F(BadConverterTest, EveryFileGetsItsConversionErrorAndEarlierBinariesStayWh
             testing_support::WriteFile(out / name, content);
         testing_support::ProgramResult result = Export(c.converter);
         EXPECT_EQ(result.status, 3) << result.err;
-        EXPECT_NE(result.out.find(CONVERSION_ERROR + out / "Body.mesh.xml\" to binary mesh."), std::string::npos);
-        EXPECT_NE(result.out.find(CONVERSION_ERROR + out / "Body.skeleton.xml\" to binary skeleton."),
+        EXPECT_NE(result.out.find(kConversionError + out / "Body.mesh.xml\" to binary mesh."), std::string::npos);
+        EXPECT_NE(result.out.find(kConversionError + out / "Body.skeleton.xml\" to binary skeleton."),
                   std::string::npos);
-        EXPECT_NE(result.out.find(CONVERSION_ERROR + out / "Props.mesh.xml\" to binary mesh."), std::string::npos);
+        EXPECT_NE(result.out.find(kConversionError + out / "Props.mesh.xml\" to binary mesh."), std::string::npos);
         for (const char* file : {"Body.mesh.xml", "Body.skeleton.xml", "Props.mesh.xml"})
             EXPECT_NE(result.err.find("umbrix: \"" + out / file + "\": " + fs::path(c.converter).filename().string() +
                                       " " + c.reason + " (log: " + scratch.Path() + "/umbrix-convert-"),
@@ -405,7 +405,7 @@ TEST(BadPreferenceTest, UnreadableLocationIsForgottenAndTheExportGoesOn)
         choices.convert = true;
         ExportRun run = reliability::RunExport(document.get(), out / "Body", choices, home.Path());
         EXPECT_EQ(run.result, 1);
-        EXPECT_EQ(std::count(run.messages.begin(), run.messages.end(), NO_CONVERTER), 1);
+        EXPECT_EQ(std::count(run.messages.begin(), run.messages.end(), kNoConverter), 1);
         EXPECT_EQ(testing_support::ExportProblems(out / "Body.mesh.xml", out / "Body.skeleton.xml"),
                   std::vector<std::string>{});
     }

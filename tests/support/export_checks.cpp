@@ -16,7 +16,7 @@ namespace testing_support {
 
 namespace {
 
-constexpr long SIXTEEN_BIT_VERTICES = 65536;
+constexpr long kSixteenBitVertices = 65536;
 
 struct DocumentDeleter {
     void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
@@ -147,7 +147,7 @@ long CheckGeometry(const xmlNode* submesh, Reader& reader)
                            std::to_string(vertices) + " vertex elements of a vertex buffer");
     }
     bool wide = Attribute(submesh, "use32bitindexes").value_or("false") == "true";
-    if (vertexCount > SIXTEEN_BIT_VERTICES && !wide)
+    if (vertexCount > kSixteenBitVertices && !wide)
         reader.Problem("more vertices than 16-bit indices address, but use32bitindexes is not true");
     return vertexCount;
 }

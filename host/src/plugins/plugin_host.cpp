@@ -17,8 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* LIBRARY_EXTENSION = ".so";
-constexpr const char* ENTRY_NAME = "c4d_main";
+constexpr const char* kLibraryExtension = ".so";
+constexpr const char* kEntryName = "c4d_main";
 
 PluginHost* currentHost = nullptr;
 std::string currentFolder;
@@ -65,7 +65,7 @@ std::vector<fs::path> SortedEntries(const std::string& folder, std::string* erro
 bool IsLibrary(const fs::path& path)
 {
     std::error_code code;
-    return path.extension() == LIBRARY_EXTENSION && fs::is_regular_file(path, code);
+    return path.extension() == kLibraryExtension && fs::is_regular_file(path, code);
 }
 
 std::string FindLibrary(const std::string& pluginFolder)
@@ -141,7 +141,7 @@ bool PluginHost::LoadPlugin(const std::string& pluginFolder, std::string* error)
     plugin->folder = pluginFolder;
     plugin->library = FindLibrary(pluginFolder);
     if (plugin->library.empty()) {
-        SetError(error, pluginFolder + ": no plug-in library (*" + LIBRARY_EXTENSION + ") in this folder");
+        SetError(error, pluginFolder + ": no plug-in library (*" + kLibraryExtension + ") in this folder");
         return false;
     }
     plugin->handle = dlopen(plugin->library.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -151,9 +151,9 @@ bool PluginHost::LoadPlugin(const std::string& pluginFolder, std::string* error)
         return false;
     }
     dlerror();
-    plugin->entry = reinterpret_cast<C4DMainFunction>(dlsym(plugin->handle, ENTRY_NAME));
+    plugin->entry = reinterpret_cast<C4DMainFunction>(dlsym(plugin->handle, kEntryName));
     if (plugin->entry == nullptr) {
-        SetError(error, plugin->library + ": has no entry " + ENTRY_NAME);
+        SetError(error, plugin->library + ": has no entry " + kEntryName);
         dlclose(plugin->handle);
         return false;
     }

@@ -15,10 +15,10 @@
 namespace {
 
 // The folder inside a plug-in's folder that holds its icons.
-constexpr const char* RESOURCE_FOLDER = "res";
+constexpr const char* kResourceFolder = "res";
 // Icons are small; anything larger is refused rather than decoded.
-constexpr std::uint32_t MAX_ICON_SIDE = 4096;
-constexpr std::size_t MAX_ICON_BYTES = std::size_t{MAX_ICON_SIDE} * MAX_ICON_SIDE * 4;
+constexpr std::uint32_t kMaxIconSide = 4096;
+constexpr std::size_t kMaxIconBytes = std::size_t{kMaxIconSide} * kMaxIconSide * 4;
 
 struct IconImage {
     int width = 0;
@@ -52,7 +52,7 @@ bool DecodeIcon(const std::string& path, IconImage* icon, std::string* reason)
     }
     TIFFOpenOptionsSetErrorHandlerExtR(options, KeepTiffMessage, &message);
     TIFFOpenOptionsSetWarningHandlerExtR(options, IgnoreTiffWarning, nullptr);
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(MAX_ICON_BYTES));
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(kMaxIconBytes));
     TIFF* tiff = TIFFOpenExt(path.c_str(), "r", options);
     TIFFOpenOptionsFree(options);
     if (tiff == nullptr) {
@@ -62,7 +62,7 @@ bool DecodeIcon(const std::string& path, IconImage* icon, std::string* reason)
     std::uint32_t width = 0, height = 0;
     TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-    bool sized = width > 0 && height > 0 && width <= MAX_ICON_SIDE && height <= MAX_ICON_SIDE;
+    bool sized = width > 0 && height > 0 && width <= kMaxIconSide && height <= kMaxIconSide;
     bool decoded = false;
     if (sized) {
         std::vector<std::uint32_t> raster;
@@ -110,7 +110,7 @@ Bool RegisterCommandPlugin(LONG id, const String& name, LONG info, const String&
     command.info = info;
     command.pluginFolder = host::CurrentPluginFolder();
     if (icon.Content()) {
-        std::string path = command.pluginFolder + "/" + RESOURCE_FOLDER + "/" + icon.Utf8();
+        std::string path = command.pluginFolder + "/" + kResourceFolder + "/" + icon.Utf8();
         IconImage image;
         std::string reason;
         if (!DecodeIcon(path, &image, &reason)) {
