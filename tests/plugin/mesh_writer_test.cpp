@@ -10,6 +10,7 @@
 #include "exporter.h"
 #include "fault_injection.h"
 #include "test_support.h"
+#include "triangle_soup.h"
 
 namespace {
 
@@ -17,6 +18,8 @@ using testing_support::FirstDifference;
 using testing_support::MeshProblems;
 using testing_support::ReadFile;
 using testing_support::SceneFromJson;
+using testing_support::SoupWinding;
+using testing_support::TriangleSoup;
 
 BaseObject* FindObject(BaseObject* first, const std::string& name)
 {
@@ -530,23 +533,6 @@ TEST_F(MeshWriterTest, NamesThatAreNotUtf8AreRepairedByteByByte)
     }
 }
 
-// Disjoint triangles over `points` points (a multiple of 3), built in code.
-host::DocumentPtr TriangleSoup(LONG points)
-{
-    host::DocumentPtr doc(BaseDocument::Alloc());
-    PolygonObject* object = PolygonObject::Alloc(points, points / 3);
-    object->SetName("Soup");
-    Vector* positions = object->GetPointW();
-    for (LONG i = 0; i < points; ++i)
-        positions[i] = Vector(static_cast<Real>(i % 100), static_cast<Real>(i / 100), 0);
-    std::vector<CPolygon> triangles;
-    for (LONG i = 0; i + 2 < points; i += 3)
-        triangles.emplace_back(i, i + 1, i + 2);
-    object->SetPolygons(std::move(triangles));
-    doc->InsertObject(object);
-    return doc;
-}
-
 TEST_F(MeshWriterTest, SubmeshesBeyondSixteenBitIndicesUseThirtyTwoBitIndices)
 {
     struct Case {
@@ -554,7 +540,7 @@ TEST_F(MeshWriterTest, SubmeshesBeyondSixteenBitIndicesUseThirtyTwoBitIndices)
         const char* wide;
     };
     for (const Case& c : {Case{65536, "false"}, Case{65537, "true"}}) {
-        host::DocumentPtr doc = TriangleSoup(c.points);
+        host::DocumentPtr doc = TriangleSoup(c.points, 100, SoupWinding::ascending);
         path = folder / "Soup.mesh.xml";
         Filename name(path.c_str());
         ASSERT_EQ(command.WriteMeshXMLFile(doc->GetFirstObject(), doc.get(), &name), WriteOutcome::written);

@@ -12,10 +12,13 @@
 #include "exporter.h"
 #include "ogre_support.h"
 #include "test_support.h"
+#include "triangle_soup.h"
 
 namespace {
 
 using testing_support::SceneFromJson;
+using testing_support::SoupWinding;
+using testing_support::TriangleSoup;
 
 constexpr float kPoseTolerance = 1e-4f;
 
@@ -176,27 +179,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"Turn", {10, 30}}, {"Hold", {24, 24}}, {"Turn_2", {0, 20}}}}),
     [](const testing::TestParamInfo<TakesCase>& info) { return std::to_string(info.index); });
 
-// Disjoint triangles over `points` points, built in code.
-host::DocumentPtr TriangleSoup(LONG points)
-{
-    host::DocumentPtr doc(BaseDocument::Alloc());
-    PolygonObject* object = PolygonObject::Alloc(points, points / 3);
-    object->SetName("Soup");
-    Vector* positions = object->GetPointW();
-    for (LONG i = 0; i < points; ++i)
-        positions[i] = Vector(static_cast<Real>(i % 1000), static_cast<Real>(i / 1000), 0);
-    std::vector<CPolygon> triangles;
-    for (LONG i = 0; i + 2 < points; i += 3)
-        triangles.emplace_back(i, i + 2, i + 1);
-    object->SetPolygons(std::move(triangles));
-    doc->InsertObject(object);
-    return doc;
-}
-
 TEST_F(OgreRoundTripTest, LargeSubmeshKeepsItsIndicesThroughTheConverter)
 {
     constexpr LONG points = 70002;
-    host::DocumentPtr doc = TriangleSoup(points);
+    host::DocumentPtr doc = TriangleSoup(points, 1000, SoupWinding::reversed);
     std::string binary = WriteMesh(doc->GetFirstObject(), doc.get(), "Soup.mesh.xml");
     ASSERT_FALSE(binary.empty());
     std::string error;
