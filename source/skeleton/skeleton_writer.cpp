@@ -10,7 +10,8 @@
 #include "bone_pose.h"
 #include "export_clips.h"
 #include "skeleton.h"
-#include "skeleton_sampling.h"
+#include "bone_tracks.h"
+#include "take_sampling.h"
 #include "command/messages.h"
 #include "text/text_output.h"
 #include "text/xml_escape.h"
@@ -18,16 +19,18 @@
 
 namespace {
 
+using SkeletonSampling = TakeSampling<BoneTracks>;
+
 // Writes one skeleton file for one call of WriteSkeletonFile: its bones,
 // their hierarchy and the animations sampled before.
 class SkeletonFileWriter {
 public:
     // `names`: each bone's name as written, by number; null for Bone0,
     // Bone1, ...
-    SkeletonFileWriter(Skeleton& skeleton, const PlacedBone* bones, const String* names,
+    SkeletonFileWriter(Skeleton& skeleton, const PlacedBone* bones, const String* names, const BoneTracks& tracks,
                        const SkeletonSampling& sampling, const ExportClips& clips, Real fps, XmlOutputFile& out)
-        : skeleton_(skeleton), bones_(bones), names_(names), sampling_(sampling), clips_(clips), fps_(fps),
-          out_(out), text_(SkeletonText())
+        : skeleton_(skeleton), bones_(bones), names_(names), tracks_(tracks), sampling_(sampling), clips_(clips),
+          fps_(fps), out_(out), text_(SkeletonText())
     {
     }
 
@@ -41,11 +44,12 @@ private:
     void WriteName(LONG index);
     void WriteClip(LONG clip, const String& name);
     void WriteTrack(LONG clip, LONG index, const BaseTime& start);
-    void WriteKeyframe(LONG index, const PooledKeyframe& key, const Matrix& bind, const BaseTime& start);
+    void WriteKeyframe(LONG index, const PooledKeyframe<Matrix>& key, const Matrix& bind, const BaseTime& start);
 
     Skeleton& skeleton_;
     const PlacedBone* bones_;
     const String* names_;
+    const BoneTracks& tracks_;
     const SkeletonSampling& sampling_;
     const ExportClips& clips_;
     Real fps_;
@@ -79,7 +83,7 @@ void SkeletonFileWriter::WriteBones()
         out_.Write(text_.boneAxisOpen, rotation.axis.x, text_.attributeY, rotation.axis.y,
                    text_.attributeZ, rotation.axis.z, text_.emptyElementEnd);
         out_.Write(text_.boneRotationClose);
-        if (sampling_.Scaled(i)) {
+        if (tracks_.Scaled(i)) {
             const Vector scale = ScaleOf(bind);
             out_.Write(text_.boneScaleOpen, scale.x, text_.attributeY, scale.y, text_.attributeZ, scale.z,
                        text_.emptyElementEnd);
@@ -137,7 +141,7 @@ void SkeletonFileWriter::WriteClip(LONG clip, const String& name)
 void SkeletonFileWriter::WriteTrack(LONG clip, LONG index, const BaseTime& start)
 {
     const Matrix bind = bones_[index].Bind();
-    const KeyframePool& keyframes = sampling_.Keyframes(clip);
+    const KeyframePool<Matrix>& keyframes = sampling_.Keyframes(clip);
     out_.Write(text_.trackOpen);
     WriteName(index);
     out_.Write(text_.elementEnd);
@@ -148,12 +152,12 @@ void SkeletonFileWriter::WriteTrack(LONG clip, LONG index, const BaseTime& start
     out_.Write(text_.trackClose);
 }
 
-void SkeletonFileWriter::WriteKeyframe(LONG index, const PooledKeyframe& key, const Matrix& bind,
+void SkeletonFileWriter::WriteKeyframe(LONG index, const PooledKeyframe<Matrix>& key, const Matrix& bind,
                                        const BaseTime& start)
 {
     const Real time = BaseTime(key.frame, fps_).Get() - start.Get();
-    const Vector translation = key.matrix.off - bind.off;
-    const AxisAngle rotation = KeyframeRotation(bind, key.matrix);
+    const Vector translation = key.value.off - bind.off;
+    const AxisAngle rotation = KeyframeRotation(bind, key.value);
     out_.Write(text_.keyframeOpen, time, text_.elementEnd);
     out_.Write(text_.translateOpen, translation.x, text_.attributeY, translation.y,
                text_.attributeZ, translation.z, text_.emptyElementEnd);
@@ -161,8 +165,8 @@ void SkeletonFileWriter::WriteKeyframe(LONG index, const PooledKeyframe& key, co
     out_.Write(text_.keyAxisOpen, rotation.axis.x, text_.attributeY, rotation.axis.y,
                text_.attributeZ, rotation.axis.z, text_.emptyElementEnd);
     out_.Write(text_.rotateClose);
-    if (sampling_.Scaled(index)) {
-        const Vector scale = KeyframeScale(bind, key.matrix);
+    if (tracks_.Scaled(index)) {
+        const Vector scale = KeyframeScale(bind, key.value);
         out_.Write(text_.keyScaleOpen, scale.x, text_.attributeY, scale.y, text_.attributeZ, scale.z,
                    text_.emptyElementEnd);
     }
@@ -219,19 +223,21 @@ SkeletonFileResult WriteSkeletonFile(const ExportParameters& options, BaseObject
     std::unique_ptr<PlacedBone[]> bones;
     if (clips.Gather(options, doc, name))
         bones.reset(PlaceBones(*skeleton));
-    SkeletonSampling sampling(object, doc, bones.get(), skeleton->GetSkeletonElementNumber(), clips);
+    BoneTracks tracks(bones.get(), skeleton->GetSkeletonElementNumber());
+    SkeletonSampling sampling(object, doc, tracks, clips);
     std::unique_ptr<String[]> names;
     if (bones != nullptr && options.keepBoneNames)
         names.reset(NameBones(bones.get(), skeleton->GetSkeletonElementNumber()));
-    if (bones == nullptr || (options.keepBoneNames && names == nullptr) || !sampling.Run()) {
+    if (bones == nullptr || (options.keepBoneNames && names == nullptr) || !tracks.Prepare() ||
+        !sampling.Run()) {
         MessageDialog(NotEnoughMemoryText(name));
         return {WriteOutcome::failed, String()};
     }
     XmlOutputFile out(&WriteText);
     if (!out.Open(name))
         return {WriteOutcome::failed, String()};
-    SkeletonFileWriter writer(*skeleton, bones.get(), names.get(), sampling, clips, static_cast<Real>(doc->GetFps()),
-                              out);
+    SkeletonFileWriter writer(*skeleton, bones.get(), names.get(), tracks, sampling, clips,
+                              static_cast<Real>(doc->GetFps()), out);
     writer.WriteBones();
     writer.WriteHierarchy();
     if (!writer.WriteAnimations()) {
