@@ -64,10 +64,11 @@
 // (Skeleton::PlacementAbove) and takes OGRE's position, rotation and scale
 // from the matrices (skeleton/bone_pose.h). Its animations
 // (skeleton/export_clips.h: the dialog's one, or one per take) are sampled
-// before the file is opened (skeleton/skeleton_sampling.h): every frame
-// posed once for all bones, each track's keyframes chosen by the rests rule
-// as the frames come (skeleton/track_keyframes.h), which also finds the
-// bones that carry a scale. Bones are Bone0, Bone1, ... or, with "Keep bone
+// before the file is opened by the one take sampler
+// (skeleton/take_sampling.h): every frame posed once for all tracks, each
+// track's keyframes chosen by the rests rule as the frames come
+// (skeleton/track_keyframes.h, its rule per value type); the bones' tracks
+// (skeleton/bone_tracks.h) also find the bones that carry a scale. Bones are Bone0, Bone1, ... or, with "Keep bone
 // names", their own names made unique (skeleton/bone_names.h), in the
 // hierarchy and every animation's tracks; the mesh file's assignments keep
 // the numbers.
