@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "c4d_gui.h"
+#include "default_target.h"
 #include "dialog_layout.h"
 #include "dialog_model.h"
 #include "dialog_view.h"
@@ -367,6 +368,27 @@ TEST_F(ProgressLineTest, NeverWrapsALongLine)
     ASSERT_GE(written.size(), 4u);
     // The stream is no terminal: 80 columns are assumed, one kept free.
     EXPECT_EQ(written.size(), 1 + 79 + 3);
+}
+
+// The default single-object target is the object's name in the folder, by
+// the rule the plug-in names its files by: a Latin-1 name gets U+FFFD, as
+// the skeleton link inside the mesh file names it, so OGRE finds the
+// skeleton beside the mesh.
+TEST(DefaultTarget, IsTheObjectsNameAsThePlugInNamesItsFiles)
+{
+    struct Case {
+        const char* folder;
+        const char* object;
+        const char* target;
+    };
+    const Case cases[] = {
+        {"out", "Body", "out/Body"},
+        {"out/", "a/b", "out/a_b"},
+        {"out", "..", "out/_.."},
+        {"out", "Latin-1 caf\xe9", "out/Latin-1 caf\xef\xbf\xbd"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(app::DefaultTargetFile(c.folder, c.object), c.target) << c.object;
 }
 
 }  // namespace
