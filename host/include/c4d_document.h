@@ -1,33 +1,16 @@
-// Documents: top-level objects, materials, takes, frame rate, time,
-// animation and the folders of the document's files.
+// Documents: top-level objects, materials, takes, frame rate, length,
+// the posing of objects at a time and the folders of the document's files.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "c4d_baselist.h"
+#include "c4d_basetime.h"
 #include "c4d_file.h"
 #include "c4d_material.h"
 #include "c4d_object.h"
 #include "c4d_take.h"
-
-class BaseTime {
-public:
-    BaseTime() = default;
-    explicit BaseTime(Real seconds) : numerator_(seconds), denominator_(1) {}
-    BaseTime(Real numerator, Real denominator) : numerator_(numerator), denominator_(denominator) {}
-
-    // numerator / denominator, 0 when the denominator is 0.
-    Real Get() const;
-    // floor(numerator * fps) / floor(denominator), truncated.
-    LONG GetFrame(LONG fps) const;
-    Real GetNumerator() const { return numerator_; }
-    Real GetDenominator() const { return denominator_; }
-
-private:
-    Real numerator_ = 0;
-    Real denominator_ = 1;
-};
 
 // Flags of AnimateObject.
 constexpr LONG ANIMATE_QUICK = 4;
