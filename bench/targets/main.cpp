@@ -382,19 +382,35 @@ constexpr int kManyBonesFrames = 10;
 constexpr double kLinearGrowth = 11;  // per tenfold of the bones
 constexpr long kWeightedMeshTriangles = 128;
 
-// The host posing `bones` sibling bones at each of 10 frames with every
-// bone's matrix read at each, as a skeleton export asks it to.
-bench::Measurement PoseBones(int bones)
+// How the generated bones hang below the rig: side by side, or each below
+// the one before.
+enum class BoneLayout { siblings, chain };
+
+host::DocumentPtr MakeBonesDocument(int bones, BoneLayout layout)
+{
+    return layout == BoneLayout::chain ? bench::MakeBoneChainDocument(bones, kManyBonesFrames)
+                                       : bench::MakeSiblingBonesDocument(bones, kManyBonesFrames);
+}
+
+// The bone after `bone` in the rig's depth-first order.
+BaseObject* NextBone(BaseObject* bone, BoneLayout layout)
+{
+    return layout == BoneLayout::chain ? bone->GetDown() : bone->GetNext();
+}
+
+// The host posing `bones` bones at each of 10 frames with every bone's
+// matrix read at each, as a skeleton export asks it to.
+bench::Measurement PoseBones(int bones, BoneLayout layout)
 {
     return bench::MeasureInChild([&]() -> double {
-        host::DocumentPtr document = bench::MakeSiblingBonesDocument(bones, kManyBonesFrames);
+        host::DocumentPtr document = MakeBonesDocument(bones, layout);
         BaseObject* rig = document->GetFirstObject();
         const Real fps = static_cast<Real>(document->GetFps());
         double start = bench::Now();
         Real sum = 0;
         for (int f = 0; f <= kManyBonesFrames; ++f) {
             document->AnimateObject(rig, BaseTime(static_cast<Real>(f), fps), ANIMATE_QUICK);
-            for (BaseObject* bone = rig->GetDown(); bone != nullptr; bone = bone->GetNext())
+            for (BaseObject* bone = rig->GetDown(); bone != nullptr; bone = NextBone(bone, layout))
                 sum += bone->GetMl().off.y;
         }
         double seconds = bench::Now() - start;
@@ -402,17 +418,17 @@ bench::Measurement PoseBones(int bones)
     });
 }
 
-// The plug-in's skeleton export of `bones` sibling bones over 11 frames
-// (0 to 10), into `file`: the tree, the frames posed once each for all
-// bones, every track written.
-bench::Measurement ExportBones(int bones, const std::string& file)
+// The plug-in's skeleton export of `bones` bones over 11 frames (0 to 10),
+// into `file`: the tree, the frames posed once each for all bones, every
+// track written.
+bench::Measurement ExportBones(int bones, BoneLayout layout, const std::string& file)
 {
     std::error_code ignored;
     std::filesystem::remove(file, ignored);
     bench::Measurement run = bench::MeasureInChild([&]() -> double {
         BenchUi ui(".");
         host::SetHostUi(&ui);
-        host::DocumentPtr document = bench::MakeSiblingBonesDocument(bones, kManyBonesFrames);
+        host::DocumentPtr document = MakeBonesDocument(bones, layout);
         Umbrix command;
         command.runParameters.exportSkeleton = 1;
         command.runParameters.animationName = "anim";
@@ -450,16 +466,21 @@ void ReportGrowth(const std::string& what, const std::vector<int>& sizes, bool g
     }
 }
 
-// Sibling bones at 10 frames: the skeleton export, and the export of a mesh
-// weighted by them, grow linearly in the bones. The host's posing is shown beside: its work per bone is constant,
-// but its figure grows with memory once the bones' tracks no longer fit the
-// processor's caches.
+// Bones at 10 frames, side by side and in one chain: the skeleton export,
+// and the export of a mesh weighted by sibling bones, grow linearly in the
+// bones. The host's posing is shown beside: its work per bone is constant,
+// and it fetches each bone's keys ahead of posing it, so its figure stays
+// nearly linear once the bones' tracks no longer fit the processor's caches.
 void ManyBonesTargets(const std::string& dir, bool quick)
 {
     std::vector<int> sizes = quick ? std::vector<int>{100, 1000, 10000} : std::vector<int>{1000, 10000, 100000};
-    ReportGrowth("8 host posing", sizes, false, PoseBones);
+    ReportGrowth("8 host posing", sizes, false, [](int bones) { return PoseBones(bones, BoneLayout::siblings); });
+    ReportGrowth("8 host posing a chain", sizes, false, [](int bones) { return PoseBones(bones, BoneLayout::chain); });
     const std::string file = dir + "/bones.skeleton.xml";
-    ReportGrowth("10 skeleton export", sizes, true, [&](int bones) { return ExportBones(bones, file); });
+    ReportGrowth("10 skeleton export", sizes, true,
+                 [&](int bones) { return ExportBones(bones, BoneLayout::siblings, file); });
+    ReportGrowth("10 skeleton export of a chain", sizes, true,
+                 [&](int bones) { return ExportBones(bones, BoneLayout::chain, file); });
     // A small mesh weighted by every bone: each bone's vertex maps are
     // found by name among all the mesh's maps. Without UVs: the UV split
     // grows every map by each point it adds, which is the host's work.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "c4d_baselist.h"
+#include "c4d_basetime.h"
 #include "c4d_document.h"
 #include "c4d_file.h"
 #include "c4d_general.h"
@@ -17,4 +18,5 @@
 #include "c4d_string.h"
 #include "c4d_tag.h"
 #include "c4d_take.h"
+#include "c4d_track.h"
 #include "c4d_types.h"

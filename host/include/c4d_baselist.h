@@ -11,6 +11,7 @@
 
 class AliasTrans;
 class BaseList2D;
+class CTrack;
 
 // Settings keyed by ID: integers, reals, strings, vectors, file names and
 // links to other nodes.
@@ -119,7 +120,7 @@ private:
     GeListNode* downLast_ = nullptr;
 };
 
-// A named node with a settings container.
+// A named node with a settings container and animation tracks.
 class BaseList2D : public GeListNode {
 public:
     String GetName() const { return name_; }
@@ -127,9 +128,14 @@ public:
     // The node's own container, released with the node.
     BaseContainer* GetDataInstance() { return &data_; }
     const BaseContainer* GetDataInstance() const { return &data_; }
+    // The node's first animation track (c4d_track.h), owned by the node;
+    // null when nothing of it is animated.
+    CTrack* GetFirstCTrack() const { return firstTrack_; }
 
 protected:
     explicit BaseList2D(LONG type) : GeListNode(type) {}
+    // The tracks, which the node keeps; each copy makes its own.
+    void SetFirstCTrack(CTrack* first) { firstTrack_ = first; }
     void CopyBaseTo(BaseList2D* copy) const
     {
         copy->name_ = name_;
@@ -139,4 +145,5 @@ protected:
 private:
     String name_;
     BaseContainer data_;
+    CTrack* firstTrack_ = nullptr;
 };

@@ -1,12 +1,14 @@
 // Objects of the scene: null, bone, point and polygon objects and others.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <vector>
 
 #include "c4d_baselist.h"
 #include "c4d_math.h"
 #include "c4d_tag.h"
+#include "c4d_track.h"
 
 // Object type numbers.
 constexpr LONG Opolygon = 5100;
@@ -55,14 +57,22 @@ public:
     Matrix GetStaticMl() const { return ml_; }
 
 #ifdef C4D_HOST_SIDE
-    // Host side: the object's tracks (null: not animated).
+    // Host side: the object's tracks (null: not animated), which no longer
+    // change. GetFirstCTrack then lists those with keys: position,
+    // rotation, scale.
     void SetAnimation(std::unique_ptr<ObjectAnimation> animation);
 #endif
     // The object's own tracks, released with it.
     const ObjectAnimation* GetAnimation() const { return animation_.get(); }
 #ifdef C4D_HOST_SIDE
-    // Host side: marks the pose of this object as that at `frame`.
+    // Host side: marks the pose of this object, and of its tags' tracks, as
+    // that at `frame`.
     void SetPoseFrame(double frame);
+    // Host side: the frame of the last SetPoseFrame (0 before any).
+    double GetPoseFrame() const { return poseFrame_; }
+    // Host side: asks the processor to fetch what posing the object at its
+    // pose frame reads, ahead of GetMl.
+    void PrefetchPose() const;
 #endif
 
 protected:
@@ -75,10 +85,17 @@ protected:
     bool HasTagList() const { return tags_ != nullptr; }
 
 private:
+    // The track views of the animation's position, rotation and scale keys,
+    // the ones with keys linked as the object's tracks.
+    void LinkTracks();
+
     Matrix ml_;
-    std::unique_ptr<ObjectAnimation> animation_;
+    // What posing reads, side by side: the frame, the tracks' curves, the
+    // animation, and the pose it makes.
     double poseFrame_ = 0;
     mutable bool poseValid_ = false;
+    std::array<CTrack, 3> tracks_;
+    std::unique_ptr<ObjectAnimation> animation_;
     mutable Matrix posed_;
     // Tags hang below this holder node, in tag order.
     std::unique_ptr<GeListNode> tags_;

@@ -6,14 +6,12 @@
 #include <vector>
 
 #include "c4d_math.h"
+#include "c4d_track.h"
 
 namespace host {
 
 // One key of a track: the frame and up to four components.
-struct TrackKey {
-    double frame = 0;
-    std::array<double, 4> value{};
-};
+using TrackKey = CKey;
 
 enum class RotationKind { euler, quaternion };
 
@@ -45,7 +43,19 @@ Matrix MatrixFromComponents(const std::array<double, 3>& position, const std::ar
 // The local matrix from position, a unit quaternion (x, y, z, w) and scale.
 Matrix MatrixFromQuaternion(const std::array<double, 3>& position, const std::array<double, 4>& quaternion,
                             const std::array<double, 3>& scale);
-// The animated local matrix at `frame`.
+// The curves of an animation's position, rotation and scale keys, searched
+// when it is evaluated; a curve without keys leaves its component static.
+struct AnimationCurves {
+    const CCurve* position;
+    const CCurve* rotation;
+    const CCurve* scale;
+};
+
+// The animated local matrix at `frame`, the keys found through `curves`.
+Matrix EvaluateAnimation(const ObjectAnimation& animation, const AnimationCurves& curves, double frame);
+// The same with curves made for this one evaluation.
 Matrix EvaluateAnimation(const ObjectAnimation& animation, double frame);
+// The value of a curve of one component at `frame`; `still` without keys.
+double EvaluateCurve(const CCurve& curve, double frame, double still);
 
 }  // namespace host

@@ -1,9 +1,12 @@
 // Local matrices from placement components and the evaluation of tracks:
 // rotation order, linear keys, held values outside the keys, quaternion
-// slerp, and AnimateObject posing a whole subtree.
+// slerp, AnimateObject posing a whole subtree at frames in any order, and
+// the tracks and keys an object shows a plug-in.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <vector>
 
 #include "c4d.h"
 #include "object_animation.h"
@@ -181,6 +184,81 @@ TEST(AnimateObject, ACloneKeepsThePoseOfItsOriginal)
     ASSERT_NE(copy, nullptr);
     ExpectNear(copy->GetDown()->GetMl(), scene.child->GetMl());
     BaseObject::Free(copy);
+}
+
+// What a plug-in sees of an object's animation: its tracks in the order
+// position, rotation, scale (those with keys), each with its keys' frames,
+// times and values; a clone has tracks of its own.
+TEST(Tracks, AnObjectShowsItsTracksAndTheirKeys)
+{
+    AnimatedScene scene;
+    ObjectAnimation turning;
+    turning.rotationKind = host::RotationKind::quaternion;
+    turning.positionTrack = {{2.5, {1, 2, 3}}, {10, {4, 5, 6}}};
+    turning.rotationTrack = {{0, {0, 0, 0, 1}}, {5, QuaternionAboutZ(1)}, {7, QuaternionAboutZ(2)}};
+    scene.child->SetAnimation(std::make_unique<ObjectAnimation>(turning));
+    EXPECT_EQ(scene.still->GetFirstCTrack(), nullptr);
+
+    auto* copy = static_cast<BaseObject*>(scene.child->GetClone(0, nullptr));
+    ASSERT_NE(copy, nullptr);
+    for (BaseObject* object : {scene.child, copy}) {
+        const CTrack* position = object->GetFirstCTrack();
+        ASSERT_NE(position, nullptr);
+        const CTrack* rotation = position->GetNext();
+        ASSERT_NE(rotation, nullptr);
+        EXPECT_EQ(rotation->GetNext(), nullptr);
+        EXPECT_EQ(position->GetDescriptionID(), ID_BASEOBJECT_POSITION);
+        EXPECT_EQ(position->GetValueCount(), 3);
+        EXPECT_EQ(rotation->GetDescriptionID(), ID_BASEOBJECT_ROTATION);
+        EXPECT_EQ(rotation->GetValueCount(), 4);
+
+        const CCurve* curve = position->GetCurve();
+        ASSERT_EQ(curve->GetKeyCount(), 2);
+        EXPECT_EQ(curve->GetKey(0)->GetFrame(), 2.5);
+        EXPECT_EQ(curve->GetKey(0)->GetTime(25).Get(), 0.1f);
+        EXPECT_EQ(curve->GetKey(1)->GetValue(2), 6);
+        EXPECT_EQ(curve->GetKey(1)->GetValue(4), 0);
+        EXPECT_EQ(curve->GetKey(2), nullptr);
+        EXPECT_EQ(curve->GetKey(-1), nullptr);
+        ASSERT_EQ(rotation->GetCurve()->GetKeyCount(), 3);
+        EXPECT_EQ(rotation->GetCurve()->GetKey(2)->GetValue(3), QuaternionAboutZ(2)[3]);
+    }
+    EXPECT_NE(copy->GetFirstCTrack()->GetCurve()->GetKey(0), scene.child->GetFirstCTrack()->GetCurve()->GetKey(0));
+    BaseObject::Free(copy);
+}
+
+// Each track's search for its keys starts where the one before ended:
+// whatever the order of the frames (in order, backwards, jumping, between
+// keys and outside them), every pose is the one a search from scratch gives.
+TEST(AnimateObject, FramesInAnyOrderPoseAsEachAlone)
+{
+    AnimatedScene scene;
+    ObjectAnimation irregular;
+    std::mt19937 random(31);
+    std::uniform_real_distribution<double> step(0.1, 3), value(-2, 2);
+    double frame = -4;
+    for (int k = 0; k < 60; ++k) {
+        frame += step(random);
+        irregular.positionTrack.push_back({frame, {value(random), value(random), value(random)}});
+        if (k % 3 == 0)
+            irregular.rotationTrack.push_back({frame, {value(random), value(random), value(random)}});
+    }
+    scene.child->SetAnimation(std::make_unique<ObjectAnimation>(irregular));
+
+    std::vector<double> frames;
+    for (double f = -6; f < frame + 3; f += 0.5)
+        frames.push_back(f);
+    std::vector<double> order = frames;
+    order.insert(order.end(), frames.rbegin(), frames.rend());
+    std::uniform_int_distribution<std::size_t> pick(0, frames.size() - 1);
+    for (int jump = 0; jump < 200; ++jump)
+        order.push_back(frames[pick(random)]);
+    for (double f : order) {
+        SCOPED_TRACE(testing::Message() << "frame " << f);
+        scene.document->AnimateObject(scene.parent, BaseTime(static_cast<Real>(f * 2), 50), ANIMATE_QUICK);
+        ExpectNear(scene.child->GetMl(), host::EvaluateAnimation(irregular, f));
+        ExpectNear(scene.grandchild->GetMl(), host::EvaluateAnimation(MovingAnimation(), f));
+    }
 }
 
 }  // namespace

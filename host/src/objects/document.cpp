@@ -2,8 +2,17 @@
 // of objects at a time, and the folder a document keeps.
 #include "c4d_document.h"
 
+#include <array>
+
 #include "files/kept_folder.h"
 #include "list_head.h"
+
+namespace {
+
+// How many objects the posing walk runs ahead of the posing itself.
+constexpr std::size_t kPoseLookahead = 8;
+
+}  // namespace
 
 BaseDocument* BaseDocument::Alloc()
 {
@@ -79,14 +88,23 @@ BaseMaterial* BaseDocument::FindMaterial(const String& name) const
 
 void BaseDocument::AnimateObject(BaseObject* object, const BaseTime& time, LONG /*flags*/)
 {
-    // Posing only stamps the time on the subtree; each object evaluates its
-    // tracks when its matrix is read, once per stamped time.
     // The frame from numerator and denominator in double precision, so that
     // a whole frame given as frame / fps lands exactly on that frame.
     double denominator = time.GetDenominator();
     double frame = denominator == 0 ? 0 : static_cast<double>(time.GetNumerator()) * fps_ / denominator;
-    for (BaseObject* node = object; node != nullptr;) {
+    // Every object of the subtree is posed in the order of the walk, each
+    // kPoseLookahead objects after the walk has stamped its frame and asked
+    // for its keys: by then they have arrived from memory, however many
+    // objects' keys lie between.
+    std::array<BaseObject*, kPoseLookahead> ahead{};
+    std::size_t walked = 0;
+    for (BaseObject* node = object; node != nullptr; ++walked) {
         node->SetPoseFrame(frame);
+        node->PrefetchPose();
+        BaseObject*& slot = ahead[walked % kPoseLookahead];
+        if (slot != nullptr)
+            slot->GetMl();
+        slot = node;
         if (node->GetDown() != nullptr) {
             node = node->GetDown();
             continue;
@@ -95,4 +113,7 @@ void BaseDocument::AnimateObject(BaseObject* object, const BaseTime& time, LONG 
             node = node->GetUp();
         node = node == object ? nullptr : node->GetNext();
     }
+    for (BaseObject* left : ahead)
+        if (left != nullptr)
+            left->GetMl();
 }

@@ -1,6 +1,7 @@
 // Local matrices from placement components, and the evaluation of an
 // object's tracks at a frame: linear keys, quaternion keys by the shortest
-// arc, held values before the first and after the last key.
+// arc, held values before the first and after the last key, the keys found
+// through each track's curve.
 #include "object_animation.h"
 
 #include <algorithm>
@@ -97,40 +98,45 @@ struct KeySpan {
     double t;
 };
 
-KeySpan FindSpan(const std::vector<TrackKey>& track, double frame)
+// A curve with at least one key.
+KeySpan FindSpan(const CCurve& curve, double frame)
 {
-    auto after = std::upper_bound(track.begin(), track.end(), frame,
-                                  [](double f, const TrackKey& key) { return f < key.frame; });
-    if (after == track.begin())
-        return {&track.front(), &track.front(), 0};
-    if (after == track.end())
-        return {&track.back(), &track.back(), 0};
-    const TrackKey& from = *(after - 1);
-    const TrackKey& to = *after;
+    const LONG after = curve.FindNextKey(frame);
+    if (after == 0)
+        return {curve.GetKey(0), curve.GetKey(0), 0};
+    if (after == curve.GetKeyCount())
+        return {curve.GetKey(after - 1), curve.GetKey(after - 1), 0};
+    const TrackKey& from = *curve.GetKey(after - 1);
+    const TrackKey& to = *curve.GetKey(after);
     double gap = to.frame - from.frame;
     return {&from, &to, gap > 0 ? (frame - from.frame) / gap : 0};
 }
 
 template <std::size_t N>
-std::array<double, N> SampleLinear(const std::vector<TrackKey>& track, double frame,
-                                   const std::array<double, N>& still)
+std::array<double, N> SampleLinear(const CCurve& curve, double frame, const std::array<double, N>& still)
 {
-    if (track.empty())
+    if (curve.GetKeyCount() == 0)
         return still;
-    KeySpan span = FindSpan(track, frame);
+    KeySpan span = FindSpan(curve, frame);
     std::array<double, N> value{};
     for (std::size_t i = 0; i < N; ++i)
         value[i] = span.from->value[i] + (span.to->value[i] - span.from->value[i]) * span.t;
     return value;
 }
 
-std::array<double, 4> SampleQuaternion(const std::vector<TrackKey>& track, double frame,
-                                       const std::array<double, 4>& still)
+std::array<double, 4> SampleQuaternion(const CCurve& curve, double frame, const std::array<double, 4>& still)
 {
-    if (track.empty())
+    if (curve.GetKeyCount() == 0)
         return still;
-    KeySpan span = FindSpan(track, frame);
+    KeySpan span = FindSpan(curve, frame);
     return Slerp(Normalized(span.from->value), Normalized(span.to->value), span.t);
+}
+
+CCurve CurveOf(const std::vector<TrackKey>& keys)
+{
+    CCurve curve;
+    curve.SetKeys(keys.data(), static_cast<LONG>(keys.size()));
+    return curve;
 }
 
 }  // namespace
@@ -152,14 +158,26 @@ Matrix MatrixFromQuaternion(const std::array<double, 3>& position, const std::ar
     return Compose(position, rotation, scale);
 }
 
+Matrix EvaluateAnimation(const ObjectAnimation& animation, const AnimationCurves& curves, double frame)
+{
+    std::array<double, 3> position = SampleLinear(*curves.position, frame, animation.position);
+    std::array<double, 3> scale = SampleLinear(*curves.scale, frame, animation.scale);
+    if (animation.rotationKind == RotationKind::quaternion)
+        return MatrixFromQuaternion(position, SampleQuaternion(*curves.rotation, frame, animation.quaternion), scale);
+    return MatrixFromComponents(position, SampleLinear(*curves.rotation, frame, animation.rotation), scale);
+}
+
 Matrix EvaluateAnimation(const ObjectAnimation& animation, double frame)
 {
-    std::array<double, 3> position = SampleLinear(animation.positionTrack, frame, animation.position);
-    std::array<double, 3> scale = SampleLinear(animation.scaleTrack, frame, animation.scale);
-    if (animation.rotationKind == RotationKind::quaternion)
-        return MatrixFromQuaternion(position, SampleQuaternion(animation.rotationTrack, frame, animation.quaternion),
-                                    scale);
-    return MatrixFromComponents(position, SampleLinear(animation.rotationTrack, frame, animation.rotation), scale);
+    const CCurve position = CurveOf(animation.positionTrack);
+    const CCurve rotation = CurveOf(animation.rotationTrack);
+    const CCurve scale = CurveOf(animation.scaleTrack);
+    return EvaluateAnimation(animation, {&position, &rotation, &scale}, frame);
+}
+
+double EvaluateCurve(const CCurve& curve, double frame, double still)
+{
+    return SampleLinear<1>(curve, frame, {still})[0];
 }
 
 }  // namespace host

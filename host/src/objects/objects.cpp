@@ -63,16 +63,56 @@ Matrix BaseObject::GetMl() const
     if (!animation_ || !animation_->HasTracks())
         return ml_;
     if (!poseValid_) {
-        posed_ = host::EvaluateAnimation(*animation_, poseFrame_);
+        posed_ = host::EvaluateAnimation(
+            *animation_, {tracks_[0].GetCurve(), tracks_[1].GetCurve(), tracks_[2].GetCurve()}, poseFrame_);
         poseValid_ = true;
     }
     return posed_;
+}
+
+void BaseObject::PrefetchPose() const
+{
+    if (poseValid_ || !animation_)
+        return;
+    for (const CTrack& track : tracks_)
+        track.GetCurve()->PrefetchNextKeys();
 }
 
 void BaseObject::SetAnimation(std::unique_ptr<ObjectAnimation> animation)
 {
     animation_ = std::move(animation);
     poseValid_ = false;
+    LinkTracks();
+}
+
+void BaseObject::LinkTracks()
+{
+    const ObjectAnimation* a = animation_.get();
+    const LONG rotationValues = a != nullptr && a->rotationKind == host::RotationKind::quaternion ? 4 : 3;
+    const struct {
+        LONG id;
+        LONG values;
+        const std::vector<host::TrackKey>* keys;
+    } parts[] = {{ID_BASEOBJECT_POSITION, 3, a ? &a->positionTrack : nullptr},
+                 {ID_BASEOBJECT_ROTATION, rotationValues, a ? &a->rotationTrack : nullptr},
+                 {ID_BASEOBJECT_SCALE, 3, a ? &a->scaleTrack : nullptr}};
+    CTrack* first = nullptr;
+    CTrack* last = nullptr;
+    for (std::size_t i = 0; i < tracks_.size(); ++i) {
+        const std::vector<host::TrackKey>* keys = parts[i].keys;
+        CTrack& track = tracks_[i];
+        track.Set(parts[i].id, parts[i].values, keys ? keys->data() : nullptr,
+                  keys ? static_cast<LONG>(keys->size()) : 0);
+        track.SetNext(nullptr);
+        if (track.GetCurve()->GetKeyCount() == 0)
+            continue;
+        if (last != nullptr)
+            last->SetNext(&track);
+        else
+            first = &track;
+        last = &track;
+    }
+    SetFirstCTrack(first);
 }
 
 void BaseObject::SetPoseFrame(double frame)
@@ -103,6 +143,7 @@ bool BaseObject::CopyObjectTo(BaseObject* copy) const
         copy->animation_.reset(new (std::nothrow) ObjectAnimation());
         if (!copy->animation_ || !host::WithoutThrowing([&] { *copy->animation_ = *animation_; }))
             return false;
+        copy->LinkTracks();
     }
     if (!copy->tags_)
         return false;
