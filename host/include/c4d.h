@@ -3,10 +3,12 @@
 
 #include "c4d_baselist.h"
 #include "c4d_basetime.h"
+#include "c4d_camera.h"
 #include "c4d_document.h"
 #include "c4d_file.h"
 #include "c4d_general.h"
 #include "c4d_gui.h"
+#include "c4d_light.h"
 #include "c4d_material.h"
 #include "c4d_math.h"
 #include "c4d_memory.h"

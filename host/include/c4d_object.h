@@ -23,8 +23,9 @@ struct ObjectAnimation;  // the host's tracks of one object
 
 class BaseObject : public BaseList2D {
 public:
-    // A new object of `type` the caller owns until a document or another
-    // object takes it; null on failure.
+    // A new object of `type` with that type's default settings (a light's,
+    // a camera's: c4d_light.h, c4d_camera.h), which the caller owns until a
+    // document or another object takes it; null on failure.
     static BaseObject* Alloc(LONG type);
     // Takes the object out of its tree if it is in one, releases it with its
     // children and tags and sets the pointer to null; null is allowed.

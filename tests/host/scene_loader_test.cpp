@@ -163,6 +163,36 @@ const BrokenScene kBrokenScenes[] = {
     {"error deep in a child", WithObject(R"({"type": "null", "children": [{"type": "null"}, {"type": "bone", "scale": [1,1]}]})"),
      "objects[0].children[1].scale: must be an array of 3 numbers, found 2"},
 
+    // Lights and cameras.
+    {"light settings on a null", WithObject(R"({"type": "null", "light": {}})"),
+     "objects[0].light: only light objects have \"light\" settings (this object's type is \"null\")"},
+    {"camera settings on a light", WithObject(R"({"type": "light", "camera": {}})"),
+     "objects[0].camera: only camera objects have \"camera\" settings (this object's type is \"light\")"},
+    {"unknown light type", WithObject(R"({"type": "light", "light": {"type": "area"}})"),
+     "objects[0].light.type: a light's type is \"point\", \"spot\" or \"directional\", found \"area\""},
+    {"unknown light field", WithObject(R"({"type": "light", "light": {"intensity": 2}})"),
+     "objects[0].light.intensity: unknown field"},
+    {"negative light colour", WithObject(R"({"type": "light", "light": {"color": [1, -1, 1]}})"),
+     "objects[0].light.color: a colour's components must not be negative"},
+    {"negative light brightness", WithObject(R"({"type": "light", "light": {"brightness": -2}})"),
+     "objects[0].light.brightness: must be at least 0, found -2"},
+    {"range of zero", WithObject(R"({"type": "light", "light": {"range": 0}})"),
+     "objects[0].light.range: a range must be greater than 0, found 0"},
+    {"outer angle beyond half a turn", WithObject(R"({"type": "light", "light": {"outerAngle": 3.5}})"),
+     "objects[0].light.outerAngle: must be an angle from 0 to pi (3.1415927) radians, found 3.5"},
+    {"inner angle wider than the default outer", WithObject(R"({"type": "light", "light": {"type": "spot", "innerAngle": 1}})"),
+     "objects[0].light.innerAngle: the inner angle 1 is wider than the outer angle 0.5235988"},
+    {"shadows as a number", WithObject(R"({"type": "light", "light": {"shadows": 1}})"),
+     "objects[0].light.shadows: must be true or false, found a number"},
+    {"field of view of half a turn", WithObject(R"({"type": "camera", "camera": {"horizontalFov": 3.1415927}})"),
+     "objects[0].camera.horizontalFov: must be an angle between 0 and pi (3.1415927) radians, found 3.1415927"},
+    {"aspect of zero", WithObject(R"({"type": "camera", "camera": {"aspect": 0}})"),
+     "objects[0].camera.aspect: an aspect must be greater than 0, found 0"},
+    {"negative near clipping", WithObject(R"({"type": "camera", "camera": {"near": -1}})"),
+     "objects[0].camera.near: a clipping distance must be greater than 0, found -1"},
+    {"far clipping before near", WithObject(R"({"type": "camera", "camera": {"far": 5, "near": 10}})"),
+     "objects[0].camera.far: the far clipping distance 5 is not beyond the near one 10"},
+
     // Tracks.
     {"keys not increasing", WithObject(R"({"type": "null", "tracks": {"position": [
          {"frame": 0, "value": [0,0,0]}, {"frame": 10, "value": [0,0,0]}, {"frame": 10, "value": [1,0,0]}]}})"),
@@ -452,6 +482,54 @@ TEST(SceneLoader, SmoothingTagsArriveInTheDocument)
     ExpectVector(corners.b, 0.6f, -0.8f, 0);
     ExpectVector(corners.c, -1, 0, 0);
     ExpectVector(corners.d, -1, 0, 0);  // a 3-corner record has d = c
+}
+
+// Lights and cameras: the settings given, the host's defaults for the rest.
+TEST(SceneLoader, LightsAndCamerasArriveWithTheirSettings)
+{
+    host::DocumentPtr document = testing_support::SceneFromJson(R"({"objects": [
+        {"type": "light", "name": "Key", "light": {"type": "spot", "color": [1, 0.5, 0.25], "brightness": 2.5,
+            "range": 40, "innerAngle": 0.25, "outerAngle": 0.75, "shadows": true}},
+        {"type": "light", "light": {"type": "directional"}},
+        {"type": "light"},
+        {"type": "camera", "camera": {"far": 250, "horizontalFov": 1.2, "aspect": 1.7777778, "near": 0.5}},
+        {"type": "camera"}]})");
+    ASSERT_TRUE(document);
+    std::vector<BaseContainer*> settings;
+    for (BaseObject* object = document->GetFirstObject(); object; object = object->GetNext())
+        settings.push_back(object->GetDataInstance());
+    ASSERT_EQ(settings.size(), 5u);
+
+    const BaseContainer& key = *settings[0];
+    EXPECT_EQ(key.GetLong(LIGHT_TYPE), LIGHT_TYPE_SPOT);
+    ExpectVector(key.GetVector(LIGHT_COLOR), 1, 0.5f, 0.25f);
+    EXPECT_EQ(key.GetReal(LIGHT_BRIGHTNESS), 2.5f);
+    EXPECT_EQ(key.GetLong(LIGHT_DETAILS_FALLOFF), LIGHT_DETAILS_FALLOFF_LINEAR);
+    EXPECT_EQ(key.GetReal(LIGHT_DETAILS_OUTERDISTANCE), 40);
+    EXPECT_EQ(key.GetReal(LIGHT_DETAILS_INNERANGLE), 0.25f);
+    EXPECT_EQ(key.GetReal(LIGHT_DETAILS_OUTERANGLE), 0.75f);
+    EXPECT_EQ(key.GetLong(LIGHT_SHADOWTYPE), LIGHT_SHADOWTYPE_SOFT);
+    EXPECT_EQ(settings[1]->GetLong(LIGHT_TYPE), LIGHT_TYPE_DISTANT);
+
+    const BaseContainer& plain = *settings[2];
+    EXPECT_EQ(plain.GetLong(LIGHT_TYPE, -1), LIGHT_TYPE_OMNI);
+    ExpectVector(plain.GetVector(LIGHT_COLOR), 1, 1, 1);
+    EXPECT_EQ(plain.GetReal(LIGHT_BRIGHTNESS), 1);
+    EXPECT_EQ(plain.GetLong(LIGHT_DETAILS_FALLOFF, -1), LIGHT_DETAILS_FALLOFF_NONE);
+    EXPECT_EQ(plain.GetReal(LIGHT_DETAILS_INNERANGLE, -1), 0);
+    EXPECT_NEAR(plain.GetReal(LIGHT_DETAILS_OUTERANGLE), 30 * M_PI / 180, kTolerance);
+    EXPECT_EQ(plain.GetLong(LIGHT_SHADOWTYPE, -1), LIGHT_SHADOWTYPE_NONE);
+
+    const BaseContainer& lens = *settings[3];
+    EXPECT_EQ(lens.GetReal(CAMERAOBJECT_FOV), 1.2f);
+    EXPECT_EQ(lens.GetReal(CAMERAOBJECT_FRAME_ASPECT), 1.7777778f);
+    EXPECT_EQ(lens.GetReal(CAMERAOBJECT_NEAR_CLIPPING), 0.5f);
+    EXPECT_EQ(lens.GetReal(CAMERAOBJECT_FAR_CLIPPING), 250);
+    const BaseContainer& standard = *settings[4];
+    EXPECT_NEAR(standard.GetReal(CAMERAOBJECT_FOV), 2 * std::atan(0.5), kTolerance);  // 36 mm lens, 36 mm film
+    EXPECT_NEAR(standard.GetReal(CAMERAOBJECT_FRAME_ASPECT), 4.0 / 3.0, kTolerance);
+    EXPECT_EQ(standard.GetReal(CAMERAOBJECT_NEAR_CLIPPING), 0.1f);
+    EXPECT_EQ(standard.GetReal(CAMERAOBJECT_FAR_CLIPPING), 1000);
 }
 
 TEST(SceneLoader, DefaultsOfAnEmptyDocument)

@@ -46,7 +46,7 @@ TEST(SceneWriter, DemoAndSceneFilesReadBackTheSame)
 
     // Every field of the format: materials, takes, static components with
     // tracks of both rotation kinds, a whole matrix, tags of every kind,
-    // unset names.
+    // unset names, lights and cameras with and without settings.
     host::DocumentPtr scene = testing_support::SceneFromJson(R"({
       "fps": 24, "length": 1.5,
       "materials": [{"name": "Skin"}, {"name": "Skin", "color": [0.1, 0.2, 0.3], "brightness": 0.5},
@@ -69,7 +69,12 @@ TEST(SceneWriter, DemoAndSceneFilesReadBackTheSame)
             "tracks": {"quaternion": [{"frame": 0, "value": [0,0,0,1]}, {"frame": 36, "value": [0,1,0,0]}],
                        "scale": [{"frame": 2, "value": [1,1,1]}]}},
            {"type": "null", "matrix": {"offset": [1,2,3], "x": [0,1,0], "y": [-2,0,0], "z": [0,0,3]}},
-           {"type": 5555, "name": "thing"}]}]})");
+           {"type": 5555, "name": "thing"}]},
+        {"type": "light", "light": {"type": "spot", "color": [1, 0.5, 0.1], "brightness": 0.3, "range": 12.5,
+                                    "innerAngle": 0.1, "outerAngle": 1.1, "shadows": true}},
+        {"type": "light", "light": {"type": "directional"}}, {"type": "light"},
+        {"type": "camera", "camera": {"horizontalFov": 0.7, "aspect": 2.35, "near": 0.01, "far": 1e6}},
+        {"type": "camera"}]})");
     ASSERT_TRUE(scene);
     ExpectRoundTrip(*scene);
 }

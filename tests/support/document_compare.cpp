@@ -3,7 +3,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
+#include "c4d_camera.h"
+#include "c4d_light.h"
 #include "c4d_material.h"
 #include "c4d_object.h"
 #include "c4d_tag.h"
@@ -50,6 +53,34 @@ bool SameMaterial(const BaseMaterial& a, const BaseMaterial& b)
         return color != nullptr ? color->GetData().GetString(BASECHANNEL_TEXTURE) : String();
     };
     return texture(a) == texture(b);
+}
+
+// A light's or a camera's settings as the scene format gives them: the
+// light's range counts only with its falloff.
+bool SameObjectSettings(const BaseObject& a, const BaseObject& b)
+{
+    const BaseContainer& sa = *a.GetDataInstance();
+    const BaseContainer& sb = *b.GetDataInstance();
+    auto sameReals = [&](std::initializer_list<LONG> ids) {
+        for (LONG id : ids) {
+            const Real ra = sa.GetReal(id), rb = sb.GetReal(id);
+            if (!SameBits(&ra, &rb, sizeof ra))
+                return false;
+        }
+        return true;
+    };
+    if (a.GetType() == Ocamera)
+        return sameReals({CAMERAOBJECT_FOV, CAMERAOBJECT_FRAME_ASPECT, CAMERAOBJECT_NEAR_CLIPPING,
+                          CAMERAOBJECT_FAR_CLIPPING});
+    if (a.GetType() != Olight)
+        return true;
+    const Vector ca = sa.GetVector(LIGHT_COLOR), cb = sb.GetVector(LIGHT_COLOR);
+    for (LONG id : {LIGHT_TYPE, LIGHT_DETAILS_FALLOFF, LIGHT_SHADOWTYPE})
+        if (sa.GetLong(id) != sb.GetLong(id))
+            return false;
+    return SameBits(&ca, &cb, sizeof ca) &&
+           sameReals({LIGHT_BRIGHTNESS, LIGHT_DETAILS_INNERANGLE, LIGHT_DETAILS_OUTERANGLE}) &&
+           (sa.GetLong(LIGHT_DETAILS_FALLOFF) == LIGHT_DETAILS_FALLOFF_NONE || sameReals({LIGHT_DETAILS_OUTERDISTANCE}));
 }
 
 class Comparer {
@@ -108,6 +139,8 @@ private:
             return "static matrix";
         if ((a.GetAnimation() != nullptr) != (b.GetAnimation() != nullptr))
             return "animated or not";
+        if (!SameObjectSettings(a, b))
+            return "settings";
         std::string difference = Poses(a, b);
         if (difference.empty() && a.GetType() == Opolygon)
             difference = Geometry(static_cast<PolygonObject&>(a), static_cast<PolygonObject&>(b));

@@ -1,5 +1,5 @@
-// Scene objects: their tags, local matrix and pose, point arrays, polygons,
-// and deep copies of all of it.
+// Scene objects: their default settings, tags, local matrix, tracks and
+// pose, point arrays, polygons, and deep copies of all of it.
 #include "c4d_object.h"
 
 #include "c4d_modeling.h"
@@ -7,6 +7,7 @@
 #include "list_head.h"
 #include "memory/no_throw.h"
 #include "object_animation.h"
+#include "object_defaults.h"
 
 BaseObject::BaseObject(LONG type) : BaseList2D(type), tags_(new (std::nothrow) host::ListHead(this)) {}
 
@@ -18,7 +19,7 @@ BaseObject* BaseObject::Alloc(LONG type)
     if (type == Opolygon)
         return PolygonObject::Alloc(0, 0);
     BaseObject* object = new (std::nothrow) BaseObject(type);
-    if (object != nullptr && !object->HasTagList()) {
+    if (object != nullptr && (!object->HasTagList() || !host::GiveDefaultSettings(type, object->GetDataInstance()))) {
         delete object;
         return nullptr;
     }

@@ -12,6 +12,7 @@
 #include "files/document_path.h"
 #include "scene_file.h"
 #include "scene_geometry.h"
+#include "scene_lights_cameras.h"
 #include "scene_materials.h"
 #include "scene_placement.h"
 #include "scene_reader.h"
@@ -166,6 +167,9 @@ private:
                 return polygonObject ? ReadPolygons(reader_, entry, polygonObject, &geometry) : RefuseGeometry(type);
             case objectTags: return ReadTags(reader_, entry, tagTarget);
             case objectTracks: return ReadTracks(reader_, entry, &placement);
+            case objectLight: return type == Olight ? ReadLight(reader_, entry, hostObject) : RefuseSettings(type, field);
+            case objectCamera:
+                return type == Ocamera ? ReadCamera(reader_, entry, hostObject) : RefuseSettings(type, field);
             default: return ReadObjects(entry, hostObject, depth + 1);
             }
         });
@@ -178,13 +182,26 @@ private:
         return true;
     }
 
-    bool RefuseGeometry(LONG type)
+    static std::string TypeText(LONG type)
     {
-        std::string typeName = std::to_string(type);
         for (const TypeName& known : kObjectTypes)
             if (known.type == type)
-                typeName = Quoted(std::string(known.name));
-        return reader_.Fail("only polygon objects have points and polygons (this object's type is " + typeName + ")");
+                return Quoted(std::string(known.name));
+        return std::to_string(type);
+    }
+
+    bool RefuseGeometry(LONG type)
+    {
+        return reader_.Fail("only polygon objects have points and polygons (this object's type is " + TypeText(type) +
+                            ")");
+    }
+
+    // The settings of a light or a camera on an object of another type.
+    bool RefuseSettings(LONG type, std::size_t field)
+    {
+        const std::string name(kObjectFields[field]);
+        return reader_.Fail("only " + name + " objects have " + Quoted(name) + " settings (this object's type is " +
+                            TypeText(type) + ")");
     }
 
     SceneReader& reader_;

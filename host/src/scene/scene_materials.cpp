@@ -9,31 +9,6 @@ namespace host::scene {
 
 namespace {
 
-// A colour: three reals, none negative.
-bool ReadColor(SceneReader& reader, json::value& value, Vector* color)
-{
-    if (!reader.ReadVector(value, color))
-        return false;
-    if (color->x < 0 || color->y < 0 || color->z < 0)
-        return reader.Fail("a colour's components must not be negative");
-    return true;
-}
-
-// A real from `low` up, and no higher than `high` where one is given.
-bool ReadRealIn(SceneReader& reader, json::value& value, double low, const double* high, Real* out)
-{
-    double number = 0;
-    if (!reader.ReadReal(value, &number))
-        return false;
-    if (number < low || (high != nullptr && number > *high)) {
-        std::string range = high != nullptr ? "from " + NumberText(low) + " to " + NumberText(*high)
-                                            : "at least " + NumberText(low);
-        return reader.Fail("must be " + range + ", found " + NumberText(number));
-    }
-    *out = static_cast<Real>(number);
-    return true;
-}
-
 bool ReadMix(SceneReader& reader, json::value& value, LONG* mode)
 {
     std::string name;
@@ -60,7 +35,7 @@ bool ReadSpecular(SceneReader& reader, json::value& value, BaseContainer* settin
         switch (field) {
         case specularColor: {
             Vector color;
-            if (!ReadColor(reader, entry, &color))
+            if (!reader.ReadColor(entry, &color))
                 return false;
             settings->SetBool(MATERIAL_USE_SPECULARCOLOR, 1);
             settings->SetVector(MATERIAL_SPECULARCOLOR_COLOR, color);
@@ -68,12 +43,12 @@ bool ReadSpecular(SceneReader& reader, json::value& value, BaseContainer* settin
             return true;
         }
         case specularWidth:
-            if (!ReadRealIn(reader, entry, 0, &kFullWidth, &number))
+            if (!reader.ReadRealIn(entry, 0, &kFullWidth, &number))
                 return false;
             settings->SetReal(MATERIAL_SPECULAR_WIDTH, number);
             return true;
         default:
-            if (!ReadRealIn(reader, entry, 0, nullptr, &number))
+            if (!reader.ReadRealIn(entry, 0, nullptr, &number))
                 return false;
             settings->SetReal(MATERIAL_SPECULAR_HEIGHT, number);
             return true;
@@ -119,12 +94,12 @@ private:
             material_->SetName(String::FromUtf8(std::move(text)));
             return true;
         case materialColor:
-            if (!ReadColor(reader_, entry, &color))
+            if (!reader_.ReadColor(entry, &color))
                 return false;
             settings_->SetVector(MATERIAL_COLOR_COLOR, color);
             return true;
         case materialBrightness:
-            if (!ReadRealIn(reader_, entry, 0, nullptr, &number))
+            if (!reader_.ReadRealIn(entry, 0, nullptr, &number))
                 return false;
             settings_->SetReal(MATERIAL_COLOR_BRIGHTNESS, number);
             return true;
@@ -141,7 +116,7 @@ private:
             settings_->SetLong(MATERIAL_COLOR_TEXTUREMIXING, mode);
             return true;
         case materialTransparency:
-            if (!ReadRealIn(reader_, entry, 0, &kFullyTransparent, &number))
+            if (!reader_.ReadRealIn(entry, 0, &kFullyTransparent, &number))
                 return false;
             settings_->SetBool(MATERIAL_USE_TRANSPARENCY, 1);
             settings_->SetVector(MATERIAL_TRANSPARENCY_COLOR, Vector(1, 1, 1));

@@ -1,11 +1,13 @@
 // The native scene format's literal names, in one place for its reader and
-// its writer: the type names of objects and tags with their host type
+// its writer: the type names of objects, tags and lights with their host
 // numbers, and the field names of each part, indexed by the enums beside.
 #pragma once
 
 #include <array>
 #include <string_view>
 
+#include "c4d_camera.h"
+#include "c4d_light.h"
 #include "c4d_material.h"
 #include "c4d_object.h"
 #include "c4d_tag.h"
@@ -58,13 +60,27 @@ constexpr std::array<TypeName, 2> kMixModes = {{
     {"multiply", MATERIAL_TEXTUREMIXING_MULTIPLY},
 }};
 
-constexpr std::array<std::string_view, 12> kObjectFields = {
-    "type", "name", "position", "rotation", "quaternion", "scale",
-    "matrix", "points", "polygons", "tags", "tracks", "children"};
+constexpr std::array<std::string_view, 14> kObjectFields = {
+    "type", "name", "position", "rotation", "quaternion", "scale", "matrix",
+    "points", "polygons", "tags", "tracks", "children", "light", "camera"};
 enum ObjectField {
-    objectType, objectName, objectPosition, objectRotation, objectQuaternion, objectScale,
-    objectMatrix, objectPoints, objectPolygons, objectTags, objectTracks, objectChildren
+    objectType, objectName, objectPosition, objectRotation, objectQuaternion, objectScale, objectMatrix,
+    objectPoints, objectPolygons, objectTags, objectTracks, objectChildren, objectLight, objectCamera
 };
+
+constexpr std::array<std::string_view, 7> kLightFields = {"type",       "color",      "brightness", "range",
+                                                          "innerAngle", "outerAngle", "shadows"};
+enum LightField { lightType, lightColor, lightBrightness, lightRange, lightInnerAngle, lightOuterAngle,
+                  lightShadows };
+
+constexpr std::array<TypeName, 3> kLightTypes = {{
+    {"point", LIGHT_TYPE_OMNI},
+    {"spot", LIGHT_TYPE_SPOT},
+    {"directional", LIGHT_TYPE_DISTANT},
+}};
+
+constexpr std::array<std::string_view, 4> kCameraFields = {"horizontalFov", "aspect", "near", "far"};
+enum CameraField { cameraHorizontalFov, cameraAspect, cameraNear, cameraFar };
 
 constexpr std::array<std::string_view, 4> kMatrixFields = {"offset", "x", "y", "z"};
 enum MatrixField { matrixOffset, matrixX, matrixY, matrixZ };

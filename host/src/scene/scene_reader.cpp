@@ -15,6 +15,13 @@ std::string NumberText(double value)
     return std::string(text, result.ptr);
 }
 
+std::string NumberText(Real value)
+{
+    char text[32];
+    auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
 std::string JsonPath::Text() const
 {
     std::string text;
@@ -233,6 +240,37 @@ bool SceneReader::ReadVector(json::value& value, Vector* out)
         return false;
     *out = Vector(static_cast<Real>(xyz[0]), static_cast<Real>(xyz[1]), static_cast<Real>(xyz[2]));
     return true;
+}
+
+bool SceneReader::ReadColor(json::value& value, Vector* out)
+{
+    if (!ReadVector(value, out))
+        return false;
+    if (out->x < 0 || out->y < 0 || out->z < 0)
+        return Fail("a colour's components must not be negative");
+    return true;
+}
+
+bool SceneReader::ReadRealIn(json::value& value, double low, const double* high, Real* out)
+{
+    double number = 0;
+    if (!ReadReal(value, &number))
+        return false;
+    if (number < low || (high != nullptr && number > *high)) {
+        std::string range = high != nullptr ? "from " + NumberText(low) + " to " + NumberText(*high)
+                                            : "at least " + NumberText(low);
+        return Fail("must be " + range + ", found " + NumberText(number));
+    }
+    *out = static_cast<Real>(number);
+    return true;
+}
+
+bool SceneReader::ReadBool(json::value& value, bool* out)
+{
+    auto code = value.get_bool().get(*out);
+    if (code == simdjson::INCORRECT_TYPE)
+        return FailType(value, "true or false");
+    return !code || FailJson(code);
 }
 
 bool SceneReader::ReadTypeFirst(json::object& object, const TypeName* names, std::size_t count, const char* kind,

@@ -101,6 +101,11 @@ public:
     // many were read, 0 on a broken rule.
     std::size_t ReadRealList(json::value& value, double* out, std::size_t min, std::size_t max);
     bool ReadVector(json::value& value, Vector* out);
+    // A colour: three reals, none negative.
+    bool ReadColor(json::value& value, Vector* out);
+    // A real from `low` up, and no higher than `high` where one is given.
+    bool ReadRealIn(json::value& value, double low, const double* high, Real* out);
+    bool ReadBool(json::value& value, bool* out);
     // Refuses a number beyond the 32-bit float range.
     bool CheckReal(double number);
 
@@ -295,8 +300,10 @@ inline bool QuickVector(json::value& value, Vector* out)
     return true;
 }
 
-// A number as it is quoted in error messages.
+// A number as it is quoted in error messages; a stored 32-bit float by its
+// own shortest text.
 std::string NumberText(double value);
+std::string NumberText(Real value);
 
 // The rule text for a JSON value of the wrong kind, e.g. "found a string".
 const char* JsonTypeName(json::json_type type);

@@ -1,7 +1,8 @@
 // Writing a document in the native scene format. The parts follow the
 // format's description (document, materials, takes, objects, placement,
-// tracks, geometry, tags), one function each, so that a field added to the format
-// is added here in one place; the literal names come from scene_names.h.
+// tracks, lights and cameras, geometry, tags), one function each, so that
+// a field added to the format is added here in one place; the literal
+// names come from scene_names.h.
 //
 // A placement is written as the reader composes it: the static components
 // with any tracks when they give the object's static matrix exactly,
@@ -198,6 +199,10 @@ private:
             Text(object.GetName().Utf8());
         }
         WritePlacement(object);
+        if (object.GetType() == Olight)
+            WriteLight(*object.GetDataInstance());
+        if (object.GetType() == Ocamera)
+            WriteCamera(*object.GetDataInstance());
         if (object.GetType() == Opolygon)
             WriteGeometry(static_cast<const PolygonObject&>(object));
         if (object.GetFirstTag() != nullptr)
@@ -288,6 +293,50 @@ private:
         Double(frame);
         Key(kKeyFields[keyValue]);
         Doubles(value, components);
+        EndObject();
+    }
+
+    // Every setting the format gives a light; the range only with a falloff,
+    // which it switches on. A type the format has no name for is left out.
+    void WriteLight(const BaseContainer& settings)
+    {
+        Key(kObjectFields[objectLight]);
+        BeginObject();
+        const LONG type = settings.GetLong(LIGHT_TYPE);
+        for (const TypeName& known : kLightTypes)
+            if (known.type == type) {
+                Key(kLightFields[lightType]);
+                Text(known.name);
+            }
+        Key(kLightFields[lightColor]);
+        Floats(settings.GetVector(LIGHT_COLOR));
+        Key(kLightFields[lightBrightness]);
+        Float(settings.GetReal(LIGHT_BRIGHTNESS));
+        if (settings.GetLong(LIGHT_DETAILS_FALLOFF) != LIGHT_DETAILS_FALLOFF_NONE) {
+            Key(kLightFields[lightRange]);
+            Float(settings.GetReal(LIGHT_DETAILS_OUTERDISTANCE));
+        }
+        Key(kLightFields[lightInnerAngle]);
+        Float(settings.GetReal(LIGHT_DETAILS_INNERANGLE));
+        Key(kLightFields[lightOuterAngle]);
+        Float(settings.GetReal(LIGHT_DETAILS_OUTERANGLE));
+        Key(kLightFields[lightShadows]);
+        out_ += settings.GetLong(LIGHT_SHADOWTYPE) != LIGHT_SHADOWTYPE_NONE ? "true" : "false";
+        EndObject();
+    }
+
+    void WriteCamera(const BaseContainer& settings)
+    {
+        Key(kObjectFields[objectCamera]);
+        BeginObject();
+        Key(kCameraFields[cameraHorizontalFov]);
+        Float(settings.GetReal(CAMERAOBJECT_FOV));
+        Key(kCameraFields[cameraAspect]);
+        Float(settings.GetReal(CAMERAOBJECT_FRAME_ASPECT));
+        Key(kCameraFields[cameraNear]);
+        Float(settings.GetReal(CAMERAOBJECT_NEAR_CLIPPING));
+        Key(kCameraFields[cameraFar]);
+        Float(settings.GetReal(CAMERAOBJECT_FAR_CLIPPING));
         EndObject();
     }
 
