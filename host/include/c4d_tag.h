@@ -1,5 +1,5 @@
-// Tags: UVW, texture, vertex map, restriction, phong, normal and any other
-// kind.
+// Tags: UVW, vertex colour, texture, vertex map, restriction, phong,
+// normal and any other kind.
 #pragma once
 
 #include <vector>
@@ -17,6 +17,7 @@ constexpr LONG Tvertexmap = 5682;
 constexpr LONG Trestriction = 5683;
 constexpr LONG Tphong = 5612;
 constexpr LONG Tnormal = 5711;
+constexpr LONG Tvertexcolor = 431000045;
 
 // Container IDs of the restriction tag's six weight-map names.
 constexpr LONG RESTRICTION_NAME_FIRST = 1100;
@@ -100,6 +101,38 @@ public:
 
 private:
     explicit UVWTag(LONG count) : VariableTag(Tuvw, sizeof(UVWStruct), count) {}
+};
+
+// A colour with its opacity: red, green, blue and alpha (0 transparent,
+// 1 opaque).
+struct ColorA {
+    Real r = 0, g = 0, b = 0, a = 0;
+
+    friend bool operator==(const ColorA& x, const ColorA& y)
+    {
+        return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
+    }
+    friend bool operator!=(const ColorA& x, const ColorA& y) { return !(x == y); }
+};
+
+// The colours of the four corners of one polygon.
+struct VertexColorStruct {
+    ColorA a, b, c, d;
+};
+
+// One colour per polygon corner, as a painted or imported mesh carries
+// them. An object may carry several; the first counts as its colours.
+class VertexColorTag : public VariableTag {
+public:
+    // A new vertex colour tag of zero colours (transparent black), owned by
+    // the caller until an object takes it; null on failure.
+    static VertexColorTag* Alloc(LONG polygonCount);
+
+    VertexColorStruct Get(LONG i) const;
+    void Set(LONG i, const VertexColorStruct& colors);
+
+private:
+    explicit VertexColorTag(LONG count) : VariableTag(Tvertexcolor, sizeof(VertexColorStruct), count) {}
 };
 
 // The normals of the four corners of one polygon.

@@ -19,8 +19,9 @@ UVWStruct Record(float base)
     return {Vector(base, 0, 0), Vector(base, 1, 0), Vector(base, 2, 0), Vector(base, 3, 0)};
 }
 
-// A quad with a UVW tag, a vertex map, a texture tag and a restriction
-// tag, and below it a bone with tracks that has a child of its own.
+// A quad with a UVW tag, a vertex colour tag, a vertex map, a texture tag
+// and a restriction tag, and below it a bone with tracks that has a child
+// of its own.
 struct RiggedQuad {
     BaseMaterial* material = BaseMaterial::Alloc();
     PolygonObject* quad = PolygonObject::Alloc(4, 1);
@@ -40,6 +41,9 @@ struct RiggedQuad {
         UVWTag* uvw = UVWTag::Alloc(1);
         uvw->Set(0, Record(0.5f));
         quad->InsertTag(uvw);
+        VertexColorTag* colors = VertexColorTag::Alloc(1);
+        colors->Set(0, {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 0.5f}, {1, 1, 1, 0}});
+        quad->InsertTag(colors);
         VertexMapTag* weights = VertexMapTag::Alloc(4);
         Real* values = static_cast<Real*>(weights->GetDataAddressW());
         for (int i = 0; i < 4; ++i)
@@ -87,6 +91,10 @@ TEST(Clone, CopiesTheObjectWithItsTagsChildrenAndAnimation)
     auto* uvw = static_cast<UVWTag*>(copy->GetTag(Tuvw));
     ASSERT_NE(uvw, nullptr);
     EXPECT_EQ(uvw->Get(0).d, Vector(0.5f, 3, 0));
+    auto* colors = static_cast<VertexColorTag*>(copy->GetTag(Tvertexcolor));
+    ASSERT_NE(colors, nullptr);
+    EXPECT_EQ(colors->Get(0).c, (ColorA{0, 0, 1, 0.5f}));
+    EXPECT_NE(colors->GetDataAddressR(), static_cast<VariableTag*>(scene.quad->GetTag(Tvertexcolor))->GetDataAddressR());
     auto* weights = static_cast<VariableTag*>(copy->GetTag(Tvertexmap));
     ASSERT_NE(weights, nullptr);
     EXPECT_EQ(weights->GetName(), String("Root"));
@@ -191,12 +199,13 @@ TEST(Tags, LookupByTypeAndIndexInInsertionOrder)
 
 TEST(Tags, AllocOfAKnownTypeGivesThatKindOfTag)
 {
-    for (LONG type : {Tuvw, Tvertexmap, Ttexture, Trestriction, LONG{12345}}) {
+    for (LONG type : {Tuvw, Tvertexmap, Tvertexcolor, Tnormal, Ttexture, Trestriction, LONG{12345}}) {
         BaseTag* tag = BaseTag::Alloc(type);
         ASSERT_NE(tag, nullptr);
         EXPECT_EQ(tag->GetType(), type);
         bool variable = dynamic_cast<VariableTag*>(tag) != nullptr;
-        EXPECT_EQ(variable, type == Tuvw || type == Tvertexmap) << type;
+        EXPECT_EQ(variable, type == Tuvw || type == Tvertexmap || type == Tvertexcolor || type == Tnormal) << type;
+        EXPECT_EQ(dynamic_cast<VertexColorTag*>(tag) != nullptr, type == Tvertexcolor) << type;
         EXPECT_EQ(dynamic_cast<TextureTag*>(tag) != nullptr, type == Ttexture) << type;
         BaseTag::Free(tag);
     }

@@ -266,6 +266,15 @@ const BrokenScene kBrokenScenes[] = {
      "objects[0].tags[0].normals[0][1]: must be an array of 3 numbers, found 2"},
     {"normal record of two corners", Quad(R"(, "tags": [{"type": "normal", "normals": [[[0,0,1],[0,0,1]]]}])"),
      "objects[0].tags[0].normals[0]: a normal record has 3 or 4 corners, found 2"},
+    {"vertex colour record count", Quad(R"(, "tags": [{"type": "vertexcolor", "colors": []}])"),
+     "objects[0].tags[0].colors: 0 vertex colour records, but object \"Quad\" has 1 polygon"},
+    {"vertex colour of two components", Quad(R"(, "tags": [{"type": "vertexcolor", "colors": [[[1,0,0],[0,1],[0,0,1]]]}])"),
+     "objects[0].tags[0].colors[0][1]: must be an array of 3 or 4 numbers, found 2"},
+    {"vertex colour record of five corners",
+     Quad(R"(, "tags": [{"type": 431000045, "colors": [[[1,1,1],[1,1,1],[1,1,1],[1,1,1],[1,1,1]]]}])"),
+     "objects[0].tags[0].colors[0][4]: a vertex colour record has 3 or 4 corners"},
+    {"vertex colour tag on a camera", WithObject(R"({"type": "camera", "tags": [{"type": "vertexcolor"}]})"),
+     "objects[0].tags[0]: a vertex colour tag belongs on a polygon object only"},
     {"normal tag on a null", WithObject(R"({"type": "null", "tags": [{"type": "normal", "normals": []}]})"),
      "objects[0].tags[0]: a normal tag belongs on a polygon object only"},
 
@@ -530,6 +539,35 @@ TEST(SceneLoader, LightsAndCamerasArriveWithTheirSettings)
     EXPECT_NEAR(standard.GetReal(CAMERAOBJECT_FRAME_ASPECT), 4.0 / 3.0, kTolerance);
     EXPECT_EQ(standard.GetReal(CAMERAOBJECT_NEAR_CLIPPING), 0.1f);
     EXPECT_EQ(standard.GetReal(CAMERAOBJECT_FAR_CLIPPING), 1000);
+}
+
+// Several UVW tags stay in tag order, GetTag giving the n-th; a vertex
+// colour tag holds a colour per corner, alpha 1 unless given.
+TEST(SceneLoader, EveryUvwTagAndVertexColoursArrive)
+{
+    host::DocumentPtr document = testing_support::SceneFromJson(Quad(R"(, "tags": [
+        { "type": "uvw", "name": "Base", "uv": [ [[0,0],[1,0],[1,1],[0,1]] ] },
+        { "type": "vertexcolor", "name": "Paint", "colors": [ [[1,0,0], [0,1,0,0.5], [0,0,1,0]] ] },
+        { "type": "uvw", "name": "Light", "uv": [ [[0.5,0],[1,0.5],[0.5,1],[0,0.5]] ] } ])"));
+    ASSERT_TRUE(document);
+    BaseObject* quad = document->GetFirstObject();
+    auto* base = static_cast<UVWTag*>(quad->GetTag(Tuvw, 0));
+    auto* light = static_cast<UVWTag*>(quad->GetTag(Tuvw, 1));
+    ASSERT_TRUE(base && light);
+    EXPECT_EQ(quad->GetTag(Tuvw, 2), nullptr);
+    EXPECT_EQ(base->GetName(), String("Base"));
+    EXPECT_EQ(light->GetName(), String("Light"));
+    ExpectVector(light->Get(0).d, 0, 0.5f, 0);
+
+    auto* paint = static_cast<VertexColorTag*>(quad->GetTag(Tvertexcolor));
+    ASSERT_TRUE(paint);
+    EXPECT_EQ(paint->GetName(), String("Paint"));
+    ASSERT_EQ(paint->GetDataCount(), 1);
+    const VertexColorStruct corners = paint->Get(0);
+    EXPECT_EQ(corners.a, (ColorA{1, 0, 0, 1}));
+    EXPECT_EQ(corners.b, (ColorA{0, 1, 0, 0.5f}));
+    EXPECT_EQ(corners.c, (ColorA{0, 0, 1, 0}));
+    EXPECT_EQ(corners.d, corners.c);  // a 3-corner record has d = c
 }
 
 TEST(SceneLoader, DefaultsOfAnEmptyDocument)

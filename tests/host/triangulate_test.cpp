@@ -1,6 +1,6 @@
-// The triangulation command: quads split in place, triangles kept, UVW and
-// normal records following their polygons, vertex maps untouched, nothing
-// changed without memory.
+// The triangulation command: quads split in place, triangles kept, the
+// records of every UVW, vertex colour and normal tag following their
+// polygons, vertex maps untouched, nothing changed without memory.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -23,9 +23,9 @@ void ExpectPolygon(const CPolygon& actual, LONG a, LONG b, LONG c)
     EXPECT_EQ(actual.d, c) << "a triangle repeats c in d";
 }
 
-// A UVW or normal record: the corners a, b, c, with d repeating c.
-template <typename Record>
-void ExpectRecord(const Record& actual, const Vector& a, const Vector& b, const Vector& c)
+// A UVW, colour or normal record: the corners a, b, c, with d repeating c.
+template <typename Record, typename Corner>
+void ExpectRecord(const Record& actual, const Corner& a, const Corner& b, const Corner& c)
 {
     EXPECT_EQ(actual.a, a);
     EXPECT_EQ(actual.b, b);
@@ -92,6 +92,57 @@ TEST(Triangulate, QuadsSplitInPlaceTrianglesStayAndRecordsFollow)
     EXPECT_EQ(object->GetPolygonCount(), 5);
     ExpectPolygon(object->GetPolygonR()[4], 4, 6, 7);
     EXPECT_EQ(uvw->GetDataCount(), 5);
+    PolygonObject::Free(object);
+}
+
+ColorA Rgba(float r, float g, float b, float a)
+{
+    ColorA color;
+    color.r = r;
+    color.g = g;
+    color.b = b;
+    color.a = a;
+    return color;
+}
+
+// Two UVW tags (a second UV set) and a vertex colour tag, each split as its
+// polygons are: the quad's corners a, b, c and a, c, d, the triangle's own.
+TEST(Triangulate, EveryUvwTagAndTheColoursFollowTheirPolygons)
+{
+    PolygonObject* object = PolygonObject::Alloc(5, 2);
+    object->SetPolygons({CPolygon(0, 1, 2, 3), CPolygon(1, 4, 2)});
+    UVWTag* first = UVWTag::Alloc(2);
+    first->Set(0, {Uv(0, 0), Uv(1, 0), Uv(1, 1), Uv(0, 1)});
+    first->Set(1, {Uv(.1f, .1f), Uv(.2f, .2f), Uv(.3f, .3f), Uv(.3f, .3f)});
+    object->InsertTag(first);
+    VertexColorTag* colors = VertexColorTag::Alloc(2);
+    const ColorA red = Rgba(1, 0, 0, 1), green = Rgba(0, 1, 0, .5f), blue = Rgba(0, 0, 1, 0), grey = Rgba(.5f, .5f, .5f, 1);
+    colors->Set(0, {red, green, blue, grey});
+    colors->Set(1, {grey, red, green, green});
+    object->InsertTag(colors);
+    UVWTag* second = UVWTag::Alloc(2);
+    second->Set(0, {Uv(5, 5), Uv(6, 5), Uv(6, 6), Uv(5, 6)});
+    second->Set(1, {Uv(7, 7), Uv(8, 8), Uv(9, 9), Uv(9, 9)});
+    object->InsertTag(second);
+    EXPECT_EQ(object->GetTag(Tuvw, 0), first);
+    EXPECT_EQ(object->GetTag(Tuvw, 1), second);
+    EXPECT_EQ(object->GetTag(Tvertexcolor), colors);
+
+    ASSERT_TRUE(Triangulate(object));
+
+    ASSERT_EQ(object->GetPolygonCount(), 3);
+    ASSERT_EQ(first->GetDataCount(), 3);
+    ExpectRecord(first->Get(0), Uv(0, 0), Uv(1, 0), Uv(1, 1));
+    ExpectRecord(first->Get(1), Uv(0, 0), Uv(1, 1), Uv(0, 1));
+    ExpectRecord(first->Get(2), Uv(.1f, .1f), Uv(.2f, .2f), Uv(.3f, .3f));
+    ASSERT_EQ(second->GetDataCount(), 3);
+    ExpectRecord(second->Get(0), Uv(5, 5), Uv(6, 5), Uv(6, 6));
+    ExpectRecord(second->Get(1), Uv(5, 5), Uv(6, 6), Uv(5, 6));
+    ExpectRecord(second->Get(2), Uv(7, 7), Uv(8, 8), Uv(9, 9));
+    ASSERT_EQ(colors->GetDataCount(), 3);
+    ExpectRecord(colors->Get(0), red, green, blue);
+    ExpectRecord(colors->Get(1), red, blue, grey);
+    ExpectRecord(colors->Get(2), grey, red, green);
     PolygonObject::Free(object);
 }
 

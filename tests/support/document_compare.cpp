@@ -194,10 +194,12 @@ private:
             return "type";
         if (a.GetName() != b.GetName())
             return "name";
-        if (a.GetType() == Tuvw || a.GetType() == Tvertexmap) {
+        if (a.GetType() == Tuvw || a.GetType() == Tvertexmap || a.GetType() == Tvertexcolor) {
             const auto& va = static_cast<const VariableTag&>(a);
             const auto& vb = static_cast<const VariableTag&>(b);
-            const std::size_t size = a.GetType() == Tuvw ? sizeof(UVWStruct) : sizeof(Real);
+            const std::size_t size = a.GetType() == Tuvw           ? sizeof(UVWStruct)
+                                     : a.GetType() == Tvertexcolor ? sizeof(VertexColorStruct)
+                                                                   : sizeof(Real);
             if (va.GetDataCount() != vb.GetDataCount() ||
                 !SameBits(va.GetDataAddressR(), vb.GetDataAddressR(), size * static_cast<std::size_t>(va.GetDataCount())))
                 return "data";

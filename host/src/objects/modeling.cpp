@@ -1,5 +1,5 @@
-// Modelling commands: triangulation in place, with the UVW and normal
-// records following the polygons they belong to.
+// Modelling commands: triangulation in place, with the records of every
+// UVW, vertex colour and normal tag following the polygons they belong to.
 #include "c4d_modeling.h"
 
 #include <vector>
@@ -31,9 +31,9 @@ std::vector<CPolygon> TriangulatedPolygons(const PolygonObject& object)
     return triangles;
 }
 
-// One record per triangle, with the corners' values (texture coordinates or
-// normals); d repeats c. Works for both tags' records, which hold the four
-// corners a, b, c, d.
+// One record per triangle, with the corners' values (texture coordinates,
+// colours or normals); d repeats c. Works for every such tag's records,
+// which hold the four corners a, b, c, d.
 template <typename Tag, typename Record>
 std::vector<Record> TriangulatedRecords(const Tag& tag, const PolygonObject& object)
 {
@@ -54,6 +54,7 @@ std::vector<Record> TriangulatedRecords(const Tag& tag, const PolygonObject& obj
 template <typename Tag, typename Record>
 struct RecordTags {
     std::vector<Tag*> tags;
+    std::vector<LONG> oldCounts;
     std::vector<std::vector<Record>> records;
 
     void Gather(PolygonObject& object, LONG type)
@@ -62,6 +63,7 @@ struct RecordTags {
             if (tag->GetType() != type)
                 continue;
             tags.push_back(static_cast<Tag*>(tag));
+            oldCounts.push_back(tags.back()->GetDataCount());
             records.push_back(TriangulatedRecords<Tag, Record>(*tags.back(), object));
         }
     }
@@ -72,6 +74,12 @@ struct RecordTags {
                 return false;
         return true;
     }
+    // Back to the old sizes, which needs no memory.
+    void Undo()
+    {
+        for (std::size_t t = 0; t < tags.size(); ++t)
+            tags[t]->Resize(oldCounts[t]);
+    }
     void Store()
     {
         for (std::size_t t = 0; t < tags.size(); ++t)
@@ -79,6 +87,17 @@ struct RecordTags {
                 tags[t]->Set(static_cast<LONG>(i), records[t][i]);
     }
 };
+
+// Gives the tags of every set their new sizes, or leaves them all as they
+// were when one could not grow.
+template <typename... Sets>
+bool ResizeAll(Sets&... sets)
+{
+    if ((sets.Resize() && ...))
+        return true;
+    (sets.Undo(), ...);
+    return false;
+}
 
 bool Triangulate(PolygonObject& object)
 {
@@ -88,16 +107,19 @@ bool Triangulate(PolygonObject& object)
         return false;
     std::vector<CPolygon> triangles;
     RecordTags<UVWTag, UVWStruct> uvw;
+    RecordTags<VertexColorTag, VertexColorStruct> colors;
     RecordTags<NormalTag, NormalStruct> normals;
     // Everything is computed first, so running out of memory changes nothing.
     bool computed = host::WithoutThrowing([&] {
         triangles = TriangulatedPolygons(object);
         uvw.Gather(object, Tuvw);
+        colors.Gather(object, Tvertexcolor);
         normals.Gather(object, Tnormal);
     });
-    if (!computed || !uvw.Resize() || !normals.Resize())
+    if (!computed || !ResizeAll(uvw, colors, normals))
         return false;
     uvw.Store();
+    colors.Store();
     normals.Store();
     object.SetPolygons(std::move(triangles));
     return true;

@@ -1,5 +1,5 @@
 // Tags: plain tags, phong tags, tags with one element per point or polygon
-// (vertex maps, UVW records, normals) and texture tags.
+// (vertex maps, UVW records, vertex colours, normals) and texture tags.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -25,6 +25,8 @@ BaseTag* BaseTag::Alloc(LONG type)
         return VertexMapTag::Alloc(0);
     case Tnormal:
         return NormalTag::Alloc(0);
+    case Tvertexcolor:
+        return VertexColorTag::Alloc(0);
     case Ttexture:
         return TextureTag::Alloc();
     default:
@@ -101,6 +103,9 @@ C4DAtom* VariableTag::CloneAtom() const
     case Tnormal:
         copy = NormalTag::Alloc(0);
         break;
+    case Tvertexcolor:
+        copy = VertexColorTag::Alloc(0);
+        break;
     default:
         copy = new (std::nothrow) VariableTag(GetType(), elementSize_, 0);
         break;
@@ -152,6 +157,32 @@ void UVWTag::Set(LONG i, const UVWStruct& uvw)
 {
     if (i >= 0 && i < GetDataCount())
         std::memcpy(static_cast<UVWStruct*>(GetDataAddressW()) + i, &uvw, sizeof uvw);
+}
+
+VertexColorTag* VertexColorTag::Alloc(LONG polygonCount)
+{
+    if (polygonCount < 0)
+        return nullptr;
+    VertexColorTag* tag = new (std::nothrow) VertexColorTag(polygonCount);
+    if (tag != nullptr && tag->GetDataCount() != polygonCount) {
+        delete tag;
+        return nullptr;
+    }
+    return tag;
+}
+
+VertexColorStruct VertexColorTag::Get(LONG i) const
+{
+    VertexColorStruct record;
+    if (i >= 0 && i < GetDataCount())
+        std::memcpy(&record, static_cast<const VertexColorStruct*>(GetDataAddressR()) + i, sizeof record);
+    return record;
+}
+
+void VertexColorTag::Set(LONG i, const VertexColorStruct& colors)
+{
+    if (i >= 0 && i < GetDataCount())
+        std::memcpy(static_cast<VertexColorStruct*>(GetDataAddressW()) + i, &colors, sizeof colors);
 }
 
 NormalTag* NormalTag::Alloc(LONG polygonCount)

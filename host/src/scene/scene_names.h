@@ -31,13 +31,14 @@ constexpr std::array<TypeName, 7> kObjectTypes = {{
     {"cube", Ocube},
 }};
 
-constexpr std::array<TypeName, 6> kTagTypes = {{
+constexpr std::array<TypeName, 7> kTagTypes = {{
     {"uvw", Tuvw},
     {"texture", Ttexture},
     {"vertexmap", Tvertexmap},
     {"restriction", Trestriction},
     {"phong", Tphong},
     {"normal", Tnormal},
+    {"vertexcolor", Tvertexcolor},
 }};
 
 constexpr std::array<std::string_view, 6> kDocumentFields = {"fps", "length", "lastFrame", "materials", "objects",
@@ -91,8 +92,8 @@ enum TrackField { trackPosition, trackRotation, trackQuaternion, trackScale };
 constexpr std::array<std::string_view, 2> kKeyFields = {"frame", "value"};
 enum KeyField { keyFrame, keyValue };
 
-constexpr std::array<std::string_view, 8> kTagFields = {"type",   "name",  "uv",    "material",
-                                                         "values", "names", "angle", "normals"};
-enum TagField { tagType, tagName, tagUv, tagMaterial, tagValues, tagNames, tagAngle, tagNormals };
+constexpr std::array<std::string_view, 9> kTagFields = {"type",  "name",  "uv",      "material", "values",
+                                                         "names", "angle", "normals", "colors"};
+enum TagField { tagType, tagName, tagUv, tagMaterial, tagValues, tagNames, tagAngle, tagNormals, tagColors };
 
 }  // namespace host::scene

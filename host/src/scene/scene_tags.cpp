@@ -23,6 +23,7 @@ TagField FieldOfType(LONG type)
     case Trestriction: return tagNames;
     case Tphong: return tagAngle;
     case Tnormal: return tagNormals;
+    case Tvertexcolor: return tagColors;
     default: return tagName;
     }
 }
@@ -54,7 +55,7 @@ bool ReadCornerRecord(SceneReader& reader, json::value& value, Record* record, c
     SceneArray corners;
     if (!reader.ReadArray(value, &corners))
         return false;
-    Vector* targets[] = {&record->a, &record->b, &record->c, &record->d};
+    decltype(&record->a) targets[] = {&record->a, &record->b, &record->c, &record->d};
     std::size_t count = 0;
     bool ok = reader.ForEachElement(corners, [&](json::value& corner) {
         if (count == 4)
@@ -78,7 +79,7 @@ bool QuickCornerRecord(json::value& value, Record* record, QuickCorner quickCorn
     json::array corners;
     if (value.get_array().get(corners) != simdjson::SUCCESS)
         return false;
-    Vector* targets[] = {&record->a, &record->b, &record->c, &record->d};
+    decltype(&record->a) targets[] = {&record->a, &record->b, &record->c, &record->d};
     std::size_t count = 0;
     for (auto element : corners) {
         json::value corner;
@@ -135,6 +136,52 @@ UVWTag* ReadUv(SceneReader& reader, json::value& value, BaseObject* object, std:
     bool ok = reader.ForEachElement(
         records, [&](json::value& element) { return QuickUvRecord(element, record) && (++record, true); },
         [&](json::value& element) { return ReadUvRecord(reader, element, record++); });
+    return ok ? tag : nullptr;
+}
+
+ColorA ColorOf(const double (&rgba)[4])
+{
+    return {static_cast<Real>(rgba[0]), static_cast<Real>(rgba[1]), static_cast<Real>(rgba[2]),
+            static_cast<Real>(rgba[3])};
+}
+
+// One vertex colour record: 3 or 4 corners of [r, g, b] or [r, g, b, a].
+bool ReadColorRecord(SceneReader& reader, json::value& value, VertexColorStruct* record)
+{
+    return ReadCornerRecord(reader, value, record, "vertex colour record", [&](json::value& corner, ColorA* target) {
+        double rgba[4] = {0, 0, 0, 1};
+        if (reader.ReadRealList(corner, rgba, 3, 4) == 0)
+            return false;
+        *target = ColorOf(rgba);
+        return true;
+    });
+}
+
+bool QuickColorRecord(json::value& value, VertexColorStruct* record)
+{
+    return QuickCornerRecord(value, record, [](json::value& corner, ColorA* target) {
+        double rgba[4] = {0, 0, 0, 1};
+        std::size_t numbers = 0;
+        if (!QuickReals(corner, rgba, 3, 4, &numbers))
+            return false;
+        *target = ColorOf(rgba);
+        return true;
+    });
+}
+
+VertexColorTag* ReadColors(SceneReader& reader, json::value& value, BaseObject* object, std::size_t* count)
+{
+    SceneArray records;
+    if (!reader.ReadArray(value, &records) || !reader.CountElements(records, count) ||
+        !CheckElementCount(reader, *count, "vertex colour records"))
+        return nullptr;
+    VertexColorTag* tag = VertexColorTag::Alloc(static_cast<LONG>(*count));
+    if (!AttachTag(reader, object, tag))
+        return nullptr;
+    VertexColorStruct* record = static_cast<VertexColorStruct*>(tag->GetDataAddressW());
+    bool ok = reader.ForEachElement(
+        records, [&](json::value& element) { return QuickColorRecord(element, record) && (++record, true); },
+        [&](json::value& element) { return ReadColorRecord(reader, element, record++); });
     return ok ? tag : nullptr;
 }
 
@@ -282,6 +329,7 @@ std::string TagKindName(LONG type)
     case Trestriction: return "a restriction tag";
     case Tphong: return "a phong tag";
     case Tnormal: return "a normal tag";
+    case Tvertexcolor: return "a vertex colour tag";
     default: return "a tag of type " + std::to_string(type);
     }
 }
@@ -294,11 +342,14 @@ BaseTag* MakePlainTag(LONG type)
     return BaseTag::Alloc(type);
 }
 
-// A UVW, normal or vertex map tag whose data field is absent: an empty one.
+// A UVW, vertex colour, normal or vertex map tag whose data field is
+// absent: an empty one.
 BaseTag* MakeEmptyDataTag(LONG type)
 {
     if (type == Tuvw)
         return UVWTag::Alloc(0);
+    if (type == Tvertexcolor)
+        return VertexColorTag::Alloc(0);
     if (type == Tnormal)
         return NormalTag::Alloc(0);
     return VertexMapTag::Alloc(0);
@@ -310,6 +361,7 @@ TagCount CountOf(LONG type, std::size_t tagIndex, std::size_t count)
     switch (type) {
     case Tuvw: return {tagIndex, kTagFields[tagUv], count, true, "UVW record"};
     case Tnormal: return {tagIndex, kTagFields[tagNormals], count, true, "normal record"};
+    case Tvertexcolor: return {tagIndex, kTagFields[tagColors], count, true, "vertex colour record"};
     default: return {tagIndex, kTagFields[tagValues], count, false, "value"};
     }
 }
@@ -320,10 +372,11 @@ bool ReadTag(SceneReader& reader, json::value& value, std::size_t index, const T
     LONG type = 0;
     if (!reader.ReadObject(value, &object) || !reader.ReadTypeFirst(object, kTagTypes, "tag", &type))
         return false;
-    // UVW, normal and vertex map tags are made when their data is read, as
-    // only then is their size known; the others right away. Either way a tag
-    // is inserted as soon as it exists, which keeps the tag order.
-    bool holdsData = type == Tuvw || type == Tnormal || type == Tvertexmap;
+    // UVW, vertex colour, normal and vertex map tags are made when their
+    // data is read, as only then is their size known; the others right away.
+    // Either way a tag is inserted as soon as it exists, which keeps the tag
+    // order.
+    bool holdsData = type == Tuvw || type == Tvertexcolor || type == Tnormal || type == Tvertexmap;
     if (holdsData && !target.isPolygonObject)
         return reader.Fail(TagKindName(type) + " belongs on a polygon object only");
     BaseTag* tag = nullptr;
@@ -347,6 +400,7 @@ bool ReadTag(SceneReader& reader, json::value& value, std::size_t index, const T
         case tagUv: tag = ReadUv(reader, entry, target.object, &count); break;
         case tagValues: tag = ReadValues(reader, entry, target.object, &count); break;
         case tagNormals: tag = ReadNormals(reader, entry, target.object, &count); break;
+        case tagColors: tag = ReadColors(reader, entry, target.object, &count); break;
         case tagMaterial: return ReadMaterialName(reader, entry, static_cast<TextureTag*>(tag), target.links);
         case tagAngle: return ReadPhongAngle(reader, entry, tag);
         default: return ReadRestrictionNames(reader, entry, tag);

@@ -1,5 +1,5 @@
-// An object's tags in a scene file: UVW, texture, vertex map, restriction,
-// phong, normal and tags of any other kind.
+// An object's tags in a scene file: UVW, vertex colour, texture, vertex
+// map, restriction, phong, normal and tags of any other kind.
 #pragma once
 
 #include <cstddef>

@@ -399,6 +399,7 @@ private:
         case Trestriction: WriteRestrictionNames(tag); break;
         case Tphong: WritePhongAngle(tag); break;
         case Tnormal: WriteNormals(static_cast<const NormalTag&>(tag)); break;
+        case Tvertexcolor: WriteColors(static_cast<const VertexColorTag&>(tag)); break;
         default: break;  // a tag of another kind: its type and name
         }
         EndObject();
@@ -413,7 +414,7 @@ private:
         BeginArray();
         for (LONG i = 0; i < tag.GetDataCount(); ++i) {
             const auto record = tag.Get(i);
-            const Vector* corners[] = {&record.a, &record.b, &record.c, &record.d};
+            const decltype(record.a)* corners[] = {&record.a, &record.b, &record.c, &record.d};
             Element();
             BeginArray();
             for (std::size_t corner = 0; corner < (SameBits(record.d, record.c) ? 3u : 4u); ++corner) {
@@ -437,6 +438,23 @@ private:
             if (uvw.z != 0 || std::signbit(uvw.z)) {
                 Element();
                 Float(uvw.z);
+            }
+            EndArray();
+        });
+    }
+
+    // Alpha is 1 unless given.
+    void WriteColors(const VertexColorTag& tag)
+    {
+        WriteCornerRecords(kTagFields[tagColors], tag, [&](const ColorA& color) {
+            BeginArray();
+            for (Real component : {color.r, color.g, color.b}) {
+                Element();
+                Float(component);
+            }
+            if (!SameBits(color.a, 1.0f)) {
+                Element();
+                Float(color.a);
             }
             EndArray();
         });
@@ -638,7 +656,11 @@ private:
         out_ += '"';
     }
 
-    static bool SameBits(const Vector& a, const Vector& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+    template <typename Value>
+    static bool SameBits(const Value& a, const Value& b)
+    {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    }
     static bool SameBits(const Matrix& a, const Matrix& b)
     {
         return SameBits(a.off, b.off) && SameBits(a.v1, b.v1) && SameBits(a.v2, b.v2) && SameBits(a.v3, b.v3);
