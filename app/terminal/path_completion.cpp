@@ -91,11 +91,18 @@ std::optional<std::string> CheckSelection(const std::string& input, LONG mode, s
         return std::nullopt;
     }
     // "dir/" names the folder itself.
-    if (!path.has_filename() && path.has_parent_path() && path != path.root_path())
+    const bool namesFolder = !path.has_filename() && path.has_parent_path() && path != path.root_path();
+    if (namesFolder)
         path = path.parent_path();
     std::string text = path.string();
 
     bool directory = IsDirectory(path);
+    // A folder that is not there is no file name (the command line refuses
+    // it as well): "missing/" would otherwise write "missing.mesh" beside it.
+    if (namesFolder && !directory) {
+        *problem = (fs::exists(path, error) ? "Not a directory: " : "No such directory: ") + text;
+        return std::nullopt;
+    }
     if (mode == kSelectDirectory) {
         if (!directory) {
             *problem = "Not a directory: " + text;

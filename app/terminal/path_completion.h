@@ -33,7 +33,8 @@ Completion CompletePath(const std::string& input, bool directoriesOnly);
 // The absolute path for `input` when it suits the selector's mode, else the
 // reason in `problem`: mode 2 wants an existing directory, mode 0 an
 // existing file, mode 1 a file name in an existing directory, mode 3 an
-// existing, executable regular file. A leading "~/" stands for $HOME.
+// existing, executable regular file. A path that ends in '/' names a
+// folder, which must exist. A leading "~/" stands for $HOME.
 std::optional<std::string> CheckSelection(const std::string& input, LONG mode, std::string* problem);
 
 // Why `path` cannot be run as a program ("no such file", "a folder, not a

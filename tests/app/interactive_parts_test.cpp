@@ -209,6 +209,10 @@ TEST_F(PathCompletionTest, ChecksTheChoiceAgainstTheSelectorsMode)
         {"alpine/./model", app::kSelectSave, "alpine/model", ""},
         {"alpine", app::kSelectSave, "", "Is a directory"},
         {"nowhere/model", app::kSelectSave, "", "No such directory"},
+        // A path ending in '/' names a folder, which must be there.
+        {"nowhere/", app::kSelectSave, "", "No such directory"},
+        {"alpha.txt/", app::kSelectSave, "", "Not a directory"},
+        {"nowhere/", app::kSelectOpen, "", "No such directory"},
         {"alpine/tool", app::kSelectProgram, "alpine/tool", ""},
         {"alpha.txt", app::kSelectProgram, "", "not executable"},
         {"gamma", app::kSelectProgram, "", "No such file"},
