@@ -356,6 +356,13 @@ void CommandLineUi::ProgramProgress(const std::string& program, const std::strin
         progress_->Program(program, argument, seconds, done);
 }
 
+void CommandLineUi::Note(const std::string& text)
+{
+    if (progress_)
+        progress_->Clear();
+    std::fprintf(stderr, "umbrix: %s\n", text.c_str());
+}
+
 void CommandLineUi::Status(const std::string& text, LONG percent)
 {
     if (progress_)

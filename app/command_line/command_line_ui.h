@@ -30,6 +30,8 @@ public:
     void ProgramProgress(const std::string& program, const std::string& argument, double seconds,
                          bool done) override;
     void Status(const std::string& text, LONG percent) override;
+    // On standard error, as "umbrix: TEXT".
+    void Note(const std::string& text) override;
 
     // The first answer that could not be given, if any (a command-line error).
     const std::optional<std::string>& Error() const { return error_; }

@@ -19,6 +19,7 @@
 #include "launcher.h"
 #include "list_commands.h"
 #include "options.h"
+#include "output_folder.h"
 #include "plugin_host.h"
 #include "preview_sheets.h"
 #include "scene_loader.h"
@@ -152,6 +153,8 @@ int Run(const app::Options& options)
     }
     if (options.converterTimeout)
         host::SetLaunchTimeLimit(*options.converterTimeout);
+    if (options.lockTimeout)
+        host::SetOutputLockTimeLimit(*options.lockTimeout);
 
     // Opened before anything runs, so a run without events still leaves one
     // (empty) transcript.
@@ -204,6 +207,9 @@ int Run(const app::Options& options)
         previews = app::RenderPreviews(converted.Meshes(), app::ViewerBesideThisProgram());
     }
     std::optional<std::string> answerError = commandLine != nullptr ? commandLine->Error() : std::nullopt;
+    // The run's files are in place: another run may have the folder now.
+    const std::string lockRefusal = host::OutputFolderRefusal();
+    host::ReleaseOutputFolder();
     ui.reset();  // the interactive terminal prints what it showed
     if (previews)
         std::fputs(app::PreviewReport(*previews).c_str(), stdout);
@@ -211,6 +217,8 @@ int Run(const app::Options& options)
         std::fprintf(stderr, "umbrix: %s\n", error.c_str());
     if (answerError)
         return NotRun(*answerError + "; nothing was exported");
+    if (!lockRefusal.empty() && !host::BreakRequested())
+        return NotRun(lockRefusal + "; nothing was exported");
     // Standard output is written as messages come; a failure (a closed
     // pipe) is one of the failures the host saw.
     if (std::optional<std::string> failure = app::StandardOutputFailure())

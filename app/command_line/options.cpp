@@ -123,6 +123,11 @@ const std::map<std::string, ValueSetter>& Values()
              double n = 0;
              return ParseNumber(v, &n) && n > 0 && (o.converterTimeout = n, true);
          }},
+        {"--lock-timeout",
+         [](Options& o, const std::string& v) {
+             double n = 0;
+             return ParseNumber(v, &n) && n >= 0 && (o.lockTimeout = n, true);
+         }},
     };
     return values;
 }
@@ -216,6 +221,9 @@ const char* UsageText()
            "  -i, --interactive       answer in the terminal\n"
            "  --transcript FILE       write every host event as a JSON line to FILE\n"
            "  --converter-timeout S   stop a converter that runs longer than S seconds\n"
+           "  --lock-timeout S        wait at most S seconds (default 60) for another run\n"
+           "                          that exports into the same folder; then give up\n"
+           "                          with status 2\n"
            "  --preview               after the export, render a sheet of every converted\n"
            "                          mesh with umbrix-view (NAME.png beside NAME.mesh)\n"
            "\n"
@@ -228,13 +236,14 @@ const char* UsageText()
            "Exit status:\n"
            "  0  the command ran and returned 1, and the host saw no failure\n"
            "  1  the command returned 0 (cancelled, nothing to export)\n"
-           "  2  the command did not run (usage error, scene or plug-ins not loaded)\n"
+           "  2  the command did not run (usage error, scene or plug-ins not loaded,\n"
+           "     the target folder still in use by another run after --lock-timeout)\n"
            "  3  the command ran and returned 1, but the host saw a failure: a file it\n"
-           "     could not write, or a converter that could not start, failed, was\n"
-           "     stopped by the time limit or wrote nothing, or conversion asked for\n"
-           "     with no converter located; standard error then lists\n"
-           "     each failure in one line: the file, what failed, the converter's own\n"
-           "     error line and where its log was kept\n"
+           "     could not write or that the command gave up, or a converter that could\n"
+           "     not start, failed, was stopped by the time limit or wrote nothing, or\n"
+           "     conversion asked for with no converter located; standard error then\n"
+           "     lists each failure in one line: the file, what failed, the converter's\n"
+           "     own error line and where its log was kept\n"
            "  130  interrupted by Ctrl-C; the files finished before it are whole\n";
 }
 

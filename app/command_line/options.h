@@ -41,6 +41,7 @@ struct Options {
     std::optional<std::string> pluginHome;
     std::optional<std::string> transcript;
     std::optional<double> converterTimeout;
+    std::optional<double> lockTimeout;  // how long to wait for another run's lock on the target folder
     std::optional<std::string> output;
     bool preview = false;  // umbrix-view's sheet of every converted mesh after the export
     DialogAnswers answers;

@@ -2,11 +2,10 @@
 #include "transcript.h"
 
 #include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
+#include <unistd.h>
 
 #include "json_text.h"
+#include "replaced_file.h"
 #include "reserved_files.h"
 
 namespace app {
@@ -46,10 +45,16 @@ bool Transcript::Open(const std::string& path, const std::optional<std::string>&
             return false;
         }
     }
-    // Close-on-exec, so the converters the launcher starts do not inherit it.
-    file_ = std::fopen(path.c_str(), "we");
+    // A new file in place of whatever entry has the name (a link planted
+    // there is replaced, not written through); close-on-exec, so the
+    // converters the launcher starts do not inherit it.
+    std::string reason;
+    const int fd = host::CreateInPlaceOf(path, &reason);
+    file_ = fd >= 0 ? fdopen(fd, "w") : nullptr;
     if (file_ == nullptr) {
-        *error = refused + std::strerror(errno);
+        if (fd >= 0)
+            close(fd);
+        *error = refused + (fd >= 0 ? "out of memory" : reason);
         return false;
     }
     host::ReserveFile(fileno(file_), "the transcript of this run");

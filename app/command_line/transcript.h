@@ -16,9 +16,11 @@ public:
     Transcript(const Transcript&) = delete;
     Transcript& operator=(const Transcript&) = delete;
 
-    // Creates (or empties) `path`; false with the reason when it cannot or
-    // must not: a path that is no regular file, or the file of the scene
-    // (when given). The file is then kept from the export's writes.
+    // Creates `path` anew, in place of the entry there (a link is replaced,
+    // not followed); false with the reason when it cannot or must not: a
+    // path that leads to something other than a regular file, or the file
+    // of the scene (when given). The file is then kept from the export's
+    // writes.
     bool Open(const std::string& path, const std::optional<std::string>& scene, std::string* error);
     // False when a line could not be written (reported by Close).
     bool Close(std::string* error);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "launcher.h"
+#include "output_folder.h"
 
 namespace app {
 
@@ -32,10 +33,18 @@ PreviewOutcome RenderPreviews(const std::vector<std::string>& meshes, const std:
     PreviewOutcome outcome;
     for (const std::string& mesh : meshes) {
         std::string sheet = SheetOf(mesh);
-        // umbrix-view's status 0 means the sheet was written whole. It runs
-        // in place, beside the mesh's skeleton and materials.
+        // umbrix-view finds the mesh and writes its sheet by their paths:
+        // only while they still lead into the folder the export wrote to.
         std::string reason;
-        bool ok = host::RunHelperProgram(viewer, mesh, &reason);
+        const std::string folder = std::filesystem::path(mesh).parent_path().string();
+        bool ok = false;
+        if (host::OutputFolderReplaced(folder)) {
+            reason = "its folder is no longer the one the export wrote into";
+        } else {
+            // umbrix-view's status 0 means the sheet was written whole. It
+            // runs in place, beside the mesh's skeleton and materials.
+            ok = host::RunHelperProgram(viewer, mesh, &reason);
+        }
         std::error_code error;
         if (ok && std::filesystem::is_regular_file(sheet, error)) {
             outcome.sheets.push_back(sheet);

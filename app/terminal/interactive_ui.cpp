@@ -45,6 +45,8 @@ struct InteractiveUi::Screen {
     CursesScreen curses;
     // Message box and console texts shown while curses ran, in order.
     std::vector<std::string> kept;
+    // The host's own notes shown while curses ran.
+    std::vector<std::string> notes;
     ProgressThrottle throttle;
     std::vector<HostCheckBox> hostBoxes;
     ProgressState progress;
@@ -94,10 +96,13 @@ bool InteractiveUi::Preview() const
 InteractiveUi::~InteractiveUi()
 {
     std::vector<std::string> kept = std::move(screen_->kept);
+    std::vector<std::string> notes = std::move(screen_->notes);
     screen_.reset();  // leaves curses mode
     for (const std::string& text : kept)
         std::fputs((text + "\n").c_str(), stdout);
     std::fflush(stdout);
+    for (const std::string& text : notes)
+        std::fprintf(stderr, "umbrix: %s\n", text.c_str());
 }
 
 bool InteractiveUi::Available(std::string* why)
@@ -157,6 +162,17 @@ void InteractiveUi::Status(const std::string& text, LONG percent)
 {
     screen_->progress.SetStatus(text, percent);
     screen_->ShowProgress(text.empty());
+}
+
+void InteractiveUi::Note(const std::string& text)
+{
+    if (!screen_->curses.Started()) {
+        std::fprintf(stderr, "umbrix: %s\n", text.c_str());
+        return;
+    }
+    screen_->notes.push_back(text);
+    screen_->curses.AddLog(text);
+    screen_->curses.Redraw();
 }
 
 void InteractiveUi::Failure(const host::HostFailure& failure)

@@ -35,6 +35,9 @@ public:
     // A program's failure is shown under the next message box (the one
     // the plug-in shows about it).
     void Failure(const host::HostFailure& failure) override;
+    // Shown in the log while curses runs, and on standard error once it
+    // has ended.
+    void Note(const std::string& text) override;
 
 private:
     struct Screen;

@@ -51,6 +51,10 @@ public:
     virtual void Status(const std::string& /*text*/, LONG /*percent*/) {}
     // A failure as it happens (NoteFailure).
     virtual void Failure(const HostFailure& /*failure*/) {}
+    // A note of the host's own, not the command's: a wait for another run's
+    // lock on the folder, an answer the dialog took otherwise. On standard
+    // error unless the UI shows it.
+    virtual void Note(const std::string& text);
 };
 
 // Receives every host event in order.

@@ -16,7 +16,8 @@ namespace host {
 //   command stops at its next check, files being written fail as
 //   interrupted; a second SIGINT ends the program as SIGTERM does;
 // - SIGTERM and SIGHUP remove the named temporary files of the writes in
-//   progress, end the launched program's group, remove its scratch folder
+//   progress, end the launched program's group, remove the host's
+//   temporary folders (its scratch folder, the documents' image folders)
 //   and end the program by the same signal;
 // - SIGPIPE and SIGXFSZ are ignored: the write fails with EPIPE or EFBIG
 //   and is reported like any other failed write.
@@ -26,8 +27,5 @@ void InstallSignalHandling();
 // The process group of the program the launcher runs (0: none), which a
 // termination of the host ends with it.
 void NoteRunningGroup(pid_t group);
-// The launcher's scratch folder of the moment (empty: none), which a
-// termination of the host removes with the files in it.
-void NoteScratchFolder(const std::string& path);
 
 }  // namespace host

@@ -1,9 +1,11 @@
-// The host program against an attacker and bad luck: a link planted in a
-// shared folder, signals in the middle of a large export, a file-size
-// limit, a closed standard output, paths that are devices or FIFOs, a
-// transcript in the way of an output and names too long to show. Nothing
-// outside the chosen folder changes, nothing partial is left, and every
-// failure is said.
+// The host program against an attacker and bad luck: links planted in a
+// shared folder, the folder itself swapped for a link while the export
+// runs, two exports into one folder, set-id bits planted on earlier files,
+// signals in the middle of a large export, an import or a copy across file
+// systems, a file-size limit, a closed standard output, paths that are
+// devices or FIFOs, a transcript in the way of an output and names too
+// long to show. Nothing outside the chosen folder changes, nothing partial
+// or temporary is left, and every failure is said.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,6 +63,26 @@ std::string GridScene(int columns, int rows)
 const std::string SMALL_SCENE =
     R"({"objects":[{"type":"polygon","name":"Body","points":[[0,0,0],[1,0,0],[0,1,0]],"polygons":[[0,1,2]]}]})";
 
+// `count` triangles named O0, O1, ..., each an object of its own.
+std::string ManyObjects(int count)
+{
+    std::string objects;
+    for (int i = 0; i < count; ++i)
+        objects += std::string(i == 0 ? "" : ",") + R"({"type":"polygon","name":"O)" + std::to_string(i) +
+                   R"(","points":[[0,0,0],[1,0,0],[0,1,0]],"polygons":[[0,1,2]]})";
+    return R"({"objects":[)" + objects + "]}";
+}
+
+// A converter that first runs `before` (a shell command), then writes NAME
+// for NAME.xml as OgreXMLConverter does.
+std::string Converter(const TempDir& dir, const std::string& before)
+{
+    const std::string path = dir / "converter";
+    WriteFile(path, "#!/bin/sh\n" + before + "\nprintf 'binary of %s\\n' \"$1\" > \"${1%.xml}\"\n");
+    fs::permissions(path, fs::perms::owner_all);
+    return path;
+}
+
 TEST(HostileRunTest, LinkPlantedInASharedFolderIsReplacedNotFollowed)
 {
     TempDir root;
@@ -92,6 +114,185 @@ TEST(HostileRunTest, LinkPlantedInASharedFolderIsReplacedNotFollowed)
         EXPECT_NE(run.out.find("Cannot write \"" + planted + "\""), std::string::npos) << run.out;
         EXPECT_TRUE(fs::is_symlink(planted));
     }
+}
+
+TEST(HostileRunTest, LinkPlantedAtTheTranscriptsNameIsReplacedNotFollowed)
+{
+    for (const char* target : {"victim.txt", "created.txt"}) {
+        SCOPED_TRACE(target);
+        TempDir root;
+        const std::string shared = root / "shared", outside = root / "outside";
+        fs::create_directories(shared);
+        fs::create_directories(outside);
+        WriteFile(outside + "/victim.txt", "victim");
+        const std::string transcript = shared + "/transcript.jsonl";
+        fs::create_symlink(std::string("../outside/") + target, transcript);
+        WriteFile(root / "scene.json", SMALL_SCENE);
+
+        testing_support::ProgramResult run = testing_support::RunUmbrix(
+            {root / "scene.json", "--all", "--no-convert", "-o", shared, "--transcript", transcript});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(Entries(outside), std::set<std::string>{"victim.txt"});
+        EXPECT_EQ(ReadFile(outside + "/victim.txt"), "victim");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(transcript)));
+        EXPECT_NE(ReadFile(transcript).find(R"({"event":"result")"), std::string::npos);
+    }
+}
+
+// The output folder is moved away and a link to another folder put in its
+// place while the export runs: the rest of the run's files still go where
+// the first went, and no preview is made through the link.
+TEST(HostileRunTest, FolderSwappedForALinkInTheMiddleOfAnExportSendsNothingElsewhere)
+{
+    TempDir root, tools;
+    constexpr int kObjects = 20;
+    const std::string out = root / "out", moved = root / "moved", elsewhere = root / "elsewhere";
+    fs::create_directories(out);
+    fs::create_directories(elsewhere);
+    WriteFile(root / "many.json", ManyObjects(kObjects));
+    BackgroundProgram program(UmbrixCommand({root / "many.json", "--all", "--converter", Converter(tools, "sleep 0.1"),
+                                             "--plugin-home", root / "home", "--preview", "-o", out}));
+    ASSERT_TRUE(program.WaitUntil([&] { return fs::exists(out + "/O0.mesh"); })) << program.Wait().err;
+    fs::rename(out, moved);
+    fs::create_directory_symlink("elsewhere", out);
+    BackgroundProgram::Ending ending = program.Wait();
+
+    EXPECT_EQ(ending.status, 0) << ending.err;
+    EXPECT_TRUE(Entries(elsewhere).empty());
+    EXPECT_EQ(Entries(moved).size(), 2u * kObjects);
+    EXPECT_NE(ending.err.find("umbrix: no preview of " + out + "/O0.mesh: its folder is no longer the one the "
+                              "export wrote into"),
+              std::string::npos)
+        << ending.err;
+}
+
+// A second export into a folder waits for the first, saying whose run it
+// waits for, and gives up with status 2 after --lock-timeout; the lock of
+// a run that dies goes with it.
+TEST(HostileRunTest, TwoExportsIntoOneFolderTakeTurns)
+{
+    TempDir root, tools;
+    const std::string out = root / "out";
+    fs::create_directories(out);
+    WriteFile(root / "many.json", ManyObjects(5));
+    const std::string converter = Converter(tools, "sleep 0.3");
+    auto command = [&](const std::string& transcript, std::vector<std::string> more) {
+        std::vector<std::string> args{root / "many.json", "--all", "--converter", converter, "--plugin-home",
+                                      root / "home", "-o", out, "--transcript", transcript};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    const std::string selected = R"({"event":"select")";
+
+    BackgroundProgram first(UmbrixCommand(command(root / "first.jsonl", {})));
+    ASSERT_TRUE(first.WaitForText(root / "first.jsonl", selected)) << first.Wait().err;
+    const std::string holder = "the run of process " + std::to_string(first.Pid()) + " (umbrix, started ";
+    testing_support::ProgramResult impatient =
+        testing_support::RunUmbrix(command(root / "impatient.jsonl", {"--lock-timeout", "0.2"}));
+    BackgroundProgram second(UmbrixCommand(command(root / "second.jsonl", {})));
+    BackgroundProgram::Ending firstEnding = first.Wait();
+    BackgroundProgram::Ending secondEnding = second.Wait();
+
+    EXPECT_EQ(impatient.status, 2);
+    EXPECT_NE(impatient.err.find("umbrix: waiting for " + holder), std::string::npos) << impatient.err;
+    EXPECT_NE(impatient.err.find("umbrix: \"" + out + "\" is still in use by " + holder), std::string::npos)
+        << impatient.err;
+    EXPECT_NE(impatient.err.find("after 0.2 s; nothing was exported"), std::string::npos) << impatient.err;
+    EXPECT_EQ(firstEnding.status, 0) << firstEnding.err;
+    EXPECT_EQ(secondEnding.status, 0) << secondEnding.err;
+    EXPECT_NE(secondEnding.err.find("umbrix: waiting for " + holder), std::string::npos) << secondEnding.err;
+    EXPECT_EQ(Entries(out).size(), 10u);
+
+    BackgroundProgram killed(UmbrixCommand(command(root / "killed.jsonl", {})));
+    ASSERT_TRUE(killed.WaitForText(root / "killed.jsonl", selected)) << killed.Wait().err;
+    killed.Signal(SIGKILL);
+    killed.Wait();
+    testing_support::ProgramResult next =
+        testing_support::RunUmbrix(command(root / "next.jsonl", {"--lock-timeout", "0"}));
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(next.err.find("waiting"), std::string::npos) << next.err;
+}
+
+// Set-user, set-group and sticky bits planted on the earlier files do not
+// pass to the new ones; the other permission bits may.
+TEST(HostileRunTest, PlantedSetIdBitsDoNotSurviveAReplace)
+{
+    TempDir out, tools;
+    const std::vector<std::string> planted = {"Body.mesh.xml", "Body.mesh", "Body.skeleton.xml", "Body.skeleton",
+                                              "transcript.jsonl"};
+    for (const std::string& name : planted) {
+        WriteFile(out / name, "earlier");
+        ASSERT_EQ(chmod((out / name).c_str(), 06777), 0);
+    }
+    testing_support::ProgramResult run = testing_support::RunUmbrix(
+        {"--object", "Body", "--material", "--converter", Converter(tools, ""), "--plugin-home", tools / "home", "-o",
+         out.Path(), "--transcript", out / "transcript.jsonl"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const std::string& name : Entries(out.Path())) {
+        SCOPED_TRACE(name);
+        struct stat info {};
+        ASSERT_EQ(stat((out / name).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07000, 0u);
+        EXPECT_NE(ReadFile(out / name), "earlier");
+    }
+}
+
+// SIGTERM and SIGHUP while an import runs, and while a converted binary is
+// copied into a folder on another file system: the document's image
+// folder, the scratch folder and the copy in progress all go.
+TEST(HostileRunTest, TerminationLeavesNoTemporaryFolderOrCopy)
+{
+    testing_support::ScratchRoot scratch;
+    // The host's own folders there: a document's images, a conversion's scratch.
+    auto leftInScratch = [&] {
+        std::set<std::string> left;
+        for (const std::string& name : Entries(scratch.Path()))
+            if (name.rfind("umbrix-document-", 0) == 0 || name.rfind("umbrix-convert-", 0) == 0)
+                left.insert(name);
+        return left;
+    };
+    const std::string slowImport = std::string(UMBRIX_SOURCE_DIR) + "/tests/fixtures/slow_textured.gltf";
+    for (int number : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(number));
+        TempDir out;
+        BackgroundProgram program(
+            UmbrixCommand({slowImport, "--all", "--max-samples", "1000000000", "--no-convert", "-o", out.Path()}));
+        // The image is written out before the import's long sampling.
+        ASSERT_TRUE(program.WaitUntil([&] {
+            for (const std::string& folder : leftInScratch())
+                if (!Entries(scratch.Path() + "/" + folder).empty())
+                    return true;
+            return false;
+        })) << program.Wait().err;
+        program.Signal(number);
+        EXPECT_EQ(program.Wait().signal, number);
+        EXPECT_TRUE(leftInScratch().empty());
+    }
+
+    struct stat here {}, shm {};
+    if (stat(scratch.Path().c_str(), &here) != 0 || stat("/dev/shm", &shm) != 0 || here.st_dev == shm.st_dev ||
+        access("/dev/shm", W_OK) != 0)
+        GTEST_SKIP() << "no writable /dev/shm on another file system than " << scratch.Path();
+    TempDir tools, scenes;
+    char pattern[] = "/dev/shm/umbrix-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string out = pattern;
+    struct RemoveAll {
+        const std::string& folder;
+        ~RemoveAll() { fs::remove_all(folder); }
+    } removeAll{out};
+    WriteFile(out + "/Body.mesh", "earlier binary");
+    WriteFile(scenes / "scene.json", SMALL_SCENE);
+    constexpr unsigned long long kCopiedBytes = 64 << 20;
+    const std::string large = Converter(tools, "head -c 536870912 /dev/zero > \"${1%.xml}\"; exit 0");
+    BackgroundProgram program(UmbrixCommand(
+        {scenes / "scene.json", "--all", "--converter", large, "--plugin-home", tools / "home", "-o", out}));
+    ASSERT_TRUE(program.WaitForFileOpenIn(out, kCopiedBytes)) << program.Wait().err;
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait().signal, SIGTERM);
+    EXPECT_EQ(Entries(out), (std::set<std::string>{"Body.mesh", "Body.mesh.xml"}));
+    EXPECT_EQ(ReadFile(out + "/Body.mesh"), "earlier binary");
+    EXPECT_TRUE(leftInScratch().empty());
 }
 
 TEST(HostileRunTest, SignalInTheMiddleOfAMillionTriangleExportLeavesNothing)

@@ -384,7 +384,8 @@ TEST_F(BaseFileTest, LeftoversOfKilledRunsGoAtTheNextWriteIntoTheFolder)
     const std::string stale = ".Body.mesh.xml.umbrix-part-AbC123";
     const std::string held = ".Arm.mesh.xml.umbrix-part-XyZ789";
     const std::string foreign = ".Body.mesh.xml.part-AbC123";  // not this program's
-    for (const std::string& name : {stale, held, foreign})
+    const std::string earlier = ".umbrix-part-QwE456";          // as earlier versions named converted binaries
+    for (const std::string& name : {stale, held, foreign, earlier})
         WriteFile(dir / name, "partial");
     // A live writer holds its temporary file locked.
     int writer = open((dir / held).c_str(), O_RDONLY | O_CLOEXEC);

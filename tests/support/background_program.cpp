@@ -17,6 +17,8 @@ namespace {
 
 // How often the program's open files are looked at while waiting.
 constexpr useconds_t kWatchMicroseconds = 200;
+// A condition (a file's text) is looked at again this often.
+constexpr useconds_t kConditionWatchMicroseconds = 10000;
 
 // The file position of a descriptor, from /proc's "pos:" line.
 unsigned long long PositionOf(const std::string& fdinfo)
@@ -112,6 +114,21 @@ bool BackgroundProgram::WaitForFileOpenIn(const std::string& folder, unsigned lo
         usleep(kWatchMicroseconds);
     }
     return false;
+}
+
+bool BackgroundProgram::WaitUntil(const std::function<bool()>& holds)
+{
+    while (!Ended()) {
+        if (holds())
+            return true;
+        usleep(kConditionWatchMicroseconds);
+    }
+    return holds();
+}
+
+bool BackgroundProgram::WaitForText(const std::string& path, const std::string& text)
+{
+    return WaitUntil([&] { return ReadFile(path).find(text) != std::string::npos; });
 }
 
 void BackgroundProgram::Signal(int number)

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,7 +29,12 @@ public:
     // Waits until the program holds a file open inside `folder` that it has
     // written at least `bytes` of; false when it ended first.
     bool WaitForFileOpenIn(const std::string& folder, unsigned long long bytes = 0);
+    // Waits until `holds` says yes, or the file `path` holds `text`; false
+    // when the program ended first.
+    bool WaitUntil(const std::function<bool()>& holds);
+    bool WaitForText(const std::string& path, const std::string& text);
     void Signal(int number);
+    pid_t Pid() const { return pid_; }
 
     struct Ending {
         int status = -1;  // exit status, or -1 when ended by a signal

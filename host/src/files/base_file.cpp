@@ -21,6 +21,7 @@
 #include "c4d_file.h"
 #include "c4d_gui.h"
 #include "fault_injection.h"
+#include "files/folder_entry.h"
 #include "files/temporary_file.h"
 #include "host_ui.h"
 #include "memory/no_throw.h"
@@ -173,7 +174,10 @@ bool BaseFile::Impl::OpenChecked(LONG mode)
 bool BaseFile::Impl::OpenForReading()
 {
     // Not blocking, so that a FIFO is refused instead of waited on.
-    fd_ = open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    host::FolderEntry entry(path_);
+    fd_ = entry.Folder() >= 0 && !entry.Name().empty() ? openat(entry.Folder(), entry.Name().c_str(), kFlags)
+                                                         : open(path_.c_str(), kFlags);
     if (fd_ < 0) {
         FailWithErrno(errno);
         return false;

@@ -1,7 +1,9 @@
 // BrowseFiles: the entries of a directory, read at Init and handed out in
 // the order of their names.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <new>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "c4d_file.h"
+#include "files/folder_entry.h"
 #include "memory/no_throw.h"
 
 class BrowseFiles::Impl {
@@ -36,17 +39,22 @@ public:
     const Entry* Current() const { return next_ == 0 ? nullptr : &entries_[next_ - 1]; }
 
 private:
+    // The folder is the run's output folder as it was opened, when it names it.
     void Read(const std::string& directory)
     {
-        DIR* listing = opendir(directory.c_str());
-        if (listing == nullptr)
+        const int folder = host::OpenFolder(directory);
+        DIR* listing = folder >= 0 ? fdopendir(folder) : nullptr;
+        if (listing == nullptr) {
+            if (folder >= 0)
+                close(folder);
             return;
+        }
         while (dirent* entry = readdir(listing)) {
             std::string name = entry->d_name;
             if (name == "." || name == "..")
                 continue;
             struct stat info {};
-            bool isDirectory = stat((directory + "/" + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+            bool isDirectory = fstatat(folder, name.c_str(), &info, 0) == 0 && S_ISDIR(info.st_mode);
             entries_.push_back({std::move(name), isDirectory});
         }
         closedir(listing);

@@ -1,5 +1,6 @@
 // File names ('/'-separated UTF-8 paths), the file selector, and the file
 // system queries GeFExist, GeFKill and GeGetByteOrder.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,7 +9,9 @@
 #include <string>
 
 #include "c4d_file.h"
+#include "files/folder_entry.h"
 #include "host_ui.h"
+#include "output_folder.h"
 
 namespace {
 
@@ -97,6 +100,11 @@ Bool Filename::FileSelect(LONG, LONG flags, const String* title)
         std::fprintf(stderr, "Not a directory: %s\n", answer->c_str());
         answer.reset();
     }
+    // The folder a run writes into is known now: the run holds it, and
+    // waits its turn on it, from here on.
+    if (answer && (flags == GE_SAVE || flags == GE_DIRECTORY) &&
+        !host::TakeOutputFolder(flags == GE_SAVE ? host::FolderPart(*answer) : *answer))
+        answer.reset();
     if (host::EventListener* listener = host::GetEventListener())
         listener->OnSelect(titleText, flags, answer);
     if (!answer)
@@ -107,18 +115,25 @@ Bool Filename::FileSelect(LONG, LONG flags, const String* title)
 
 Bool GeFExist(const Filename& name, Bool isDirectory)
 {
+    const std::string path = name.GetString().Utf8();
+    host::FolderEntry entry(path);
     struct stat info {};
-    if (stat(name.GetString().Utf8().c_str(), &info) != 0)
-        return 0;
-    return (S_ISDIR(info.st_mode) != 0) == (isDirectory != 0);
+    const bool found = entry.Folder() >= 0 && !entry.Name().empty()
+                           ? fstatat(entry.Folder(), entry.Name().c_str(), &info, 0) == 0
+                           : stat(path.c_str(), &info) == 0;
+    return found && (S_ISDIR(info.st_mode) != 0) == (isDirectory != 0);
 }
 
 Bool GeFKill(const Filename& name, LONG)
 {
     const std::string path = name.GetString().Utf8();
-    if (path.empty() || IsDirectory(path))
+    host::FolderEntry entry(path);
+    if (path.empty() || entry.Folder() < 0 || entry.Name().empty())
         return 0;
-    return unlink(path.c_str()) == 0;
+    struct stat info {};
+    if (fstatat(entry.Folder(), entry.Name().c_str(), &info, 0) == 0 && S_ISDIR(info.st_mode))
+        return 0;
+    return unlinkat(entry.Folder(), entry.Name().c_str(), 0) == 0;
 }
 
 LONG GeGetByteOrder()

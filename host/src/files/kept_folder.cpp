@@ -1,40 +1,26 @@
 // Making and removing the folders that documents keep.
 #include "kept_folder.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
+#include "files/temporary_folder.h"
 #include "files/write_all.h"
 
 namespace host {
 
 namespace {
 
-constexpr const char* kDefaultTemporaryFolder = "/tmp";
-constexpr const char* kFolderPattern = "/umbrix-document-XXXXXX";
 constexpr mode_t kFilePermissions = 0644;
-
-std::string TemporaryFolder()
-{
-    const char* configured = std::getenv("TMPDIR");
-    return configured != nullptr && *configured != '\0' ? configured : kDefaultTemporaryFolder;
-}
 
 }  // namespace
 
 std::string MakeKeptFolder(std::string* problem)
 {
-    std::string pattern = TemporaryFolder() + kFolderPattern;
-    if (mkdtemp(pattern.data()) == nullptr) {
-        *problem = std::strerror(errno);
-        return {};
-    }
-    return pattern;
+    return MakeTemporaryFolder(kDocumentFolder, problem);
 }
 
 bool WriteKeptFile(const std::string& folder, std::string_view name, std::string_view bytes, std::string* problem)
@@ -55,16 +41,7 @@ bool WriteKeptFile(const std::string& folder, std::string_view name, std::string
 
 void RemoveKeptFolder(const std::string& folder)
 {
-    // No allocation on the way: this runs while a document is released.
-    DIR* entries = opendir(folder.c_str());
-    if (entries == nullptr)
-        return;
-    while (dirent* entry = readdir(entries)) {
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            unlinkat(dirfd(entries), entry->d_name, 0);
-    }
-    closedir(entries);
-    rmdir(folder.c_str());
+    RemoveTemporaryFolder(folder);
 }
 
 }  // namespace host

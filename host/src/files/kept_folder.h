@@ -1,6 +1,8 @@
 // Folders the host keeps for a document's own files (images that an
 // imported file holds inside it): made fresh below the system's temporary
-// folder, removed with their files when the document goes.
+// folder (temporary_folder.h: held while this process lives, removed by a
+// termination signal, swept when a killed run left one), removed with
+// their files when the document goes.
 #pragma once
 
 #include <string>

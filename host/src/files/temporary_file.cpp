@@ -21,6 +21,8 @@
 #include <utility>
 
 #include "fault_injection.h"
+#include "files/folder_entry.h"
+#include "files/temporary_names.h"
 #include "memory/no_throw.h"
 #include "reserved_files.h"
 
@@ -30,14 +32,13 @@ namespace {
 // Room kept in a temporary file's name for its prefix and unique suffix,
 // so a long target name still gives a name the file system accepts.
 constexpr std::size_t kTempNameKeptBytes = 200;
-// Every temporary name ends in the marker and kUniqueLetters letters; the
-// sweep takes nothing else.
-constexpr const char* kTempMarker = ".umbrix-part-";
-constexpr std::size_t kUniqueLetters = 6;
 constexpr const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 // Attempts at a name nobody holds before giving up, as mkstemp does.
 constexpr int kNameAttempts = 100;
 constexpr mode_t kNewFilePermissions = 0666;
+// What a new file keeps of the permissions of the file it replaces: never
+// set-user, set-group or sticky bits, which another may have planted.
+constexpr mode_t kKeptPermissionBits = 0777;
 constexpr const char* kNotRegular = "not a regular file";
 // Writes in progress at once whose names a signal can remove; a write
 // beyond them is left to the sweep of a later run.
@@ -74,14 +75,15 @@ std::string UniqueLetters()
 
 std::string TempName(const std::string& base)
 {
-    return "." + base.substr(0, kTempNameKeptBytes) + kTempMarker + UniqueLetters();
+    std::string name = TemporaryTemplate(kPartFile, base.substr(0, kTempNameKeptBytes));
+    return name.replace(name.size() - kUniqueLetters, kUniqueLetters, UniqueLetters());
 }
 
+// A leftover file of the host's own, by its name.
 bool IsTempName(const char* name)
 {
-    const std::size_t length = std::strlen(name);
-    const std::size_t tail = std::strlen(kTempMarker) + kUniqueLetters;
-    return name[0] == '.' && length > tail && std::strncmp(name + length - tail, kTempMarker, tail - kUniqueLetters) == 0;
+    const TemporaryName* known = TemporaryNameOf(name);
+    return known != nullptr && known->place == TemporaryPlace::besideTarget && !known->folder;
 }
 
 // The names a termination signal removes: a slot is filled, then marked
@@ -186,12 +188,11 @@ std::string TemporaryFile::Create(const std::string& target)
 // Create's work; whatever it leaves open on failure Create discards.
 std::string TemporaryFile::Prepare(const std::string& target)
 {
-    const std::size_t slash = target.rfind('/');
-    base_ = slash == std::string::npos ? target : target.substr(slash + 1);
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    base_ = LastComponent(target);
+    const std::string folder = FolderPart(target);
     if (base_.empty() || base_ == "." || base_ == "..")
         return std::strerror(EISDIR);
-    folder_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    folder_ = OpenFolder(folder);
     if (folder_ < 0)
         return std::strerror(Errno());
 
@@ -207,7 +208,7 @@ std::string TemporaryFile::Prepare(const std::string& target)
                 return "it is " + *role;
             if (faccessat(folder_, base_.c_str(), W_OK, 0) != 0)
                 return std::strerror(Errno(EACCES));
-            permissions = existing.st_mode & 07777;
+            permissions = existing.st_mode & kKeptPermissionBits;
         }
     } else if (errno != ENOENT) {
         return std::strerror(Errno());
@@ -305,6 +306,21 @@ int TemporaryFile::Commit()
         ForgetName();
     Discard();
     return reason;
+}
+
+int TemporaryFile::CommitKeepingOpen(int* reason)
+{
+    const int kept = hold_ >= 0 ? fcntl(hold_, F_DUPFD_CLOEXEC, 0) : -1;
+    if (kept < 0) {
+        *reason = hold_ >= 0 ? Errno() : EBADF;
+        Discard();
+        return -1;
+    }
+    *reason = Commit();
+    if (*reason == 0)
+        return kept;
+    close(kept);
+    return -1;
 }
 
 void TemporaryFile::ForgetName()

@@ -19,8 +19,10 @@ public:
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-    // Makes the temporary file for `target`. The new file gets the
-    // permissions of a regular file it replaces, else 0666 less the umask.
+    // Makes the temporary file for `target` (in the run's output folder as
+    // it was opened, when the target lies in it). The new file gets the
+    // permissions of a regular file it replaces, less any set-user,
+    // set-group or sticky bit, else 0666 less the umask.
     // An existing directory or device at the target is refused, as is a
     // regular file that writing in place would not be allowed to change or
     // that the host keeps for itself (ReserveFile). Empty, or the reason.
@@ -30,6 +32,9 @@ public:
     // Closes the file and gives it the target's name; 0 or the reason (the
     // file is then discarded).
     int Commit();
+    // As Commit, but the file stays open for writing on: a new descriptor
+    // of it, or -1 with the reason in `reason`.
+    int CommitKeepingOpen(int* reason);
     // Closes and removes the file; the target stays as it was.
     void Discard();
 

@@ -15,20 +15,17 @@
 #include <cstring>
 #include <filesystem>
 
+#include "files/folder_entry.h"
+#include "files/temporary_file.h"
+#include "files/temporary_folder.h"
 #include "files/write_all.h"
-#include "signal_handling.h"
 
 namespace host {
 namespace {
 
-constexpr const char* kFolderPattern = "/umbrix-convert-XXXXXX";
-// The temporary name of an output on its way into the target folder: short,
-// so that a target name near the file system's limit still gets one.
-constexpr const char* kPartPattern = "/.umbrix-part-XXXXXX";
 constexpr const char* kOutputLogName = "converter-output.log";
 constexpr const char* kLogSuffix = ".log";
 constexpr std::size_t kCopyChunkBytes = 1 << 20;
-constexpr mode_t kPermissionBits = 0777;
 
 std::string Reason(const std::string& what, int error)
 {
@@ -77,34 +74,31 @@ bool CopyBytes(int from, int to)
     }
 }
 
-// Copies `source` into a new temporary file in `folder` and renames it over
-// `target`; the temporary file is gone whatever happens.
-bool CopyInPlace(const std::string& source, const std::string& folder, const std::string& target,
-                 std::string* error)
+// Copies `source` into a temporary file beside `target` (one of the host's
+// own, which a termination removes and a later run sweeps) that then takes
+// the target's name; the temporary file is gone whatever happens.
+bool CopyInPlace(const std::string& source, const std::string& target, std::string* error)
 {
     int from = open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat info {};
-    if (from < 0 || fstat(from, &info) != 0) {
+    if (from < 0) {
         *error = Reason("cannot read " + source, errno);
-        if (from >= 0)
-            close(from);
         return false;
     }
-    std::string part = folder + kPartPattern;
-    int to = mkostemp(part.data(), O_CLOEXEC);
-    if (to < 0) {
-        *error = Reason("cannot write into " + folder, errno);
+    TemporaryFile part;
+    std::string refused = part.Create(target);
+    if (!refused.empty()) {
+        *error = "cannot write " + target + ": " + refused;
         close(from);
         return false;
     }
-    bool ok = fchmod(to, info.st_mode & kPermissionBits) == 0 && CopyBytes(from, to);
-    int copyError = errno;
+    bool ok = CopyBytes(from, part.Descriptor());
+    int reason = ok ? 0 : errno;
     close(from);
-    ok = (close(to) == 0) && ok;
-    if (ok && rename(part.c_str(), target.c_str()) == 0)
+    if (ok)
+        reason = part.Commit();
+    if (reason == 0)
         return true;
-    *error = Reason("cannot write " + target, ok ? errno : copyError);
-    unlink(part.c_str());
+    *error = Reason("cannot write " + target, reason);
     return false;
 }
 
@@ -112,25 +106,32 @@ bool CopyInPlace(const std::string& source, const std::string& folder, const std
 
 ScratchFolder::~ScratchFolder()
 {
-    NoteScratchFolder("");
-    if (path_.empty() || keep_)
+    if (path_.empty())
         return;
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    if (!keep_) {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ReleaseTemporaryFolder(path_);
 }
 
 bool ScratchFolder::Prepare(const std::string& file, std::string* error)
 {
-    const char* temporary = std::getenv("TMPDIR");
-    std::string pattern = std::string(temporary != nullptr && *temporary != '\0' ? temporary : "/tmp") + kFolderPattern;
-    if (mkdtemp(pattern.data()) == nullptr) {
-        *error = Reason("cannot make a scratch folder like " + pattern, errno);
+    std::string problem;
+    path_ = MakeTemporaryFolder(kConvertFolder, &problem);
+    if (path_.empty()) {
+        *error = "cannot make a scratch folder like " + SystemTemporaryFolder() + "/" +
+                 TemporaryTemplate(kConvertFolder) + ": " + problem;
         return false;
     }
-    path_ = pattern;
-    NoteScratchFolder(path_);
     inputName_ = BaseName(file);
-    int from = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Read where the host wrote it: in the run's output folder as opened.
+    FolderEntry input(file);
+    int from = -1;
+    if (input.Folder() >= 0)
+        from = openat(input.Folder(), input.Name().c_str(), O_RDONLY | O_CLOEXEC);
+    else
+        errno = input.Error();
     if (from < 0) {
         *error = Reason("cannot read " + file, errno);
         return false;
@@ -176,18 +177,29 @@ std::vector<std::string> ScratchFolder::WrittenFiles() const
 bool ScratchFolder::PutInPlace(const std::vector<std::string>& names, const std::string& folder,
                                std::string* error)
 {
+    // The run's output folder as it was opened, when `folder` names it.
+    const int into = OpenFolder(folder);
+    if (into < 0) {
+        *error = Reason("cannot write into " + folder, errno);
+        return false;
+    }
+    bool ok = true;
     for (const std::string& name : names) {
         const std::string source = path_ + "/" + name, target = folder + "/" + name;
-        if (rename(source.c_str(), target.c_str()) == 0)
+        if (renameat(AT_FDCWD, source.c_str(), into, name.c_str()) == 0)
             continue;
         if (errno != EXDEV) {
             *error = Reason("cannot write " + target, errno);
-            return false;
+            ok = false;
+            break;
         }
-        if (!CopyInPlace(source, folder, target, error))
-            return false;
+        if (!CopyInPlace(source, target, error)) {
+            ok = false;
+            break;
+        }
     }
-    return true;
+    close(into);
+    return ok;
 }
 
 void ScratchFolder::KeepLogs()

@@ -1,16 +1,12 @@
 // The host program's signal handlers. They use only async-signal-safe
-// calls: atomics, open, getdents64, unlinkat, rmdir, kill, sigaction, raise.
-#include <fcntl.h>
-#include <limits.h>
+// calls: atomics, getdents64, unlinkat, rmdir, kill, sigaction, raise.
 #include <signal.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdint>
-#include <cstring>
 
 #include "files/temporary_file.h"
+#include "files/temporary_folder.h"
 #include "signal_handling.h"
 
 namespace host {
@@ -19,59 +15,15 @@ namespace {
 std::atomic<pid_t> runningGroup{0};
 static_assert(std::atomic<pid_t>::is_always_lock_free, "read by a signal handler");
 
-// The scratch folder's path, valid while noted.
-char scratchPath[PATH_MAX];
-std::atomic<bool> scratchNoted{false};
-constexpr int kScratchPasses = 3;  // entries removed while listed may hide others
-
-// An entry as getdents64 gives it.
-struct DirectoryEntry {
-    std::uint64_t inode;
-    std::int64_t offset;
-    unsigned short length;
-    unsigned char type;
-    char name[1];
-};
-
-bool IsDotEntry(const char* name)
-{
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
-
-// Unlinks the files of the scratch folder (it holds no folders) and the folder.
-void RemoveScratchFolderNow()
-{
-    if (!scratchNoted.load())
-        return;
-    int folder = open(scratchPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return;
-    alignas(8) char entries[4096];
-    bool removed = true;
-    for (int pass = 0; pass < kScratchPasses && removed; ++pass) {
-        removed = false;
-        lseek(folder, 0, SEEK_SET);
-        for (long got; (got = syscall(SYS_getdents64, folder, entries, sizeof entries)) > 0;) {
-            for (long at = 0; at < got;) {
-                const auto* entry = reinterpret_cast<const DirectoryEntry*>(entries + at);
-                if (!IsDotEntry(entry->name) && unlinkat(folder, entry->name, 0) == 0)
-                    removed = true;
-                at += entry->length;
-            }
-        }
-    }
-    close(folder);
-    rmdir(scratchPath);
-}
-
 // Ends the program by `number` as if it had not been caught, once the
-// temporary files of the writes in progress and the launched program are gone.
+// temporary files of the writes in progress, the launched program and the
+// host's temporary folders are gone.
 void Terminate(int number)
 {
     RemoveTemporaryFilesNow();
     if (pid_t group = runningGroup.load(); group > 0)
         kill(-group, SIGKILL);
-    RemoveScratchFolderNow();
+    RemoveTemporaryFoldersNow();
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
@@ -103,15 +55,6 @@ void Handle(int number, void (*handler)(int))
 void NoteRunningGroup(pid_t group)
 {
     runningGroup.store(group);
-}
-
-void NoteScratchFolder(const std::string& path)
-{
-    scratchNoted.store(false);
-    if (path.empty() || path.size() >= sizeof scratchPath)
-        return;
-    std::memcpy(scratchPath, path.c_str(), path.size() + 1);
-    scratchNoted.store(true);
 }
 
 void InstallSignalHandling()

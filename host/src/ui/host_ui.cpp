@@ -35,6 +35,11 @@ std::vector<HostFailure> noted;
 
 }  // namespace
 
+void HostUi::Note(const std::string& text)
+{
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
 HostUi* SetHostUi(HostUi* ui)
 {
     HostUi* previous = currentUi;
