@@ -91,6 +91,35 @@ std::string AnimationFieldRefused(const host::DialogModel& dialog, const std::st
     return reason;
 }
 
+std::string FrameText(double frame)
+{
+    std::ostringstream text;
+    text << std::setprecision(std::numeric_limits<double>::digits10) << frame;
+    return text.str();
+}
+
+// The dialog's own rule, which it applies at OK without a word: a start
+// frame at or past the end frame takes the whole animation instead. What
+// the range became, when the rule changed it.
+std::optional<std::string> RangeReset(const host::DialogModel& dialog)
+{
+    const host::Gadget* start = FindAfterLabel(dialog, host::GadgetKind::editNumber, LABEL_START);
+    const host::Gadget* end = FindAfterLabel(dialog, host::GadgetKind::editNumber, LABEL_END);
+    // Disabled while the skeleton is off or every take is exported instead.
+    if (start == nullptr || end == nullptr || !start->enabled || !IsChecked(dialog, LABEL_SKELETON) ||
+        start->number < end->number || (start->number == 0 && end->number == end->maximum))
+        return std::nullopt;
+    return "the start frame " + FrameText(start->number) + " is at or past the end frame " + FrameText(end->number) +
+           ": the dialog exports the whole animation instead, frames 0 to " + FrameText(end->maximum);
+}
+
+// "Export all takes" refused as disabled while the skeleton is on: the
+// document has no takes.
+bool WithoutTakes(const host::DialogModel& dialog, const char* label, host::ActionResult result)
+{
+    return label == LABEL_ALL_TAKES && result == host::ActionResult::disabled && IsChecked(dialog, LABEL_SKELETON);
+}
+
 bool IsDirectory(const std::string& path)
 {
     std::error_code error;
@@ -159,6 +188,8 @@ void CommandLineUi::RunDialog(host::DialogModel& dialog)
         return;
     }
     conversionAsked_ = !answers_.cancel && IsChecked(dialog, LABEL_CONVERT);
+    if (std::optional<std::string> reset = RangeReset(dialog); reset && !answers_.cancel)
+        Note(*reset);
     host::ActionResult pressed = dialog.Press(button->id);
     if (pressed != host::ActionResult::done)
         Fail(Refused(answers_.cancel ? "--cancel" : "OK", finalButton, pressed));
@@ -207,6 +238,11 @@ bool CommandLineUi::Answer(host::DialogModel& dialog)
         const host::Gadget* box = FindLabelled(dialog, host::GadgetKind::checkBox, check.label);
         host::ActionResult set =
             box != nullptr ? dialog.SetChecked(box->id, *check.value) : host::ActionResult::noSuchGadget;
+        if (WithoutTakes(dialog, check.label, set)) {
+            if (*check.value)
+                Note("--all-takes: the document has no takes; the export goes on with its one animation");
+            continue;
+        }
         if (set != host::ActionResult::done) {
             Fail(check.label == LABEL_ALL_TAKES ? AnimationFieldRefused(dialog, check.option, check.label, set)
                                                 : Refused(check.option, check.label, set));

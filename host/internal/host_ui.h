@@ -84,6 +84,13 @@ HostUi& GetHostUi();
 EventListener* SetEventListener(EventListener* listener);
 EventListener* GetEventListener();
 
+// Counts a message box shown (MessageDialog) and keeps its text: a file
+// the command gives up (BaseFile::Abandon) has the command's last message
+// since it was opened as its reason.
+void CountMessage(const std::string& text);
+std::uint64_t MessagesShown();
+const std::string& LastMessage();
+
 // Records a failure for the end of the run and tells the UI and the listener.
 void NoteFailure(const HostFailure& failure);
 // The failures noted since the last call, in order; the record is empty again.

@@ -205,9 +205,10 @@ String* NameBones(const PlacedBone* bones, LONG count)
 
 }  // namespace
 
-// The animations are sampled before the file is opened: whether a bone
+// The animations are sampled before anything is written: whether a bone
 // carries a scale is known only after every frame, and it is written from
-// the bind pose on.
+// the bind pose on. The file is open meanwhile, so that a sampling that
+// fails gives it up where the host sees it.
 SkeletonFileResult WriteSkeletonFile(const ExportParameters& options, BaseObject* object, BaseDocument* doc,
                                      const Filename& name)
 {
@@ -219,6 +220,9 @@ SkeletonFileResult WriteSkeletonFile(const ExportParameters& options, BaseObject
     if (skeleton->GetFirstSkeletonElement() == nullptr)
         return {WriteOutcome::skipped, String()};
 
+    XmlOutputFile out(&WriteText);
+    if (!out.Open(name))
+        return {WriteOutcome::failed, String()};
     ExportClips clips;
     std::unique_ptr<PlacedBone[]> bones;
     if (clips.Gather(options, doc, name))
@@ -231,11 +235,9 @@ SkeletonFileResult WriteSkeletonFile(const ExportParameters& options, BaseObject
     if (bones == nullptr || (options.keepBoneNames && names == nullptr) || !tracks.Prepare() ||
         !sampling.Run()) {
         MessageDialog(NotEnoughMemoryText(name));
-        return {WriteOutcome::failed, String()};
+        out.MarkIncomplete();
+        return {out.Finish(object->GetName()), String()};
     }
-    XmlOutputFile out(&WriteText);
-    if (!out.Open(name))
-        return {WriteOutcome::failed, String()};
     SkeletonFileWriter writer(*skeleton, bones.get(), names.get(), tracks, sampling, clips,
                               static_cast<Real>(doc->GetFps()), out);
     writer.WriteBones();

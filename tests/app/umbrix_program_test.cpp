@@ -346,6 +346,13 @@ TEST_F(ProgramTest, ExitStatusTellsWhetherTheHostSawAFailure)
           ": and 2 more OGRE XML files were not converted: no converter is located"}},
         {"file that cannot be written", Scene({Polygon(longName)}), {"--all", "--no-convert"}, 3,
          {app::JsonString(in(longName + ".mesh.xml")) + ": could not be written: "}},
+        // The cross product of edges this long overflows: the plug-in gives
+        // the file up, with its message as the reason.
+        {"file the command gives up", Scene({R"({ "type": "polygon", "name": "Huge",
+            "points": [[0,0,0],[3e38,0,0],[0,3e38,0]], "polygons": [[0,1,2]] })"}),
+         {"--object", "Huge", "--no-convert"}, 3,
+         {app::JsonString(in("Huge.mesh.xml")) + ": was not written: Object \"Huge\" gives a number that is "
+                                                 "infinite or not a number"}},
         {"cancelled", cube, {"--object", "Cube", "--converter", SUCCEEDING_CONVERTER, "--cancel"}, 1, {}},
         {"nothing to export", Scene({R"({ "type": "camera", "name": "Cam" })"}), {"--all"}, 1, {}},
         {"empty document", Scene({}), {"--all", "--converter", "/bin/true"}, 1, {}},
@@ -378,6 +385,42 @@ TEST_F(ProgramTest, ExitStatusTellsWhetherTheHostSawAFailure)
         for (const std::string& kept : scratch.Kept())
             fs::remove_all(scratch.Path() + "/" + kept);
     }
+}
+
+// Answers the dialog takes otherwise than given are said on standard
+// error, and the export goes on: a range whose start is at or past its end
+// becomes the whole animation (the dialog's own rule), and "Export all
+// takes" stays off where the document has no takes.
+TEST_F(ProgramTest, AnswersTheDialogTakesOtherwiseAreNotedAndTheExportGoesOn)
+{
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::string note;  // empty: none
+    } cases[] = {
+        {"start at the end", {"--start", "10", "--end", "10"},
+         "umbrix: the start frame 10 is at or past the end frame 10: the dialog exports the whole animation instead, "
+         "frames 0 to 30\n"},
+        {"start past the end", {"--start", "20", "--end", "5"},
+         "umbrix: the start frame 20 is at or past the end frame 5: the dialog exports the whole animation instead, "
+         "frames 0 to 30\n"},
+        {"a range that holds", {"--start", "5", "--end", "20"}, ""},
+        {"all takes without takes", {"--all-takes"},
+         "umbrix: --all-takes: the document has no takes; the export goes on with its one animation\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = {"--object", "Arm", "--no-convert"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Outcome run = Umbrix(Scene({Rigged("Arm")}), args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, c.note);
+        EXPECT_TRUE(FileExists(in("Arm.mesh.xml")));
+    }
+    // The whole animation: the bone's keyframes from frame 0 to 30.
+    Outcome reset = Umbrix(Scene({Rigged("Arm")}), {"--object", "Arm", "--no-convert", "--start", "20", "--end", "5"});
+    EXPECT_NE(ReadFile(in("Arm.skeleton.xml")).find(R"(length="1")"), std::string::npos)
+        << ReadFile(in("Arm.skeleton.xml"));
 }
 
 // Each object of export-all is a status event, before its files; a
@@ -625,8 +668,6 @@ TEST_F(ProgramTest, CommandThatDidNotRunExitsWithTwoAndSaysWhy)
          {"--hard-edges", "\"Keep hard edges\"", "disabled"}},
         {"bone names without skeleton", {"--object", "Cube", "--no-skeleton", "--no-bone-names"},
          {"--bone-names", "\"Keep bone names\"", "disabled"}},
-        {"all takes without takes", {"--object", "Cube", "--all-takes"},
-         {"--all-takes", "\"Export all takes\"", "disabled", "(the document has no takes)"}},
         {"no such command", {"--command", "Nope"}, {"Nope"}},
         {"no plug-ins folder", {"--plugins", "/nonexistent/plugins"}, {"/nonexistent/plugins"}},
         {"interactive without a terminal", {"--interactive"}, {"--interactive"}},

@@ -17,6 +17,7 @@
 #include "export_checks.h"
 #include "export_run.h"
 #include "fault_injection.h"
+#include "host_ui.h"
 #include "scene_loader.h"
 #include "test_support.h"
 
@@ -309,11 +310,12 @@ TEST_F(DemoFaultTest, FailedAllocationsLoseNothing)
 }
 
 // What the writers rely on to keep an earlier file when the new one turns
-// out incomplete.
+// out incomplete; the host counts the file given up as not written.
 TEST(AbandonedFileTest, EarlierFileStaysWholeAndNothingElseRemains)
 {
     TempDir dir;
     testing_support::WriteFile(dir / "model.mesh.xml", "earlier whole file");
+    host::TakeFailures();
     BaseFile* file = BaseFile::Alloc();
     ASSERT_NE(file, nullptr);
     ASSERT_TRUE(file->Open(Filename((dir / "model.mesh.xml").c_str()), GE_WRITE, FILEDIALOG_ANY));
@@ -324,6 +326,11 @@ TEST(AbandonedFileTest, EarlierFileStaysWholeAndNothingElseRemains)
     DirectoryContents contents = reliability::ReadDirectory(dir.Path());
     EXPECT_EQ(contents.files, (std::map<std::string, std::string>{{"model.mesh.xml", "earlier whole file"}}));
     EXPECT_TRUE(contents.others.empty());
+    const std::vector<host::HostFailure> failures = host::TakeFailures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].file, dir / "model.mesh.xml");
+    EXPECT_EQ(failures[0].what, "was not written");
+    EXPECT_EQ(failures[0].detail, "given up before it was whole");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Files that must not be written: one whose numbers came out infinite or
 // NaN (normals of huge triangles, a keyframe that overflows), and every file an
 // export has not finished when the person asks to stop. Each is said once,
-// naming the object, and the earlier file stays.
+// naming the object, the host counts it as a file not written, and the
+// earlier file stays.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "export_run.h"
+#include "host_ui.h"
 #include "signal_handling.h"
 #include "test_support.h"
 
@@ -58,10 +60,17 @@ TEST(RefusedNumbers, FileWithANumberThatIsNotFiniteIsNotWritten)
         testing_support::WriteFile(out / c.file, kEarlier);
         host::DocumentPtr document = testing_support::SceneFromJson(c.scene);
         ASSERT_TRUE(document);
+        host::TakeFailures();
         ExportRun run = reliability::RunExport(document.get(), out.Path(), ExportChoices{}, home.Path());
         const std::string said = "Object \"Body\" gives a number that is infinite or not a number (its points or "
                                  "bones are degenerate or too large): \"" + out / c.file + "\" was not written.";
         EXPECT_EQ(std::count(run.messages.begin(), run.messages.end(), said), 1) << testing::PrintToString(run.messages);
+        // To the host, a file the run did not write, for the reason said.
+        const std::vector<host::HostFailure> failures = host::TakeFailures();
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures[0].file, out / c.file);
+        EXPECT_EQ(failures[0].what, "was not written");
+        EXPECT_EQ(failures[0].detail, said);
         EXPECT_EQ(testing_support::ReadFile(out / c.file), kEarlier);
         EXPECT_TRUE(testing_support::FileExists(out / c.other));
         ASSERT_FALSE(run.messages.empty());

@@ -36,6 +36,8 @@ constexpr std::size_t kDirectWriteBytes = kWriteBufferBytes / 4;
 constexpr std::size_t kLongBytes = 4;
 constexpr const char* kNotRegular = "not a regular file";
 constexpr const char* kInterrupted = "interrupted";
+constexpr const char* kNotWritten = "was not written";
+constexpr const char* kGivenUp = "given up before it was whole";
 
 void EncodeLong(LONG value, LONG byteOrder, unsigned char* bytes)
 {
@@ -66,6 +68,10 @@ public:
     bool Close();
     void Abandon()
     {
+        // A write given up before anything failed is a file the command
+        // meant to write and did not: a failure of the run.
+        if (mode_ == Mode::write && !failed_)
+            NoteGivenUp();
         Discard();
         buffer_.reset();
         mode_ = Mode::none;
@@ -120,6 +126,7 @@ private:
     bool Flush();
     bool WriteAll(const char* data, std::size_t count);
     void Fail(const std::string& reason);
+    void NoteGivenUp();
     void FailWithErrno(int error) { Fail(std::strerror(error)); }
     void Discard();
 
@@ -137,6 +144,7 @@ private:
     std::uint64_t progressReported_ = 0;
     std::uint64_t readSize_ = 0;
     std::uint64_t readPosition_ = 0;
+    std::uint64_t messagesAtOpen_ = 0;  // message boxes shown before the file was opened
 };
 
 bool BaseFile::Impl::Open(const std::string& path, LONG mode, LONG errorDialog, LONG byteOrder)
@@ -146,6 +154,7 @@ bool BaseFile::Impl::Open(const std::string& path, LONG mode, LONG errorDialog, 
     errorDialog_ = errorDialog;
     byteOrder_ = byteOrder;
     failed_ = false;
+    messagesAtOpen_ = host::MessagesShown();
     // Set before any failure, so that its report names the right action.
     mode_ = mode == GE_WRITE ? Mode::write : Mode::read;
     opened_ = OpenChecked(mode);
@@ -372,6 +381,14 @@ void BaseFile::Impl::Fail(const std::string& reason)
         return;
     const char* verb = mode_ == Mode::write ? "Cannot write" : "Cannot read";
     MessageDialog(String::FromUtf8(std::string(verb) + " \"" + path_ + "\": " + reason));
+}
+
+// The command's own message since the file was opened says why it gave the
+// file up (a number that is not finite, memory, an interruption).
+void BaseFile::Impl::NoteGivenUp()
+{
+    const bool said = host::MessagesShown() != messagesAtOpen_;
+    host::NoteFailure({path_, "", kNotWritten, said ? host::LastMessage() : kGivenUp, ""});
 }
 
 void BaseFile::Impl::Discard()

@@ -460,6 +460,7 @@ LONG GeModalDialog::Message(const BaseContainer& msg, BaseContainer& result)
 // The record gets the text whole, the person a text short enough to read.
 void MessageDialog(const String& text)
 {
+    host::CountMessage(text.Utf8());
     if (host::EventListener* listener = host::GetEventListener())
         listener->OnMessage(text.Utf8());
     host::GetHostUi().ShowMessage(host::ShortenedForDisplay(text.Utf8(), host::kShownMessageBytes));

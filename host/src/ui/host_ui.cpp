@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "memory/no_throw.h"
+
 namespace host {
 namespace {
 
@@ -32,6 +34,8 @@ UnattendedUi unattendedUi;
 HostUi* currentUi = nullptr;
 EventListener* currentListener = nullptr;
 std::vector<HostFailure> noted;
+std::uint64_t messagesShown = 0;
+std::string lastMessage;
 
 }  // namespace
 
@@ -62,6 +66,22 @@ EventListener* SetEventListener(EventListener* listener)
 EventListener* GetEventListener()
 {
     return currentListener;
+}
+
+void CountMessage(const std::string& text)
+{
+    ++messagesShown;
+    WithoutThrowing([&] { lastMessage = text; });
+}
+
+std::uint64_t MessagesShown()
+{
+    return messagesShown;
+}
+
+const std::string& LastMessage()
+{
+    return lastMessage;
 }
 
 void NoteFailure(const HostFailure& failure)
