@@ -22,6 +22,7 @@
 #include "output_folder.h"
 #include "plugin_host.h"
 #include "preview_sheets.h"
+#include "progress_line.h"
 #include "scene_loader.h"
 #include "signal_handling.h"
 #include "standard_output.h"
@@ -82,6 +83,16 @@ host::DocumentPtr LoadScene(const app::Options& options, std::string* error)
         import.fps = *options.fps;
     if (options.importTimeout)
         import.timeLimitSeconds = *options.importTimeout;
+    // On a terminal, an import that takes a while says which file it reads
+    // and for how long.
+    std::unique_ptr<app::ProgressLine> line;
+    if (isatty(STDERR_FILENO)) {
+        line = std::make_unique<app::ProgressLine>(stderr);
+        import.progress = [&line, scene = *options.scene](double seconds, double limit, bool done) {
+            if (done || seconds >= app::kImportProgressAfterSeconds)
+                line->Activity(app::ImportProgressText(scene, seconds, limit), done);
+        };
+    }
     if (options.maxSamples)
         import.maxSamples = static_cast<std::uint64_t>(*options.maxSamples);
     return host::LoadDocument(*options.scene, import, error);

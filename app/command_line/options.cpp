@@ -180,6 +180,8 @@ const char* UsageText()
            "                          animation, one take each)\n"
            "  --fps N                 frame rate of an imported document (default 30)\n"
            "  --import-timeout S      refuse an import that takes longer than S seconds\n"
+           "                          (default: 30, and 10 more for each MiB of the file\n"
+           "                          and the files it names, at most 600)\n"
            "  --max-samples N         refuse an animation of more than N samples (frames x\n"
            "                          animated objects)\n"
            "\n"

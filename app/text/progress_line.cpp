@@ -54,6 +54,16 @@ std::string ProgramProgressText(const std::string& program, const std::string& a
     return "Converting " + BaseName(argument) + " with " + BaseName(program) + " (" + time + ")";
 }
 
+std::string ImportProgressText(const std::string& path, double seconds, double limit)
+{
+    char time[64];
+    if (limit > 0)
+        std::snprintf(time, sizeof time, "%.1f s of at most %g s", seconds, limit);
+    else
+        std::snprintf(time, sizeof time, "%.1f s", seconds);
+    return "Importing " + BaseName(path) + " (" + time + ")";
+}
+
 bool ProgressThrottle::Due()
 {
     auto now = std::chrono::steady_clock::now();
@@ -89,15 +99,18 @@ ProgressLine::~ProgressLine()
 
 void ProgressLine::File(const std::string& path, std::uint64_t bytes, bool done)
 {
-    bool ended = done && state_.HasActivity();
-    state_.SetActivity(done ? "" : FileProgressText(path, bytes));
-    Update(ended);
+    Activity(done ? "" : FileProgressText(path, bytes), done);
 }
 
 void ProgressLine::Program(const std::string& program, const std::string& argument, double seconds, bool done)
 {
+    Activity(done ? "" : ProgramProgressText(program, argument, seconds), done);
+}
+
+void ProgressLine::Activity(const std::string& text, bool done)
+{
     bool ended = done && state_.HasActivity();
-    state_.SetActivity(done ? "" : ProgramProgressText(program, argument, seconds));
+    state_.SetActivity(done ? "" : text);
     Update(ended);
 }
 

@@ -20,6 +20,10 @@ constexpr int kProgressRedrawsPerSecond = 10;
 std::string FileProgressText(const std::string& path, std::uint64_t bytes);
 // "Converting NAME with PROGRAM (2.4 s)".
 std::string ProgramProgressText(const std::string& program, const std::string& argument, double seconds);
+// "Importing NAME (2.4 s of at most 30 s)"; without "of ..." when there is no limit.
+std::string ImportProgressText(const std::string& path, double seconds, double limit);
+// An import is shown once it has taken this long.
+constexpr double kImportProgressAfterSeconds = 1;
 // A byte count for people: "812 bytes", "12.5 KiB", "3.0 MiB".
 std::string ByteCountText(std::uint64_t bytes);
 
@@ -60,6 +64,8 @@ public:
 
     void File(const std::string& path, std::uint64_t bytes, bool done);
     void Program(const std::string& program, const std::string& argument, double seconds, bool done);
+    // Any other activity: its text, empty again when done.
+    void Activity(const std::string& text, bool done);
     // The host's status line (percent -1: no bar).
     void Status(const std::string& text, long percent);
     // Clears the line (before other output); the next update draws it again.

@@ -519,6 +519,25 @@ TEST_F(InteractiveProgram, ProgressOnATerminalNamesTheObjectBeingExported)
     EXPECT_EQ(session.Screen().find("Exporting"), std::string::npos) << session.Screen();
 }
 
+// On a terminal, an import that takes more than a second says which file
+// it reads, for how long so far and against which limit. A truncated SMD
+// file keeps assimp reading until the limit.
+TEST_F(InteractiveProgram, ProgressOnATerminalNamesTheFileBeingImported)
+{
+    const std::string model = testing_support::AssimpTestModel("SMD/triangle.smd");
+    if (model.empty())
+        GTEST_SKIP() << "assimp-testmodels is not installed";
+    testing_support::WriteFile(work_ / "triangle.smd", testing_support::ReadFile(model).substr(0, 22));
+    TmuxSession session({UMBRIX_PROGRAM, work_ / "triangle.smd", "--all", "--import-timeout", "3", "-o", work_.Path()},
+                        work_.Path());
+    ASSERT_TRUE(session.Started());
+    ASSERT_TRUE(session.WaitFor("Importing triangle.smd (1.")) << session.Screen();
+    EXPECT_NE(session.Screen().find(" s of at most 3 s)"), std::string::npos) << session.Screen();
+    EXPECT_EQ(session.WaitForExit(), 2) << session.Screen();
+    EXPECT_NE(session.Screen().find("the import took longer than the limit of 3 s"), std::string::npos)
+        << session.Screen();
+}
+
 TEST(InteractiveWithoutTerminal, SaysSoAndDoesNotRun)
 {
     testing_support::ProgramResult result = testing_support::RunUmbrix({"--interactive"});

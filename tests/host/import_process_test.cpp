@@ -281,6 +281,34 @@ TEST(ChildImport, ImageFoldersAreNeverLeftBehind)
         unsetenv("TMPDIR");
 }
 
+// The default limit: 30 s, and 10 s more for each MiB of the file and of
+// the files it names, at most 600 s.
+TEST(ImportTimeLimit, GrowsWithTheFileAndTheFilesItNames)
+{
+    TempDir folder;
+    constexpr std::uintmax_t kMiB = 1 << 20;
+    auto sized = [&](const std::string& name, std::uintmax_t bytes) {
+        WriteFile(folder / name, "");
+        std::filesystem::resize_file(folder / name, bytes);
+    };
+    sized("buffer.bin", 2 * kMiB);
+    sized("my image.png", kMiB);
+    sized("shapes.mtl", 3 * kMiB);
+    sized("huge.fbx", 100 * kMiB);
+    WriteFile(folder / "truncated.smd", "version 1\nnodes\n0 \"r");
+    WriteFile(folder / "model.gltf", R"({"buffers": [{"uri" : "buffer.bin"}, {"uri": "data:application/octet-stream;base64,AAAA"}],
+        "images": [{"uri": "my%20image.png"}, {"uri": "missing.png"}]})");
+    WriteFile(folder / "shapes.obj", "# a comment\nmtllib shapes.mtl\nv 0 0 0\n");
+    const struct {
+        const char* file;
+        double seconds;
+    } cases[] = {
+        {"truncated.smd", 30}, {"model.gltf", 60}, {"shapes.obj", 60}, {"huge.fbx", 600}, {"missing.obj", 30},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(host::ImportSecondsFor(folder / c.file), c.seconds) << c.file;
+}
+
 TEST(ChildImport, OnlyRegularFilesAreImported)
 {
     Import import = Load("/dev/zero");

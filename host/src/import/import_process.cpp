@@ -170,9 +170,14 @@ struct ChildRun {
 };
 
 // Reads the child's answer to its end, or until the time limit passes or
-// the person asks to stop (the child is then killed).
-void Collect(pid_t child, int answer, double seconds, ChildRun* run)
+// the person asks to stop (the child is then killed), telling `progress`.
+void Collect(pid_t child, int answer, double seconds, const ImportOptions& options, ChildRun* run)
 {
+    const Clock::time_point started = Clock::now();
+    const auto tell = [&](bool done) {
+        if (options.progress)
+            options.progress(std::chrono::duration<double>(Clock::now() - started).count(), seconds, done);
+    };
     const Clock::time_point deadline =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     char chunk[kReadChunkBytes];
@@ -189,8 +194,10 @@ void Collect(pid_t child, int answer, double seconds, ChildRun* run)
         pollfd watched{answer, POLLIN, 0};
         const int wait = seconds > 0 ? static_cast<int>(std::min<long long>(left, kBreakCheckMilliseconds))
                                      : kBreakCheckMilliseconds;
-        if (poll(&watched, 1, wait) <= 0)
+        if (poll(&watched, 1, wait) <= 0) {
+            tell(false);
             continue;
+        }
         ssize_t got = read(answer, chunk, sizeof chunk);
         if (got < 0 && errno == EINTR)
             continue;
@@ -201,6 +208,7 @@ void Collect(pid_t child, int answer, double seconds, ChildRun* run)
             break;
         }
     }
+    tell(true);
     if (run->interrupted || run->timedOut || run->outOfMemory)
         kill(child, SIGKILL);
     while (waitpid(child, &run->status, 0) < 0 && errno == EINTR) {
@@ -301,13 +309,14 @@ DocumentPtr ImportInChildProcess(const std::string& path, const ImportOptions& o
     }
     close(answer[1]);
     ChildRun run;
-    Collect(child, answer[0], options.timeLimitSeconds, &run);
+    const double seconds = options.timeLimitSeconds ? *options.timeLimitSeconds : ImportSecondsFor(path);
+    Collect(child, answer[0], seconds, options, &run);
     close(answer[0]);
     if (run.interrupted) {
         *error = path + ": the import was interrupted";
         return nullptr;
     }
-    std::string failure = ChildFailure(run, options.timeLimitSeconds);
+    std::string failure = ChildFailure(run, seconds);
     Answer given;
     if (failure.empty() && !ParseAnswer(run.answer, &given))
         failure = "the importer's answer was cut short";
