@@ -205,5 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteEachObject(document.get());
     if (ShortEnough(document.get()))
         ExportAll(document.get());
+    // The failures the host saw (files not written) are each input's own.
+    host::TakeFailures();
     return 0;
 }
