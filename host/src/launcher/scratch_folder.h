@@ -1,5 +1,6 @@
 // The folder a conversion runs in: made fresh below the system's temporary
-// folder, holding a copy of the file to convert; what the program writes
+// folder (one of the host's temporary folders, temporary_folder.h), holding
+// a copy of the file to convert; what the program writes
 // there is put in place beside the original only when it is whole, and the
 // folder goes away afterwards except for the logs of a failed run.
 #pragma once
@@ -31,11 +32,12 @@ public:
     // input's copy and the logs (names ending in ".log").
     std::vector<std::string> WrittenFiles() const;
 
-    // Moves each of `names` over the file of the same name in `folder`:
-    // a rename when both lie on one file system, else a copy into a
-    // temporary file in `folder` renamed in place. Each target either stays
-    // as it was or is the whole new file. False with the reason at the first
-    // that fails.
+    // Moves each of `names` over the file of the same name in `folder` (the
+    // run's output folder as it was opened, when `folder` names it): a
+    // rename when both lie on one file system, else a copy into one of the
+    // host's temporary files there (temporary_file.h) renamed in place.
+    // Each target either stays as it was or is the whole new file. False
+    // with the reason at the first that fails.
     bool PutInPlace(const std::vector<std::string>& names, const std::string& folder, std::string* error);
 
     // Keeps the folder with its logs only; everything else in it is removed.
