@@ -1,9 +1,11 @@
 // Mutations of assimp's sample models, each run through the real host
 // program as a person would run it: truncated files, flipped bits and
 // counts made huge. Every outcome must be an export (status 0), a command
-// that exported nothing (status 1) or a refusal before anything is written
-// (status 2, the output folder empty); a crash of the program or a run
-// past the watchdog fails the driver. The seed and the count are fixed,
+// that exported nothing (status 1), a refusal before anything is written
+// (status 2, the output folder empty) or an export whose failures the host
+// lists (status 3: a file whose numbers came out not finite is not
+// written); a crash of the program or a run past the watchdog fails the
+// driver. The seed and the count are fixed,
 // so every run tries the same files; the inputs that fail are kept.
 //
 //   umbrix_model_mutations [--models DIR] [--count N] [--seed S] [--jobs J]
@@ -41,6 +43,8 @@ constexpr const char* kImportSeconds = "3";
 constexpr double kWatchdogSeconds = 60;
 constexpr int kMaximumFlips = 8;
 constexpr useconds_t kReapMicroseconds = 2000;
+// How standard error starts the list of the failures the host saw.
+constexpr const char* kFailureHeading = "umbrix: the command ran, but the host saw ";
 
 struct Settings {
     std::string models = kDefaultModels;
@@ -163,9 +167,12 @@ std::string Verdict(const Run& run, int status, bool hung, std::map<std::string,
     const int code = WEXITSTATUS(status);
     if (code == 2 && !fs::is_empty(run.folder / "out"))
         return "refused, but wrote files";
-    if (code != 0 && code != 1 && code != 2)
+    if (code == 3 && ReadAll(run.folder / "log").find(kFailureHeading) == std::string::npos)
+        return "exit status 3 without the list of failures";
+    if (code < 0 || code > 3)
         return "exit status " + std::to_string(code);
-    ++(*outcomes)[code == 0 ? "exported" : code == 1 ? "nothing exported" : "refused"];
+    static const char* const kOutcomes[] = {"exported", "nothing exported", "refused", "exported, failures listed"};
+    ++(*outcomes)[kOutcomes[code]];
     return "";
 }
 
