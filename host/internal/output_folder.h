@@ -30,7 +30,10 @@ bool TakeOutputFolder(const std::string& folder);
 // Why the last TakeOutputFolder failed; empty after one that succeeded.
 const std::string& OutputFolderRefusal();
 
-// Lets go of the run's output folder and its lock.
+// Lets go of the run's output folder and its lock. The host program does
+// so once the run's files are in place; a process that runs commands
+// itself (a test) holds the last one until its next selection, or until
+// it calls this.
 void ReleaseOutputFolder();
 
 // True when `folder` names the run's output folder and the path now leads
