@@ -175,7 +175,7 @@ TEST(HostileRunTest, TwoExportsIntoOneFolderTakeTurns)
     const std::string out = root / "out";
     fs::create_directories(out);
     WriteFile(root / "many.json", ManyObjects(5));
-    const std::string converter = Converter(tools, "sleep 0.3");
+    const std::string converter = Converter(tools, "sleep 0.5");
     auto command = [&](const std::string& transcript, std::vector<std::string> more) {
         std::vector<std::string> args{root / "many.json", "--all", "--converter", converter, "--plugin-home",
                                       root / "home", "-o", out, "--transcript", transcript};
