@@ -15,6 +15,7 @@
 #include "c4d_modeling.h"
 #include "c4d_object.h"
 #include "c4d_plugin.h"
+#include "c4d_posemorph.h"
 #include "c4d_shader.h"
 #include "c4d_status.h"
 #include "c4d_string.h"

@@ -115,7 +115,8 @@ public:
 
 protected:
     explicit PointObject(LONG type) : BaseObject(type) {}
-    // MSG_POINTS_CHANGED with a VariableChanged resizes the points and every vertex map.
+    // MSG_POINTS_CHANGED with a VariableChanged resizes the points, every
+    // vertex map and every pose morph target's point offsets.
     Bool HandleMessage(LONG type, void* data) override;
 
     std::vector<Vector> points_;

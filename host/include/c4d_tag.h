@@ -18,6 +18,7 @@ constexpr LONG Trestriction = 5683;
 constexpr LONG Tphong = 5612;
 constexpr LONG Tnormal = 5711;
 constexpr LONG Tvertexcolor = 431000045;
+constexpr LONG Tposemorph = 1024237;  // CAPoseMorphTag, c4d_posemorph.h
 
 // Container IDs of the restriction tag's six weight-map names.
 constexpr LONG RESTRICTION_NAME_FIRST = 1100;

@@ -261,4 +261,43 @@ TEST(AnimateObject, FramesInAnyOrderPoseAsEachAlone)
     }
 }
 
+// A pose morph tag's weights are posed with their object: its track at the
+// frame of the last AnimateObject that reached the object (frame 0 before
+// any), its static weight without keys, whatever object the call starts at.
+TEST(AnimateObject, PosesTheWeightsOfPoseMorphTargets)
+{
+    AnimatedScene scene;
+    CAPoseMorphTag* poses = CAPoseMorphTag::Alloc();
+    ASSERT_NE(poses, nullptr);
+    ASSERT_NE(poses->AddMorph(), nullptr);
+    ASSERT_NE(poses->AddMorph(), nullptr);
+    poses->SetStaticWeight(0, 0.5f);
+    poses->SetStaticWeight(1, 0.75f);
+    ASSERT_TRUE(poses->SetWeightKeys(0, {{10, {0.2}}, {20, {1.2}}}));
+    scene.grandchild->InsertTag(poses);
+    EXPECT_EQ(poses->GetMorphID(1), ID_CA_POSE_TARGET_WEIGHT + 1);
+
+    struct Case {
+        BaseObject* posed;
+        double frame;
+        float animated;  // target 0
+    };
+    const Case cases[] = {
+        {nullptr, 0, 0.2f},             // never posed: frame 0, before the first key
+        {scene.parent, 15, 0.7f},       // between the keys
+        {scene.grandchild, 17.5, 0.95f},
+        {scene.other, 20, 0.95f},       // another object's pose leaves this one as it was
+        {scene.child, 40, 1.2f},        // after the last key
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "frame " << c.frame);
+        if (c.posed != nullptr)
+            scene.document->AnimateObject(c.posed, BaseTime(static_cast<Real>(c.frame), 25), ANIMATE_QUICK);
+        EXPECT_NEAR(poses->GetWeight(0), c.animated, TOLERANCE);
+        EXPECT_EQ(poses->GetWeight(1), 0.75f);
+        EXPECT_EQ(poses->GetStaticWeight(0), 0.5f);
+    }
+    EXPECT_EQ(poses->GetWeight(2), 0);
+}
+
 }  // namespace

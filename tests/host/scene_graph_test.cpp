@@ -19,9 +19,9 @@ UVWStruct Record(float base)
     return {Vector(base, 0, 0), Vector(base, 1, 0), Vector(base, 2, 0), Vector(base, 3, 0)};
 }
 
-// A quad with a UVW tag, a vertex colour tag, a vertex map, a texture tag
-// and a restriction tag, and below it a bone with tracks that has a child
-// of its own.
+// A quad with a UVW tag, a vertex colour tag, a vertex map, a texture tag,
+// a pose morph tag of one animated target, and below it a bone with a
+// restriction tag and tracks that has a child of its own.
 struct RiggedQuad {
     BaseMaterial* material = BaseMaterial::Alloc();
     PolygonObject* quad = PolygonObject::Alloc(4, 1);
@@ -53,6 +53,15 @@ struct RiggedQuad {
         TextureTag* texture = TextureTag::Alloc();
         texture->SetMaterial(material);
         quad->InsertTag(texture);
+        CAPoseMorphTag* poses = CAPoseMorphTag::Alloc();
+        CAMorph* raise = poses->AddMorph();
+        raise->SetName("Raise");
+        raise->SetPointCount(4);
+        raise->GetPointOffsetW()[2] = Vector(0, 0, 1);
+        raise->SetNormalCount(1);
+        raise->GetNormalOffsetW()[0].d = Vector(0, 0.5f, 0);
+        poses->SetWeightKeys(0, {{0, {0}}, {10, {1}}});
+        quad->InsertTag(poses);
         BaseTag* restriction = BaseTag::Alloc(Trestriction);
         restriction->GetDataInstance()->SetString(kRestrictionFirstName, "Root");
 
@@ -102,6 +111,17 @@ TEST(Clone, CopiesTheObjectWithItsTagsChildrenAndAnimation)
     auto* texture = static_cast<TextureTag*>(copy->GetTag(Ttexture));
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->GetMaterial(), scene.material);
+    auto* poses = static_cast<CAPoseMorphTag*>(copy->GetTag(Tposemorph));
+    ASSERT_NE(poses, nullptr);
+    ASSERT_EQ(poses->GetMorphCount(), 1);
+    EXPECT_EQ(poses->GetMorph(0)->GetName(), String("Raise"));
+    EXPECT_EQ(poses->GetMorph(0)->GetPointOffsetR()[2], Vector(0, 0, 1));
+    EXPECT_EQ(poses->GetMorph(0)->GetNormalOffsetR()[0].d, Vector(0, 0.5f, 0));
+    ASSERT_NE(poses->GetFirstCTrack(), nullptr);
+    EXPECT_EQ(poses->GetFirstCTrack()->GetCurve()->GetKey(1)->GetValue(), 1);
+    auto* originalPoses = static_cast<CAPoseMorphTag*>(scene.quad->GetTag(Tposemorph));
+    EXPECT_NE(poses->GetMorph(0), originalPoses->GetMorph(0));
+    EXPECT_NE(poses->GetFirstCTrack()->GetCurve()->GetKey(0), originalPoses->GetFirstCTrack()->GetCurve()->GetKey(0));
     for (BaseTag* tag = copy->GetFirstTag(); tag != nullptr; tag = tag->GetNext())
         EXPECT_EQ(tag->GetObject(), copy);
 
@@ -129,6 +149,7 @@ TEST(Clone, StandsOnItsOwnAfterChangesAndAfterTheOriginalIsGone)
     copy->GetPolygonW()[0].a = 3;
     static_cast<UVWTag*>(copy->GetTag(Tuvw))->Set(0, Record(7));
     static_cast<Real*>(static_cast<VariableTag*>(copy->GetTag(Tvertexmap))->GetDataAddressW())[0] = 9;
+    static_cast<CAPoseMorphTag*>(copy->GetTag(Tposemorph))->GetMorph(0)->GetPointOffsetW()[0] = Vector(9, 9, 9);
     copy->GetDown()->SetName("Changed");
     VariableChanged grow{4, 6};
     copy->Message(MSG_POINTS_CHANGED, &grow);
@@ -141,10 +162,16 @@ TEST(Clone, StandsOnItsOwnAfterChangesAndAfterTheOriginalIsGone)
     EXPECT_EQ(weights->GetDataCount(), 4);
     EXPECT_EQ(static_cast<const Real*>(weights->GetDataAddressR())[0], 0.0f);
     EXPECT_EQ(scene.quad->GetDown()->GetName(), String("Bone"));
+    const CAMorph* raise = static_cast<CAPoseMorphTag*>(scene.quad->GetTag(Tposemorph))->GetMorph(0);
+    EXPECT_EQ(raise->GetPointCount(), 4);
+    EXPECT_EQ(raise->GetPointOffsetR()[0], Vector(0, 0, 0));
 
     PolygonObject::Free(scene.quad);  // the copy must not refer into the original
     EXPECT_EQ(copy->GetDown()->GetDown()->GetName(), String("Tip"));
     EXPECT_EQ(copy->GetPointCount(), 6);
+    auto* poses = static_cast<CAPoseMorphTag*>(copy->GetTag(Tposemorph));
+    EXPECT_EQ(poses->GetMorph(0)->GetPointCount(), 6);
+    EXPECT_EQ(poses->GetFirstCTrack()->GetCurve()->GetKey(1)->GetFrame(), 10);
     PolygonObject::Free(copy);
 }
 
@@ -211,7 +238,7 @@ TEST(Tags, AllocOfAKnownTypeGivesThatKindOfTag)
     }
 }
 
-TEST(PointsChanged, ResizesPointsAndVertexMapsButNotUvwRecords)
+TEST(PointsChanged, ResizesPointsVertexMapsAndPoseOffsetsButNotUvwRecords)
 {
     RiggedQuad scene;
     VariableChanged grow{4, 7};
@@ -227,6 +254,12 @@ TEST(PointsChanged, ResizesPointsAndVertexMapsButNotUvwRecords)
     EXPECT_EQ(values[3], 0.75f);
     EXPECT_EQ(values[6], 0.0f);
     EXPECT_EQ(static_cast<VariableTag*>(scene.quad->GetTag(Tuvw))->GetDataCount(), 1);
+    EXPECT_EQ(static_cast<VariableTag*>(scene.quad->GetTag(Tvertexcolor))->GetDataCount(), 1);
+    const CAMorph* raise = static_cast<CAPoseMorphTag*>(scene.quad->GetTag(Tposemorph))->GetMorph(0);
+    ASSERT_EQ(raise->GetPointCount(), 7);
+    EXPECT_EQ(raise->GetPointOffsetR()[2], Vector(0, 0, 1));
+    EXPECT_EQ(raise->GetPointOffsetR()[6], Vector(0, 0, 0));
+    EXPECT_EQ(raise->GetNormalCount(), 1);
 
     VariableChanged shrink{7, 2};
     EXPECT_TRUE(scene.quad->Message(MSG_POINTS_CHANGED, &shrink));

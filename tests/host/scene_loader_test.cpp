@@ -275,6 +275,26 @@ const BrokenScene kBrokenScenes[] = {
      "objects[0].tags[0].colors[0][4]: a vertex colour record has 3 or 4 corners"},
     {"vertex colour tag on a camera", WithObject(R"({"type": "camera", "tags": [{"type": "vertexcolor"}]})"),
      "objects[0].tags[0]: a vertex colour tag belongs on a polygon object only"},
+    {"pose target short of points", Quad(R"(, "tags": [{"type": "posemorph", "targets": [
+         {"name": "Blink", "points": [[0,0,0],[0,0,0],[0,0,0],[0,0,0]]},
+         {"name": "Smile", "points": [[0,0,0],[0,1,0],[0,0,0]]}]}])"),
+     "objects[0].tags[0].targets[1].points: 3 point offsets, but object \"Quad\" has 4 points (target \"Smile\")"},
+    {"pose target without points", Quad(R"(, "tags": [{"type": "phong"}, {"type": 1024237, "targets": [{"weight": 1}]}])"),
+     "objects[0].tags[1].targets[0].points: 0 point offsets, but object \"Quad\" has 4 points (target \"\")"},
+    {"pose target normals per point", Quad(R"(, "tags": [{"type": "posemorph", "targets": [{"name": "Frown",
+         "points": [[0,0,0],[0,0,0],[0,0,0],[0,0,0]], "normals": [[[0,0,0],[0,0,0],[0,0,0]], [[0,0,0],[0,0,0],[0,0,0]]]}]}])"),
+     "objects[0].tags[0].targets[0].normals: 2 normal offset records, but object \"Quad\" has 1 polygon (target \"Frown\")"},
+    {"pose morph tag on a bone", WithObject(R"({"type": "bone", "tags": [{"type": "posemorph", "targets": []}]})"),
+     "objects[0].tags[0]: a pose morph tag belongs on a polygon object only"},
+    {"pose weight keys not increasing", Quad(R"(, "tags": [{"type": "posemorph", "targets": [{"points": [],
+         "track": [{"frame": 5, "value": 0}, {"frame": 5, "value": 1}]}]}])"),
+     "objects[0].tags[0].targets[0].track[1].frame: frame 5 is not after the previous key's frame 5"},
+    {"pose weight key of three numbers", Quad(R"(, "tags": [{"type": "posemorph", "targets": [{"track": [{"frame": 0, "value": [1,0,0]}]}]}])"),
+     "objects[0].tags[0].targets[0].track[0].value: must be a number, found an array"},
+    {"unknown pose target field", Quad(R"(, "tags": [{"type": "posemorph", "targets": [{"offsets": []}]}])"),
+     "objects[0].tags[0].targets[0].offsets: unknown field"},
+    {"pose normal offset record of two corners", Quad(R"(, "tags": [{"type": "posemorph", "targets": [{"normals": [[[0,0,0],[0,0,0]]]}]}])"),
+     "objects[0].tags[0].targets[0].normals[0]: a normal offset record has 3 or 4 corners, found 2"},
     {"normal tag on a null", WithObject(R"({"type": "null", "tags": [{"type": "normal", "normals": []}]})"),
      "objects[0].tags[0]: a normal tag belongs on a polygon object only"},
 
@@ -568,6 +588,47 @@ TEST(SceneLoader, EveryUvwTagAndVertexColoursArrive)
     EXPECT_EQ(corners.b, (ColorA{0, 1, 0, 0.5f}));
     EXPECT_EQ(corners.c, (ColorA{0, 0, 1, 0}));
     EXPECT_EQ(corners.d, corners.c);  // a 3-corner record has d = c
+}
+
+// A pose morph tag's targets: names, static weights, point offsets, normal
+// offsets per corner (d = c for three) and the keys of animated weights.
+TEST(SceneLoader, PoseMorphTargetsArrive)
+{
+    host::DocumentPtr document = testing_support::SceneFromJson(Quad(R"(, "tags": [
+        { "type": "posemorph", "name": "Face", "targets": [
+            { "name": "Smile", "weight": 0.25, "points": [[0,0,0], [0,0.5,0], [0,0.5,0], [0,0,0]],
+              "track": [ {"frame": 0, "value": 0}, {"frame": 12.5, "value": 1.5} ] },
+            { "points": [[1,0,0], [1,0,0], [1,0,0], [1,0,0]],
+              "normals": [ [[0,0,0.5], [0,0,-0.5], [0.1,0.2,0.3]] ] } ] } ])"));
+    ASSERT_TRUE(document);
+    auto* face = static_cast<CAPoseMorphTag*>(document->GetFirstObject()->GetTag(Tposemorph));
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->GetName(), String("Face"));
+    ASSERT_EQ(face->GetMorphCount(), 2);
+    EXPECT_EQ(face->GetMorph(2), nullptr);
+
+    const CAMorph& smile = *face->GetMorph(0);
+    EXPECT_EQ(smile.GetName(), String("Smile"));
+    EXPECT_EQ(face->GetStaticWeight(0), 0.25f);
+    ASSERT_EQ(smile.GetPointCount(), 4);
+    ExpectVector(smile.GetPointOffsetR()[1], 0, 0.5f, 0);
+    EXPECT_EQ(smile.GetNormalCount(), 0);
+
+    const CAMorph& shift = *face->GetMorph(1);
+    EXPECT_EQ(shift.GetName(), String(""));
+    EXPECT_EQ(face->GetStaticWeight(1), 0);
+    ASSERT_EQ(shift.GetNormalCount(), 1);
+    ExpectVector(shift.GetNormalOffsetR()[0].b, 0, 0, -0.5f);
+    ExpectVector(shift.GetNormalOffsetR()[0].d, 0.1f, 0.2f, 0.3f);
+
+    const CTrack* track = face->GetFirstCTrack();  // only the animated weight has a track
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->GetNext(), nullptr);
+    EXPECT_EQ(track->GetDescriptionID(), face->GetMorphID(0));
+    EXPECT_EQ(track->GetValueCount(), 1);
+    ASSERT_EQ(track->GetCurve()->GetKeyCount(), 2);
+    EXPECT_EQ(track->GetCurve()->GetKey(1)->GetFrame(), 12.5);
+    EXPECT_EQ(track->GetCurve()->GetKey(1)->GetValue(), 1.5);
 }
 
 TEST(SceneLoader, DefaultsOfAnEmptyDocument)

@@ -63,7 +63,12 @@ TEST(SceneWriter, DemoAndSceneFilesReadBackTheSame)
                   {"type": 9999, "name": "other"}, {"type": "phong"}, {"type": "phong", "angle": 0.5},
                   {"type": "normal", "normals": [[[0,0,1],[0,0,1],[0,0.6,0.8],[0,0,1]], [[-1,0,0],[0.333,0.333,0.333],[1,0,0]]]},
                   {"type": "vertexcolor", "name": "C", "colors": [[[1,0,0],[0,1,0,0.25],[0,0,1,-0.0],[1,1,1,1]], [[0.5,0.5,0.5],[2,0,0],[0,0,0,0]]]},
-                  {"type": "uvw", "name": "second", "uv": [[[1,1],[2,1],[2,2],[1,2]], [[3,3],[4,4],[5,5]]]}],
+                  {"type": "uvw", "name": "second", "uv": [[[1,1],[2,1],[2,2],[1,2]], [[3,3],[4,4],[5,5]]]},
+                  {"type": "posemorph", "name": "Face", "targets": [
+                    {"name": "Up", "weight": 0.5, "points": [[0,0,0],[0,1,0],[0,0,0],[0,0,0],[-0.0,0,1e-30]],
+                     "track": [{"frame": -2, "value": 0}, {"frame": 7.25, "value": 1.5}]},
+                    {"points": [[1,0,0],[1,0,0],[1,0,0],[1,0,0],[1,0,0]],
+                     "normals": [[[0,0,1],[0,0,1],[0,1,0],[0,0,1]], [[2,0,0],[0,0,0],[0,0,0]]]}]}],
          "tracks": {"rotation": [{"frame": 0, "value": [0,0,0]}, {"frame": 7.5, "value": [1,2,3]}]},
          "children": [
            {"type": "bone", "name": "B", "quaternion": [0, 0, 0.6, 0.8], "scale": [2, 2, 2],

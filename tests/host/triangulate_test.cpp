@@ -1,6 +1,7 @@
 // The triangulation command: quads split in place, triangles kept, the
-// records of every UVW, vertex colour and normal tag following their
-// polygons, vertex maps untouched, nothing changed without memory.
+// records of every UVW, vertex colour and normal tag and of pose morph
+// targets' normal offsets following their polygons, vertex maps and point
+// offsets untouched, nothing changed without memory.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -105,9 +106,10 @@ ColorA Rgba(float r, float g, float b, float a)
     return color;
 }
 
-// Two UVW tags (a second UV set) and a vertex colour tag, each split as its
-// polygons are: the quad's corners a, b, c and a, c, d, the triangle's own.
-TEST(Triangulate, EveryUvwTagAndTheColoursFollowTheirPolygons)
+// Two UVW tags (a second UV set), a vertex colour tag and a pose morph
+// target's normal offsets, each split as its polygons are: the quad's
+// corners a, b, c and a, c, d, the triangle's own.
+TEST(Triangulate, EveryUvwTagColoursAndPoseNormalsFollowTheirPolygons)
 {
     PolygonObject* object = PolygonObject::Alloc(5, 2);
     object->SetPolygons({CPolygon(0, 1, 2, 3), CPolygon(1, 4, 2)});
@@ -124,6 +126,15 @@ TEST(Triangulate, EveryUvwTagAndTheColoursFollowTheirPolygons)
     second->Set(0, {Uv(5, 5), Uv(6, 5), Uv(6, 6), Uv(5, 6)});
     second->Set(1, {Uv(7, 7), Uv(8, 8), Uv(9, 9), Uv(9, 9)});
     object->InsertTag(second);
+    CAPoseMorphTag* poses = CAPoseMorphTag::Alloc();
+    CAMorph* smile = poses->AddMorph();
+    smile->SetPointCount(5);
+    CAMorph* frown = poses->AddMorph();
+    frown->SetPointCount(5);
+    frown->SetNormalCount(2);
+    frown->GetNormalOffsetW()[0] = {Axis(0), Axis(1), Axis(2), -Axis(2)};
+    frown->GetNormalOffsetW()[1] = {-Axis(0), -Axis(1), Axis(1), Axis(1)};
+    object->InsertTag(poses);
     EXPECT_EQ(object->GetTag(Tuvw, 0), first);
     EXPECT_EQ(object->GetTag(Tuvw, 1), second);
     EXPECT_EQ(object->GetTag(Tvertexcolor), colors);
@@ -143,6 +154,12 @@ TEST(Triangulate, EveryUvwTagAndTheColoursFollowTheirPolygons)
     ExpectRecord(colors->Get(0), red, green, blue);
     ExpectRecord(colors->Get(1), red, blue, grey);
     ExpectRecord(colors->Get(2), grey, red, green);
+    ASSERT_EQ(frown->GetNormalCount(), 3);
+    ExpectRecord(frown->GetNormalOffsetR()[0], Axis(0), Axis(1), Axis(2));
+    ExpectRecord(frown->GetNormalOffsetR()[1], Axis(0), Axis(2), -Axis(2));
+    ExpectRecord(frown->GetNormalOffsetR()[2], -Axis(0), -Axis(1), Axis(1));
+    EXPECT_EQ(smile->GetNormalCount(), 0) << "a target without normal offsets gets none";
+    EXPECT_EQ(smile->GetPointCount(), 5);
     PolygonObject::Free(object);
 }
 

@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "c4d_camera.h"
 #include "c4d_light.h"
 #include "c4d_material.h"
 #include "c4d_object.h"
+#include "c4d_posemorph.h"
 #include "c4d_tag.h"
 
 namespace testing_support {
@@ -81,6 +83,43 @@ bool SameObjectSettings(const BaseObject& a, const BaseObject& b)
     return SameBits(&ca, &cb, sizeof ca) &&
            sameReals({LIGHT_BRIGHTNESS, LIGHT_DETAILS_INNERANGLE, LIGHT_DETAILS_OUTERANGLE}) &&
            (sa.GetLong(LIGHT_DETAILS_FALLOFF) == LIGHT_DETAILS_FALLOFF_NONE || sameReals({LIGHT_DETAILS_OUTERDISTANCE}));
+}
+
+// Two tracks' keys, frames and values, bit for bit.
+bool SameTracks(const CTrack* a, const CTrack* b)
+{
+    for (; a && b; a = a->GetNext(), b = b->GetNext()) {
+        const CCurve& ca = *a->GetCurve();
+        const CCurve& cb = *b->GetCurve();
+        if (a->GetDescriptionID() != b->GetDescriptionID() || a->GetValueCount() != b->GetValueCount() ||
+            ca.GetKeyCount() != cb.GetKeyCount())
+            return false;
+        for (LONG k = 0; k < ca.GetKeyCount(); ++k)
+            if (!SameBits(ca.GetKey(k), cb.GetKey(k), sizeof(CKey)))
+                return false;
+    }
+    return a == nullptr && b == nullptr;
+}
+
+// A pose morph tag's targets: names, static weights, offsets and weight keys.
+std::string PoseMorphDifference(const CAPoseMorphTag& a, const CAPoseMorphTag& b)
+{
+    if (a.GetMorphCount() != b.GetMorphCount())
+        return "target count";
+    for (LONG i = 0; i < a.GetMorphCount(); ++i) {
+        const CAMorph& ma = *a.GetMorph(i);
+        const CAMorph& mb = *b.GetMorph(i);
+        const Real wa = a.GetStaticWeight(i), wb = b.GetStaticWeight(i);
+        if (ma.GetName() != mb.GetName() || !SameBits(&wa, &wb, sizeof wa) ||
+            ma.GetPointCount() != mb.GetPointCount() ||
+            !SameBits(ma.GetPointOffsetR(), mb.GetPointOffsetR(),
+                      sizeof(Vector) * static_cast<std::size_t>(ma.GetPointCount())) ||
+            ma.GetNormalCount() != mb.GetNormalCount() ||
+            !SameBits(ma.GetNormalOffsetR(), mb.GetNormalOffsetR(),
+                      sizeof(NormalStruct) * static_cast<std::size_t>(ma.GetNormalCount())))
+            return "target " + std::to_string(i);
+    }
+    return SameTracks(a.GetFirstCTrack(), b.GetFirstCTrack()) ? "" : "weight tracks";
 }
 
 class Comparer {
@@ -228,6 +267,12 @@ private:
                 (sa.GetBool(PHONGTAG_PHONG_ANGLELIMIT) &&
                  sa.GetReal(PHONGTAG_PHONG_ANGLE) != sb.GetReal(PHONGTAG_PHONG_ANGLE)))
                 return "phong angle";
+        }
+        if (a.GetType() == Tposemorph) {
+            std::string difference =
+                PoseMorphDifference(static_cast<const CAPoseMorphTag&>(a), static_cast<const CAPoseMorphTag&>(b));
+            if (!difference.empty())
+                return difference;
         }
         if (a.GetType() == Trestriction)
             for (LONG id = RESTRICTION_NAME_FIRST; id < RESTRICTION_NAME_FIRST + RESTRICTION_NAME_COUNT; ++id)

@@ -1,10 +1,13 @@
 // Modelling commands: triangulation in place, with the records of every
-// UVW, vertex colour and normal tag following the polygons they belong to.
+// UVW, vertex colour and normal tag and every pose morph target's normal
+// offsets following the polygons they belong to.
 #include "c4d_modeling.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "c4d_object.h"
+#include "c4d_posemorph.h"
 #include "c4d_tag.h"
 #include "fault_injection.h"
 #include "memory/no_throw.h"
@@ -88,6 +91,54 @@ struct RecordTags {
     }
 };
 
+// A pose morph target's normal offsets read as a tag's records.
+struct MorphNormalRecords {
+    const CAMorph& morph;
+    NormalStruct Get(LONG i) const { return i < morph.GetNormalCount() ? morph.GetNormalOffsetR()[i] : NormalStruct(); }
+};
+
+// The normal offsets of every pose morph target that has them, and their
+// records after the triangulation.
+struct MorphNormals {
+    std::vector<CAMorph*> morphs;
+    std::vector<LONG> oldCounts;
+    std::vector<std::vector<NormalStruct>> records;
+
+    void Gather(PolygonObject& object)
+    {
+        for (BaseTag* tag = object.GetFirstTag(); tag != nullptr; tag = tag->GetNext()) {
+            if (tag->GetType() != Tposemorph)
+                continue;
+            const auto* poses = static_cast<CAPoseMorphTag*>(tag);
+            for (LONG m = 0; m < poses->GetMorphCount(); ++m) {
+                CAMorph* morph = poses->GetMorph(m);
+                if (morph->GetNormalCount() == 0)
+                    continue;
+                morphs.push_back(morph);
+                oldCounts.push_back(morph->GetNormalCount());
+                records.push_back(TriangulatedRecords<MorphNormalRecords, NormalStruct>({*morph}, object));
+            }
+        }
+    }
+    bool Resize()
+    {
+        for (std::size_t m = 0; m < morphs.size(); ++m)
+            if (!morphs[m]->SetNormalCount(static_cast<LONG>(records[m].size())))
+                return false;
+        return true;
+    }
+    void Undo()
+    {
+        for (std::size_t m = 0; m < morphs.size(); ++m)
+            morphs[m]->SetNormalCount(oldCounts[m]);
+    }
+    void Store()
+    {
+        for (std::size_t m = 0; m < morphs.size(); ++m)
+            std::copy(records[m].begin(), records[m].end(), morphs[m]->GetNormalOffsetW());
+    }
+};
+
 // Gives the tags of every set their new sizes, or leaves them all as they
 // were when one could not grow.
 template <typename... Sets>
@@ -109,18 +160,21 @@ bool Triangulate(PolygonObject& object)
     RecordTags<UVWTag, UVWStruct> uvw;
     RecordTags<VertexColorTag, VertexColorStruct> colors;
     RecordTags<NormalTag, NormalStruct> normals;
+    MorphNormals morphNormals;
     // Everything is computed first, so running out of memory changes nothing.
     bool computed = host::WithoutThrowing([&] {
         triangles = TriangulatedPolygons(object);
         uvw.Gather(object, Tuvw);
         colors.Gather(object, Tvertexcolor);
         normals.Gather(object, Tnormal);
+        morphNormals.Gather(object);
     });
-    if (!computed || !ResizeAll(uvw, colors, normals))
+    if (!computed || !ResizeAll(uvw, colors, normals, morphNormals))
         return false;
     uvw.Store();
     colors.Store();
     normals.Store();
+    morphNormals.Store();
     object.SetPolygons(std::move(triangles));
     return true;
 }

@@ -3,6 +3,7 @@
 #include "c4d_object.h"
 
 #include "c4d_modeling.h"
+#include "c4d_posemorph.h"
 
 #include "list_head.h"
 #include "memory/no_throw.h"
@@ -173,10 +174,13 @@ Bool PointObject::HandleMessage(LONG type, void* data)
         return 0;
     if (!ResizePoints(change->new_cnt))
         return 0;
-    // Vertex maps hold one value per point and follow the points; UVW tags
-    // hold one record per polygon and stay as they are.
+    // Vertex maps and pose morph targets hold one value or offset per point
+    // and follow the points; UVW, vertex colour and normal tags hold one
+    // record per polygon and stay as they are.
     for (BaseTag* tag = GetFirstTag(); tag != nullptr; tag = tag->GetNext()) {
         if (tag->GetType() == Tvertexmap && !static_cast<VariableTag*>(tag)->Resize(change->new_cnt))
+            return 0;
+        if (tag->GetType() == Tposemorph && !static_cast<CAPoseMorphTag*>(tag)->ResizePoints(change->new_cnt))
             return 0;
     }
     return 1;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "c4d_object.h"
+#include "c4d_posemorph.h"
 #include "c4d_tag.h"
 #include "list_head.h"
 #include "memory/no_throw.h"
@@ -29,6 +30,8 @@ BaseTag* BaseTag::Alloc(LONG type)
         return VertexColorTag::Alloc(0);
     case Ttexture:
         return TextureTag::Alloc();
+    case Tposemorph:
+        return CAPoseMorphTag::Alloc();
     default:
         break;
     }

@@ -92,6 +92,21 @@ bool CheckPolygonIndices(SceneReader& reader, const PolygonObject& object, const
     return true;
 }
 
+// Refuses a count at its field: a tag's, or a pose morph target's inside it.
+bool FailCount(SceneReader& reader, const TagCount& count, const std::string& rule)
+{
+    PathScope tags(reader.Path(), kTagsField);
+    PathScope tag(reader.Path(), count.tag);
+    if (!count.target) {
+        PathScope field(reader.Path(), count.field);
+        return reader.Fail(rule);
+    }
+    PathScope targets(reader.Path(), kTagFields[tagTargets]);
+    PathScope target(reader.Path(), *count.target);
+    PathScope field(reader.Path(), count.field);
+    return reader.Fail(rule + " (target " + Quoted(count.targetName) + ")");
+}
+
 bool CheckTagCounts(SceneReader& reader, const PolygonObject& object, const std::string& name,
                     const GeometryChecks& checks)
 {
@@ -99,12 +114,9 @@ bool CheckTagCounts(SceneReader& reader, const PolygonObject& object, const std:
         LONG wanted = count.perPolygon ? object.GetPolygonCount() : object.GetPointCount();
         if (count.count == static_cast<std::size_t>(wanted))
             continue;
-        PathScope tags(reader.Path(), kTagsField);
-        PathScope tag(reader.Path(), count.tag);
-        PathScope field(reader.Path(), count.field);
         std::string given = Counted(count.count, count.element);
         std::string needed = Counted(static_cast<std::size_t>(wanted), count.perPolygon ? "polygon" : "point");
-        return reader.Fail(given + ", but object " + Quoted(name) + " has " + needed);
+        return FailCount(reader, count, given + ", but object " + Quoted(name) + " has " + needed);
     }
     return true;
 }

@@ -31,7 +31,7 @@ constexpr std::array<TypeName, 7> kObjectTypes = {{
     {"cube", Ocube},
 }};
 
-constexpr std::array<TypeName, 7> kTagTypes = {{
+constexpr std::array<TypeName, 8> kTagTypes = {{
     {"uvw", Tuvw},
     {"texture", Ttexture},
     {"vertexmap", Tvertexmap},
@@ -39,6 +39,7 @@ constexpr std::array<TypeName, 7> kTagTypes = {{
     {"phong", Tphong},
     {"normal", Tnormal},
     {"vertexcolor", Tvertexcolor},
+    {"posemorph", Tposemorph},
 }};
 
 constexpr std::array<std::string_view, 6> kDocumentFields = {"fps", "length", "lastFrame", "materials", "objects",
@@ -92,8 +93,12 @@ enum TrackField { trackPosition, trackRotation, trackQuaternion, trackScale };
 constexpr std::array<std::string_view, 2> kKeyFields = {"frame", "value"};
 enum KeyField { keyFrame, keyValue };
 
-constexpr std::array<std::string_view, 9> kTagFields = {"type",  "name",  "uv",      "material", "values",
-                                                         "names", "angle", "normals", "colors"};
-enum TagField { tagType, tagName, tagUv, tagMaterial, tagValues, tagNames, tagAngle, tagNormals, tagColors };
+constexpr std::array<std::string_view, 10> kTagFields = {"type",  "name",  "uv",      "material", "values",
+                                                          "names", "angle", "normals", "colors",   "targets"};
+enum TagField { tagType, tagName, tagUv, tagMaterial, tagValues, tagNames, tagAngle, tagNormals, tagColors,
+                tagTargets };
+
+constexpr std::array<std::string_view, 5> kTargetFields = {"name", "weight", "points", "normals", "track"};
+enum TargetField { targetName, targetWeight, targetPoints, targetNormals, targetTrack };
 
 }  // namespace host::scene

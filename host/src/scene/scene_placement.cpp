@@ -38,7 +38,7 @@ bool ReadUnitQuaternion(SceneReader& reader, json::value& value, std::array<doub
 }
 
 // One key: its frame and a value of `components` numbers (a unit
-// quaternion when there are four).
+// quaternion when there are four, a plain number when there is one).
 bool ReadKey(SceneReader& reader, json::value& value, std::size_t components, TrackKey* key)
 {
     json::object object;
@@ -51,6 +51,8 @@ bool ReadKey(SceneReader& reader, json::value& value, std::size_t components, Tr
             return reader.ReadNumber(entry, &key->frame);
         }
         hasValue = true;
+        if (components == 1)
+            return reader.ReadReal(entry, &key->value[0]);
         if (components == 4) {
             std::array<double, 4> quaternion{};
             if (!ReadUnitQuaternion(reader, entry, &quaternion))
@@ -69,7 +71,8 @@ bool ReadKey(SceneReader& reader, json::value& value, std::size_t components, Tr
     return true;
 }
 
-// A track: keys with strictly increasing frames.
+}  // namespace
+
 bool ReadTrack(SceneReader& reader, json::value& value, std::size_t components, std::vector<TrackKey>* keys)
 {
     SceneArray array;
@@ -90,8 +93,6 @@ bool ReadTrack(SceneReader& reader, json::value& value, std::size_t components, 
         return true;
     });
 }
-
-}  // namespace
 
 bool ReadPosition(SceneReader& reader, json::value& value, Placement* placement)
 {

@@ -30,6 +30,10 @@ bool ReadScale(SceneReader& reader, json::value& value, Placement* placement);
 bool ReadMatrix(SceneReader& reader, json::value& value, Placement* placement);
 bool ReadTracks(SceneReader& reader, json::value& value, Placement* placement);
 
+// A track: keys with strictly increasing frames, each value `components`
+// numbers (4: a unit quaternion; 1: a plain number).
+bool ReadTrack(SceneReader& reader, json::value& value, std::size_t components, std::vector<TrackKey>* keys);
+
 // The rules between the fields, checked once the object is read; the path
 // is the object's.
 bool CheckPlacement(SceneReader& reader, const Placement& placement);

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#include "c4d_posemorph.h"
 #include "c4d_tag.h"
+#include "scene_corner_records.h"
+#include "scene_pose_morph.h"
 
 namespace host::scene {
 
@@ -24,6 +27,7 @@ TagField FieldOfType(LONG type)
     case Tphong: return tagAngle;
     case Tnormal: return tagNormals;
     case Tvertexcolor: return tagColors;
+    case Tposemorph: return tagTargets;
     default: return tagName;
     }
 }
@@ -43,54 +47,6 @@ bool CheckElementCount(SceneReader& reader, std::size_t count, const char* what)
 {
     if (count > static_cast<std::size_t>(std::numeric_limits<LONG>::max()))
         return reader.Fail(std::string("too many ") + what);
-    return true;
-}
-
-// A record of 3 or 4 corners, a, b, c and d (d = c for 3), each read by
-// `readCorner(corner, target)`; `what` names the record in the reasons.
-template <typename Record, typename ReadCorner>
-bool ReadCornerRecord(SceneReader& reader, json::value& value, Record* record, const std::string& what,
-                      ReadCorner readCorner)
-{
-    SceneArray corners;
-    if (!reader.ReadArray(value, &corners))
-        return false;
-    decltype(&record->a) targets[] = {&record->a, &record->b, &record->c, &record->d};
-    std::size_t count = 0;
-    bool ok = reader.ForEachElement(corners, [&](json::value& corner) {
-        if (count == 4)
-            return reader.Fail("a " + what + " has 3 or 4 corners");
-        return readCorner(corner, targets[count++]);
-    });
-    if (!ok)
-        return false;
-    if (count < 3)
-        return reader.Fail("a " + what + " has 3 or 4 corners, found " + std::to_string(count));
-    if (count == 3)
-        record->d = record->c;
-    return true;
-}
-
-// The same record on the quick path: false for anything but 3 or 4 corners
-// that `quickCorner` takes, and the careful path then gives the reason.
-template <typename Record, typename QuickCorner>
-bool QuickCornerRecord(json::value& value, Record* record, QuickCorner quickCorner)
-{
-    json::array corners;
-    if (value.get_array().get(corners) != simdjson::SUCCESS)
-        return false;
-    decltype(&record->a) targets[] = {&record->a, &record->b, &record->c, &record->d};
-    std::size_t count = 0;
-    for (auto element : corners) {
-        json::value corner;
-        if (count == 4 || element.get(corner) != simdjson::SUCCESS || !quickCorner(corner, targets[count]))
-            return false;
-        ++count;
-    }
-    if (count < 3)
-        return false;
-    if (count == 3)
-        record->d = record->c;
     return true;
 }
 
@@ -330,11 +286,13 @@ std::string TagKindName(LONG type)
     case Tphong: return "a phong tag";
     case Tnormal: return "a normal tag";
     case Tvertexcolor: return "a vertex colour tag";
+    case Tposemorph: return "a pose morph tag";
     default: return "a tag of type " + std::to_string(type);
     }
 }
 
-// A tag without data fields: texture, restriction, phong or any other kind.
+// A tag made before its fields are read: texture, restriction, phong, pose
+// morph or any other kind.
 BaseTag* MakePlainTag(LONG type)
 {
     if (type == Ttexture)
@@ -377,7 +335,7 @@ bool ReadTag(SceneReader& reader, json::value& value, std::size_t index, const T
     // Either way a tag is inserted as soon as it exists, which keeps the tag
     // order.
     bool holdsData = type == Tuvw || type == Tvertexcolor || type == Tnormal || type == Tvertexmap;
-    if (holdsData && !target.isPolygonObject)
+    if ((holdsData || type == Tposemorph) && !target.isPolygonObject)
         return reader.Fail(TagKindName(type) + " belongs on a polygon object only");
     BaseTag* tag = nullptr;
     if (!holdsData) {
@@ -403,6 +361,8 @@ bool ReadTag(SceneReader& reader, json::value& value, std::size_t index, const T
         case tagColors: tag = ReadColors(reader, entry, target.object, &count); break;
         case tagMaterial: return ReadMaterialName(reader, entry, static_cast<TextureTag*>(tag), target.links);
         case tagAngle: return ReadPhongAngle(reader, entry, tag);
+        case tagTargets:
+            return ReadPoseTargets(reader, entry, static_cast<CAPoseMorphTag*>(tag), index, target.counts);
         default: return ReadRestrictionNames(reader, entry, tag);
         }
         if (tag)

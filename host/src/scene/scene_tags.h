@@ -1,8 +1,9 @@
 // An object's tags in a scene file: UVW, vertex colour, texture, vertex
-// map, restriction, phong, normal and tags of any other kind.
+// map, restriction, phong, normal, pose morph and tags of any other kind.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct TagCount {
     std::size_t count;
     bool perPolygon;         // one per polygon, else one per point
     const char* element;     // what is counted, for the message: "UVW record"
+    // A pose morph target's offsets: the target's index in the tag, and its name.
+    std::optional<std::size_t> target = std::nullopt;
+    std::string targetName = {};
 };
 
 // A texture tag's material, linked when the whole document is read (its

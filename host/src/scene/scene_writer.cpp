@@ -22,6 +22,7 @@
 
 #include "c4d_material.h"
 #include "c4d_object.h"
+#include "c4d_posemorph.h"
 #include "c4d_tag.h"
 #include "object_animation.h"
 #include "memory/no_throw.h"
@@ -285,6 +286,7 @@ private:
         EndArray();
     }
 
+    // A value of one component is a plain number.
     void WriteKey(double frame, const double* value, std::size_t components)
     {
         Element();
@@ -292,7 +294,10 @@ private:
         Key(kKeyFields[keyFrame]);
         Double(frame);
         Key(kKeyFields[keyValue]);
-        Doubles(value, components);
+        if (components == 1)
+            Double(value[0]);
+        else
+            Doubles(value, components);
         EndObject();
     }
 
@@ -400,6 +405,7 @@ private:
         case Tphong: WritePhongAngle(tag); break;
         case Tnormal: WriteNormals(static_cast<const NormalTag&>(tag)); break;
         case Tvertexcolor: WriteColors(static_cast<const VertexColorTag&>(tag)); break;
+        case Tposemorph: WritePoseTargets(static_cast<const CAPoseMorphTag&>(tag)); break;
         default: break;  // a tag of another kind: its type and name
         }
         EndObject();
@@ -441,6 +447,59 @@ private:
             }
             EndArray();
         });
+    }
+
+    // A target's normal offsets, read as a tag's records are.
+    struct NormalOffsets {
+        const CAMorph& morph;
+        LONG GetDataCount() const { return morph.GetNormalCount(); }
+        NormalStruct Get(LONG i) const { return morph.GetNormalOffsetR()[i]; }
+    };
+
+    // Each target with its name, static weight, offsets and the keys of its
+    // weight, found by the track's description ID.
+    void WritePoseTargets(const CAPoseMorphTag& tag)
+    {
+        std::vector<const CCurve*> curves(static_cast<std::size_t>(tag.GetMorphCount()), nullptr);
+        for (const CTrack* track = tag.GetFirstCTrack(); track != nullptr; track = track->GetNext()) {
+            const LONG target = track->GetDescriptionID() - ID_CA_POSE_TARGET_WEIGHT;
+            if (target >= 0 && target < tag.GetMorphCount())
+                curves[static_cast<std::size_t>(target)] = track->GetCurve();
+        }
+        Key(kTagFields[tagTargets]);
+        BeginArray();
+        for (LONG i = 0; i < tag.GetMorphCount(); ++i) {
+            const CAMorph& morph = *tag.GetMorph(i);
+            Element();
+            BeginObject();
+            if (morph.GetName().Content()) {
+                Key(kTargetFields[targetName]);
+                Text(morph.GetName().Utf8());
+            }
+            Key(kTargetFields[targetWeight]);
+            Float(tag.GetStaticWeight(i));
+            Key(kTargetFields[targetPoints]);
+            BeginArray();
+            for (LONG p = 0; p < morph.GetPointCount(); ++p) {
+                Element();
+                Floats(morph.GetPointOffsetR()[p]);
+            }
+            EndArray();
+            if (morph.GetNormalCount() > 0)
+                WriteCornerRecords(kTargetFields[targetNormals], NormalOffsets{morph},
+                                   [&](const Vector& offset) { Floats(offset); });
+            if (const CCurve* curve = curves[static_cast<std::size_t>(i)]) {
+                Key(kTargetFields[targetTrack]);
+                BeginArray();
+                for (LONG k = 0; k < curve->GetKeyCount(); ++k) {
+                    const double weight = curve->GetKey(k)->GetValue(0);
+                    WriteKey(curve->GetKey(k)->GetFrame(), &weight, 1);
+                }
+                EndArray();
+            }
+            EndObject();
+        }
+        EndArray();
     }
 
     // Alpha is 1 unless given.
