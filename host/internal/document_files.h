@@ -11,7 +11,9 @@ namespace host {
 
 // Loads `path` by its extension: `.json` natively, anything else through
 // assimp in a child process (import_process.h). Null with the reason in
-// `error` when it cannot.
+// `error` when it cannot, or when the document would break its bounds
+// (document_bounds.h: a native one is checked once loaded, an import's
+// frame rate before it starts and its samples by the importer).
 // What an imported file held that the document cannot is written once to
 // standard error.
 DocumentPtr LoadDocument(const std::string& path, const ImportOptions& options, std::string* error);

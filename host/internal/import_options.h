@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "document_bounds.h"
+
 namespace host {
 
 // The time an import may take unless the options say otherwise: a small
@@ -18,10 +20,6 @@ namespace host {
 constexpr double kImportBaseSeconds = 30;
 constexpr double kImportSecondsPerMiB = 10;
 constexpr double kDefaultImportSeconds = 600;
-// Samples of an animation (frames x animated objects) imported at most
-// unless the options say otherwise: a hundred bones for twenty minutes at
-// 30 fps. Each costs the importer and the scene text some hundred bytes.
-constexpr std::uint64_t kDefaultMaxSamples = 4000000;
 
 struct ImportOptions {
     std::string take;  // animation to import; empty: the first

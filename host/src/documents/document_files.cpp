@@ -1,5 +1,6 @@
 // Loading a document from a file by its extension: the native scene format
-// or, for anything else, the assimp importer.
+// or, for anything else, the assimp importer; either within the bounds a
+// document keeps (document_bounds.h).
 #include "document_files.h"
 
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include <cctype>
 #include <iostream>
 
+#include "document_bounds.h"
 #include "import_process.h"
 
 namespace host {
@@ -31,8 +33,19 @@ DocumentPtr LoadDocument(const std::string& path, const ImportOptions& options, 
                          std::string* notes)
 {
     notes->clear();
-    if (HasNativeExtension(path))
-        return LoadSceneFile(path, error);
+    const DocumentBounds bounds{options.maxSamples};
+    if (HasNativeExtension(path)) {
+        DocumentPtr document = LoadSceneFile(path, error);
+        const std::string fault = document ? DocumentBoundsFault(*document, bounds) : "";
+        if (fault.empty())
+            return document;
+        *error = path + ": " + fault;
+        return nullptr;
+    }
+    if (const std::string fault = FrameRateFault(options.fps, bounds); !fault.empty()) {
+        *error = path + ": " + fault;
+        return nullptr;
+    }
     // assimp reads files it can measure and seek in; one missing is for
     // assimp to report.
     struct stat info {};
