@@ -73,11 +73,21 @@ TEST(DemoDocument, ShowsEveryFeatureOfTheExporter)
     EXPECT_EQ(document->GetMaxTime().GetFrame(30), 60);
 
     std::vector<BaseObject*> top = Siblings(document->GetFirstObject());
-    ASSERT_EQ(top.size(), 4u);
+    ASSERT_EQ(top.size(), 5u);
     std::vector<LONG> types;
     for (BaseObject* object : top)
         types.push_back(object->GetType());
-    EXPECT_EQ(types, std::vector<LONG>({Opolygon, Onull, Olight, Ocube}));
+    EXPECT_EQ(types, std::vector<LONG>({Opolygon, Onull, Olight, Ocamera, Ocube}));
+
+    // A sun shining down onto the scene from behind the camera's side, and
+    // a camera looking at the body: each along its own +Z axis.
+    const Matrix sun = top[2]->GetMl();
+    EXPECT_EQ(top[2]->GetDataInstance()->GetLong(LIGHT_TYPE), LIGHT_TYPE_DISTANT);
+    EXPECT_LT(sun.v3.y, -0.8f);
+    EXPECT_NEAR(Len(sun.off + sun.v3 * Len(sun.off)), 0, 1e-3f) << "aimed at the origin";
+    const Matrix view = top[3]->GetMl();
+    const Vector toBody = Vector(0, 0.8f, 0) - view.off;
+    EXPECT_NEAR(view.v3 * (toBody / Len(toBody)), 1, 1e-4f);
 
     // The character: a few dozen points, vertex maps, a chain of three
     // animated bones in a rotated bind pose, each naming its weight maps.
