@@ -1,6 +1,7 @@
 // One assimp mesh as a host polygon object: welded points, triangles and
-// quads (larger polygons fanned into triangles), the first UV set and the
-// normals per polygon corner.
+// quads (larger polygons fanned into triangles), the first UV set (v running
+// down the image, as the host has it) and the normals per polygon corner,
+// all through a placement baked into the geometry.
 #pragma once
 
 #include <assimp/mesh.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "c4d_object.h"
+#include "geometry_bake.h"
 
 namespace host {
 
@@ -24,8 +26,9 @@ struct ConvertedMesh {
     unsigned skippedPrimitives = 0;    // lines and points, which a polygon object cannot hold
 };
 
-// `mesh` is one that CheckScene (assimp_scene_check.h) passed. Null object
-// with the reason in `error` when memory runs out.
-ConvertedMesh ConvertMesh(const aiMesh& mesh, std::string* error);
+// `mesh` is one that CheckScene (assimp_scene_check.h) passed; `bake` moves
+// its points and turns its normals. Null object with the reason in `error`
+// when memory runs out.
+ConvertedMesh ConvertMesh(const aiMesh& mesh, const GeometryBake& bake, std::string* error);
 
 }  // namespace host

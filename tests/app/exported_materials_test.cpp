@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
     Models, TexturedModel,
     testing::Values(
         ModelCase{"glTF2/BoxTextured-glTF-Binary/BoxTextured.glb",
-                  {"nodes[1].mesh Texture"},
+                  {"BoxTextured.mesh Texture"},
                   {"Texture BoxTextured-0.png 211x211"},
                   ""},
         ModelCase{"glTF/CesiumMilkTruck/CesiumMilkTruck.gltf",

@@ -20,6 +20,7 @@
 #include "document_files.h"
 #include "assimp_node_pose.h"
 #include "c4d.h"
+#include "file_evaluation.h"
 #include "gltf_fixture.h"
 #include "object_animation.h"
 #include "test_support.h"
@@ -233,6 +234,8 @@ TEST(AssimpImport, BoxCornersCarryTheFileNormals)
     }
 }
 
+// v runs down the image, as the host has it, and the duck's points, placed
+// by its object, stand where the file puts them.
 TEST(AssimpImport, DuckCornersCarryTheFileTextureCoordinates)
 {
     REQUIRE_MODEL(path, "Collada/duck.dae");
@@ -247,6 +250,7 @@ TEST(AssimpImport, DuckCornersCarryTheFileTextureCoordinates)
     EXPECT_LT(duck->GetPointCount(), static_cast<LONG>(mesh.mNumVertices));  // welded across UV seams
     auto* uvw = static_cast<UVWTag*>(duck->GetTag(Tuvw));
     ASSERT_NE(uvw, nullptr);
+    const DMatrix inFile = host::NodePoses(*file.scene, nullptr).Global(file.scene->mRootNode->FindNode("LOD3sp"));
     // A face of more than four corners is a fan: its first triangle has the face's first three corners.
     LONG i = 0;
     for (unsigned f = 0; f < mesh.mNumFaces; i += mesh.mFaces[f].mNumIndices <= 4 ? 1 : mesh.mFaces[f].mNumIndices - 2, ++f) {
@@ -261,9 +265,14 @@ TEST(AssimpImport, DuckCornersCarryTheFileTextureCoordinates)
             const unsigned vertex = face.mIndices[std::min(k, kept - 1)];
             const aiVector3D& expected = mesh.mTextureCoords[0][vertex];
             ASSERT_FLOAT_EQ(corners[k].x, expected.x) << "polygon " << i << " corner " << k;
-            ASSERT_FLOAT_EQ(corners[k].y, expected.y) << "polygon " << i << " corner " << k;
+            ASSERT_FLOAT_EQ(corners[k].y, 1 - expected.y) << "polygon " << i << " corner " << k;
             const aiVector3D& position = mesh.mVertices[vertex];
-            ASSERT_EQ(duck->GetPointR()[points[k]], Vector(position.x, position.y, position.z));
+            const aiVector3t<double> placed = inFile * aiVector3t<double>(position.x, position.y, position.z);
+            const Vector point = duck->GetMl() * duck->GetPointR()[points[k]];
+            ASSERT_LT(Len(point - Vector(static_cast<Real>(placed.x), static_cast<Real>(placed.y),
+                                         static_cast<Real>(placed.z))),
+                      1e-5f)
+                << "polygon " << i << " corner " << k;
         }
     }
 }
@@ -358,6 +367,41 @@ TEST(AssimpImport, NodeOfSeveralMeshesIsANullWithOnePolygonObjectPerMesh)
         materials.push_back(texture->GetMaterial()->GetName().Utf8());
     }
     EXPECT_EQ(materials, (std::vector<std::string>{"mtl3", "mtl", "mtl2", "mtl"}));
+}
+
+// A camera node with a mesh below (3DS's Box02 below Camera01): a null
+// holds the mesh and the camera, so that the mesh is exported; everything
+// stays where the file puts it.
+TEST(AssimpImport, CameraHoldingAMeshBecomesANullAboveTheCameraAndTheMesh)
+{
+    REQUIRE_MODEL(path, "3DS/CameraRollAnimWithChildObject.3ds");
+    const Imported imported = Import(path);
+    ASSERT_TRUE(imported.document) << imported.error;
+    std::vector<std::pair<LONG, std::string>> objects;
+    ForEachObject(imported.document->GetFirstObject(),
+                  [&](BaseObject* object) { objects.emplace_back(object->GetType(), object->GetName().Utf8()); });
+    EXPECT_EQ(objects, (std::vector<std::pair<LONG, std::string>>{
+                           {Opolygon, "Box01"}, {Onull, "Camera01"}, {Ocamera, "Camera01"}, {Opolygon, "Box02"}}));
+    AssimpScene file(path);
+    ASSERT_NE(file.scene, nullptr);
+    const host::NodePoses rest(*file.scene, nullptr);
+    BaseObject* holder = imported.document->GetFirstObject()->GetNext();
+    ASSERT_NE(holder, nullptr);
+    ASSERT_NE(holder->GetDown(), nullptr);
+    for (BaseObject* object : {holder->GetDown(), holder->GetDown()->GetNext()}) {
+        ASSERT_NE(object, nullptr);
+        const aiNode* node = file.scene->mRootNode->FindNode(object->GetName().Utf8().c_str());
+        ASSERT_NE(node, nullptr);
+        const DMatrix inFile = rest.Global(node);
+        const Matrix placed = holder->GetMl() * object->GetMl();
+        const Vector probe(1, 2, 3);
+        const aiVector3t<double> expected = inFile * aiVector3t<double>(probe.x, probe.y, probe.z);
+        const Vector point = placed * probe;
+        EXPECT_LT(Len(point - Vector(static_cast<Real>(expected.x), static_cast<Real>(expected.y),
+                                     static_cast<Real>(expected.z))),
+                  1e-3f)
+            << object->GetName().Utf8();
+    }
 }
 
 TEST(AssimpImport, ArmatureBecomesBonesBelowTheMeshBesideLampAndCamera)
@@ -508,28 +552,6 @@ std::vector<aiVector3t<double>> HostSkinned(BaseDocument* document, PolygonObjec
     return skinned;
 }
 
-// assimp's own skinning of a mesh as `poses` holds the nodes, in the space
-// of its node at rest: where the document keeps the mesh.
-std::vector<aiVector3t<double>> AssimpSkinned(const aiScene& scene, const aiMesh& mesh, const aiNode* meshNode,
-                                             const host::NodePoses& poses)
-{
-    const DMatrix toMesh = host::Inverse(host::NodePoses(scene, nullptr).Global(meshNode));
-    std::vector<aiVector3t<double>> skinned(mesh.mNumVertices);
-    for (unsigned b = 0; b < mesh.mNumBones; ++b) {
-        const aiBone& bone = *mesh.mBones[b];
-        // A bone the node tree does not hold stays in its bind placement.
-        const aiNode* node = scene.mRootNode->FindNode(bone.mName);
-        const DMatrix move =
-            node != nullptr ? toMesh * poses.Global(node) * host::ToDouble(bone.mOffsetMatrix) : DMatrix();
-        for (unsigned w = 0; w < bone.mNumWeights; ++w) {
-            const aiVector3D& p = mesh.mVertices[bone.mWeights[w].mVertexId];
-            skinned[bone.mWeights[w].mVertexId] += Apply(move, aiVector3t<double>(p.x, p.y, p.z)) *
-                                                   static_cast<double>(bone.mWeights[w].mWeight);
-        }
-    }
-    return skinned;
-}
-
 const aiNode* NodeWithSkin(const aiNode* node, const aiScene& scene)
 {
     if (node->mNumMeshes == 1 && scene.mMeshes[node->mMeshes[0]]->HasBones())
@@ -537,14 +559,6 @@ const aiNode* NodeWithSkin(const aiNode* node, const aiScene& scene)
     for (unsigned i = 0; i < node->mNumChildren; ++i)
         if (const aiNode* found = NodeWithSkin(node->mChildren[i], scene))
             return found;
-    return nullptr;
-}
-
-PolygonObject* ObjectNamed(const BaseDocument& document, const std::string& name)
-{
-    for (PolygonObject* object : PolygonObjects(document))
-        if (object->GetName().Utf8() == name)
-            return object;
     return nullptr;
 }
 
@@ -559,25 +573,16 @@ double Diagonal(const PolygonObject& object)
     return Len(high - low);
 }
 
-std::map<Position, std::vector<LONG>> PointsByPosition(const PolygonObject& object)
-{
-    std::map<Position, std::vector<LONG>> points;
-    for (LONG i = 0; i < object.GetPointCount(); ++i) {
-        const Vector& p = object.GetPointR()[i];
-        points[Position{p.x, p.y, p.z}].push_back(i);
-    }
-    return points;
-}
-
-// The point at the vertex's place whose weight maps give the vertex's
-// weights exactly (0 for the bones that leave it), or -1.
+// The point at the vertex's stored place (within `tolerance`) whose weight
+// maps give the vertex's weights exactly (0 for the bones that leave it),
+// or -1.
 LONG PointOfVertex(const PolygonObject& object, const aiMesh& mesh, unsigned vertex,
-                   const std::map<Position, std::vector<LONG>>& points)
+                   const std::vector<aiVector3t<double>>& stored, double tolerance)
 {
-    const auto candidates = points.find(PositionOf(mesh.mVertices[vertex]));
-    if (candidates == points.end())
-        return -1;
-    for (LONG point : candidates->second) {
+    for (LONG point = 0; point < object.GetPointCount(); ++point) {
+        const Vector& p = object.GetPointR()[point];
+        if ((aiVector3t<double>(p.x, p.y, p.z) - stored[vertex]).Length() > tolerance)
+            continue;
         bool same = true;
         for (unsigned b = 0; b < mesh.mNumBones && same; ++b) {
             const aiBone& bone = *mesh.mBones[b];
@@ -603,19 +608,38 @@ protected:
             GTEST_SKIP() << GetParam() << " is not installed";
         imported_ = Import(path_);
         ASSERT_TRUE(imported_.document) << imported_.error;
-        file_ = std::make_unique<AssimpScene>(path_);
-        ASSERT_NE(file_->scene, nullptr);
-        meshNode_ = NodeWithSkin(file_->scene->mRootNode, *file_->scene);
+        file_ = std::make_unique<testing_support::FileEvaluation>(path_, testing_support::FileEvaluation::Weights::asGiven);
+        const aiScene* scene = file_->Scene();
+        ASSERT_NE(scene, nullptr);
+        meshNode_ = NodeWithSkin(scene->mRootNode, *scene);
         ASSERT_NE(meshNode_, nullptr);
-        mesh_ = file_->scene->mMeshes[meshNode_->mMeshes[0]];
-        object_ = ObjectNamed(*imported_.document, meshNode_->mName.C_Str());
+        mesh_ = scene->mMeshes[meshNode_->mMeshes[0]];
+        // The skinned object is a top-level one: its node or the root's child above it.
+        top_ = meshNode_;
+        while (top_->mParent != nullptr && top_->mParent != scene->mRootNode)
+            top_ = top_->mParent;
+        for (BaseObject* object = imported_.document->GetFirstObject(); object != nullptr; object = object->GetNext())
+            if (file_->TopLevelNode(*object) == top_ && object->GetType() == Opolygon)
+                object_ = static_cast<PolygonObject*>(object);
         ASSERT_NE(object_, nullptr) << meshNode_->mName.C_Str();
+    }
+
+    // The polygon object's point of each vertex of the file.
+    std::vector<LONG> PointOfEachVertex() const
+    {
+        const std::vector<aiVector3t<double>> stored = file_->Vertices(top_, meshNode_, *mesh_, true);
+        const double tolerance = 1e-5 * Diagonal(*object_);
+        std::vector<LONG> pointOf(mesh_->mNumVertices);
+        for (unsigned v = 0; v < mesh_->mNumVertices; ++v)
+            pointOf[v] = PointOfVertex(*object_, *mesh_, v, stored, tolerance);
+        return pointOf;
     }
 
     std::string path_;
     Imported imported_;
-    std::unique_ptr<AssimpScene> file_;
+    std::unique_ptr<testing_support::FileEvaluation> file_;
     const aiNode* meshNode_ = nullptr;
+    const aiNode* top_ = nullptr;
     const aiMesh* mesh_ = nullptr;
     PolygonObject* object_ = nullptr;
 };
@@ -633,10 +657,10 @@ TEST_P(SkinnedModel, EveryBoneHasAWeightMapWithTheFileWeightsPerPoint)
         weighted.insert(name);
     }
     EXPECT_EQ(weighted.size(), mesh_->mNumBones);
-    // Every vertex of the file has a point at its place that the bones weigh as they weigh the vertex.
-    const std::map<Position, std::vector<LONG>> points = PointsByPosition(*object_);
+    // Every vertex of the file has a point at its stored place that the bones weigh as they weigh the vertex.
+    const std::vector<LONG> pointOf = PointOfEachVertex();
     for (unsigned v = 0; v < mesh_->mNumVertices; ++v)
-        ASSERT_GE(PointOfVertex(*object_, *mesh_, v, points), 0) << "vertex " << v;
+        ASSERT_GE(pointOf[v], 0) << "vertex " << v;
     if (GetParam() == std::string("FBX/huesitos.fbx"))
         return;  // its weights are not normalised
     for (LONG i = 0; i < object_->GetPointCount(); ++i) {
@@ -653,15 +677,15 @@ TEST_P(SkinnedModel, EveryBoneHasAWeightMapWithTheFileWeightsPerPoint)
 // animation; one key per frame of the whole timeline.
 TEST_P(SkinnedModel, TakesLastAsTheFileSaysWithKeysPerFrame)
 {
-    ASSERT_GT(file_->scene->mNumAnimations, 0u);
+    ASSERT_GT(file_->Scene()->mNumAnimations, 0u);
     EXPECT_EQ(imported_.document->GetFps(), 30);
     const std::vector<TakeSpan> takes = TakesOf(*imported_.document);
-    ASSERT_EQ(takes.size(), file_->scene->mNumAnimations);
+    ASSERT_EQ(takes.size(), file_->Scene()->mNumAnimations);
     LONG next = 0;
     for (std::size_t i = 0; i < takes.size(); ++i) {
         EXPECT_EQ(takes[i].first, next) << takes[i];
         EXPECT_EQ(takes[i].last - takes[i].first,
-                  host::LastFrame(host::DurationSeconds(*file_->scene->mAnimations[i]), 30)) << takes[i];
+                  host::LastFrame(host::DurationSeconds(*file_->Scene()->mAnimations[i]), 30)) << takes[i];
         next = takes[i].last + 1;
     }
     const LONG lastFrame = imported_.document->GetMaxTime().GetFrame(30);
@@ -687,18 +711,16 @@ TEST_P(SkinnedModel, TakesLastAsTheFileSaysWithKeysPerFrame)
     EXPECT_EQ(object_->GetAnimation(), nullptr);
 }
 
-// At every frame of every take, as assimp poses that take's animation at
-// the frame's time from the take's start, the take's last frame sampled at
-// the animation's end.
-TEST_P(SkinnedModel, PosedDocumentMatchesAssimpsOwnPose)
+// At every frame of every take, as the file shows the skin when assimp
+// poses that take's animation at the frame's time from the take's start,
+// the take's last frame sampled at the animation's end.
+TEST_P(SkinnedModel, PosedDocumentMatchesTheFile)
 {
-    std::vector<const aiAnimation*> animations(file_->scene->mAnimations,
-                                               file_->scene->mAnimations + file_->scene->mNumAnimations);
-    host::NodePoses poses(*file_->scene, animations);
-    const std::map<Position, std::vector<LONG>> points = PointsByPosition(*object_);
-    std::vector<LONG> pointOf(mesh_->mNumVertices);
+    const aiScene& scene = *file_->Scene();
+    const std::vector<const aiAnimation*> animations(scene.mAnimations, scene.mAnimations + scene.mNumAnimations);
+    const std::vector<LONG> pointOf = PointOfEachVertex();
     for (unsigned v = 0; v < mesh_->mNumVertices; ++v)
-        ASSERT_GE(pointOf[v] = PointOfVertex(*object_, *mesh_, v, points), 0) << "vertex " << v;
+        ASSERT_GE(pointOf[v], 0) << "vertex " << v;
     const int fps = imported_.document->GetFps();
     const double tolerance = 1e-4 * Diagonal(*object_);
     const std::vector<TakeSpan> takes = TakesOf(*imported_.document);
@@ -706,8 +728,8 @@ TEST_P(SkinnedModel, PosedDocumentMatchesAssimpsOwnPose)
     for (std::size_t t = 0; t < takes.size(); ++t) {
         const double endSeconds = host::DurationSeconds(*animations[t]);
         for (LONG frame = takes[t].first; frame <= takes[t].last; ++frame) {
-            poses.PoseAt(t, host::FrameSeconds(frame - takes[t].first, fps, endSeconds));
-            const auto expected = AssimpSkinned(*file_->scene, *mesh_, meshNode_, poses);
+            file_->PoseAt(t, host::FrameSeconds(frame - takes[t].first, fps, endSeconds));
+            const auto expected = file_->Vertices(top_, meshNode_, *mesh_, false);
             const auto actual = HostSkinned(imported_.document.get(), object_, static_cast<double>(frame) / fps);
             double deviation = 0;
             for (unsigned v = 0; v < mesh_->mNumVertices; ++v)
@@ -722,7 +744,7 @@ INSTANTIATE_TEST_SUITE_P(AssimpModels, SkinnedModel,
                                          "FBX/huesitos.fbx", "X/Testwuson.X", "BVH/01_01.bvh"));
 INSTANTIATE_TEST_SUITE_P(WrittenModels, SkinnedModel,
                          testing::Values("animated_mesh_node", "animated_node_between", "scaled_mesh_node",
-                                         "animated_joint_scale"));
+                                         "animated_joint_scale", "turned_mesh_node", "rest_away_from_bind"));
 
 struct LengthCase {
     const char* model;
@@ -822,13 +844,44 @@ INSTANTIATE_TEST_SUITE_P(
     AssimpModels, UnnamedParts,
     testing::Values(NamingCase{"PLY/cube.ply", {{Opolygon, "Mesh1"}}, {"Material1"}},
                     NamingCase{"MS3D/twospheres.ms3d",
-                               {{Onull, "<MS3DRoot>"}, {Opolygon, "Mesh1"}, {Opolygon, "Mesh2"}},
+                               {{Onull, "twospheres"}, {Opolygon, "Mesh1"}, {Opolygon, "Mesh2"}},
                                {"DefaultMaterial"}},
                     NamingCase{"FBX/cubes_nonames.fbx",
                                {{Opolygon, "Mesh1"}, {Opolygon, "Mesh2"}, {Opolygon, "Mesh3"}, {Opolygon, "Mesh4"}},
                                {"Mat_Green", "Mat_Red"}},
                     NamingCase{"ASE/ThreeCubesGreen_UTF16BE.ASE",
-                               {{Opolygon, "<ASERoot>"}, {Obone, "Bone1"}},
+                               {{Opolygon, "ThreeCubesGreen_UTF16BE"}, {Obone, "Bone1"}},
                                {"SkeletonMaterial"}}));
+
+struct FileNameCase {
+    const char* model;
+    const char* madeUp;  // the node's name in the file
+    const char* name;    // the top-level object's
+};
+
+class MadeUpRootName : public testing::TestWithParam<FileNameCase> {};
+
+// A top-level node that holds the model under a name assimp made up gives
+// its object the model file's name.
+TEST_P(MadeUpRootName, GivesWayToTheFilesName)
+{
+    REQUIRE_MODEL(path, GetParam().model);
+    const Imported imported = Import(path);
+    ASSERT_TRUE(imported.document) << imported.error;
+    std::vector<std::string> names;
+    for (BaseObject* object = imported.document->GetFirstObject(); object != nullptr; object = object->GetNext())
+        names.push_back(object->GetName().Utf8());
+    EXPECT_NE(std::find(names.begin(), names.end(), GetParam().name), names.end()) << GetParam().madeUp;
+    EXPECT_EQ(std::find(names.begin(), names.end(), GetParam().madeUp), names.end()) << GetParam().madeUp;
+}
+
+INSTANTIATE_TEST_SUITE_P(AssimpModels, MadeUpRootName,
+                         testing::Values(FileNameCase{"glTF2/simple_skin/simple_skin.gltf", "nodes[0]", "simple_skin"},
+                                         FileNameCase{"glTF2/BoxTextured-glTF-Binary/BoxTextured.glb", "nodes[1]",
+                                                      "BoxTextured"},
+                                         FileNameCase{"SMD/triangle.smd", "<SMD_root>", "triangle"},
+                                         FileNameCase{"CSM/ThomasFechten.csm", "$CSM_DummyRoot", "ThomasFechten"},
+                                         FileNameCase{"MDL/MDL (HL1)/man.mdl", "<MDL_bodyparts>", "man"},
+                                         FileNameCase{"MS3D/Wuson.ms3d", "<MS3DRoot>", "Wuson"}));
 
 }  // namespace

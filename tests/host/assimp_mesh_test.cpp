@@ -6,6 +6,7 @@
 #include <assimp/mesh.h>
 
 #include <cctype>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -77,7 +78,7 @@ TEST(AssimpMesh, WeldsVerticesOfOnePositionAndKeepsTheirCornersUvs)
     auto mesh = MakeMesh({kSquare[0], kSquare[1], kSquare[2], {-0.0f, 0, 0}, {1, 1, -0.0f}, kSquare[3]},
                          {{0, 1, 2}, {3, 4, 5}}, true);
     std::string error;
-    const host::ConvertedMesh converted = host::ConvertMesh(*mesh, &error);
+    const host::ConvertedMesh converted = host::ConvertMesh(*mesh, host::GeometryBake(), &error);
     ASSERT_TRUE(converted.object) << error;
     const PolygonObject& object = *AsPolygons(converted);
     EXPECT_EQ(object.GetPointCount(), 4);
@@ -86,8 +87,9 @@ TEST(AssimpMesh, WeldsVerticesOfOnePositionAndKeepsTheirCornersUvs)
     const auto* uvw = static_cast<UVWTag*>(object.GetTag(Tuvw));
     ASSERT_NE(uvw, nullptr);
     const UVWStruct second = uvw->Get(1);
-    EXPECT_EQ(second.a, Vector(3, 13, 0));  // the seam's own coordinates, not those of vertex 0
-    EXPECT_EQ(second.b, Vector(4, 14, 0));
+    // The seam's own coordinates, not those of vertex 0, v running down the image: 1 - v.
+    EXPECT_EQ(second.a, Vector(3, -12, 0));
+    EXPECT_EQ(second.b, Vector(4, -13, 0));
     EXPECT_EQ(second.d, second.c);
 }
 
@@ -98,7 +100,7 @@ TEST(AssimpMesh, KeepsVerticesApartThatTheSkinWeightsDifferently)
     AddBone(mesh.get(), "A", {{0, 1.0f}, {1, 1.0f}, {2, 0.5f}, {4, 0.5f}, {5, 1.0f}});
     AddBone(mesh.get(), "B", {{2, 0.5f}, {3, 1.0f}, {4, 0.5f}});
     std::string error;
-    const host::ConvertedMesh converted = host::ConvertMesh(*mesh, &error);
+    const host::ConvertedMesh converted = host::ConvertMesh(*mesh, host::GeometryBake(), &error);
     ASSERT_TRUE(converted.object) << error;
     // Vertices 2 and 4 weigh alike and become one point; 0 and 3 do not.
     EXPECT_EQ(converted.pointOfVertex, (std::vector<LONG>{0, 1, 2, 3, 2, 4}));
@@ -113,7 +115,7 @@ TEST(AssimpMesh, KeepsEachCornersNormalInANormalTag)
     mesh->mNormals = new aiVector3D[mesh->mNumVertices]{{0, 0, 2}, {0, 0, 2}, {0, 0, 2}, {0, 0.6f, 0.8f},
                                                         {0, 0.6f, 0.8f}, {0, 0.6f, 0.8f}, {nan, nan, nan}, {0, 0, 0}};
     std::string error;
-    const host::ConvertedMesh converted = host::ConvertMesh(*mesh, &error);
+    const host::ConvertedMesh converted = host::ConvertMesh(*mesh, host::GeometryBake(), &error);
     ASSERT_TRUE(converted.object) << error;
     const auto* normals = static_cast<NormalTag*>(AsPolygons(converted)->GetTag(Tnormal));
     ASSERT_NE(normals, nullptr);
@@ -127,9 +129,40 @@ TEST(AssimpMesh, KeepsEachCornersNormalInANormalTag)
     EXPECT_EQ(quad.c, Vector(0, 0, 1)) << "a zero normal: the face normal";
 
     auto bare = MakeMesh({kSquare[0], kSquare[1], kSquare[2]}, {{0, 1, 2}});
-    const host::ConvertedMesh withoutNormals = host::ConvertMesh(*bare, &error);
+    const host::ConvertedMesh withoutNormals = host::ConvertMesh(*bare, host::GeometryBake(), &error);
     ASSERT_TRUE(withoutNormals.object) << error;
     EXPECT_EQ(withoutNormals.object->GetTag(Tnormal), nullptr) << "a file without normals gives no normal tag";
+}
+
+// A placement baked into the mesh: points through it, normals through its
+// inverse transpose (of unit length), and with a mirror each polygon wound
+// the other way from its first corner, its corners' records with it.
+TEST(AssimpMesh, BakedPlacementMovesPointsTurnsNormalsAndRewindsMirroredPolygons)
+{
+    auto mesh = MakeMesh({kSquare[0], kSquare[1], kSquare[2], kSquare[3], {2, 0, 0}}, {{0, 1, 2, 3}, {1, 4, 2}}, true);
+    mesh->mNormals = new aiVector3D[mesh->mNumVertices]{{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {1, 1, 0}};
+    // x mirrored, y stretched by 2, moved by (10, 0, 0).
+    const host::DMatrix placement(-1, 0, 0, 10, 0, 2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+    std::string error;
+    const host::ConvertedMesh converted = host::ConvertMesh(*mesh, host::GeometryBake(placement), &error);
+    ASSERT_TRUE(converted.object) << error;
+    const PolygonObject& object = *AsPolygons(converted);
+    const std::vector<Vector> points(object.GetPointR(), object.GetPointR() + object.GetPointCount());
+    EXPECT_EQ(points, (std::vector<Vector>{{10, 0, 0}, {9, 0, 0}, {9, 2, 0}, {10, 2, 0}, {8, 0, 0}}));
+    EXPECT_EQ(PolygonsOf(object), (std::vector<std::vector<LONG>>{{0, 3, 2, 1}, {1, 2, 4, 4}}));
+    const auto* uvw = static_cast<UVWTag*>(object.GetTag(Tuvw));
+    ASSERT_NE(uvw, nullptr);
+    EXPECT_EQ(uvw->Get(0).b, Vector(3, 1 - 13.0f, 0)) << "vertex 3's coordinates go with its corner";
+    EXPECT_EQ(uvw->Get(1).c, Vector(4, 1 - 14.0f, 0));
+    const auto* normals = static_cast<NormalTag*>(object.GetTag(Tnormal));
+    ASSERT_NE(normals, nullptr);
+    EXPECT_EQ(normals->Get(0).a, Vector(0, 0, 1));
+    // (1, 1, 0) through the inverse transpose: (-1, 0.5, 0), of unit length
+    // (as precise as the tag keeps normals).
+    const Vector turned = normals->Get(1).c;
+    EXPECT_NEAR(turned.x, -1 / std::sqrt(1.25f), 1e-4f);
+    EXPECT_NEAR(turned.y, 0.5f / std::sqrt(1.25f), 1e-4f);
+    EXPECT_EQ(turned.z, 0);
 }
 
 struct FaceCase {
@@ -146,7 +179,7 @@ TEST_P(AssimpFaces, BecomeTheHostsPolygons)
     const std::vector<aiVector3D> ring{{0, 0, 0}, {2, 0, 0}, {3, 1, 0}, {2, 2, 0}, {0, 2, 0}, {-1, 1, 0}};
     auto mesh = MakeMesh(ring, GetParam().faces, true);
     std::string error;
-    const host::ConvertedMesh converted = host::ConvertMesh(*mesh, &error);
+    const host::ConvertedMesh converted = host::ConvertMesh(*mesh, host::GeometryBake(), &error);
     ASSERT_TRUE(converted.object) << error;
     EXPECT_EQ(PolygonsOf(*AsPolygons(converted)), GetParam().polygons);
     EXPECT_EQ(converted.skippedPrimitives, GetParam().skipped);

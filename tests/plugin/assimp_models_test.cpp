@@ -1,145 +1,59 @@
-// Real models of Debian's assimp-testmodels, imported and exported whole:
-// every top-level object's files convert, the triangles written are the
-// triangles assimp holds, skinned files get a skeleton, and OGRE's playback
-// of them is assimp's own evaluation of the file.
+// Real models of Debian's assimp-testmodels, imported and exported whole,
+// each exported mesh loaded alone, as an OGRE user loads it: every
+// top-level object's files convert, the mesh as stored is what the file
+// shows at rest (a skin at its bind pose), every take's frames are what
+// assimp's own evaluation of the file shows then, and texture coordinates
+// run as OGRE's do (file_evaluation.h). Sheets of a few of them are kept in
+// the build folder to look at.
 #include <gtest/gtest.h>
-
-#include <assimp/Importer.hpp>
-#include <assimp/config.h>
-#include <assimp/postprocess.h>
-#include <assimp/scene.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
-#include <set>
 #include <vector>
 
 #include "assimp_node_pose.h"
-#include "document_files.h"
 #include "command/exportable.h"
+#include "document_files.h"
 #include "exporter.h"
+#include "file_evaluation.h"
+#include "gltf_fixture.h"
 #include "host_pose.h"
-#include "ogre_blend.h"
 #include "ogre_support.h"
 #include "test_support.h"
 
 namespace {
 
-using host::DMatrix;
 using ogre_support::PosedTriangle;
-using DVector = aiVector3t<double>;
 
-constexpr const char* ANIMATION = "Take";
 constexpr double kToleranceOfSize = 1e-4;
 const double kSampledFractions[] = {0.0, 0.3, 0.7, 1.0};
 
-Ogre::Vector3 ToOgre(const DVector& v)
+// One of assimp's test models, or a skin case of gltf_fixture.h by its name
+// (no folder), written for this run.
+std::string Model(const std::string& relative)
 {
-    return Ogre::Vector3(static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z));
+    if (relative.find('/') == std::string::npos) {
+        static testing_support::TempDir written;
+        return gltf_fixture::WriteSkinCase(relative, written.Path());
+    }
+    return testing_support::AssimpTestModel(relative);
 }
 
-// assimp's own evaluation of the meshes below one node, in that node's
-// space: a skinned mesh by its bones at `seconds` (each vertex's strongest
-// weights, renormalised, as OGRE keeps them), any other mesh where its node
-// rests. Polygons are fans from their first corner, as the import makes them.
-class AssimpEvaluation {
-public:
-    AssimpEvaluation(const aiScene& scene) : scene_(scene), rest_(scene, nullptr), posed_(scene, Animation(scene)) {}
-
-    std::vector<PosedTriangle> Triangles(const aiNode* top, double seconds)
-    {
-        posed_.PoseAt(seconds);
-        std::vector<PosedTriangle> triangles;
-        Add(top, top, &triangles);
-        return triangles;
-    }
-
-    // Whether a mesh below the node has bones.
-    bool Skinned(const aiNode* node) const
-    {
-        for (unsigned i = 0; i < node->mNumMeshes; ++i)
-            if (scene_.mMeshes[node->mMeshes[i]]->HasBones())
-                return true;
-        for (unsigned i = 0; i < node->mNumChildren; ++i)
-            if (Skinned(node->mChildren[i]))
-                return true;
-        return false;
-    }
-
-private:
-    static const aiAnimation* Animation(const aiScene& scene)
-    {
-        return scene.mNumAnimations > 0 ? scene.mAnimations[0] : nullptr;
-    }
-
-    void Add(const aiNode* top, const aiNode* node, std::vector<PosedTriangle>* triangles)
-    {
-        for (unsigned i = 0; i < node->mNumMeshes; ++i) {
-            const aiMesh& mesh = *scene_.mMeshes[node->mMeshes[i]];
-            const std::vector<Ogre::Vector3> vertices =
-                mesh.HasBones() ? Skinned(mesh, host::Inverse(posed_.Global(top)))
-                                : Placed(mesh, host::Inverse(rest_.Global(top)) * rest_.Global(node));
-            for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
-                const aiFace& face = mesh.mFaces[f];
-                for (unsigned k = 1; face.mNumIndices >= 3 && k + 1 < face.mNumIndices; ++k)
-                    triangles->push_back({{vertices[face.mIndices[0]], vertices[face.mIndices[k]],
-                                           vertices[face.mIndices[k + 1]]}});
-            }
-        }
-        for (unsigned i = 0; i < node->mNumChildren; ++i)
-            Add(top, node->mChildren[i], triangles);
-    }
-
-    static std::vector<Ogre::Vector3> Placed(const aiMesh& mesh, const DMatrix& placement)
-    {
-        std::vector<Ogre::Vector3> vertices;
-        for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
-            const aiVector3D& p = mesh.mVertices[v];
-            vertices.push_back(ToOgre(placement * DVector(p.x, p.y, p.z)));
-        }
-        return vertices;
-    }
-
-    std::vector<Ogre::Vector3> Skinned(const aiMesh& mesh, const DMatrix& toTop) const
-    {
-        std::vector<std::vector<std::pair<float, DMatrix>>> influences(mesh.mNumVertices);
-        for (unsigned b = 0; b < mesh.mNumBones; ++b) {
-            const aiBone& bone = *mesh.mBones[b];
-            const aiNode* node = scene_.mRootNode->FindNode(bone.mName);
-            const DMatrix move = node != nullptr ? toTop * posed_.Global(node) * host::ToDouble(bone.mOffsetMatrix)
-                                                 : DMatrix();
-            for (unsigned w = 0; w < bone.mNumWeights; ++w)
-                if (bone.mWeights[w].mWeight > 0)
-                    influences[bone.mWeights[w].mVertexId].emplace_back(bone.mWeights[w].mWeight, move);
-        }
-        std::vector<Ogre::Vector3> vertices;
-        for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
-            const aiVector3D& p = mesh.mVertices[v];
-            const DVector point(p.x, p.y, p.z);
-            vertices.push_back(ToOgre(testing_support::OgreBlended(influences[v], point, toTop * point)));
-        }
-        return vertices;
-    }
-
-    const aiScene& scene_;
-    host::NodePoses rest_;
-    host::NodePoses posed_;
-};
-
-// The node a top-level object was made from: the root when it holds meshes,
-// else the first of the root's children of that name not taken yet.
-const aiNode* NodeOf(const aiScene& scene, BaseObject* object, std::set<const aiNode*>* taken)
+// The animation names the export gives the document's takes: a name an
+// earlier take has gets _2, _3, ...
+std::vector<std::string> AnimationNames(const BaseDocument& document)
 {
-    const aiNode* root = scene.mRootNode;
-    if (root->mNumMeshes > 0)
-        return root;
-    for (unsigned i = 0; i < root->mNumChildren; ++i) {
-        const aiNode* child = root->mChildren[i];
-        if (object->GetName().Utf8() == child->mName.C_Str() && taken->insert(child).second)
-            return child;
+    std::vector<std::string> names;
+    std::map<std::string, int> seen;
+    for (const BaseTake* take = document.GetFirstTake(); take != nullptr; take = take->GetNext()) {
+        std::string name = take->GetName().Utf8();
+        for (int count = ++seen[name]; count > 1 && seen.count(name + "_" + std::to_string(count)) != 0;)
+            ++count;
+        names.push_back(seen[name] > 1 ? name + "_" + std::to_string(seen[name]) : name);
     }
-    return nullptr;
+    return names;
 }
 
 class AssimpModelExport : public ::testing::TestWithParam<const char*> {
@@ -150,77 +64,160 @@ protected:
         command.runParameters.exportNormals = 1;
         command.runParameters.exportSkeleton = 1;
         command.runParameters.includeMaterialName = 1;
-        command.runParameters.animationName = ANIMATION;
+        command.runParameters.animationName = "Take";
     }
-
-    // Converts one written file; the binary's path, or "".
-    std::string Converted(const std::string& xml) { return ogre_support::ConvertedBinary(xml); }
 
     testing_support::ScriptedUi ui;
     testing_support::TempDir folder;
     Umbrix command;
 };
 
-TEST_P(AssimpModelExport, EveryObjectReachesOgreAsAssimpHoldsIt)
+TEST_P(AssimpModelExport, EachMeshAloneShowsWhatTheFileShows)
 {
-    const std::string path = testing_support::AssimpTestModel(GetParam());
+    const std::string path = Model(GetParam());
     if (path.empty())
         GTEST_SKIP() << GetParam() << " is not installed";
     std::string error, notes;
     host::DocumentPtr document = host::LoadDocument(path, host::ImportOptions{}, &error, &notes);
     ASSERT_TRUE(document) << error;
-    Assimp::Importer importer;
-    importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
-    const aiScene* scene = importer.ReadFile(path, aiProcess_JoinIdenticalVertices);
-    ASSERT_NE(scene, nullptr);
-    AssimpEvaluation assimp(*scene);
-    const LONG lastFrame = document->GetMaxTime().GetFrame(document->GetFps());
-    command.runParameters.endFrame = static_cast<Real>(lastFrame);
+    testing_support::FileEvaluation file(path);
+    ASSERT_NE(file.Scene(), nullptr);
+    const int fps = document->GetFps();
+    command.runParameters.exportAllTakes = document->GetFirstTake() != nullptr ? 1 : 0;
+    command.runParameters.endFrame = static_cast<Real>(document->GetMaxTime().GetFrame(fps));
+    const std::vector<std::string> animations = AnimationNames(*document);
 
-    std::set<const aiNode*> taken;
     int exported = 0;
     for (BaseObject* object = document->GetFirstObject(); object != nullptr; object = object->GetNext()) {
+        const aiNode* node = file.TopLevelNode(*object);
         if (!IsExportable(object) || !HasSubmeshes(object))
             continue;
         const std::string base = folder / ("object" + std::to_string(++exported));
         SCOPED_TRACE(object->GetName().Utf8() + " as " + base);
-        const aiNode* node = NodeOf(*scene, object, &taken);
         ASSERT_NE(node, nullptr);
         Filename meshName((base + ".mesh.xml").c_str()), skeletonName((base + ".skeleton.xml").c_str());
         ASSERT_EQ(command.WriteMeshXMLFile(object, document.get(), &meshName), WriteOutcome::written);
         const WriteOutcome skeletonOutcome = command.WriteSkeletonXMLFile(object, document.get(), &skeletonName);
-        ASSERT_EQ(skeletonOutcome == WriteOutcome::written, assimp.Skinned(node)) << "skinned files get a skeleton";
+        ASSERT_EQ(skeletonOutcome == WriteOutcome::written, file.Skinned(node)) << "skinned files get a skeleton";
 
-        const std::string meshBinary = Converted(base + ".mesh.xml");
+        const std::string meshBinary = ogre_support::ConvertedBinary(base + ".mesh.xml");
         ASSERT_FALSE(meshBinary.empty());
         Ogre::MeshPtr mesh = ogre_support::LoadMesh(meshBinary, &error);
         ASSERT_TRUE(mesh) << error;
-        Ogre::SkeletonPtr skeleton;
-        if (skeletonOutcome == WriteOutcome::written) {
-            const std::string skeletonBinary = Converted(base + ".skeleton.xml");
-            ASSERT_FALSE(skeletonBinary.empty());
-            skeleton = ogre_support::LoadSkeleton(skeletonBinary, &error);
-            ASSERT_TRUE(skeleton) << error;
-        }
-        for (double fraction : skeleton ? std::vector<double>(std::begin(kSampledFractions), std::end(kSampledFractions))
-                                        : std::vector<double>{0.0}) {
-            const double seconds = std::floor(fraction * lastFrame) / document->GetFps();
-            SCOPED_TRACE("at " + std::to_string(seconds) + " s");
-            const std::vector<PosedTriangle> expected = assimp.Triangles(node, seconds);
-            const std::vector<PosedTriangle> actual =
-                ogre_support::PosedTriangles(*mesh, skeleton.get(), ANIMATION, static_cast<float>(seconds));
-            const double tolerance = kToleranceOfSize * testing_support::Extent(expected);
-            EXPECT_EQ(testing_support::TriangleMismatch(expected, actual, tolerance), "");
+        const std::vector<PosedTriangle> stored = file.Stored(node);
+        const double tolerance = kToleranceOfSize * testing_support::Extent(stored);
+        EXPECT_EQ(testing_support::TriangleMismatch(stored, ogre_support::PosedTriangles(*mesh, nullptr, "", 0),
+                                                    tolerance),
+                  "")
+            << "as stored";
+        if (skeletonOutcome != WriteOutcome::written)
+            continue;
+        // Every keyframe as written: the converter's own thinning moves slow
+        // turns (Testwuson.X's walk) by more than the tolerance.
+        const std::string skeletonBinary = ogre_support::BinaryPathOf(base + ".skeleton.xml");
+        const ogre_support::Conversion conversion =
+            ogre_support::Convert(base + ".skeleton.xml", skeletonBinary, ogre_support::Keyframes::keepEvery);
+        ASSERT_TRUE(conversion.ok) << conversion.output;
+        Ogre::SkeletonPtr skeleton = ogre_support::LoadSkeleton(skeletonBinary, &error);
+        ASSERT_TRUE(skeleton) << error;
+        std::size_t index = 0;
+        for (const BaseTake* take = document->GetFirstTake(); take != nullptr; take = take->GetNext(), ++index) {
+            const double endSeconds = host::DurationSeconds(*file.Scene()->mAnimations[index]);
+            const LONG frames = take->GetLastFrame() - take->GetFirstFrame();
+            for (double fraction : kSampledFractions) {
+                const LONG frame = static_cast<LONG>(std::floor(fraction * frames));
+                SCOPED_TRACE(animations[index] + " at frame " + std::to_string(frame));
+                const std::vector<PosedTriangle> expected =
+                    file.Shown(node, index, host::FrameSeconds(frame, fps, endSeconds));
+                const std::vector<PosedTriangle> actual = ogre_support::PosedTriangles(
+                    *mesh, skeleton.get(), animations[index], static_cast<float>(frame) / fps);
+                EXPECT_EQ(testing_support::TriangleMismatch(expected, actual, tolerance), "");
+            }
         }
     }
     EXPECT_GT(exported, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, AssimpModelExport,
-                         ::testing::Values("glTF/CesiumMilkTruck/CesiumMilkTruck.gltf",
-                                           "glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb",
-                                           "Collada/box_nested_animation.dae",
-                                           "FBX/cubes_with_mirroring_and_pivot.fbx", "OBJ/regr01.obj",
-                                           "OBJ/cube_usemtl.obj"));
+struct StandingCase {
+    const char* model;
+    float bottom, top;  // the mesh's lowest and highest y in OGRE
+    bool tall;          // higher than wide and deep
+    const char* what;
+};
+
+void PrintTo(const StandingCase& c, std::ostream* out) { *out << c.model; }
+
+class ZUpModel : public ::testing::TestWithParam<StandingCase> {};
+
+// A file whose scene is Z up where assimp leaves it so stands on Y in OGRE:
+// its height along Y, its base where the file has it.
+TEST_P(ZUpModel, StandsOnYInOgre)
+{
+    const StandingCase& c = GetParam();
+    const std::string path = Model(c.model);
+    if (path.empty())
+        GTEST_SKIP() << c.model << " is not installed";
+    std::string error, notes;
+    host::DocumentPtr document = host::LoadDocument(path, host::ImportOptions{}, &error, &notes);
+    ASSERT_TRUE(document) << error;
+    BaseObject* object = document->GetFirstObject();
+    while (object != nullptr && !(IsExportable(object) && HasSubmeshes(object)))
+        object = object->GetNext();
+    ASSERT_NE(object, nullptr);
+    testing_support::ScriptedUi ui;
+    testing_support::TempDir folder;
+    Umbrix command;
+    const std::string xml = folder / "model.mesh.xml";
+    Filename name(xml.c_str());
+    ASSERT_EQ(command.WriteMeshXMLFile(object, document.get(), &name), WriteOutcome::written);
+    Ogre::MeshPtr mesh = ogre_support::LoadMesh(ogre_support::ConvertedBinary(xml), &error);
+    ASSERT_TRUE(mesh) << error;
+    const Ogre::Vector3 size = mesh->getBounds().getSize();
+    if (c.tall) {
+        EXPECT_GT(size.y, 2 * size.x) << c.what;
+        EXPECT_GT(size.y, 2 * size.z) << c.what;
+    }
+    EXPECT_NEAR(mesh->getBounds().getMinimum().y, c.bottom, 1e-3 * size.y) << c.what;
+    EXPECT_NEAR(mesh->getBounds().getMaximum().y, c.top, 1e-3 * size.y) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, ZUpModel,
+    ::testing::Values(
+        // 47.24 units high on z = 0 in the file, scaled by 0.0254.
+        StandingCase{"FBX/embedded_ascii/box.FBX", 0, 1.2f, false, "the box's base on the ground"},
+        // Its feet at z = -5.196 in the file, its head at 5.523.
+        StandingCase{"BLEND/HUMAN.blend", -5.19604f, 5.52332f, true, "the figure on its feet"}));
+
+// Every model of the test models with a skin, and a sweep of static ones.
+INSTANTIATE_TEST_SUITE_P(
+    Skinned, AssimpModelExport,
+    ::testing::Values("glTF2/simple_skin/simple_skin.gltf", "X/anim_test.x", "X/Testwuson.X", "X/BCN_Epileptic.X",
+                      "X/test_cube_text.x", "X/test_cube_compressed.x", "FBX/huesitos.fbx",
+                      "FBX/animation_with_skeleton.fbx", "BVH/01_01.bvh", "BVH/01_03.bvh", "BVH/Boxing_Toes.bvh",
+                      "CSM/ThomasFechten.csm", "Collada/box_nested_animation.dae", "Collada/cameras.dae",
+                      "Collada/lights.dae", "MD5/SimpleCube.md5mesh", "SMD/WusonSMD.smd", "SMD/holy_grailref.smd",
+                      "SMD/triangle.smd", "MDL/MDL (HL1)/man.mdl",
+                      "MDL/MDL (HL1)/alpha_test.mdl", "MDL/MDL (HL1)/blend_additive.mdl",
+                      "MDL/MDL (HL1)/chrome_sphere.mdl", "MDL/MDL (HL1)/duplicate_bodyparts.mdl",
+                      "MDL/MDL (HL1)/duplicate_sequences.mdl", "MDL/MDL (HL1)/duplicate_submodels.mdl",
+                      "MDL/MDL (HL1)/sequence_transitions.mdl", "MDL/MDL (HL1)/unnamed_bodyparts.mdl",
+                      "MDL/MDL (HL1)/unnamed_bones.mdl", "MDL/MDL (HL1)/unnamed_sequences.mdl"));
+// Skins of probe files: mesh nodes moved, turned, scaled and animated, the
+// skeleton below the mesh node or beside it, a rest away from the bind pose.
+INSTANTIATE_TEST_SUITE_P(Probes, AssimpModelExport,
+                         ::testing::Values("animated_mesh_node", "animated_node_between", "scaled_mesh_node",
+                                           "animated_joint_scale", "turned_mesh_node", "rest_away_from_bind"));
+INSTANTIATE_TEST_SUITE_P(
+    Static, AssimpModelExport,
+    ::testing::Values("Collada/duck.dae", "Collada/teapots.DAE", "Collada/teapot_instancenodes.DAE",
+                      "glTF/CesiumMilkTruck/CesiumMilkTruck.gltf", "glTF2/BoxTextured-glTF-Binary/BoxTextured.glb",
+                      "glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb", "FBX/box.fbx",
+                      "FBX/embedded_ascii/box.FBX", "FBX/spider.fbx", "FBX/cubes_with_mirroring_and_pivot.fbx",
+                      "FBX/global_settings.fbx", "BLEND/HUMAN.blend", "BLEND/CubeHierarchy_248.blend",
+                      "BLEND/MirroredCube_252.blend", "BLEND/Suzanne_248.blend", "3DS/test1.3ds", "3DS/fels.3ds",
+                      "3DS/CameraRollAnimWithChildObject.3ds", "3DS/cube_with_diffuse_texture.3DS",
+                      "MS3D/Wuson.ms3d", "MS3D/jeep1.ms3d", "B3D/WusonBlitz.b3d", "OBJ/WusonOBJ.obj",
+                      "OBJ/spider.obj", "OBJ/regr01.obj", "OBJ/cube_usemtl.obj"));
 
 }  // namespace

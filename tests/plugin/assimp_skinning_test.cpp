@@ -1,28 +1,22 @@
 // Skinned models imported through assimp, exported by the plug-in with all
 // their takes, converted by OgreXMLConverter and skinned by OGRE: the mesh
-// OGRE poses at every frame of each animation must be the mesh assimp's own
-// scene poses for that animation then, in the space of the mesh node at
-// rest, where the exported mesh stays.
+// OGRE poses at every frame of each animation, loaded alone, must be the
+// mesh the file shows then (file_evaluation.h), vertex by vertex with its
+// weights.
 #include <gtest/gtest.h>
-
-#include <assimp/Importer.hpp>
-#include <assimp/config.h>
-#include <assimp/postprocess.h>
-#include <assimp/scene.h>
 
 #include <OgreAnimation.h>
 #include <OgreBone.h>
 #include <OgreSubMesh.h>
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
-#include <map>
-#include <tuple>
+#include <functional>
 
 #include "assimp_node_pose.h"
 #include "document_files.h"
 #include "exporter.h"
+#include "file_evaluation.h"
 #include "gltf_fixture.h"
 #include "ogre_blend.h"
 #include "ogre_support.h"
@@ -30,9 +24,7 @@
 
 namespace {
 
-using host::DMatrix;
 using DVector = aiVector3t<double>;
-using Position = std::tuple<float, float, float>;
 using testing_support::kOgreWeightsPerVertex;
 
 constexpr double kToleranceOfDiagonal = 1e-4;
@@ -49,16 +41,6 @@ std::string Model(const std::string& relative)
     return testing_support::AssimpTestModel(relative);
 }
 
-const aiNode* NodeWithSkin(const aiNode* node, const aiScene& scene)
-{
-    if (node->mNumMeshes == 1 && scene.mMeshes[node->mMeshes[0]]->HasBones())
-        return node;
-    for (unsigned i = 0; i < node->mNumChildren; ++i)
-        if (const aiNode* found = NodeWithSkin(node->mChildren[i], scene))
-            return found;
-    return nullptr;
-}
-
 BaseObject* FindPolygonObject(BaseObject* first, const std::string& name)
 {
     for (BaseObject* object = first; object != nullptr; object = object->GetNext()) {
@@ -67,6 +49,16 @@ BaseObject* FindPolygonObject(BaseObject* first, const std::string& name)
         if (BaseObject* below = FindPolygonObject(object->GetDown(), name))
             return below;
     }
+    return nullptr;
+}
+
+const aiNode* NodeWithSkin(const aiNode* node, const aiScene& scene)
+{
+    if (node->mNumMeshes == 1 && scene.mMeshes[node->mMeshes[0]]->HasBones())
+        return node;
+    for (unsigned i = 0; i < node->mNumChildren; ++i)
+        if (const aiNode* found = NodeWithSkin(node->mChildren[i], scene))
+            return found;
     return nullptr;
 }
 
@@ -98,40 +90,35 @@ bool SameWeights(const KeptWeights& a, const KeptWeights& b)
     return true;
 }
 
-// A vertex of the file as assimp skins it, with its kept weights.
-struct FileVertex {
-    DVector skinned;
-    KeptWeights weights;
-};
-
-// assimp's skinning of the mesh in the space of its node at rest, with each
-// vertex's strongest weights normalised as OGRE keeps them; the vertices by
-// position.
-std::multimap<Position, FileVertex> AssimpSkinned(const aiScene& scene, const aiMesh& mesh, const aiNode* meshNode,
-                                                  const host::NodePoses& poses)
+// The file's vertices' kept weights, by bone name.
+std::vector<KeptWeights> FileWeights(const aiMesh& mesh)
 {
-    const DMatrix toMesh = host::Inverse(host::NodePoses(scene, nullptr).Global(meshNode));
-    std::vector<std::vector<std::pair<float, DMatrix>>> influences(mesh.mNumVertices);
     std::vector<KeptWeights> weights(mesh.mNumVertices);
-    for (unsigned b = 0; b < mesh.mNumBones; ++b) {
-        const aiBone& bone = *mesh.mBones[b];
-        const aiNode* node = scene.mRootNode->FindNode(bone.mName);
-        const DMatrix move =
-            node != nullptr ? toMesh * poses.Global(node) * host::ToDouble(bone.mOffsetMatrix) : DMatrix();
-        for (unsigned w = 0; w < bone.mNumWeights; ++w)
-            if (bone.mWeights[w].mWeight > 0) {
-                influences[bone.mWeights[w].mVertexId].emplace_back(bone.mWeights[w].mWeight, move);
-                weights[bone.mWeights[w].mVertexId].emplace_back(bone.mWeights[w].mWeight, bone.mName.C_Str());
-            }
+    for (unsigned b = 0; b < mesh.mNumBones; ++b)
+        for (unsigned w = 0; w < mesh.mBones[b]->mNumWeights; ++w)
+            if (mesh.mBones[b]->mWeights[w].mWeight > 0)
+                weights[mesh.mBones[b]->mWeights[w].mVertexId].emplace_back(mesh.mBones[b]->mWeights[w].mWeight,
+                                                                            mesh.mBones[b]->mName.C_Str());
+    std::vector<KeptWeights> kept;
+    for (KeptWeights& list : weights)
+        kept.push_back(Kept(std::move(list)));
+    return kept;
+}
+
+// The file's vertex of each OGRE vertex: at its stored place (within
+// `tolerance`) with its weights; -1 where there is none.
+std::vector<long> FileVertexOf(const std::vector<Ogre::Vector3>& positions, const std::vector<KeptWeights>& weights,
+                               const std::vector<DVector>& stored, const std::vector<KeptWeights>& fileWeights,
+                               double tolerance)
+{
+    std::vector<long> vertexOf(positions.size(), -1);
+    for (std::size_t v = 0; v < positions.size(); ++v) {
+        const DVector at(positions[v].x, positions[v].y, positions[v].z);
+        for (std::size_t f = 0; f < stored.size() && vertexOf[v] < 0; ++f)
+            if ((stored[f] - at).Length() <= tolerance && SameWeights(fileWeights[f], weights[v]))
+                vertexOf[v] = static_cast<long>(f);
     }
-    std::multimap<Position, FileVertex> skinned;
-    for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
-        const aiVector3D& p = mesh.mVertices[v];
-        const DVector point(p.x, p.y, p.z);
-        skinned.emplace(Position{p.x, p.y, p.z},
-                        FileVertex{testing_support::OgreBlended(influences[v], point, point), Kept(weights[v])});
-    }
-    return skinned;
+    return vertexOf;
 }
 
 // Each OGRE vertex's kept weights, from its bone assignments; a bone goes
@@ -175,7 +162,7 @@ std::vector<DVector> OgreSkinned(const Ogre::SubMesh& submesh, Ogre::Skeleton& s
 
 class OgreSkinningOfImport : public testing::TestWithParam<const char*> {};
 
-TEST_P(OgreSkinningOfImport, OgrePosesTheMeshAsAssimpDoes)
+TEST_P(OgreSkinningOfImport, OgrePosesTheMeshAloneAsTheFileShowsIt)
 {
     const std::string path = Model(GetParam());
     if (path.empty())
@@ -183,14 +170,21 @@ TEST_P(OgreSkinningOfImport, OgrePosesTheMeshAsAssimpDoes)
     std::string error, notes;
     host::DocumentPtr document = host::LoadDocument(path, host::ImportOptions{}, &error, &notes);
     ASSERT_TRUE(document) << error;
-    Assimp::Importer importer;
-    importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
-    const aiScene* scene = importer.ReadFile(path, aiProcess_JoinIdenticalVertices);
+    testing_support::FileEvaluation file(path);
+    const aiScene* scene = file.Scene();
     ASSERT_NE(scene, nullptr);
     const aiNode* meshNode = NodeWithSkin(scene->mRootNode, *scene);
     ASSERT_NE(meshNode, nullptr);
     const aiMesh& mesh = *scene->mMeshes[meshNode->mMeshes[0]];
-    BaseObject* object = FindPolygonObject(document->GetFirstObject(), meshNode->mName.C_Str());
+    // The exported object: the top-level one that holds the skinned mesh.
+    const aiNode* top = nullptr;
+    BaseObject* object = nullptr;
+    for (BaseObject* candidate = document->GetFirstObject(); candidate != nullptr && object == nullptr;
+         candidate = candidate->GetNext()) {
+        top = file.TopLevelNode(*candidate);
+        for (const aiNode* up = meshNode; up != nullptr && object == nullptr; up = up->mParent)
+            object = up == top ? candidate : nullptr;
+    }
     ASSERT_NE(object, nullptr);
 
     Umbrix command;
@@ -222,34 +216,30 @@ TEST_P(OgreSkinningOfImport, OgrePosesTheMeshAsAssimpDoes)
     const Ogre::AxisAlignedBox& box = ogreMesh->getBounds();
     const double tolerance = kToleranceOfDiagonal * (box.getMaximum() - box.getMinimum()).length();
     const std::vector<Ogre::Vector3> positions = ogre_support::SubmeshPositions(submesh);
-    const std::vector<KeptWeights> weights = OgreWeights(submesh, positions.size(), object);
-    const std::vector<const aiAnimation*> animations(scene->mAnimations, scene->mAnimations + scene->mNumAnimations);
-    host::NodePoses poses(*scene, animations);
+    const std::vector<long> vertexOf =
+        FileVertexOf(positions, OgreWeights(submesh, positions.size(), object),
+                     file.Vertices(top, meshNode, mesh, true), FileWeights(mesh), tolerance);
+    for (std::size_t v = 0; v < positions.size(); ++v)
+        ASSERT_GE(vertexOf[v], 0) << "OGRE vertex " << v << " has no vertex of the file at its place and weights";
     const int fps = document->GetFps();
     std::size_t index = 0;
     for (const BaseTake* take = document->GetFirstTake(); take != nullptr; take = take->GetNext(), ++index) {
         const std::string name = take->GetName().Utf8();
         SCOPED_TRACE(name);
-        ASSERT_LT(index, animations.size());
+        ASSERT_LT(index, scene->mNumAnimations);
         ASSERT_TRUE(skeleton->hasAnimation(name));
-        const double endSeconds = host::DurationSeconds(*animations[index]);
+        const double endSeconds = host::DurationSeconds(*scene->mAnimations[index]);
         const LONG first = take->GetFirstFrame();
         for (LONG frame = first; frame <= take->GetLastFrame(); ++frame) {
-            poses.PoseAt(index, host::FrameSeconds(frame - first, fps, endSeconds));
-            const auto expected = AssimpSkinned(*scene, mesh, meshNode, poses);
+            file.PoseAt(index, host::FrameSeconds(frame - first, fps, endSeconds));
+            const std::vector<DVector> expected = file.Vertices(top, meshNode, mesh, false);
             // The time as the file gives it: the frame's time less the take's start.
             const float seconds = static_cast<float>(frame) / fps - static_cast<float>(first) / fps;
             const auto actual = OgreSkinned(submesh, *skeleton, name, seconds);
             double deviation = 0;
             std::size_t worst = 0;
             for (std::size_t v = 0; v < positions.size(); ++v) {
-                // The file's vertex at its place with its weights.
-                const auto [begin, end] = expected.equal_range(Position{positions[v].x, positions[v].y, positions[v].z});
-                const auto found = std::find_if(begin, end, [&](const auto& entry) {
-                    return SameWeights(entry.second.weights, weights[v]);
-                });
-                ASSERT_NE(found, end) << "OGRE vertex " << v << " has no vertex of the file at its place and weights";
-                const double d = (found->second.skinned - actual[v]).Length();
+                const double d = (expected[static_cast<std::size_t>(vertexOf[v])] - actual[v]).Length();
                 if (d > deviation) {
                     deviation = d;
                     worst = v;
@@ -258,15 +248,17 @@ TEST_P(OgreSkinningOfImport, OgrePosesTheMeshAsAssimpDoes)
             ASSERT_LE(deviation, tolerance) << "at frame " << frame << ", OGRE vertex " << worst;
         }
     }
-    EXPECT_EQ(index, animations.size());
+    EXPECT_EQ(index, scene->mNumAnimations);
 }
 
 INSTANTIATE_TEST_SUITE_P(AssimpModels, OgreSkinningOfImport,
                          testing::Values("glTF2/simple_skin/simple_skin.gltf", "X/anim_test.x", "X/Testwuson.X",
-                                         "FBX/huesitos.fbx", "BVH/01_01.bvh"));
-// The scaled cases of gltf_fixture.h wait for bone scales in the skeleton file.
+                                         "X/BCN_Epileptic.X", "FBX/huesitos.fbx",
+                                         "BVH/01_01.bvh", "CSM/ThomasFechten.csm", "SMD/WusonSMD.smd",
+                                         "MDL/MDL (HL1)/unnamed_bones.mdl"));
 INSTANTIATE_TEST_SUITE_P(WrittenModels, OgreSkinningOfImport,
-                         testing::Values("animated_mesh_node", "animated_node_between"));
+                         testing::Values("animated_mesh_node", "animated_node_between", "scaled_mesh_node",
+                                         "animated_joint_scale", "turned_mesh_node", "rest_away_from_bind"));
 
 // More than 4 influences and weight sums from 0.94 to 1.38: the export says
 // so on the console.

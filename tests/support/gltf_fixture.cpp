@@ -90,18 +90,18 @@ aiMatrix4x4 RestOf(const Node& node)
     return m;
 }
 
-// Every node's rest placement in the scene.
-std::vector<aiMatrix4x4> RestGlobals(const Model& model)
+// Every node's placement in the scene, the nodes placed as `nodes` has them.
+std::vector<aiMatrix4x4> Globals(const Model& model, const std::vector<Node>& nodes)
 {
-    std::vector<aiMatrix4x4> global(model.nodes.size());
+    std::vector<aiMatrix4x4> global(nodes.size());
     std::vector<int> pending(model.roots.begin(), model.roots.end());
     for (int root : model.roots)
-        global[root] = RestOf(model.nodes[root]);
+        global[root] = RestOf(nodes[root]);
     while (!pending.empty()) {
         const int node = pending.back();
         pending.pop_back();
-        for (int child : model.nodes[node].children) {
-            global[child] = global[node] * RestOf(model.nodes[child]);
+        for (int child : nodes[node].children) {
+            global[child] = global[node] * RestOf(nodes[child]);
             pending.push_back(child);
         }
     }
@@ -118,8 +118,8 @@ int MeshNode(const Model& model)
 
 std::vector<float> InverseBindMatrices(const Model& model)
 {
-    const std::vector<aiMatrix4x4> global = RestGlobals(model);
-    const aiMatrix4x4 mesh = global[MeshNode(model)];
+    const std::vector<aiMatrix4x4> global = Globals(model, model.bindPose.empty() ? model.nodes : model.bindPose);
+    const aiMatrix4x4 mesh = model.bindInScene ? aiMatrix4x4() : global[MeshNode(model)];
     std::vector<float> matrices;
     for (int joint : model.joints) {
         const aiMatrix4x4 inverseBind = aiMatrix4x4(global[joint]).Inverse() * mesh;
@@ -301,6 +301,23 @@ Model AnimatedJointScale()
     return model;
 }
 
+Model TurnedMeshNode()
+{
+    Model model = Bar();
+    model.nodes[0].translation = {1, 2, 3};
+    model.nodes[0].rotation = {kQuarterTurnZ, 0, 0, kQuarterTurnZ};  // a quarter turn about X
+    model.bindInScene = true;
+    return model;
+}
+
+Model RestAwayFromBind()
+{
+    Model model = TurnedMeshNode();
+    model.bindPose = model.nodes;
+    model.nodes[2].rotation = {0, 0, 0.38268343f, 0.92387953f};  // an eighth turn about Z
+    return model;
+}
+
 struct SkinCase {
     const char* name;
     Model (*make)();
@@ -309,7 +326,9 @@ struct SkinCase {
 const SkinCase kCases[] = {{"animated_mesh_node", AnimatedMeshNode},
                            {"animated_node_between", AnimatedNodeBetween},
                            {"scaled_mesh_node", ScaledMeshNode},
-                           {"animated_joint_scale", AnimatedJointScale}};
+                           {"animated_joint_scale", AnimatedJointScale},
+                           {"turned_mesh_node", TurnedMeshNode},
+                           {"rest_away_from_bind", RestAwayFromBind}};
 
 }  // namespace
 

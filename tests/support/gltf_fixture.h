@@ -41,12 +41,18 @@ struct Model {
     std::vector<std::array<std::uint16_t, 4>> influences;  // per vertex: joint numbers
     std::vector<std::array<float, 4>> weights;             // per vertex: their weights
     std::vector<Track> tracks;
+    // The nodes as the skin was bound to them; empty: as they rest.
+    std::vector<Node> bindPose;
+    // Whether the inverse bind matrices are the joints' bind placements in
+    // the scene (glTF's own rule: the mesh node's placement plays no part)
+    // instead of relative to the mesh node.
+    bool bindInScene = false;
 };
 
 // Writes the model to `path` (a .gltf file) and its data beside it (the same
-// name with ".bin"). The inverse bind matrices place each joint at its rest
-// placement relative to the node that holds the mesh, so that the rest pose
-// is the bind pose.
+// name with ".bin"). The inverse bind matrices place each joint at its bind
+// placement relative to the node that holds the mesh, or in the scene; with
+// no bind pose of its own, the rest pose is the bind pose.
 void Write(const Model& model, const std::string& path);
 
 // A bar of 5 rings of 4 vertices along +Y from 0 to 2 on node 0, "Body",
@@ -61,6 +67,11 @@ Model Bar();
 //   animated_node_between  a node between the mesh node and the joints moves
 //   scaled_mesh_node     the mesh node is scaled by 2, the joints beside it
 //   animated_joint_scale  a joint's scale is animated
+//   turned_mesh_node     the mesh node is turned and moved, the joints beside
+//                        it, bound in the scene as glTF has it
+//   rest_away_from_bind  "Upper" rests turned by 45 degrees away from the
+//                        pose the skin was bound in (bound in the scene),
+//                        the mesh node turned and moved
 std::string WriteSkinCase(const std::string& name, const std::string& folder);
 
 }  // namespace gltf_fixture

@@ -177,7 +177,7 @@ void AddTriangles(BaseObject* exported, PolygonObject* object, std::vector<Posed
     auto add = [&](LONG a, LONG b, LONG c) {
         if (mirrored)
             std::swap(b, c);
-        triangles->push_back({{posed[a], posed[b], posed[c]}});
+        triangles->push_back({{posed[a], posed[b], posed[c]}, false, {}});
     };
     for (LONG i = 0; i < object->GetPolygonCount(); ++i) {
         const CPolygon& polygon = object->GetPolygonR()[i];
@@ -192,12 +192,16 @@ Ogre::Vector3 Centroid(const PosedTriangle& t)
     return (t.corners[0] + t.corners[1] + t.corners[2]) / 3.0f;
 }
 
+// Texture coordinates compare where both triangles have them.
 bool SameTriangle(const PosedTriangle& a, const PosedTriangle& b, double tolerance)
 {
+    constexpr float kUvTolerance = 1e-4f;
+    const bool uvs = a.hasUv && b.hasUv;
     for (int start = 0; start < 3; ++start) {
         bool same = true;
         for (int i = 0; i < 3 && same; ++i)
-            same = a.corners[i].distance(b.corners[(i + start) % 3]) <= tolerance;
+            same = a.corners[i].distance(b.corners[(i + start) % 3]) <= tolerance &&
+                   (!uvs || a.uv[i].distance(b.uv[(i + start) % 3]) <= kUvTolerance);
         if (same)
             return true;
     }
@@ -207,8 +211,13 @@ bool SameTriangle(const PosedTriangle& a, const PosedTriangle& b, double toleran
 std::string Describe(const PosedTriangle& t)
 {
     std::ostringstream text;
-    for (const Ogre::Vector3& c : t.corners)
-        text << "(" << c.x << ", " << c.y << ", " << c.z << ") ";
+    for (int i = 0; i < 3; ++i) {
+        const Ogre::Vector3& c = t.corners[i];
+        text << "(" << c.x << ", " << c.y << ", " << c.z;
+        if (t.hasUv)
+            text << " uv " << t.uv[i].x << ", " << t.uv[i].y;
+        text << ") ";
+    }
     return text.str();
 }
 

@@ -28,8 +28,9 @@ double Extent(const std::vector<ogre_support::PosedTriangle>& triangles);
 
 // Empty when `actual` holds as many triangles as `expected` and each one
 // matches a triangle of `expected` of its own, corner by corner within
-// `tolerance` and in the same winding (the corners may start elsewhere);
-// else what does not match.
+// `tolerance` and in the same winding (the corners may start elsewhere),
+// with the same texture coordinates where both have them; else what does
+// not match.
 std::string TriangleMismatch(const std::vector<ogre_support::PosedTriangle>& expected,
                              const std::vector<ogre_support::PosedTriangle>& actual, double tolerance);
 

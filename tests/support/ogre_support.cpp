@@ -444,8 +444,16 @@ std::vector<PosedTriangle> PosedTriangles(Ogre::Mesh& mesh, Ogre::Skeleton* skel
         const std::vector<Ogre::Vector3> positions =
             skinned ? Blended(submesh, boneMatrices) : PositionsOf(*submesh.vertexData);
         const std::vector<std::uint32_t> indices = SubmeshIndices(submesh);
-        for (std::size_t i = 0; i + 2 < indices.size(); i += 3)
-            triangles.push_back({{positions.at(indices[i]), positions.at(indices[i + 1]), positions.at(indices[i + 2])}});
+        const std::vector<Ogre::Vector2> uvs = SubmeshTexcoords(submesh);
+        for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+            PosedTriangle triangle{{positions.at(indices[i]), positions.at(indices[i + 1]), positions.at(indices[i + 2])}, false, {}};
+            if (!uvs.empty()) {
+                triangle.hasUv = true;
+                for (int k = 0; k < 3; ++k)
+                    triangle.uv[k] = uvs.at(indices[i + k]);
+            }
+            triangles.push_back(triangle);
+        }
     }
     return triangles;
 }

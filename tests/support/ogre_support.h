@@ -129,16 +129,20 @@ FolderLoad LoadFolder(const std::string& folder, const std::vector<std::string>&
 // The same with every binary .mesh file in `folder`, in name order.
 FolderLoad LoadFolderWithEveryMesh(const std::string& folder);
 
-// One triangle of a mesh as OGRE places it, its corners in winding order.
+// One triangle of a mesh as OGRE places it, its corners in winding order,
+// with their texture coordinates where it has them.
 struct PosedTriangle {
     Ogre::Vector3 corners[3];
+    bool hasUv = false;
+    Ogre::Vector2 uv[3];
 };
 // Every triangle of every submesh of `mesh`, each corner skinned as OGRE
 // skins it in software (its compiled bone assignments, at most four
 // weights a vertex, renormalised) with `skeleton` reset to its binding pose
 // and posed by `animation` at `seconds`. Without a skeleton, or for a
 // submesh without bone assignments, the corners stay where the file put
-// them. Compiles the mesh's bone assignments on the first call.
+// them. Compiles the mesh's bone assignments on the first call. The first
+// texture coordinates of a submesh that has them go with the corners.
 std::vector<PosedTriangle> PosedTriangles(Ogre::Mesh& mesh, Ogre::Skeleton* skeleton, const std::string& animation,
                                           float seconds);
 

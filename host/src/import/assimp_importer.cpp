@@ -3,6 +3,14 @@
 // materials, assimp_materials.h), skins (bone objects with weight maps) and
 // its animations (one take each, one after another on the timeline, tracks
 // sampled per frame).
+//
+// Each top-level object stands in the file's world axes, turned to Y up
+// where assimp leaves the file Z up (assimp_format_rules.h): its rotation
+// and scale (its node's transformation composed with the root's) are baked
+// into its geometry, the placement of its children and bones and their
+// animation, and the object keeps only its position, so that an exported
+// file shows alone what the file shows. A skin's mesh is stored in its bind
+// pose (assimp_skin_bind.h).
 #include "assimp_importer.h"
 
 #include <assimp/Importer.hpp>
@@ -25,6 +33,9 @@
 #include "assimp_mesh.h"
 #include "assimp_node_pose.h"
 #include "assimp_scene_check.h"
+#include "geometry_bake.h"
+#include "import/assimp_format_rules.h"
+#include "import/assimp_skin_bind.h"
 #include "files/document_path.h"
 #include "import/assimp_names.h"
 #include "memory/no_throw.h"
@@ -61,6 +72,21 @@ bool NearlyEqual(const DMatrix& a, const DMatrix& b)
             if (std::abs(x - y) > kStaticTolerance * std::max(1.0, std::abs(y)))
                 return false;
         }
+    return true;
+}
+
+// Finite within the host's single precision, as the native reader accepts reals.
+bool FitsReal(double value)
+{
+    return std::fabs(value) <= FLT_MAX;
+}
+
+bool FitsReal(const DMatrix& m)
+{
+    for (unsigned row = 0; row < 3; ++row)
+        for (unsigned column = 0; column < 4; ++column)
+            if (!FitsReal(m[row][column]))
+                return false;
     return true;
 }
 
@@ -118,12 +144,47 @@ struct LeftOut {
     }
 };
 
-// A node's global matrix, as the animation poses it or held at the node's
-// rest placement (its own transformation and its parents', unanimated).
+// The frame of an object made from a node: the node's global matrix (in the
+// turned scene space), as the animation poses it or held at the node's rest
+// placement (its own transformation and its parents', unanimated), less the
+// rotation and scale that its geometry and children took in.
 struct NodeFrame {
     const aiNode* node = nullptr;  // none: the scene's space
     bool atRest = false;
+    bool takesTurn = false;  // a top-level object's: it keeps only its position
+    DMatrix baked;   // what the object's geometry and the placement of its children took in
+    DMatrix unbake;  // its inverse: the frame is the node's global matrix times this
+
+    NodeFrame() = default;
+    NodeFrame(const aiNode* at, bool rest) : node(at), atRest(rest) {}
+    NodeFrame(const aiNode* at, bool rest, const DMatrix& taken)
+        : node(at), atRest(rest), takesTurn(true), baked(taken), unbake(Inverse(taken))
+    {
+    }
+    NodeFrame HeldAtRest() const
+    {
+        NodeFrame held = *this;
+        held.atRest = true;
+        return held;
+    }
 };
+
+// The linear part of a matrix: its rotation and scale, no offset.
+DMatrix Linear(DMatrix m)
+{
+    m.a4 = m.b4 = m.c4 = 0;
+    return m;
+}
+
+// The offset of a matrix alone.
+DMatrix Translation(const DMatrix& m)
+{
+    DMatrix offset;
+    offset.a4 = m.a4;
+    offset.b4 = m.b4;
+    offset.c4 = m.c4;
+    return offset;
+}
 
 // An object whose local matrix is sampled: the node's global matrix
 // relative to the reference's.
@@ -161,8 +222,9 @@ class DocumentBuilder {
 public:
     DocumentBuilder(const aiScene& scene, const std::string& path, std::vector<Clip> clips,
                     const ImportOptions& options, BaseDocument* document)
-        : scene_(scene), clips_(std::move(clips)), options_(options), document_(document), rest_(scene, nullptr),
-          poses_(scene, AnimationsOf(clips_)), materialMapping_(scene, path, document, options.imageFolder)
+        : scene_(scene), path_(path), clips_(std::move(clips)), options_(options), document_(document),
+          rest_(scene, nullptr), poses_(scene, AnimationsOf(clips_)), axes_(TurnToYUp(scene, path)),
+          offsetSpace_(OffsetSpaceOf(path)), materialMapping_(scene, path, document, options.imageFolder)
     {
     }
 
@@ -177,22 +239,28 @@ private:
     void FindSkeletons();
     Skeleton SkeletonOf(const aiMesh& mesh);
     bool HasContent(const aiNode* node) const { return hasContent_.count(node) != 0; }
+    bool HoldsMesh(const aiNode* node) const { return holdsMesh_.count(node) != 0; }
     bool IsConsumed(const aiNode* node) const;
     bool MarkContent(const aiNode* node);
     bool EmitNode(const aiNode* node, BaseObject* parent, const NodeFrame& parentFrame);
-    BaseObject* NodeObject(const aiNode* node);
-    PolygonObject* AddMesh(unsigned meshIndex, const aiNode* node, BaseObject* parent, const DMatrix& local,
+    bool EmitMeshesOf(const aiNode* node, BaseObject* object, const NodeFrame& frame);
+    LONG ObjectType(const aiNode* node) const;
+    BaseObject* NodeObject(LONG type, const std::string& name);
+    bool AddHeldCameraOrLight(const aiNode* node, BaseObject* holder, const NodeFrame& frame);
+    NodeFrame FrameOf(const aiNode* node, bool atRest, bool topLevel) const;
+    DMatrix RestLocal(const NodeFrame& frame, const NodeFrame& parent) const;
+    PolygonObject* AddMesh(unsigned meshIndex, const NodeFrame& frame, BaseObject* parent, const DMatrix& local,
                            const std::string& name);
-    bool AddSkin(const aiMesh& mesh, const std::vector<LONG>& pointOfVertex, const aiNode* meshNode,
-                 PolygonObject* object);
+    bool AddSkin(const aiMesh& mesh, const std::vector<LONG>& pointOfVertex, const NodeFrame& meshFrame,
+                 const DMatrix& bindPlacement, PolygonObject* object);
     bool EmitBones(const Skeleton& skeleton, const aiNode* node, BaseObject* parent, const aiNode* parentBone,
-                   const aiNode* meshNode);
+                   const NodeFrame& meshFrame);
     bool AddWeightMaps(const aiMesh& mesh, const std::vector<LONG>& pointOfVertex, PolygonObject* object);
     bool Place(BaseObject* object, const DMatrix& local);
     void Track(BaseObject* object, const NodeFrame& node, const NodeFrame& reference, const DMatrix& staticLocal);
     bool Moves(const NodeFrame& frame) const;
     bool AnimatedBetween(const aiNode* node) const;
-    DMatrix Global(const NodeFrame& frame) const;
+    DMatrix World(const NodeFrame& frame) const;
     DMatrix SampledLocal(const SampledObject& entry) const;
     int DocumentLastFrame() const;
     std::size_t AnimatedCount() const;
@@ -203,11 +271,14 @@ private:
                      std::vector<bool>* moves);
 
     const aiScene& scene_;
+    std::string path_;
     std::vector<Clip> clips_;
     const ImportOptions& options_;
     BaseDocument* document_;
     NodePoses rest_;
     NodePoses poses_;
+    DMatrix axes_;  // the turn of the scene's space to Y up
+    OffsetSpace offsetSpace_;
     LeftOut left_;
     std::optional<AssimpNames> names_;
     AssimpMaterials materialMapping_;
@@ -215,6 +286,7 @@ private:
     std::unordered_set<std::string> cameras_, lights_;
     std::unordered_set<const aiNode*> skeletonNodes_;
     std::unordered_set<const aiNode*> hasContent_;
+    std::unordered_set<const aiNode*> holdsMesh_;  // a mesh on the node or below it
     std::vector<SampledObject> sampled_;
     std::string* error_ = nullptr;
 };
@@ -239,10 +311,15 @@ bool DocumentBuilder::MarkContent(const aiNode* node)
 {
     const std::string name = node->mName.C_Str();
     bool content = node->mNumMeshes > 0 || cameras_.count(name) != 0 || lights_.count(name) != 0;
-    for (unsigned i = 0; i < node->mNumChildren; ++i)
+    bool mesh = node->mNumMeshes > 0;
+    for (unsigned i = 0; i < node->mNumChildren; ++i) {
         content = MarkContent(node->mChildren[i]) || content;
+        mesh = mesh || HoldsMesh(node->mChildren[i]);
+    }
     if (content)
         hasContent_.insert(node);
+    if (mesh)
+        holdsMesh_.insert(node);
     return content;
 }
 
@@ -296,40 +373,94 @@ void DocumentBuilder::FindSkeletons()
     }
 }
 
-// The bind placement of every skeleton node relative to the mesh: the
-// inverse of its bone's offset matrix, or for a node between bones that of
-// its first skeleton child less the child's own transformation.
-const DMatrix* BindOf(Skeleton* skeleton, const aiNode* node)
+// The bind placement of every skeleton node relative to the mesh's object:
+// the skin's bind placement there times the inverse of its bone's offset
+// matrix, or for a node between bones that of its first skeleton child
+// less the child's own transformation.
+const DMatrix* BindOf(Skeleton* skeleton, const aiNode* node, const DMatrix& bindPlacement)
 {
     const auto known = skeleton->bindInMesh.find(node);
     if (known != skeleton->bindInMesh.end())
         return &known->second;
     const auto bone = skeleton->boneOfNode.find(node);
     if (bone != skeleton->boneOfNode.end())
-        return &(skeleton->bindInMesh[node] = Inverse(ToDouble(bone->second->mOffsetMatrix)));
+        return &(skeleton->bindInMesh[node] = bindPlacement * Inverse(ToDouble(bone->second->mOffsetMatrix)));
     for (unsigned i = 0; i < node->mNumChildren; ++i) {
         const aiNode* child = node->mChildren[i];
         if (skeleton->nodes.count(child) == 0)
             continue;
-        const DMatrix* childBind = BindOf(skeleton, child);
+        const DMatrix* childBind = BindOf(skeleton, child, bindPlacement);
         if (childBind != nullptr)
             return &(skeleton->bindInMesh[node] = *childBind * Inverse(ToDouble(child->mTransformation)));
     }
     return nullptr;
 }
 
-BaseObject* DocumentBuilder::NodeObject(const aiNode* node)
+// What a node becomes: a polygon object for one mesh; a camera or light for
+// a node named like one of the file's, unless a mesh lies below it (then a
+// null holds it, the camera or light its first child); a null otherwise.
+LONG DocumentBuilder::ObjectType(const aiNode* node) const
 {
+    if (node->mNumMeshes == 1)
+        return Opolygon;
     const std::string name = node->mName.C_Str();
-    LONG type = Onull;
-    if (node->mNumMeshes == 0 && cameras_.count(name) != 0)
-        type = Ocamera;
-    else if (node->mNumMeshes == 0 && lights_.count(name) != 0)
-        type = Olight;
+    if (node->mNumMeshes == 0 && !HoldsMesh(node)) {
+        if (cameras_.count(name) != 0)
+            return Ocamera;
+        if (lights_.count(name) != 0)
+            return Olight;
+    }
+    return Onull;
+}
+
+BaseObject* DocumentBuilder::NodeObject(LONG type, const std::string& name)
+{
     BaseObject* object = BaseObject::Alloc(type);
     if (object != nullptr)
         object->SetName(String::FromUtf8(name));
     return object;
+}
+
+// The camera or light of a node that holds a mesh below it, as the first
+// child of the null made from the node, where the node stands.
+bool DocumentBuilder::AddHeldCameraOrLight(const aiNode* node, BaseObject* holder, const NodeFrame& frame)
+{
+    const std::string name = node->mName.C_Str();
+    const LONG type = cameras_.count(name) != 0 ? Ocamera : lights_.count(name) != 0 ? Olight : Onull;
+    if (type == Onull)
+        return true;
+    BaseObject* object = NodeObject(type, name);
+    if (object == nullptr)
+        return false;
+    document_->InsertObject(object, holder);
+    return Place(object, frame.baked);
+}
+
+// A top-level object's frame takes in the rotation and scale of its node's
+// placement in the turned scene, unless it is a camera or light, whose
+// turn is what it holds, or the placement scales an axis to nothing (the
+// object keeps it, as nothing could be taken out of the geometry again).
+NodeFrame DocumentBuilder::FrameOf(const aiNode* node, bool atRest, bool topLevel) const
+{
+    const LONG type = ObjectType(node);
+    if (!topLevel || type == Ocamera || type == Olight)
+        return NodeFrame(node, atRest);
+    const DMatrix turn = Linear(axes_ * rest_.Global(node));
+    const DMatrix inverse = Inverse(turn);
+    if (turn.Determinant() == 0 || !FitsReal(inverse))
+        return NodeFrame(node, atRest);
+    return NodeFrame(node, atRest, turn);
+}
+
+// The static matrix of an object in its parent's frame; a top-level one
+// keeps only the offset of its node's placement.
+DMatrix DocumentBuilder::RestLocal(const NodeFrame& frame, const NodeFrame& parent) const
+{
+    if (parent.node == nullptr) {
+        const DMatrix global = axes_ * rest_.Global(frame.node);
+        return frame.takesTurn ? Translation(global) : global;
+    }
+    return parent.baked * rest_.Relative(frame.node, parent.node) * frame.unbake;
 }
 
 // The object of a node whose mesh has a skin stays at the node's rest
@@ -340,52 +471,88 @@ bool DocumentBuilder::EmitNode(const aiNode* node, BaseObject* parent, const Nod
 {
     if (IsConsumed(node))
         return true;  // it lives on as bone objects
-    const DMatrix local = parentFrame.node != nullptr ? rest_.Relative(node, parentFrame.node) : rest_.Global(node);
-    if (node->mNumMeshes == 1) {
+    const bool topLevel = parentFrame.node == nullptr;
+    const LONG type = ObjectType(node);
+    std::string name = topLevel && HoldsMesh(node) ? names_->TopLevel(node) : std::string(node->mName.C_Str());
+    if (type == Opolygon) {
         const unsigned meshIndex = node->mMeshes[0];
-        const std::string name = node->mName.C_Str()[0] != '\0' ? node->mName.C_Str() : names_->Mesh(meshIndex);
-        PolygonObject* object = AddMesh(meshIndex, node, parent, local, name);
+        if (node->mName.C_Str()[0] == '\0')
+            name = names_->Mesh(meshIndex);
+        const NodeFrame frame = FrameOf(node, HasBones(*scene_.mMeshes[meshIndex]), topLevel);
+        const DMatrix local = RestLocal(frame, parentFrame);
+        PolygonObject* object = AddMesh(meshIndex, frame, parent, local, name);
         if (object == nullptr)
             return false;
-        const NodeFrame frame{node, HasBones(*scene_.mMeshes[meshIndex])};
         Track(object, frame, parentFrame, local);
         for (unsigned i = 0; i < node->mNumChildren; ++i)
             if (!EmitNode(node->mChildren[i], object, frame))
                 return false;
         return true;
     }
-    BaseObject* object = NodeObject(node);
+    const NodeFrame frame = FrameOf(node, false, topLevel);
+    const DMatrix local = RestLocal(frame, parentFrame);
+    BaseObject* object = NodeObject(type, name);
     if (object == nullptr)
         return false;
     document_->InsertObject(object, parent);
     if (!Place(object, local))
         return false;
-    const NodeFrame frame{node, false};
     Track(object, frame, parentFrame, local);
-    for (unsigned i = 0; i < node->mNumMeshes; ++i) {
-        const unsigned meshIndex = node->mMeshes[i];
-        PolygonObject* mesh = AddMesh(meshIndex, node, object, DMatrix(), names_->Mesh(meshIndex));
-        if (mesh == nullptr)
-            return false;
-        // At the null's place; a skinned one held at the node's rest placement.
-        if (HasBones(*scene_.mMeshes[meshIndex]))
-            Track(mesh, NodeFrame{node, true}, frame, DMatrix());
-    }
+    if (type == Onull && (!AddHeldCameraOrLight(node, object, frame) || !EmitMeshesOf(node, object, frame)))
+        return false;
     for (unsigned i = 0; i < node->mNumChildren; ++i)
         if (!EmitNode(node->mChildren[i], object, frame))
             return false;
     return true;
 }
 
+// The meshes of a node of several, each a polygon object at the null's
+// place; a skinned one held at the node's rest placement.
+bool DocumentBuilder::EmitMeshesOf(const aiNode* node, BaseObject* object, const NodeFrame& frame)
+{
+    for (unsigned i = 0; i < node->mNumMeshes; ++i) {
+        const unsigned meshIndex = node->mMeshes[i];
+        const bool skinned = HasBones(*scene_.mMeshes[meshIndex]);
+        const NodeFrame meshFrame = skinned ? frame.HeldAtRest() : frame;
+        PolygonObject* mesh = AddMesh(meshIndex, meshFrame, object, DMatrix(), names_->Mesh(meshIndex));
+        if (mesh == nullptr)
+            return false;
+        if (skinned)
+            Track(mesh, meshFrame, frame, DMatrix());
+    }
+    return true;
+}
+
+// True when every point fits the host's single precision.
+bool PointsFit(const PolygonObject& object)
+{
+    const Vector* points = object.GetPointR();
+    return std::all_of(points, points + object.GetPointCount(), [](const Vector& p) {
+        return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+    });
+}
+
 // A polygon object named `name` for the mesh, below `parent` at `local`,
-// with its texture tag and skin; null when it cannot be made.
-PolygonObject* DocumentBuilder::AddMesh(unsigned meshIndex, const aiNode* node, BaseObject* parent,
+// with its texture tag and skin; null when it cannot be made. Its geometry
+// takes in what the frame bakes, a skin's its bind placement in the frame.
+PolygonObject* DocumentBuilder::AddMesh(unsigned meshIndex, const NodeFrame& frame, BaseObject* parent,
                                         const DMatrix& local, const std::string& name)
 {
     const aiMesh& mesh = *scene_.mMeshes[meshIndex];
-    ConvertedMesh converted = ConvertMesh(mesh, error_);
+    const DMatrix bake = HasBones(mesh) ? Inverse(World(frame.HeldAtRest())) *
+                                              SkinBindPlacement(scene_, mesh, rest_, axes_, frame.node, offsetSpace_)
+                                        : frame.baked;
+    if (!FitsReal(bake)) {
+        *error_ = "node \"" + name + "\": its placement is not finite";
+        return nullptr;
+    }
+    ConvertedMesh converted = ConvertMesh(mesh, GeometryBake(bake), error_);
     if (!converted.object)
         return nullptr;
+    if (!PointsFit(*static_cast<PolygonObject*>(converted.object.get()))) {
+        *error_ = "node \"" + name + "\": its points are not finite once placed";
+        return nullptr;
+    }
     left_.linesAndPoints += converted.skippedPrimitives;
     auto* object = static_cast<PolygonObject*>(converted.object.release());
     object->SetName(String::FromUtf8(name));
@@ -399,20 +566,22 @@ PolygonObject* DocumentBuilder::AddMesh(unsigned meshIndex, const aiNode* node, 
         tag->SetMaterial(materials_[mesh.mMaterialIndex]);
         object->InsertTag(tag);
     }
-    if (HasBones(mesh) && !AddSkin(mesh, converted.pointOfVertex, node, object))
+    if (HasBones(mesh) && !AddSkin(mesh, converted.pointOfVertex, frame.HeldAtRest(), bake, object))
         return nullptr;
     return object;
 }
 
-bool DocumentBuilder::AddSkin(const aiMesh& mesh, const std::vector<LONG>& pointOfVertex, const aiNode* meshNode,
-                              PolygonObject* object)
+// The skin's bones below its object, placed by `bindPlacement`, the skin's
+// bind placement in the object's frame.
+bool DocumentBuilder::AddSkin(const aiMesh& mesh, const std::vector<LONG>& pointOfVertex, const NodeFrame& meshFrame,
+                              const DMatrix& bindPlacement, PolygonObject* object)
 {
     if (!AddWeightMaps(mesh, pointOfVertex, object))
         return false;
     Skeleton skeleton = SkeletonOf(mesh);
     for (const aiNode* node : skeleton.nodes)
-        BindOf(&skeleton, node);
-    if (!EmitBones(skeleton, scene_.mRootNode, object, nullptr, meshNode))
+        BindOf(&skeleton, node, bindPlacement);
+    if (!EmitBones(skeleton, scene_.mRootNode, object, nullptr, meshFrame))
         return false;
     // Bones the node tree does not hold keep their bind placement.
     for (unsigned b = 0; b < mesh.mNumBones; ++b) {
@@ -430,7 +599,7 @@ bool DocumentBuilder::AddSkin(const aiMesh& mesh, const std::vector<LONG>& point
         restriction->GetDataInstance()->SetString(RESTRICTION_NAME_FIRST, bone->GetName());
         bone->InsertTag(restriction);
         document_->InsertObject(bone, object);
-        if (!Place(bone, Inverse(ToDouble(mesh.mBones[b]->mOffsetMatrix))))
+        if (!Place(bone, bindPlacement * Inverse(ToDouble(mesh.mBones[b]->mOffsetMatrix))))
             return false;
     }
     return true;
@@ -438,9 +607,10 @@ bool DocumentBuilder::AddSkin(const aiMesh& mesh, const std::vector<LONG>& point
 
 // Bone objects for the skeleton's nodes below `node`, in the node tree's
 // order; `parentBone` is the skeleton node of `parent` (none: the mesh). A
-// top-level bone is sampled relative to the mesh node's rest placement.
+// top-level bone is sampled relative to the frame of the mesh's object,
+// held at rest.
 bool DocumentBuilder::EmitBones(const Skeleton& skeleton, const aiNode* node, BaseObject* parent,
-                                const aiNode* parentBone, const aiNode* meshNode)
+                                const aiNode* parentBone, const NodeFrame& meshFrame)
 {
     if (skeleton.nodes.count(node) != 0) {
         const auto bind = skeleton.bindInMesh.find(node);
@@ -463,13 +633,13 @@ bool DocumentBuilder::EmitBones(const Skeleton& skeleton, const aiNode* node, Ba
         document_->InsertObject(bone, parent);
         if (!Place(bone, local))
             return false;
-        const NodeFrame reference = parentBone != nullptr ? NodeFrame{parentBone, false} : NodeFrame{meshNode, true};
-        Track(bone, NodeFrame{node, false}, reference, local);
+        const NodeFrame reference = parentBone != nullptr ? NodeFrame(parentBone, false) : meshFrame;
+        Track(bone, NodeFrame(node, false), reference, local);
         parent = bone;
         parentBone = node;
     }
     for (unsigned i = 0; i < node->mNumChildren; ++i)
-        if (!EmitBones(skeleton, node->mChildren[i], parent, parentBone, meshNode))
+        if (!EmitBones(skeleton, node->mChildren[i], parent, parentBone, meshFrame))
             return false;
     return true;
 }
@@ -492,21 +662,6 @@ bool DocumentBuilder::AddWeightMaps(const aiMesh& mesh, const std::vector<LONG>&
             values[pointOfVertex[bone.mWeights[w].mVertexId]] = bone.mWeights[w].mWeight;
         object->InsertTag(map);
     }
-    return true;
-}
-
-// Finite within the host's single precision, as the native reader accepts reals.
-bool FitsReal(double value)
-{
-    return std::fabs(value) <= FLT_MAX;
-}
-
-bool FitsReal(const DMatrix& m)
-{
-    for (unsigned row = 0; row < 3; ++row)
-        for (unsigned column = 0; column < 4; ++column)
-            if (!FitsReal(m[row][column]))
-                return false;
     return true;
 }
 
@@ -542,18 +697,21 @@ bool DocumentBuilder::AnimatedBetween(const aiNode* node) const
     return false;
 }
 
-DMatrix DocumentBuilder::Global(const NodeFrame& frame) const
+// Where the frame stands in the turned scene space.
+DMatrix DocumentBuilder::World(const NodeFrame& frame) const
 {
     if (frame.node == nullptr)
         return DMatrix();
-    return frame.atRest ? rest_.Global(frame.node) : poses_.Global(frame.node);
+    return axes_ * (frame.atRest ? rest_ : poses_).Global(frame.node) * frame.unbake;
 }
 
 DMatrix DocumentBuilder::SampledLocal(const SampledObject& entry) const
 {
-    if (entry.reference.node != nullptr && entry.node.atRest == entry.reference.atRest)
-        return (entry.node.atRest ? rest_ : poses_).Relative(entry.node.node, entry.reference.node);
-    return Inverse(Global(entry.reference)) * Global(entry.node);
+    const NodeFrame& reference = entry.reference;
+    if (reference.node != nullptr && entry.node.atRest == reference.atRest)
+        return reference.baked * (entry.node.atRest ? rest_ : poses_).Relative(entry.node.node, reference.node) *
+               entry.node.unbake;
+    return Inverse(World(reference)) * World(entry.node);
 }
 
 int DocumentBuilder::DocumentLastFrame() const
@@ -774,7 +932,7 @@ bool DocumentBuilder::Build(std::string* error)
     for (const Clip& clip : clips_)
         left_.meshAnimationChannels += clip.animation->mNumMeshChannels + clip.animation->mNumMorphMeshChannels;
     FindSkeletons();
-    names_.emplace(scene_, skeletonNodes_);
+    names_.emplace(scene_, skeletonNodes_, path_);
     if (!AddMaterials())
         return false;
     MarkContent(scene_.mRootNode);

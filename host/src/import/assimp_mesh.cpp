@@ -2,6 +2,9 @@
 // wherever its normal or UV differs; the host keeps one point per position
 // and the UVs and normals per polygon corner, so vertices at the same
 // position (and of the same skin weights) are welded back into one point.
+// A placement baked into the mesh moves its points and turns its normals;
+// texture coordinates turn from assimp's v, which runs up the image, to the
+// host's, which runs down it.
 #include "assimp_mesh.h"
 
 #include <algorithm>
@@ -71,7 +74,27 @@ std::vector<std::uint32_t> InfluenceSets(const aiMesh& mesh)
     return setOfVertex;
 }
 
-std::vector<Vector> WeldPoints(const aiMesh& mesh, std::vector<LONG>* pointOfVertex)
+// The vertices' positions as they are kept: through the bake.
+struct Positions {
+    std::vector<aiVector3D> baked;  // empty when the bake changes nothing
+    const aiVector3D* at = nullptr;
+};
+
+Positions BakedPositions(const aiMesh& mesh, const GeometryBake& bake)
+{
+    Positions positions;
+    positions.at = mesh.mVertices;
+    if (bake.IsIdentity())
+        return positions;
+    positions.baked.reserve(mesh.mNumVertices);
+    for (unsigned v = 0; v < mesh.mNumVertices; ++v)
+        positions.baked.push_back(bake.Point(mesh.mVertices[v]));
+    positions.at = positions.baked.data();
+    return positions;
+}
+
+// Vertices weld by the file's own positions: the bake could make two of them equal.
+std::vector<Vector> WeldPoints(const aiMesh& mesh, const aiVector3D* kept, std::vector<LONG>* pointOfVertex)
 {
     const std::vector<std::uint32_t> influenceSet = InfluenceSets(mesh);
     std::vector<Vector> points;
@@ -83,7 +106,7 @@ std::vector<Vector> WeldPoints(const aiMesh& mesh, std::vector<LONG>* pointOfVer
         const PositionKey key{{Bits(p.x), Bits(p.y), Bits(p.z), influenceSet[v]}};
         const auto [slot, isNew] = pointOfPosition.emplace(key, static_cast<LONG>(points.size()));
         if (isNew)
-            points.emplace_back(p.x, p.y, p.z);
+            points.emplace_back(kept[v].x, kept[v].y, kept[v].z);
         (*pointOfVertex)[v] = slot->second;
     }
     return points;
@@ -95,13 +118,18 @@ struct Corners {
     std::vector<std::array<unsigned, 4>> vertices;  // a, b, c, d; d = c for a triangle
 };
 
-void AddPolygon(Corners* corners, const std::vector<LONG>& pointOf, std::array<unsigned, 4> v)
+// A mirrored polygon is wound the other way, from the same first corner: a
+// quad a, d, c, b, a triangle a, c, b.
+void AddPolygon(Corners* corners, const std::vector<LONG>& pointOf, std::array<unsigned, 4> v, bool mirrored)
 {
+    if (mirrored)
+        v = v[3] == v[2] ? std::array<unsigned, 4>{v[0], v[2], v[1], v[1]} : std::array<unsigned, 4>{v[0], v[3], v[2], v[1]};
     corners->polygons.emplace_back(pointOf[v[0]], pointOf[v[1]], pointOf[v[2]], pointOf[v[3]]);
     corners->vertices.push_back(v);
 }
 
-void CollectPolygons(const aiMesh& mesh, const std::vector<LONG>& pointOf, Corners* corners, unsigned* skipped)
+void CollectPolygons(const aiMesh& mesh, const std::vector<LONG>& pointOf, bool mirrored, Corners* corners,
+                     unsigned* skipped)
 {
     for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
         const aiFace& face = mesh.mFaces[f];
@@ -109,20 +137,21 @@ void CollectPolygons(const aiMesh& mesh, const std::vector<LONG>& pointOf, Corne
         if (face.mNumIndices < kTriangle)
             ++*skipped;
         else if (face.mNumIndices == kTriangle)
-            AddPolygon(corners, pointOf, {idx[0], idx[1], idx[2], idx[2]});
+            AddPolygon(corners, pointOf, {idx[0], idx[1], idx[2], idx[2]}, mirrored);
         else if (face.mNumIndices == kQuad)
-            AddPolygon(corners, pointOf, {idx[0], idx[1], idx[2], idx[3]});
+            AddPolygon(corners, pointOf, {idx[0], idx[1], idx[2], idx[3]}, mirrored);
         else
             for (unsigned i = 1; i + 1 < face.mNumIndices; ++i)
-                AddPolygon(corners, pointOf, {idx[0], idx[i], idx[i + 1], idx[i + 1]});
+                AddPolygon(corners, pointOf, {idx[0], idx[i], idx[i + 1], idx[i + 1]}, mirrored);
     }
 }
 
+// v' = 1 - v: assimp's v runs up the image, the host's down it.
 Vector TextureCoordinate(const aiMesh& mesh, unsigned vertex)
 {
     const aiVector3D& uv = mesh.mTextureCoords[0][vertex];
     const bool hasW = mesh.mNumUVComponents[0] >= 3;
-    return Vector(uv.x, uv.y, hasW ? uv.z : 0.0f);
+    return Vector(uv.x, 1.0f - uv.y, hasW ? uv.z : 0.0f);
 }
 
 bool AddUvwTag(const aiMesh& mesh, const Corners& corners, PolygonObject* object)
@@ -141,9 +170,8 @@ bool AddUvwTag(const aiMesh& mesh, const Corners& corners, PolygonObject* object
 
 // The polygon's face normal, of unit length: for a quad across its
 // diagonals; (0, 0, 0) for a polygon without area.
-aiVector3D FaceNormal(const aiMesh& mesh, const std::array<unsigned, 4>& v)
+aiVector3D FaceNormal(const aiVector3D* p, const std::array<unsigned, 4>& v)
 {
-    const aiVector3D* p = mesh.mVertices;
     const aiVector3D normal = v[3] == v[2] ? (p[v[1]] - p[v[0]]) ^ (p[v[2]] - p[v[0]])
                                            : (p[v[2]] - p[v[0]]) ^ (p[v[3]] - p[v[1]]);
     const float length = normal.Length();
@@ -153,24 +181,26 @@ aiVector3D FaceNormal(const aiMesh& mesh, const std::array<unsigned, 4>& v)
 // The file's normal of a corner, of unit length; where the file gives none
 // that is finite and of some length (readers leave NaN on degenerate
 // faces), the polygon's face normal.
-Vector CornerNormal(const aiMesh& mesh, unsigned vertex, const aiVector3D& faceNormal)
+Vector CornerNormal(const aiMesh& mesh, const GeometryBake& bake, unsigned vertex, const aiVector3D& faceNormal)
 {
-    aiVector3D normal = mesh.mNormals[vertex];
+    aiVector3D normal = bake.Normal(mesh.mNormals[vertex]);
     const float length = normal.Length();
     normal = length > 0 && std::isfinite(length) ? normal / length : faceNormal;
     return Vector(normal.x, normal.y, normal.z);
 }
 
-bool AddNormalTag(const aiMesh& mesh, const Corners& corners, PolygonObject* object)
+bool AddNormalTag(const aiMesh& mesh, const GeometryBake& bake, const aiVector3D* positions, const Corners& corners,
+                  PolygonObject* object)
 {
     NormalTag* tag = NormalTag::Alloc(static_cast<LONG>(corners.vertices.size()));
     if (tag == nullptr)
         return false;
     for (std::size_t i = 0; i < corners.vertices.size(); ++i) {
         const auto& v = corners.vertices[i];
-        const aiVector3D face = FaceNormal(mesh, v);
-        tag->Set(static_cast<LONG>(i), NormalStruct{CornerNormal(mesh, v[0], face), CornerNormal(mesh, v[1], face),
-                                                    CornerNormal(mesh, v[2], face), CornerNormal(mesh, v[3], face)});
+        const aiVector3D face = FaceNormal(positions, v);
+        tag->Set(static_cast<LONG>(i),
+                 NormalStruct{CornerNormal(mesh, bake, v[0], face), CornerNormal(mesh, bake, v[1], face),
+                              CornerNormal(mesh, bake, v[2], face), CornerNormal(mesh, bake, v[3], face)});
     }
     object->InsertTag(tag);
     return object->GetTag(Tnormal) == tag;
@@ -178,14 +208,16 @@ bool AddNormalTag(const aiMesh& mesh, const Corners& corners, PolygonObject* obj
 
 }  // namespace
 
-ConvertedMesh ConvertMesh(const aiMesh& mesh, std::string* error)
+ConvertedMesh ConvertMesh(const aiMesh& mesh, const GeometryBake& bake, std::string* error)
 {
     ConvertedMesh result;
     std::vector<Vector> points;
     Corners corners;
+    Positions positions;
     const bool built = WithoutThrowing([&] {
-        points = WeldPoints(mesh, &result.pointOfVertex);
-        CollectPolygons(mesh, result.pointOfVertex, &corners, &result.skippedPrimitives);
+        positions = BakedPositions(mesh, bake);
+        points = WeldPoints(mesh, positions.at, &result.pointOfVertex);
+        CollectPolygons(mesh, result.pointOfVertex, bake.Mirrors(), &corners, &result.skippedPrimitives);
     });
     if (!built) {
         *error = "out of memory";
@@ -198,7 +230,7 @@ ConvertedMesh ConvertMesh(const aiMesh& mesh, std::string* error)
         object->SetPolygons(std::move(corners.polygons));
     });
     if (!filled || (mesh.HasTextureCoords(0) && !AddUvwTag(mesh, corners, object)) ||
-        (mesh.HasNormals() && !AddNormalTag(mesh, corners, object))) {
+        (mesh.HasNormals() && !AddNormalTag(mesh, bake, positions.at, corners, object))) {
         *error = "out of memory";
         return ConvertedMesh{};
     }

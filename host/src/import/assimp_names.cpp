@@ -9,6 +9,34 @@ namespace {
 constexpr const char* kBone = "Bone";
 constexpr const char* kMesh = "Mesh";
 constexpr const char* kMaterial = "Material";
+constexpr const char* kModel = "Model";
+
+// The names assimp's readers give a root or a frame of their own making
+// (`<3DSRoot>`, `<MDL_bodyparts>`, `$dummy_root`, ...), and glTF's names
+// of unnamed nodes by their place (`nodes[0]`).
+bool IsMadeUpName(const std::string& name)
+{
+    static const char* const kMadeUp[] = {"$CSM_DummyRoot", "$dummy_root", "RootNode", "ROOT"};
+    for (const char* madeUp : kMadeUp)
+        if (name == madeUp)
+            return true;
+    if (name.size() > 2 && name.front() == '<' && name.back() == '>')
+        return true;
+    const std::string kGltfNode = "nodes[";
+    return name.size() > kGltfNode.size() + 1 && name.compare(0, kGltfNode.size(), kGltfNode) == 0 &&
+           name.back() == ']' &&
+           name.find_first_not_of("0123456789", kGltfNode.size()) == name.size() - 1;
+}
+
+// "models/Duck.dae": "Duck".
+std::string ModelName(const std::string& path)
+{
+    std::string file = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+    const std::size_t dot = file.rfind('.');
+    if (dot != std::string::npos && dot != 0)
+        file.resize(dot);
+    return file.empty() ? kModel : file;
+}
 
 // assimp compares names as C strings: a name is empty when its text is.
 bool IsEmpty(const aiString& name)
@@ -32,7 +60,9 @@ void CollectNodeNames(const aiNode* node, std::unordered_set<std::string>* names
 
 }  // namespace
 
-AssimpNames::AssimpNames(const aiScene& scene, const std::unordered_set<const aiNode*>& skeletonNodes)
+AssimpNames::AssimpNames(const aiScene& scene, const std::unordered_set<const aiNode*>& skeletonNodes,
+                         const std::string& modelPath)
+    : modelName_(ModelName(modelPath))
 {
     const bool unnamedBones = CollectTaken(scene);
     for (unsigned i = 0; i < scene.mNumMaterials; ++i) {
@@ -83,6 +113,17 @@ std::string AssimpNames::Bone(const aiNode* node) const
 std::string AssimpNames::Bone(const aiBone& bone) const
 {
     return IsEmpty(bone.mName) ? unnamedBone_ : std::string(bone.mName.C_Str());
+}
+
+std::string AssimpNames::TopLevel(const aiNode* node)
+{
+    const std::string name = node->mName.C_Str();
+    if (!IsMadeUpName(name))
+        return name;
+    const auto known = topLevel_.find(node);
+    if (known != topLevel_.end())
+        return known->second;
+    return topLevel_[node] = Unique(modelName_);
 }
 
 std::string AssimpNames::Unique(const std::string& base)

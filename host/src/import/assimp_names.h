@@ -1,7 +1,9 @@
 // Names for what the document refers to by name: bones (their weight maps
 // and restriction tags name them), meshes (their objects name the exported
 // files) and materials (texture tags link them). What the file leaves
-// unnamed gets a name no other part of the file uses.
+// unnamed gets a name no other part of the file uses, and a top-level
+// object that carries a name assimp made up for the file's root
+// (`<3DSRoot>`, `RootNode`, ...) the model file's name.
 #pragma once
 
 #include <assimp/scene.h>
@@ -15,8 +17,10 @@ namespace host {
 
 class AssimpNames {
 public:
-    // `skeletonNodes`: the nodes that become bone objects.
-    AssimpNames(const aiScene& scene, const std::unordered_set<const aiNode*>& skeletonNodes);
+    // `skeletonNodes`: the nodes that become bone objects; `modelPath`
+    // names the file.
+    AssimpNames(const aiScene& scene, const std::unordered_set<const aiNode*>& skeletonNodes,
+                const std::string& modelPath);
 
     // The file's name, or `Material1`, `Material2`, ... by the material's place.
     const std::string& Material(unsigned index) const { return materials_.at(index); }
@@ -28,6 +32,10 @@ public:
     // Bone() gives its node: assimp finds a bone's node by name, so an
     // unnamed bone weights the first unnamed node.
     std::string Bone(const aiBone& bone) const;
+    // The name of a top-level object's node: a name assimp made up gives
+    // way to the model file's base name (`_2`, `_3`, ... for the second
+    // and further such nodes, or where the file uses that name).
+    std::string TopLevel(const aiNode* node);
 
 private:
     // Every name the file uses; true when a mesh has an unnamed bone.
@@ -41,6 +49,8 @@ private:
     std::vector<std::string> meshes_;
     std::unordered_map<const aiNode*, std::string> bones_;  // unnamed skeleton nodes only
     std::string unnamedBone_;  // for an unnamed bone: its node's name, or one of its own
+    std::string modelName_;    // the model file's name without folder and suffix
+    std::unordered_map<const aiNode*, std::string> topLevel_;
     unsigned bonesNamed_ = 0;
 };
 

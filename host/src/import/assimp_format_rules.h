@@ -1,0 +1,33 @@
+// What the importer does differently by the file's format, where assimp
+// hands every format over in one shape but the formats mean it differently:
+//   - the up axis: assimp leaves a Z-up scene as the file gives it for
+//     Blender's .blend files and for FBX files whose UpAxis setting says Z
+//     (others it turns itself: COLLADA's up axis, 3DS, MD5, ... in the root
+//     node's transformation);
+//   - the space of a skin's inverse bind matrices (assimp's offset
+//     matrices): glTF's joint matrices and X's skin weights are in the
+//     scene's space and ignore the mesh node's placement; FBX's, COLLADA's,
+//     MD5's and the other formats' are in the mesh node's space.
+#pragma once
+
+#include <assimp/scene.h>
+
+#include <string>
+
+#include "assimp_node_pose.h"
+
+namespace host {
+
+// The identity where nothing needs turning; else the quarter turn about X
+// that takes the file's up axis to +Y (and its -Y front to +Z).
+DMatrix TurnToYUp(const aiScene& scene, const std::string& path);
+
+enum class OffsetSpace {
+    scene,     // the scene's space: the mesh node's placement plays no part
+    meshNode,  // the space of the mesh node at rest
+};
+
+// The space of the offset matrices of the file at `path`, by its format.
+OffsetSpace OffsetSpaceOf(const std::string& path);
+
+}  // namespace host
