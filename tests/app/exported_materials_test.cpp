@@ -212,3 +212,44 @@ TEST_F(TargetFolder, AScriptThatCannotBeWrittenEndsTheRunWithStatusThree)
 }
 
 }  // namespace
+
+// An OBJ whose .mtl names files that are not its images, as a hostile
+// model would: the system's password file by its absolute path, an image
+// above the model's parent folder, a text file beside the model's folder.
+// None of them is copied into the export (each is named as missing), while
+// its one image, named as another machine's path in another letter case,
+// is found in ../textures and copied.
+TEST(ModelImages, AModelPullsOnlyItsOwnImagesIntoTheExport)
+{
+    TempDir top, home, out;
+    for (const char* folder : {"art", "art/OBJ", "art/textures"})
+        fs::create_directory(top / folder);
+    testing_support::WriteFile(top / "secret.png", testing_support::ImageBytes());
+    testing_support::WriteFile(top / "art/notes.txt", "the combination is 1234\n");
+    testing_support::WriteFile(top / "art/textures/skin.png", testing_support::ImageBytes());
+    testing_support::WriteFile(top / "art/OBJ/model.mtl",
+                               "newmtl System\nmap_Kd /etc/passwd\n"
+                               "newmtl Above\nmap_Kd ../../secret.png\n"
+                               "newmtl Notes\nmap_Kd ../notes.txt\n"
+                               "newmtl Skin\nmap_Kd C:\\Art\\Textures\\SKIN.png\n");
+    std::string obj = "mtllib model.mtl\no model\nvt 0 0\nvt 1 0\nvt 1 1\n";
+    for (int i = 0; i < 4; ++i) {
+        const std::string x = std::to_string(i);
+        obj += "v " + x + " 0 0\nv " + x + ".5 0 0\nv " + x + " 1 0\n";
+    }
+    const char* materials[] = {"System", "Above", "Notes", "Skin"};
+    for (int i = 0; i < 4; ++i)
+        obj += std::string("usemtl ") + materials[i] + "\nf " + std::to_string(3 * i + 1) + "/1 " +
+               std::to_string(3 * i + 2) + "/2 " + std::to_string(3 * i + 3) + "/3\n";
+    testing_support::WriteFile(top / "art/OBJ/model.obj", obj);
+
+    testing_support::ProgramResult run =
+        testing_support::RunUmbrix({top / "art/OBJ/model.obj", "--all", "--uv", "--material", "--converter",
+                                    OGRE_CONVERTER, "--plugin-home", home.Path(), "-o", out.Path()});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    for (const char* missing : {"The texture \"passwd\"", "The texture \"secret.png\"", "The texture \"notes.txt\""})
+        EXPECT_NE(run.out.find(missing), std::string::npos) << missing << "\n" << run.out;
+    EXPECT_EQ(FilesIn(out.Path()),
+              (std::vector<std::string>{"model.material", "model.mesh", "model.mesh.xml", "skin.png"}));
+    EXPECT_EQ(ReadFile(out / "skin.png"), testing_support::ImageBytes());
+}

@@ -106,7 +106,8 @@ TEST(AssimpMaterials, AGlbsImageIsWrittenOutIntoTheDocumentsFolderOnce)
     EXPECT_NE(stat(kept.c_str(), &info), 0);
 }
 
-TEST(AssimpMaterials, ImagesBesideTheFileAreNamedAsTheFileNamesThem)
+// Each named where it lies: "./duckCM.tga" is the duck's folder's duckCM.tga.
+TEST(AssimpMaterials, ImagesBesideTheFileAreNamedWhereTheyLie)
 {
     REQUIRE_MODEL(gltf, "glTF2/BoxTextured-glTF/BoxTextured.gltf");
     REQUIRE_MODEL(duck, "Collada/duck.dae");
@@ -116,13 +117,13 @@ TEST(AssimpMaterials, ImagesBesideTheFileAreNamedAsTheFileNamesThem)
         const char* material;
         std::string texture;
     };
-    for (const Case& c : {Case{gltf, "Texture", "CesiumLogoFlat.png"}, Case{duck, "blinn3", "./duckCM.tga"},
+    for (const Case& c : {Case{gltf, "Texture", "CesiumLogoFlat.png"}, Case{duck, "blinn3", "duckCM.tga"},
                           Case{truck, "Effect-truck", "CesiumMilkTruck.png"}}) {
         host::DocumentPtr document = Import(c.path);
         ASSERT_TRUE(document);
         EXPECT_TRUE(document->GetKeptFolder().empty()) << c.path;
         Look look = LookOf(*document, c.material);
-        EXPECT_EQ(look.texture, c.texture);
+        EXPECT_EQ(look.texture, FolderOf(c.path) + "/" + c.texture);
         Filename found;
         EXPECT_TRUE(GenerateTexturePath(document->GetDocumentPath(), Filename(look.texture.c_str()), &found))
             << c.path;

@@ -62,8 +62,9 @@ TEST(TexturePath, FindsAbsoluteNamesAndNamesInTheDocumentsFolderOrItsTexFolder)
 {
     TempDir dir;
     mkdir((dir / "tex").c_str(), 0755);
-    WriteFile(dir / "beside.png", "1");
-    WriteFile(dir / "tex/inside.png", "2");
+    WriteFile(dir / "beside.png", testing_support::ImageBytes());
+    WriteFile(dir / "tex/inside.png", testing_support::ImageBytes());
+    WriteFile(dir / "notes.png", "root:$6$salt$hash:19000:0:99999:7:::\n");  // not an image
     const Filename document = NameOf(dir.Path());
     struct Case {
         std::string name;
@@ -78,6 +79,8 @@ TEST(TexturePath, FindsAbsoluteNamesAndNamesInTheDocumentsFolderOrItsTexFolder)
         {"/another/machine/beside.png", dir / "beside.png"},
         {"missing.png", ""},
         {dir / "missing.png", ""},
+        {"notes.png", ""},  // only an image is a texture
+        {dir / "notes.png", ""},
         {"", ""},
     };
     for (const Case& c : cases) {

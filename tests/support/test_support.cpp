@@ -72,6 +72,11 @@ std::string ReadFile(const std::string& path)
     return text.str();
 }
 
+std::string ImageBytes()
+{
+    return ReadFile(std::string(UMBRIX_SOURCE_DIR) + "/examples/skin.png");
+}
+
 void WriteFile(const std::string& path, const std::string& content)
 {
     std::ofstream out(path, std::ios::binary);

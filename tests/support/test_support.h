@@ -63,6 +63,9 @@ private:
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& content);
 bool FileExists(const std::string& path);
+// The bytes of a real image (the demo's skin.png), for files that must be
+// images to be found or copied.
+std::string ImageBytes();
 
 struct ProgramResult {
     int status = -1;  // exit status, or -1 when it did not exit normally

@@ -1,5 +1,8 @@
 // GenerateTexturePath: where a file name given inside a document points.
+// Only an image file counts as found (image_signature.h): what the plug-in
+// copies beside its scripts is never another file a document names.
 #include "c4d_file.h"
+#include "image_signature.h"
 
 namespace {
 
@@ -13,7 +16,7 @@ bool IsAbsolute(const Filename& name)
 
 bool FoundAt(const Filename& candidate, Filename* found)
 {
-    if (!GeFExist(candidate))
+    if (!host::IsImageFile(candidate.GetString().Utf8()))
         return false;
     *found = candidate;
     return true;

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "files/document_path.h"
 #include "files/kept_folder.h"
 #include "objects/color_texture.h"
 
@@ -97,7 +98,8 @@ std::string TgaBytes(const aiTexture& texture)
 
 AssimpMaterials::AssimpMaterials(const aiScene& scene, const std::string& modelPath, BaseDocument* document,
                                  const std::string& imageFolder)
-    : scene_(scene), stem_(Stem(modelPath)), document_(document), folder_(imageFolder), written_(scene.mNumTextures),
+    : scene_(scene), stem_(Stem(modelPath)), document_(document), folder_(imageFolder),
+      images_(DocumentPathOf(modelPath).GetString().Utf8()), written_(scene.mNumTextures),
       failed_(scene.mNumTextures, false)
 {
 }
@@ -141,10 +143,25 @@ bool AssimpMaterials::Map(const aiMaterial& source, BaseMaterial* material)
         file = WrittenTexture(*embedded, index);
         if (file.empty())
             return true;
+    } else {
+        file = ImageFile(file);
     }
     settings->SetLong(MATERIAL_COLOR_TEXTUREMIXING,
                       pbr ? MATERIAL_TEXTUREMIXING_MULTIPLY : MATERIAL_TEXTUREMIXING_NORMAL);
     return SetColorTexture(material, Filename(String::FromUtf8(file)));
+}
+
+// The image the model names, where it lies; one that is nowhere to be
+// found goes by its base name, which the document's folder does not hold
+// either, so that the export names it as missing and never looks for it
+// elsewhere (above the model's folder, at another machine's path).
+std::string AssimpMaterials::ImageFile(const std::string& name)
+{
+    const std::string found = images_.Find(name);
+    if (!found.empty())
+        return found;
+    const std::size_t slash = name.rfind('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
 std::string AssimpMaterials::WrittenTexture(const aiTexture& texture, unsigned index)

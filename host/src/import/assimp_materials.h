@@ -1,8 +1,9 @@
 // An assimp material as the host's standard material: diffuse (or PBR base)
 // colour, opacity, specular colour with its strength and shininess, and the
-// first diffuse texture. A texture the file holds inside it (glb, FBX) is
-// written out once, under a name of its own, into a folder the document
-// keeps, and referred to from there.
+// first diffuse texture. A texture the file names is looked for as
+// model_images.h says and named by where it lies; a texture the file holds
+// inside it (glb, FBX) is written out once, under a name of its own, into
+// a folder the document keeps, and referred to from there.
 #pragma once
 
 #include <assimp/scene.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "c4d_document.h"
+#include "model_images.h"
 
 namespace host {
 
@@ -34,12 +36,14 @@ public:
 private:
     // The file an embedded texture was written to; "" when it could not be.
     std::string WrittenTexture(const aiTexture& texture, unsigned index);
+    std::string ImageFile(const std::string& name);
     bool MakeFolder();
 
     const aiScene& scene_;
     std::string stem_;
     BaseDocument* document_;
     std::string folder_;
+    ModelImages images_;
     bool folderFailed_ = false;
     std::vector<std::string> written_;  // by embedded texture index; "" not yet
     std::vector<bool> failed_;
