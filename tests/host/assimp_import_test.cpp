@@ -842,7 +842,7 @@ TEST_P(UnnamedParts, GetNamesByTheirPlaceThatBonesFindTheirWeightsBy)
 
 INSTANTIATE_TEST_SUITE_P(
     AssimpModels, UnnamedParts,
-    testing::Values(NamingCase{"PLY/cube.ply", {{Opolygon, "Mesh1"}}, {"Material1"}},
+    testing::Values(NamingCase{"PLY/cube.ply", {{Opolygon, "cube"}}, {"Material1"}},
                     NamingCase{"MS3D/twospheres.ms3d",
                                {{Onull, "twospheres"}, {Opolygon, "Mesh1"}, {Opolygon, "Mesh2"}},
                                {"DefaultMaterial"}},
@@ -882,6 +882,7 @@ INSTANTIATE_TEST_SUITE_P(AssimpModels, MadeUpRootName,
                                          FileNameCase{"SMD/triangle.smd", "<SMD_root>", "triangle"},
                                          FileNameCase{"CSM/ThomasFechten.csm", "$CSM_DummyRoot", "ThomasFechten"},
                                          FileNameCase{"MDL/MDL (HL1)/man.mdl", "<MDL_bodyparts>", "man"},
-                                         FileNameCase{"MS3D/Wuson.ms3d", "<MS3DRoot>", "Wuson"}));
+                                         FileNameCase{"MS3D/Wuson.ms3d", "<MS3DRoot>", "Wuson"},
+                                         FileNameCase{"MD2/sydney.md2", "", "sydney"}));
 
 }  // namespace

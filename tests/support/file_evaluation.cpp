@@ -32,15 +32,16 @@ std::string Suffix(const std::string& path)
     return dot == std::string::npos ? "" : Lower(path.substr(dot + 1));
 }
 
-// A quarter turn about X taking +Z to +Y.
+// The formats that are Z up as assimp reads them: a quarter turn about X
+// taking +Z to +Y.
 DMatrix AxesOf(const aiScene& scene, const std::string& path)
 {
     const DMatrix zUp(1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1);
+    const std::string suffix = Suffix(path);
     int up = 1;
-    if (Suffix(path) == "blend" ||
-        (Suffix(path) == "fbx" && scene.mMetaData != nullptr && scene.mMetaData->Get("UpAxis", up) && up == 2))
-        return zUp;
-    return DMatrix();
+    const bool fbxZUp = suffix == "fbx" && scene.mMetaData != nullptr && scene.mMetaData->Get("UpAxis", up) && up == 2;
+    const bool zUpFormat = suffix == "blend" || suffix == "smd" || suffix == "cob" || suffix == "hmp";
+    return fbxZUp || zUpFormat ? zUp : DMatrix();
 }
 
 bool MadeUp(const std::string& name)

@@ -1,8 +1,8 @@
 // assimp's own evaluation of a model file as a viewer of its format shows
 // it, the reference for what an exported mesh must show alone in OGRE:
 // every mesh below a top-level node in the file's world, turned to Y up
-// where assimp leaves a Z-up format as it is (.blend; FBX whose UpAxis says
-// Z), less the top-level node's position; a skinned mesh as
+// where assimp leaves a Z-up format as it is (.blend, .smd, .cob, .hmp;
+// FBX whose UpAxis says Z), less the top-level node's position; a skinned mesh as
 // Σ weight × global(bone) × offset × point (the four strongest weights a
 // vertex, renormalised, as OGRE keeps them), its nodes posed by the keys as
 // assimp stores them; texture coordinates with v running down the image

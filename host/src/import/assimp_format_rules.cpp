@@ -47,10 +47,21 @@ DMatrix ZUpToYUp(int sign)
 
 }  // namespace
 
+// Z-up formats whose readers keep the file's axes: Blender; Valve's SMD
+// (and its vertex animation VTA); Caligari trueSpace (COB, SCN); 3D
+// GameStudio's terrains (HMP).
+bool IsZUpAsRead(const std::string& suffix)
+{
+    for (const char* zUp : {"blend", "smd", "vta", "cob", "scn", "hmp"})
+        if (suffix == zUp)
+            return true;
+    return false;
+}
+
 DMatrix TurnToYUp(const aiScene& scene, const std::string& path)
 {
     const std::string suffix = LowerSuffix(path);
-    if (suffix == "blend")
+    if (IsZUpAsRead(suffix))
         return ZUpToYUp(1);
     int up = 0;
     if (suffix == "fbx" && FbxSetting(scene, "UpAxis", &up) && up == kFbxAxisZ) {

@@ -1,9 +1,10 @@
 // What the importer does differently by the file's format, where assimp
 // hands every format over in one shape but the formats mean it differently:
 //   - the up axis: assimp leaves a Z-up scene as the file gives it for
-//     Blender's .blend files and for FBX files whose UpAxis setting says Z
-//     (others it turns itself: COLLADA's up axis, 3DS, MD5, ... in the root
-//     node's transformation);
+//     Blender's .blend files, Valve's SMD, trueSpace's COB and SCN, 3D
+//     GameStudio's HMP terrains, and FBX files whose UpAxis setting says Z
+//     (others it turns itself: COLLADA's up axis, 3DS, MD2, MD5, Half-Life
+//     and GameStudio MDL, ... in the root node's transformation);
 //   - the space of a skin's inverse bind matrices (assimp's offset
 //     matrices): glTF's joint matrices and X's skin weights are in the
 //     scene's space and ignore the mesh node's placement; FBX's, COLLADA's,

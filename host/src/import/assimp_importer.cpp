@@ -473,10 +473,11 @@ bool DocumentBuilder::EmitNode(const aiNode* node, BaseObject* parent, const Nod
         return true;  // it lives on as bone objects
     const bool topLevel = parentFrame.node == nullptr;
     const LONG type = ObjectType(node);
-    std::string name = topLevel && HoldsMesh(node) ? names_->TopLevel(node) : std::string(node->mName.C_Str());
+    std::string name = topLevel && HoldsMesh(node) ? names_->TopLevel(node, node == scene_.mRootNode)
+                                                   : std::string(node->mName.C_Str());
     if (type == Opolygon) {
         const unsigned meshIndex = node->mMeshes[0];
-        if (node->mName.C_Str()[0] == '\0')
+        if (name.empty())
             name = names_->Mesh(meshIndex);
         const NodeFrame frame = FrameOf(node, HasBones(*scene_.mMeshes[meshIndex]), topLevel);
         const DMatrix local = RestLocal(frame, parentFrame);

@@ -115,10 +115,10 @@ std::string AssimpNames::Bone(const aiBone& bone) const
     return IsEmpty(bone.mName) ? unnamedBone_ : std::string(bone.mName.C_Str());
 }
 
-std::string AssimpNames::TopLevel(const aiNode* node)
+std::string AssimpNames::TopLevel(const aiNode* node, bool root)
 {
     const std::string name = node->mName.C_Str();
-    if (!IsMadeUpName(name))
+    if (!IsMadeUpName(name) && !(root && name.empty()))
         return name;
     const auto known = topLevel_.find(node);
     if (known != topLevel_.end())

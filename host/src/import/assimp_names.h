@@ -32,10 +32,11 @@ public:
     // Bone() gives its node: assimp finds a bone's node by name, so an
     // unnamed bone weights the first unnamed node.
     std::string Bone(const aiBone& bone) const;
-    // The name of a top-level object's node: a name assimp made up gives
-    // way to the model file's base name (`_2`, `_3`, ... for the second
-    // and further such nodes, or where the file uses that name).
-    std::string TopLevel(const aiNode* node);
+    // The name of a top-level object's node: a name assimp made up, or no
+    // name on the file's root, gives way to the model file's base name
+    // (`_2`, `_3`, ... for the second and further such nodes, or where the
+    // file uses that name).
+    std::string TopLevel(const aiNode* node, bool root);
 
 private:
     // Every name the file uses; true when a mesh has an unnamed bone.
