@@ -71,3 +71,41 @@ TEST(Preview, NamesAMeshWhoseSheetCouldNotBeWrittenAndPreviewsTheOthers)
 }
 
 }  // namespace
+
+// Sheets of models whose looks the import must get right, kept in the
+// build folder (model-sheets/) for a person to look at: textures the right
+// way up (duck, milk truck, FBX box), skins standing and walking upright
+// (Testwuson, BCN_Epileptic), Z-up files standing on Y (teapots,
+// HUMAN.blend), each part of a model of many alone at its origin (spider).
+class ModelSheets : public testing::TestWithParam<const char*> {};
+
+TEST_P(ModelSheets, AreRenderedIntoTheBuildFolder)
+{
+    const std::string path = testing_support::AssimpTestModel(GetParam());
+    if (path.empty())
+        GTEST_SKIP() << GetParam() << " is not installed";
+    const std::string folder =
+        std::string(UMBRIX_BINARY_DIR) + "/model-sheets/" + std::filesystem::path(GetParam()).stem().string();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    TempDir home;
+    ProgramResult run = RunUmbrix({path, "--all", "--uv", "--material", "--all-takes", "--converter",
+                                   UMBRIX_OGRE_CONVERTER, "--plugin-home", home.Path(), "-o", folder, "--preview"});
+    if (run.status != 0)  // a file without animations has no takes to choose
+        run = RunUmbrix({path, "--all", "--uv", "--material", "--converter", UMBRIX_OGRE_CONVERTER, "--plugin-home",
+                         home.Path(), "-o", folder, "--preview"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("No preview"), std::string::npos) << run.out;
+    std::size_t sheets = 0;
+    for (std::size_t at = run.out.find("Preview: "); at != std::string::npos; at = run.out.find("Preview: ", at + 1)) {
+        const std::string sheet = run.out.substr(at + 9, run.out.find('\n', at) - at - 9);
+        EXPECT_TRUE(IsPng(sheet)) << sheet;
+        ++sheets;
+    }
+    EXPECT_GT(sheets, 0u) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(AssimpModels, ModelSheets,
+                         testing::Values("Collada/duck.dae", "glTF/CesiumMilkTruck/CesiumMilkTruck.gltf",
+                                         "FBX/embedded_ascii/box.FBX", "X/Testwuson.X", "X/BCN_Epileptic.X",
+                                         "Collada/teapots.DAE", "BLEND/HUMAN.blend", "FBX/spider.fbx"));

@@ -109,7 +109,9 @@ const aiNode* FileEvaluation::TopLevelNode(const BaseObject& object)
     for (; nextTop_ < root->mNumChildren; ++nextTop_) {
         const aiNode* child = root->mChildren[nextTop_];
         const std::string own = child->mName.C_Str();
-        if (own == name || (MadeUp(own) && HoldsMesh(child) && name.rfind(stem, 0) == 0))
+        // An unnamed node's object goes by its mesh's name or a generated one.
+        if (own == name || (MadeUp(own) && HoldsMesh(child) && name.rfind(stem, 0) == 0) ||
+            (own.empty() && child->mNumMeshes == 1))
             return root->mChildren[nextTop_++];
     }
     return nullptr;

@@ -36,7 +36,8 @@ public:
     // The node a top-level object of the imported document was made from:
     // the node of its name among the root's children (or the root itself,
     // when it holds meshes), a node of a name assimp made up going by the
-    // file's name; null when none is left. Call in the document's order.
+    // file's name, an unnamed node of one mesh by any; null when none is
+    // left. Call in the document's order.
     const aiNode* TopLevelNode(const BaseObject& object);
     // Whether a mesh on or below `node` has bones.
     bool Skinned(const aiNode* node) const;
