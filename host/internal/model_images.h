@@ -3,9 +3,10 @@
 // gives it, relative to the model's folder, in any letter case
 // (`EarthCylindric.jpg` for `earthCylindric.jpg`); else its base name in
 // the model's folder, its subfolders and the subfolders of its parent
-// (`../textures`, `../OBJ`). Nothing above the model's parent folder is
-// looked at, and an absolute name (from another machine) counts only by
-// its base name. Only image files (image_signature.h) are found.
+// (`../textures`, `../OBJ`; not when that parent is the file system's
+// root). Nothing above the model's parent folder is looked at, and an
+// absolute name (from another machine) counts only by its base name. Only
+// image files (image_signature.h) are found.
 #pragma once
 
 #include <map>

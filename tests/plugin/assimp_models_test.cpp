@@ -204,7 +204,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "MDL/MDL (HL1)/chrome_sphere.mdl", "MDL/MDL (HL1)/duplicate_bodyparts.mdl",
                       "MDL/MDL (HL1)/duplicate_sequences.mdl", "MDL/MDL (HL1)/duplicate_submodels.mdl",
                       "MDL/MDL (HL1)/sequence_transitions.mdl", "MDL/MDL (HL1)/unnamed_bodyparts.mdl",
-                      "MDL/MDL (HL1)/unnamed_bones.mdl", "MDL/MDL (HL1)/unnamed_sequences.mdl"));
+                      "MDL/MDL (HL1)/unnamed_bones.mdl", "MDL/MDL (HL1)/unnamed_sequences.mdl",
+                      "MDL/MDL (HL1)/duplicate_sequence_groups/duplicate_sequence_groups.mdl",
+                      "MDL/MDL (HL1)/unnamed_sequence_groups/unnamed_sequence_groups.mdl"));
 // Skins of probe files: mesh nodes moved, turned, scaled and animated, the
 // skeleton below the mesh node or beside it, a rest away from the bind pose.
 INSTANTIATE_TEST_SUITE_P(Probes, AssimpModelExport,

@@ -180,8 +180,9 @@ void ModelImages::Index()
 {
     indexed_ = true;
     IndexBelow(folder_, "");
+    // Below the file system's root lies the whole system, not a model's folders.
     const std::string parent = ParentOf(folder_);
-    if (parent == folder_)
+    if (parent == folder_ || parent == "/")
         return;
     for (const std::string& name : EntriesOf(parent)) {
         const std::string path = (parent == "/" ? "" : parent) + "/" + name;
