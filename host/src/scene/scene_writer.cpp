@@ -4,18 +4,14 @@
 // a field added to the format is added here in one place; the literal
 // names come from scene_names.h.
 //
-// A placement is written as the reader composes it: the static components
+// The JSON text itself comes from JsonWriter (scene_json_writer.h). A
+// placement is written as the reader composes it: the static components
 // with any tracks when they give the object's static matrix exactly,
 // otherwise the matrix itself with a full set of tracks (a component
 // without a track is held by a track of one key).
 #include "scene_writer.h"
 
-#include <simdjson.h>
-
-#include <cfloat>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -26,6 +22,7 @@
 #include "c4d_tag.h"
 #include "object_animation.h"
 #include "memory/no_throw.h"
+#include "scene_json_writer.h"
 #include "scene_names.h"
 
 namespace host {
@@ -33,36 +30,19 @@ namespace {
 
 using namespace scene;
 
-constexpr std::size_t kNumberTextBytes = 64;
-constexpr const char* kReplacementCharacter = "\xEF\xBF\xBD";  // U+FFFD
-constexpr unsigned char kFirstPrintable = 0x20;
 // The largest float that is a 32-bit frame number.
 constexpr LONG kLargestFrame = 2147483520;
 
-// The byte count of the UTF-8 character a lead byte starts (0: none).
-std::size_t CharacterLength(unsigned char lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    return 0;
-}
-
-class SceneWriter {
+class SceneWriter : private JsonWriter {
 public:
-    explicit SceneWriter(std::string* out) : out_(*out) {}
+    explicit SceneWriter(std::string* out) : JsonWriter(out) {}
 
     bool Write(const BaseDocument& document, std::string* error)
     {
         WriteDocument(document);
-        if (!failure_.empty())
-            *error = failure_;
-        return failure_.empty();
+        if (!Failure().empty())
+            *error = Failure();
+        return Failure().empty();
     }
 
 private:
@@ -190,7 +170,7 @@ private:
 
     void WriteObject(const BaseObject& object, const std::string& path)
     {
-        path_ = path;
+        SetPlace(path);
         Element();
         BeginObject();
         Key(kObjectFields[objectType]);
@@ -326,7 +306,7 @@ private:
         Key(kLightFields[lightOuterAngle]);
         Float(settings.GetReal(LIGHT_DETAILS_OUTERANGLE));
         Key(kLightFields[lightShadows]);
-        out_ += settings.GetLong(LIGHT_SHADOWTYPE) != LIGHT_SHADOWTYPE_NONE ? "true" : "false";
+        Bool(settings.GetLong(LIGHT_SHADOWTYPE) != LIGHT_SHADOWTYPE_NONE);
         EndObject();
     }
 
@@ -553,7 +533,7 @@ private:
         Key(kTagFields[tagMaterial]);
         const BaseMaterial* material = tag.GetMaterial();
         if (material == nullptr)
-            out_ += "null";
+            Null();
         else
             Text(material->GetName().Utf8());
     }
@@ -574,43 +554,9 @@ private:
         EndArray();
     }
 
-    // --- JSON.
+    // --- Helpers.
 
-    void BeginObject()
-    {
-        out_ += '{';
-        first_.push_back(true);
-    }
-    void EndObject()
-    {
-        out_ += '}';
-        first_.pop_back();
-    }
-    void BeginArray()
-    {
-        out_ += '[';
-        first_.push_back(true);
-    }
-    void EndArray()
-    {
-        out_ += ']';
-        first_.pop_back();
-    }
-    // Before each element of an array, and inside Key for each field.
-    void Element()
-    {
-        if (!first_.back())
-            out_ += ',';
-        first_.back() = false;
-    }
-    void Key(std::string_view name)
-    {
-        Element();
-        out_ += '"';
-        out_ += name;
-        out_ += "\":";
-    }
-
+    // A type by its name in the format, else by its number.
     template <std::size_t N>
     void TypeOf(const std::array<TypeName, N>& names, LONG type)
     {
@@ -622,99 +568,6 @@ private:
         Integer(type);
     }
 
-    void Integer(LONG value) { out_ += std::to_string(value); }
-
-    // A float as the shortest text that reads back to it through the
-    // reader's double and its range check; else its exact double value.
-    void Float(Real value)
-    {
-        if (!Finite(value))
-            return;
-        char text[kNumberTextBytes];
-        auto written = std::to_chars(text, text + sizeof text, value);
-        double parsed = 0;
-        std::from_chars(text, written.ptr, parsed);
-        if (static_cast<Real>(parsed) != value || std::fabs(parsed) > FLT_MAX)
-            written = std::to_chars(text, text + sizeof text, static_cast<double>(value));
-        AppendNumber(text, written.ptr);
-    }
-
-    void Double(double value)
-    {
-        if (!Finite(value))
-            return;
-        char text[kNumberTextBytes];
-        auto written = std::to_chars(text, text + sizeof text, value);
-        AppendNumber(text, written.ptr);
-    }
-
-    // "-0" would read as the integer 0: a negative zero keeps its sign as "-0.0".
-    void AppendNumber(const char* begin, const char* end)
-    {
-        out_.append(begin, end);
-        if (end - begin == 2 && begin[0] == '-' && begin[1] == '0')
-            out_ += ".0";
-    }
-
-    void Floats(const Vector& v)
-    {
-        BeginArray();
-        for (Real component : {v.x, v.y, v.z}) {
-            Element();
-            Float(component);
-        }
-        EndArray();
-    }
-
-    void Doubles(const double* values, std::size_t count)
-    {
-        BeginArray();
-        for (std::size_t i = 0; i < count; ++i) {
-            Element();
-            Double(values[i]);
-        }
-        EndArray();
-    }
-
-    bool Finite(double value)
-    {
-        if (std::isfinite(value))
-            return true;
-        if (failure_.empty())
-            failure_ = path_ + ": a number that is not finite (" + (std::isnan(value) ? "NaN" : "infinite") +
-                       ") has no place in a scene";
-        out_ += '0';
-        return false;
-    }
-
-    // A JSON string: quotes, backslashes and control bytes escaped, each
-    // byte that starts no valid UTF-8 character replaced by U+FFFD.
-    void Text(std::string_view text)
-    {
-        out_ += '"';
-        for (std::size_t at = 0; at < text.size();) {
-            const unsigned char byte = static_cast<unsigned char>(text[at]);
-            const std::size_t length = CharacterLength(byte);
-            if (length == 0 || at + length > text.size() || !simdjson::validate_utf8(text.data() + at, length)) {
-                out_ += kReplacementCharacter;
-                ++at;
-                continue;
-            }
-            if (byte == '"' || byte == '\\') {
-                out_ += '\\';
-                out_ += static_cast<char>(byte);
-            } else if (byte < kFirstPrintable) {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-                out_ += escape;
-            } else {
-                out_.append(text, at, length);
-            }
-            at += length;
-        }
-        out_ += '"';
-    }
-
     template <typename Value>
     static bool SameBits(const Value& a, const Value& b)
     {
@@ -724,11 +577,6 @@ private:
     {
         return SameBits(a.off, b.off) && SameBits(a.v1, b.v1) && SameBits(a.v2, b.v2) && SameBits(a.v3, b.v3);
     }
-
-    std::string& out_;
-    std::vector<bool> first_;  // per open object or array: nothing written in it yet
-    std::string path_ = "the document";  // of the object being written, for the failure
-    std::string failure_;
 };
 
 }  // namespace
