@@ -44,11 +44,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv)
                 line.options.output = value;
             else if (argument == "--animation")
                 line.options.animation = value;
-            else if (argument == "--frames" && !ParseNumber(value, 0, MAX_FRAMES, &line.options.frames))
-                return fail("--frames takes a number from " + Range(0, MAX_FRAMES) + ", not '" + value + "'");
+            else if (argument == "--frames" && !ParseNumber(value, 0, kMaxFrames, &line.options.frames))
+                return fail("--frames takes a number from " + Range(0, kMaxFrames) + ", not '" + value + "'");
             else if (argument == "--size" &&
-                     !ParseNumber(value, MIN_TILE_SIZE, MAX_TILE_SIZE, &line.options.tileSize))
-                return fail("--size takes a number of pixels from " + Range(MIN_TILE_SIZE, MAX_TILE_SIZE) +
+                     !ParseNumber(value, kMinTileSize, kMaxTileSize, &line.options.tileSize))
+                return fail("--size takes a number of pixels from " + Range(kMinTileSize, kMaxTileSize) +
                             ", not '" + value + "'");
         } else if (!optionsEnded && (argument == "-h" || argument == "--help")) {
             line.help = true;
@@ -74,13 +74,13 @@ std::string UsageText()
     return "usage: umbrix-view MESH.mesh [-o PICTURE.png] [--frames N] [--size PIXELS]\n"
            "                   [--animation NAME] [--verbose]\n"
            "Renders a contact sheet of a binary OGRE mesh with OGRE: the bind pose, then N\n"
-           "frames (default " + std::to_string(DEFAULT_FRAMES) + ") spread evenly over the animation. "
+           "frames (default " + std::to_string(kDefaultFrames) + ") spread evenly over the animation. "
            "The skeleton, .material\nscripts and textures are found in the mesh's folder.\n"
            "  -o, --output PICTURE.png  the sheet (default: NAME.png beside the mesh)\n"
            "  --frames N                animation frames after the bind pose (0 to " +
-           std::to_string(MAX_FRAMES) + ")\n"
+           std::to_string(kMaxFrames) + ")\n"
            "  --size PIXELS             width and height of each picture (default " +
-           std::to_string(DEFAULT_TILE_SIZE) + ")\n"
+           std::to_string(kDefaultTileSize) + ")\n"
            "  --animation NAME          the animation to show (default: the first one)\n"
            "  --verbose                 OGRE's log and the display server's messages on standard error\n"
            "Without DISPLAY an Xvfb of its own is started for the run.\n"

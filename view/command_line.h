@@ -9,17 +9,17 @@ namespace view {
 // Limits of the options: a sheet of more tiles is no longer a glance, and
 // tiles outside these sizes are too small to read or too big to render
 // quickly in software.
-constexpr int DEFAULT_FRAMES = 7;
-constexpr int MAX_FRAMES = 63;
-constexpr int DEFAULT_TILE_SIZE = 320;
-constexpr int MIN_TILE_SIZE = 64;
-constexpr int MAX_TILE_SIZE = 2048;
+constexpr int kDefaultFrames = 7;
+constexpr int kMaxFrames = 63;
+constexpr int kDefaultTileSize = 320;
+constexpr int kMinTileSize = 64;
+constexpr int kMaxTileSize = 2048;
 
 struct ViewOptions {
     std::string mesh;
     std::string output;     // the sheet; empty: NAME.png beside the mesh
-    int frames = DEFAULT_FRAMES;
-    int tileSize = DEFAULT_TILE_SIZE;
+    int frames = kDefaultFrames;
+    int tileSize = kDefaultTileSize;
     std::string animation;  // empty: the mesh's first animation
     bool verbose = false;   // OGRE's log and the display's messages on standard error
 };

@@ -67,7 +67,7 @@ std::string TextureInTheWay(const std::string& sheet, const std::string& mesh)
     std::filesystem::path meshPath = std::filesystem::weakly_canonical(std::filesystem::absolute(mesh, ignored), ignored);
     if (sheetPath.parent_path() != meshPath.parent_path())
         return "";
-    return MaterialUsingTexture(sheetPath.filename().string(), MESH_GROUP);
+    return MaterialUsingTexture(sheetPath.filename().string(), kMeshGroup);
 }
 
 void AddNotes(const std::vector<std::string>& texts, std::vector<SheetNote>* notes)

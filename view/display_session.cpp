@@ -24,15 +24,15 @@ namespace view {
 
 namespace {
 
-constexpr int START_TIMEOUT_MS = 10000;  // Xvfb is up in well under a second
-constexpr int STOP_TIMEOUT_MS = 2000;    // then SIGKILL
-constexpr int STOP_POLL_MS = 5;
-constexpr int COOKIE_BYTES = 16;
-constexpr int EXEC_FAILED = 127;
+constexpr int kStartTimeoutMs = 10000;  // Xvfb is up in well under a second
+constexpr int kStopTimeoutMs = 2000;    // then SIGKILL
+constexpr int kStopPollMs = 5;
+constexpr int kCookieBytes = 16;
+constexpr int kExecFailed = 127;
 // The screen is never shown: OGRE draws into a texture of its own.
-constexpr char SCREEN_GEOMETRY[] = "320x240x24";
-constexpr char COOKIE_PROTOCOL[] = "MIT-MAGIC-COOKIE-1";
-constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr char kScreenGeometry[] = "320x240x24";
+constexpr char kCookieProtocol[] = "MIT-MAGIC-COOKIE-1";
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // What the signal handler needs: the running server and its cookie's place.
 volatile sig_atomic_t runningServer = 0;
@@ -43,8 +43,8 @@ char cookieFolder[PATH_MAX];
 void StopServer(pid_t server)
 {
     kill(server, SIGTERM);
-    const timespec pause{0, STOP_POLL_MS * 1000000L};
-    for (int waited = 0; waited < STOP_TIMEOUT_MS; waited += STOP_POLL_MS) {
+    const timespec pause{0, kStopPollMs * 1000000L};
+    for (int waited = 0; waited < kStopTimeoutMs; waited += kStopPollMs) {
         pid_t ended = waitpid(server, nullptr, WNOHANG);
         if (ended == server || (ended < 0 && errno != EINTR))
             return;
@@ -79,7 +79,7 @@ void HandleEndingSignals(void (*handler)(int))
     struct sigaction action {};
     action.sa_handler = handler;
     sigfillset(&action.sa_mask);
-    for (int signal : ENDING_SIGNALS)
+    for (int signal : kEndingSignals)
         sigaction(signal, &action, nullptr);
 }
 
@@ -107,7 +107,7 @@ bool WriteCookie(std::string* error)
         *error = "the temporary folder's path is too long";
         return false;
     }
-    unsigned char cookie[COOKIE_BYTES];
+    unsigned char cookie[kCookieBytes];
     if (getrandom(cookie, sizeof cookie, 0) != static_cast<ssize_t>(sizeof cookie)) {
         RemoveCookie();
         *error = "no random bytes for the display's cookie";
@@ -117,8 +117,8 @@ bool WriteCookie(std::string* error)
     std::FILE* out = descriptor >= 0 ? fdopen(descriptor, "wb") : nullptr;
     Xauth entry{};
     entry.family = FamilyWild;  // any address, and an empty number: any display
-    entry.name = const_cast<char*>(COOKIE_PROTOCOL);
-    entry.name_length = sizeof COOKIE_PROTOCOL - 1;
+    entry.name = const_cast<char*>(kCookieProtocol);
+    entry.name_length = sizeof kCookieProtocol - 1;
     entry.data = reinterpret_cast<char*>(cookie);
     entry.data_length = sizeof cookie;
     bool written = out && XauWriteAuth(out, &entry) == 1;
@@ -141,7 +141,7 @@ bool ReadDisplayNumber(int channel, std::string* number)
     std::size_t length = 0;
     while (length < sizeof text) {
         pollfd waiting{channel, POLLIN, 0};
-        int ready = poll(&waiting, 1, START_TIMEOUT_MS);
+        int ready = poll(&waiting, 1, kStartTimeoutMs);
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready <= 0)
@@ -164,7 +164,7 @@ std::string ServerFailure(pid_t server)
 {
     int status = 0;
     pid_t ended = waitpid(server, &status, WNOHANG);
-    if (ended == server && WIFEXITED(status) && WEXITSTATUS(status) == EXEC_FAILED)
+    if (ended == server && WIFEXITED(status) && WEXITSTATUS(status) == kExecFailed)
         return std::string("cannot run ") + UMBRIX_XVFB + " (Debian's xvfb package)";
     if (ended == server && WIFEXITED(status))
         return "Xvfb exited with status " + std::to_string(WEXITSTATUS(status)) +
@@ -172,7 +172,7 @@ std::string ServerFailure(pid_t server)
     if (ended == server && WIFSIGNALED(status))
         return "Xvfb was ended by signal " + std::to_string(WTERMSIG(status)) + " before it was ready";
     StopServer(server);
-    return "Xvfb did not report a display within " + std::to_string(START_TIMEOUT_MS / 1000) + " s";
+    return "Xvfb did not report a display within " + std::to_string(kStartTimeoutMs / 1000) + " s";
 }
 
 // The child's side: only async-signal-safe calls between fork and exec.
@@ -180,7 +180,7 @@ std::string ServerFailure(pid_t server)
 {
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != parent)
-        _exit(EXEC_FAILED);
+        _exit(kExecFailed);
     fcntl(channel, F_SETFD, 0);
     int null = open("/dev/null", O_RDWR);
     dup2(null, STDIN_FILENO);
@@ -188,8 +188,8 @@ std::string ServerFailure(pid_t server)
     if (!verbose)
         dup2(null, STDERR_FILENO);
     execl(UMBRIX_XVFB, "Xvfb", "-displayfd", channelText, "-auth", cookieFile, "-nolisten", "tcp", "-screen", "0",
-          SCREEN_GEOMETRY, static_cast<char*>(nullptr));
-    _exit(EXEC_FAILED);
+          kScreenGeometry, static_cast<char*>(nullptr));
+    _exit(kExecFailed);
 }
 
 }  // namespace

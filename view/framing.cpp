@@ -9,12 +9,12 @@ namespace view {
 
 namespace {
 
-constexpr int CENTRING_ROUNDS = 3;
-constexpr Ogre::Real NEAR_SHARE_OF_DISTANCE = 0.02f;
-constexpr Ogre::Real FAR_RADII = 4;           // beyond the target, room for the grid
-constexpr Ogre::Real GRID_CELLS_ACROSS = 5;   // about this many cells over the bounds
-constexpr Ogre::Real GRID_REACH = 1;          // the grid's half width, in bounds widths
-constexpr Ogre::Real POINT_SIZE = 1e-3f;      // a point's bounds are made this big
+constexpr int kCentringRounds = 3;
+constexpr Ogre::Real kNearShareOfDistance = 0.02f;
+constexpr Ogre::Real kFarRadii = 4;           // beyond the target, room for the grid
+constexpr Ogre::Real kGridCellsAcross = 5;   // about this many cells over the bounds
+constexpr Ogre::Real kGridReach = 1;          // the grid's half width, in bounds widths
+constexpr Ogre::Real kPointSize = 1e-3f;      // a point's bounds are made this big
 
 struct ViewAxes {
     Ogre::Vector3 right, up, back;  // back: from the target towards the camera
@@ -22,21 +22,21 @@ struct ViewAxes {
 
 ViewAxes Axes()
 {
-    Ogre::Real elevation = Ogre::Radian(VIEW_ELEVATION).valueRadians();
+    Ogre::Real elevation = Ogre::Radian(kViewElevation).valueRadians();
     return {Ogre::Vector3::UNIT_X, Ogre::Vector3(0, std::cos(elevation), -std::sin(elevation)),
             Ogre::Vector3(0, std::sin(elevation), std::cos(elevation))};
 }
 
 Ogre::Real HalfViewTangent()
 {
-    return std::tan(Ogre::Radian(FIELD_OF_VIEW).valueRadians() / 2);
+    return std::tan(Ogre::Radian(kFieldOfView).valueRadians() / 2);
 }
 
-// The distance from `centre` at which every corner fits FRAME_FILL.
+// The distance from `centre` at which every corner fits kFrameFill.
 Ogre::Real FittingDistance(const std::array<Ogre::Vector3, 8>& corners, const Ogre::Vector3& centre,
                            const ViewAxes& axes)
 {
-    Ogre::Real reach = HalfViewTangent() * static_cast<Ogre::Real>(FRAME_FILL);
+    Ogre::Real reach = HalfViewTangent() * static_cast<Ogre::Real>(kFrameFill);
     Ogre::Real distance = 0;
     for (const Ogre::Vector3& corner : corners) {
         Ogre::Vector3 offset = corner - centre;
@@ -85,7 +85,7 @@ Ogre::AxisAlignedBox FrameableBounds(const Ogre::AxisAlignedBox& bounds)
     if (size > 0)
         return bounds;
     Ogre::Vector3 centre = bounds.getCenter();
-    return Ogre::AxisAlignedBox(centre - POINT_SIZE / 2, centre + POINT_SIZE / 2);
+    return Ogre::AxisAlignedBox(centre - kPointSize / 2, centre + kPointSize / 2);
 }
 
 CameraView FrameBounds(const Ogre::AxisAlignedBox& bounds)
@@ -97,7 +97,7 @@ CameraView FrameBounds(const Ogre::AxisAlignedBox& bounds)
     Ogre::Real distance = FittingDistance(corners, target, axes);
     // Perspective draws the near side bigger: move the view until the
     // picture of the bounds is centred, then fit it again.
-    for (int round = 0; round < CENTRING_ROUNDS; ++round) {
+    for (int round = 0; round < kCentringRounds; ++round) {
         Ogre::Vector2 offset = PictureOffset(corners, target, distance, axes);
         target += axes.right * offset.x + axes.up * offset.y;
         distance = FittingDistance(corners, target, axes);
@@ -106,8 +106,8 @@ CameraView FrameBounds(const Ogre::AxisAlignedBox& bounds)
     view.target = target;
     view.position = target + axes.back * distance;
     Ogre::Real radius = box.getHalfSize().length();
-    view.nearClip = distance * NEAR_SHARE_OF_DISTANCE;
-    view.farClip = distance + FAR_RADII * radius;
+    view.nearClip = distance * kNearShareOfDistance;
+    view.farClip = distance + kFarRadii * radius;
     return view;
 }
 
@@ -119,12 +119,12 @@ GroundGrid GridUnder(const Ogre::AxisAlignedBox& bounds)
     if (across <= 0)
         across = size.y;
     GroundGrid grid;
-    grid.spacing = NiceSpacing(across / GRID_CELLS_ACROSS);
+    grid.spacing = NiceSpacing(across / kGridCellsAcross);
     grid.height = box.getMinimum().y;
     Ogre::Vector3 centre = box.getCenter();
     grid.centre = Ogre::Vector3(std::round(centre.x / grid.spacing) * grid.spacing, grid.height,
                                 std::round(centre.z / grid.spacing) * grid.spacing);
-    grid.halfLines = static_cast<int>(std::ceil(across * GRID_REACH / grid.spacing)) + 1;
+    grid.halfLines = static_cast<int>(std::ceil(across * kGridReach / grid.spacing)) + 1;
     return grid;
 }
 

@@ -10,17 +10,17 @@ namespace view {
 
 // The camera looks at the front (from +Z towards -Z, OGRE's usual facing),
 // from a little above, so the ground grid shows and heights stay readable.
-const Ogre::Degree VIEW_ELEVATION(20);
-const Ogre::Degree FIELD_OF_VIEW(35);  // vertical and horizontal: tiles are square
+const Ogre::Degree kViewElevation(20);
+const Ogre::Degree kFieldOfView(35);  // vertical and horizontal: tiles are square
 // The bounds of all poses fill this share of the picture's larger side.
-constexpr double FRAME_FILL = 0.8;
+constexpr double kFrameFill = 0.8;
 
 struct CameraView {
     Ogre::Vector3 position, target;
     Ogre::Real nearClip = 0, farClip = 0;
 };
 
-// The camera that shows all of `bounds`, centred, filling FRAME_FILL.
+// The camera that shows all of `bounds`, centred, filling kFrameFill.
 CameraView FrameBounds(const Ogre::AxisAlignedBox& bounds);
 
 struct GroundGrid {

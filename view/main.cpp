@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr int EXIT_WRITTEN = 0;
-constexpr int EXIT_NOT_MADE = 1;  // the display, the renderer or the picture file failed
-constexpr int EXIT_BAD_INPUT = 2; // the command line, the mesh, the animation's name
+constexpr int kExitWritten = 0;
+constexpr int kExitNotMade = 1;  // the display, the renderer or the picture file failed
+constexpr int kExitBadInput = 2; // the command line, the mesh, the animation's name
 
 int Fail(int status, const std::string& message)
 {
@@ -26,28 +26,28 @@ int Run(const view::ViewOptions& options)
 {
     std::error_code error;
     if (!std::filesystem::is_regular_file(options.mesh, error))
-        return Fail(EXIT_BAD_INPUT, "cannot load " + options.mesh + ": no such file");
+        return Fail(kExitBadInput, "cannot load " + options.mesh + ": no such file");
     std::string reason;
     std::unique_ptr<view::DisplaySession> display = view::DisplaySession::Open(options.verbose, &reason);
     if (!display)
-        return Fail(EXIT_NOT_MADE, "no display to render on: " + reason);
+        return Fail(kExitNotMade, "no display to render on: " + reason);
     std::unique_ptr<view::OgreRuntime> ogre = view::OgreRuntime::Start(options.verbose, &reason);
     if (!ogre)
-        return Fail(EXIT_NOT_MADE, "OGRE cannot render on display " + display->Name() + ": " + reason);
+        return Fail(kExitNotMade, "OGRE cannot render on display " + display->Name() + ": " + reason);
     view::RenderedSheet sheet;
     view::SheetFailure failure;
     if (!view::RenderContactSheet(*ogre, options, &sheet, &failure))
-        return Fail(failure.badInput ? EXIT_BAD_INPUT : EXIT_NOT_MADE, failure.message);
+        return Fail(failure.badInput ? kExitBadInput : kExitNotMade, failure.message);
     view::Picture picture = view::ComposeSheet(sheet.content, options.tileSize, &reason);
     std::string path = view::SheetPath(options);
     if (picture.width == 0 || !view::WritePicture(picture, path, &reason))
-        return Fail(EXIT_NOT_MADE, reason);
+        return Fail(kExitNotMade, reason);
     std::size_t pictures = sheet.content.tiles.size();
     std::printf("wrote %s: %zu picture%s, %s\n", path.c_str(), pictures, pictures == 1 ? "" : "s",
                 sheet.animation.empty() ? "no animation" : ("animation " + sheet.animation).c_str());
     for (const std::string& name : sheet.missingMaterials)
         std::printf("missing material %s (drawn in magenta)\n", name.c_str());
-    return EXIT_WRITTEN;
+    return kExitWritten;
 }
 
 }  // namespace
@@ -57,11 +57,11 @@ int main(int argc, char** argv)
     view::CommandLine line = view::ParseCommandLine(argc, argv);
     if (line.help) {
         std::fputs(view::UsageText().c_str(), stdout);
-        return EXIT_WRITTEN;
+        return kExitWritten;
     }
     if (!line.error.empty()) {
         std::fprintf(stderr, "umbrix-view: %s\n%s", line.error.c_str(), view::UsageText().c_str());
-        return EXIT_BAD_INPUT;
+        return kExitBadInput;
     }
     return Run(line.options);
 }

@@ -9,9 +9,9 @@ namespace view {
 
 namespace {
 
-constexpr char OWN_GROUP[] = "UmbrixView.Own";
-constexpr char MISSING_MATERIAL[] = "UmbrixView/MissingMaterial";
-constexpr char NO_NAME[] = "(no material name)";
+constexpr char kOwnGroup[] = "UmbrixView.Own";
+constexpr char kMissingMaterial[] = "UmbrixView/MissingMaterial";
+constexpr char kNoName[] = "(no material name)";
 
 void AddOnce(std::vector<std::string>* list, const std::string& text)
 {
@@ -60,13 +60,13 @@ std::string MaterialUsingTexture(const std::string& fileName, const std::string&
 Ogre::MaterialPtr UnlitMaterial(const std::string& name, const Ogre::ColourValue& colour)
 {
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-    if (!groups.resourceGroupExists(OWN_GROUP))
-        groups.createResourceGroup(OWN_GROUP);
+    if (!groups.resourceGroupExists(kOwnGroup))
+        groups.createResourceGroup(kOwnGroup);
     Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
-    Ogre::MaterialPtr material = materials.getByName(name, OWN_GROUP);
+    Ogre::MaterialPtr material = materials.getByName(name, kOwnGroup);
     if (material)
         return material;
-    material = materials.create(name, OWN_GROUP);
+    material = materials.create(name, kOwnGroup);
     Ogre::Pass* pass = material->getTechnique(0)->getPass(0);
     // Lit, but with only an emissive colour: exactly `colour` whatever the lights.
     pass->setAmbient(Ogre::ColourValue::Black);
@@ -88,8 +88,8 @@ MaterialReport ResolveMaterials(Ogre::Entity& entity, const std::vector<std::str
             continue;
         }
         std::string name = i < names.size() ? names[i] : "";
-        AddOnce(&report.missing, name.empty() ? NO_NAME : name);
-        sub->setMaterial(UnlitMaterial(MISSING_MATERIAL, MISSING_MATERIAL_COLOUR));
+        AddOnce(&report.missing, name.empty() ? kNoName : name);
+        sub->setMaterial(UnlitMaterial(kMissingMaterial, kMissingMaterialColour));
     }
     return report;
 }

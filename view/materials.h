@@ -17,7 +17,7 @@ namespace view {
 
 // A missing material is drawn in pure, unlit magenta: no light or texture
 // makes it look like a material that was found.
-const Ogre::ColourValue MISSING_MATERIAL_COLOUR(1, 0, 1);
+const Ogre::ColourValue kMissingMaterialColour(1, 0, 1);
 
 struct MaterialReport {
     std::vector<std::string> missing;       // material names, each once, in submesh order

@@ -58,12 +58,12 @@ bool LoadMesh(const std::string& path, const LogRelay& log, LoadedMesh* loaded, 
     MeshNames names;
     Ogre::MeshManager::getSingleton().setListener(&names);
     try {
-        groups.addResourceLocation(folder, "FileSystem", MESH_GROUP, false, true);
-        groups.initialiseResourceGroup(MESH_GROUP);
+        groups.addResourceLocation(folder, "FileSystem", kMeshGroup, false, true);
+        groups.initialiseResourceGroup(kMeshGroup);
         std::size_t errorsBefore = log.Errors().size();
         // Shadow copies keep the vertices readable on the CPU, for skinning
         // and for the bounds of each pose.
-        loaded->mesh = Ogre::MeshManager::getSingleton().load(name, MESH_GROUP, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY,
+        loaded->mesh = Ogre::MeshManager::getSingleton().load(name, kMeshGroup, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY,
                                                               Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true, true);
         if (!loaded->mesh->getSkeletonName().empty() && !loaded->mesh->hasSkeleton()) {
             std::string reason = log.Errors().size() > errorsBefore ? ": " + log.Errors()[errorsBefore] : "";

@@ -13,7 +13,7 @@ namespace view {
 class LogRelay;
 
 // The resource group that holds the mesh's folder.
-constexpr char MESH_GROUP[] = "UmbrixView.Mesh";
+constexpr char kMeshGroup[] = "UmbrixView.Mesh";
 
 struct LoadedMesh {
     Ogre::MeshPtr mesh;

@@ -14,14 +14,14 @@ namespace {
 
 // The fixed-function render system: it draws every material, with or
 // without shaders, where GL3Plus would need a shader for each.
-constexpr char RENDER_SYSTEM_PLUGIN[] = UMBRIX_OGRE_PLUGIN_DIR "/RenderSystem_GL";
-constexpr char RENDER_SYSTEM_NAME[] = "OpenGL Rendering Subsystem";
+constexpr char kRenderSystemPlugin[] = UMBRIX_OGRE_PLUGIN_DIR "/RenderSystem_GL";
+constexpr char kRenderSystemName[] = "OpenGL Rendering Subsystem";
 // Reads the textures and writes the PNG sheet. FreeImage rather than OGRE's
 // stb_image codec: that one frees its PNG encoding's malloc'ed memory with
 // delete[] (OGRE 1.12.10), which AddressSanitizer rightly stops.
-constexpr char IMAGE_CODEC_PLUGIN[] = UMBRIX_OGRE_PLUGIN_DIR "/Codec_FreeImage";
-constexpr char LOG_NAME[] = "umbrix-view";
-constexpr unsigned int CONTEXT_WINDOW_SIZE = 16;
+constexpr char kImageCodecPlugin[] = UMBRIX_OGRE_PLUGIN_DIR "/Codec_FreeImage";
+constexpr char kLogName[] = "umbrix-view";
+constexpr unsigned int kContextWindowSize = 16;
 
 // OGRE unloads its plug-ins when it ends and Mesa its GL driver when the
 // display closes; a leak report at exit could not name them. In sanitizer
@@ -60,21 +60,21 @@ std::unique_ptr<OgreRuntime> OgreRuntime::Start(bool verbose, std::string* error
         // A log of our own before Root, so Root makes no Ogre.log file; it
         // writes no file and prints nothing itself: the relay decides.
         runtime->logs_ = std::make_unique<Ogre::LogManager>();
-        Ogre::Log* log = runtime->logs_->createLog(LOG_NAME, true, false, true);
+        Ogre::Log* log = runtime->logs_->createLog(kLogName, true, false, true);
         log->addListener(&runtime->relay_);
         // No plugins.cfg, ogre.cfg or log file is read or written.
         runtime->root_ = std::make_unique<Ogre::Root>("", "", "");
-        runtime->root_->loadPlugin(RENDER_SYSTEM_PLUGIN);
-        runtime->root_->loadPlugin(IMAGE_CODEC_PLUGIN);
-        Ogre::RenderSystem* renderer = runtime->root_->getRenderSystemByName(RENDER_SYSTEM_NAME);
+        runtime->root_->loadPlugin(kRenderSystemPlugin);
+        runtime->root_->loadPlugin(kImageCodecPlugin);
+        Ogre::RenderSystem* renderer = runtime->root_->getRenderSystemByName(kRenderSystemName);
         if (!renderer) {
-            *error = std::string("OGRE has no ") + RENDER_SYSTEM_NAME;
+            *error = std::string("OGRE has no ") + kRenderSystemName;
             return nullptr;
         }
         runtime->root_->setRenderSystem(renderer);
         runtime->root_->initialise(false);
         Ogre::NameValuePairList windowOptions{{"hidden", "true"}, {"vsync", "false"}};
-        runtime->root_->createRenderWindow(LOG_NAME, CONTEXT_WINDOW_SIZE, CONTEXT_WINDOW_SIZE, false, &windowOptions);
+        runtime->root_->createRenderWindow(kLogName, kContextWindowSize, kContextWindowSize, false, &windowOptions);
         runtime->scene_ = runtime->root_->createSceneManager();
         KeepLibrariesForLeakReports();
     } catch (const Ogre::Exception& failure) {

@@ -12,9 +12,9 @@ namespace view {
 namespace {
 
 // Keyframe gaps that differ by less than this share of the gap are even.
-constexpr double EVEN_SPACING_TOLERANCE = 1e-3;
+constexpr double kEvenSpacingTolerance = 1e-3;
 // A time this close to a frame (in frames) is on it.
-constexpr double FRAME_TOLERANCE = 0.01;
+constexpr double kFrameTolerance = 0.01;
 
 const Ogre::Animation* FindAnimation(Ogre::Entity& entity, const std::string& name)
 {
@@ -37,7 +37,7 @@ double EvenKeyframeSpacing(const Ogre::AnimationTrack* track)
         return 0;
     for (unsigned short i = 1; i < count; ++i) {
         double gap = track->getKeyFrame(i)->getTime() - track->getKeyFrame(i - 1)->getTime();
-        if (std::fabs(gap - step) > step * EVEN_SPACING_TOLERANCE)
+        if (std::fabs(gap - step) > step * kEvenSpacingTolerance)
             return 0;
     }
     return step;
@@ -118,7 +118,7 @@ std::string PoseLabel(const SheetPose& pose)
         return "bind pose";
     char text[64];
     double whole = std::round(pose.frame);
-    if (pose.frame >= 0 && std::fabs(pose.frame - whole) < FRAME_TOLERANCE)
+    if (pose.frame >= 0 && std::fabs(pose.frame - whole) < kFrameTolerance)
         std::snprintf(text, sizeof text, "frame %.0f \u00b7 %.2f s", whole, pose.seconds);
     else if (pose.frame >= 0)
         std::snprintf(text, sizeof text, "frame %.1f \u00b7 %.2f s", pose.frame, pose.seconds);

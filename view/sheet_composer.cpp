@@ -15,16 +15,16 @@ namespace view {
 
 namespace {
 
-constexpr char FONT_FAMILY[] = "DejaVu Sans";
-constexpr std::uint32_t OPAQUE = 0xff000000u;
+constexpr char kFontFamily[] = "DejaVu Sans";
+constexpr std::uint32_t kOpaque = 0xff000000u;
 
 struct Colour {
     double red, green, blue;
 };
-constexpr Colour SHEET_BACKGROUND{0.09, 0.09, 0.10};
-constexpr Colour TEXT{0.92, 0.92, 0.92};
-constexpr Colour DIM_TEXT{0.65, 0.67, 0.70};
-constexpr Colour WARNING_TEXT{1.0, 0.78, 0.35};
+constexpr Colour kSheetBackground{0.09, 0.09, 0.10};
+constexpr Colour kText{0.92, 0.92, 0.92};
+constexpr Colour kDimText{0.65, 0.67, 0.70};
+constexpr Colour kWarningText{1.0, 0.78, 0.35};
 
 using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
 using Context = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
@@ -41,7 +41,7 @@ void DrawLine(cairo_t* cr, const std::string& text, const SheetRect& rect, int f
 {
     gchar* valid = g_utf8_make_valid(text.c_str(), static_cast<gssize>(text.size()));
     PangoLayout* layout = pango_cairo_create_layout(cr);
-    PangoFontDescription* font = pango_font_description_from_string(FONT_FAMILY);
+    PangoFontDescription* font = pango_font_description_from_string(kFontFamily);
     pango_font_description_set_absolute_size(font, fontPixels * PANGO_SCALE);
     pango_font_description_set_weight(font, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_layout_set_font_description(layout, font);
@@ -65,7 +65,7 @@ void DrawTile(cairo_t* cr, const Picture& tile, const SheetRect& rect)
 {
     std::vector<std::uint32_t> opaque(tile.pixels);
     for (std::uint32_t& pixel : opaque)
-        pixel |= OPAQUE;
+        pixel |= kOpaque;
     Surface surface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(opaque.data()),
                                                         CAIRO_FORMAT_ARGB32, tile.width, tile.height,
                                                         tile.width * static_cast<int>(sizeof(std::uint32_t))),
@@ -82,21 +82,21 @@ void DrawNote(cairo_t* cr, const SheetNote& note, SheetRect rect, int fontPixels
 {
     if (note.missingMaterial) {
         double swatch = fontPixels;
-        cairo_set_source_rgb(cr, MISSING_MATERIAL_COLOUR.r, MISSING_MATERIAL_COLOUR.g, MISSING_MATERIAL_COLOUR.b);
+        cairo_set_source_rgb(cr, kMissingMaterialColour.r, kMissingMaterialColour.g, kMissingMaterialColour.b);
         cairo_rectangle(cr, rect.x, rect.y + (rect.height - swatch) / 2, swatch, swatch);
         cairo_fill(cr);
         int indent = fontPixels * 3 / 2;
         rect.x += indent;
         rect.width -= indent;
     }
-    DrawLine(cr, note.text, rect, fontPixels, note.missingMaterial ? TEXT : WARNING_TEXT, false);
+    DrawLine(cr, note.text, rect, fontPixels, note.missingMaterial ? kText : kWarningText, false);
 }
 
 std::vector<SheetNote> FittingNotes(const std::vector<SheetNote>& notes)
 {
-    if (static_cast<int>(notes.size()) <= MAX_NOTE_LINES)
+    if (static_cast<int>(notes.size()) <= kMaxNoteLines)
         return notes;
-    std::vector<SheetNote> shown(notes.begin(), notes.begin() + (MAX_NOTE_LINES - 1));
+    std::vector<SheetNote> shown(notes.begin(), notes.begin() + (kMaxNoteLines - 1));
     shown.push_back({"... and " + std::to_string(notes.size() - shown.size()) + " more", false});
     return shown;
 }
@@ -117,15 +117,15 @@ Picture ComposeSheet(const SheetContent& content, int tileSize, std::string* err
                                                         sheet.width * static_cast<int>(sizeof(std::uint32_t))),
                     cairo_surface_destroy);
     Context cr(cairo_create(surface.get()), cairo_destroy);
-    SetColour(cr.get(), SHEET_BACKGROUND);
+    SetColour(cr.get(), kSheetBackground);
     cairo_paint(cr.get());
-    DrawLine(cr.get(), content.title, layout.HeaderLine(0), layout.fontPixels, TEXT, true);
-    DrawLine(cr.get(), content.scale, layout.HeaderLine(1), layout.fontPixels, DIM_TEXT, false);
+    DrawLine(cr.get(), content.title, layout.HeaderLine(0), layout.fontPixels, kText, true);
+    DrawLine(cr.get(), content.scale, layout.HeaderLine(1), layout.fontPixels, kDimText, false);
     for (int i = 0; i < count; ++i) {
         DrawTile(cr.get(), content.tiles[static_cast<std::size_t>(i)], layout.Picture(i));
         if (static_cast<std::size_t>(i) < content.labels.size())
             DrawLine(cr.get(), content.labels[static_cast<std::size_t>(i)], layout.Label(i), layout.fontPixels,
-                     i == 0 ? DIM_TEXT : TEXT, false);
+                     i == 0 ? kDimText : kText, false);
     }
     for (std::size_t i = 0; i < notes.size(); ++i)
         DrawNote(cr.get(), notes[i], layout.NoteLine(static_cast<int>(i)), layout.fontPixels);

@@ -8,12 +8,12 @@ namespace view {
 
 namespace {
 
-constexpr int FONT_SHARE_OF_TILE = 20;  // text a twentieth of a tile high
-constexpr int MIN_FONT_PIXELS = 11;
-constexpr int MAX_FONT_PIXELS = 22;
-constexpr int MARGIN_SHARE_OF_TILE = 32;
-constexpr int MIN_MARGIN = 6;
-constexpr int MIN_SHEET_WIDTH = 440;  // room for the header on a sheet of one small tile
+constexpr int kFontShareOfTile = 20;  // text a twentieth of a tile high
+constexpr int kMinFontPixels = 11;
+constexpr int kMaxFontPixels = 22;
+constexpr int kMarginShareOfTile = 32;
+constexpr int kMinMargin = 6;
+constexpr int kMinSheetWidth = 440;  // room for the header on a sheet of one small tile
 
 // Wider than high, about twice as many columns as rows, and no column
 // that the last row leaves wholly empty.
@@ -32,13 +32,13 @@ SheetLayout LayoutSheet(int tiles, int tileSize, int noteLines)
     layout.tileSize = tileSize;
     layout.columns = Columns(tiles);
     layout.rows = (tiles + layout.columns - 1) / layout.columns;
-    layout.fontPixels = std::clamp(tileSize / FONT_SHARE_OF_TILE, MIN_FONT_PIXELS, MAX_FONT_PIXELS);
+    layout.fontPixels = std::clamp(tileSize / kFontShareOfTile, kMinFontPixels, kMaxFontPixels);
     layout.lineHeight = layout.fontPixels * 3 / 2;
-    layout.margin = std::max(MIN_MARGIN, tileSize / MARGIN_SHARE_OF_TILE);
-    layout.width = std::max(MIN_SHEET_WIDTH, layout.margin + layout.columns * (tileSize + layout.margin));
-    layout.tilesTop = layout.margin + HEADER_LINES * layout.lineHeight + layout.margin;
+    layout.margin = std::max(kMinMargin, tileSize / kMarginShareOfTile);
+    layout.width = std::max(kMinSheetWidth, layout.margin + layout.columns * (tileSize + layout.margin));
+    layout.tilesTop = layout.margin + kHeaderLines * layout.lineHeight + layout.margin;
     layout.notesTop = layout.tilesTop + layout.rows * (tileSize + layout.lineHeight + layout.margin);
-    int notes = std::min(noteLines, MAX_NOTE_LINES);
+    int notes = std::min(noteLines, kMaxNoteLines);
     layout.height = layout.notesTop + notes * layout.lineHeight + (notes > 0 ? layout.margin : 0);
     return layout;
 }

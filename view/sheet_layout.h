@@ -5,8 +5,8 @@
 
 namespace view {
 
-constexpr int MAX_NOTE_LINES = 16;  // the last one says how many more there are
-constexpr int HEADER_LINES = 2;
+constexpr int kMaxNoteLines = 16;  // the last one says how many more there are
+constexpr int kHeaderLines = 2;
 
 struct SheetRect {
     int x = 0, y = 0, width = 0, height = 0;
@@ -24,7 +24,7 @@ struct SheetLayout {
     SheetRect NoteLine(int line) const;
 };
 
-// `noteLines` at most MAX_NOTE_LINES.
+// `noteLines` at most kMaxNoteLines.
 SheetLayout LayoutSheet(int tiles, int tileSize, int noteLines);
 
 }  // namespace view

@@ -9,32 +9,32 @@ namespace view {
 
 namespace {
 
-constexpr char TARGET_NAME[] = "UmbrixView/Tile";
-constexpr char GRID_MATERIAL[] = "UmbrixView/Grid";
-constexpr unsigned int MULTISAMPLES = 4;  // smooth edges at small sizes
-const Ogre::ColourValue BACKGROUND(0.16f, 0.17f, 0.19f);
-const Ogre::ColourValue AMBIENT(0.35f, 0.35f, 0.35f);
-const Ogre::ColourValue KEY_LIGHT(0.8f, 0.8f, 0.8f);
+constexpr char kTargetName[] = "UmbrixView/Tile";
+constexpr char kGridMaterial[] = "UmbrixView/Grid";
+constexpr unsigned int kMultisamples = 4;  // smooth edges at small sizes
+const Ogre::ColourValue kBackground(0.16f, 0.17f, 0.19f);
+const Ogre::ColourValue kAmbient(0.35f, 0.35f, 0.35f);
+const Ogre::ColourValue kKeyLight(0.8f, 0.8f, 0.8f);
 // From above, the left and the front: the faces towards the camera are lit.
-const Ogre::Vector3 KEY_LIGHT_DIRECTION(0.45f, -0.65f, -0.6f);
-const Ogre::ColourValue GRID_COLOUR(0.42f, 0.44f, 0.47f);
+const Ogre::Vector3 kKeyLightDirection(0.45f, -0.65f, -0.6f);
+const Ogre::ColourValue kGridColour(0.42f, 0.44f, 0.47f);
 
 void AddLight(Ogre::SceneManager& scene)
 {
-    scene.setAmbientLight(AMBIENT);
+    scene.setAmbientLight(kAmbient);
     Ogre::Light* light = scene.createLight();
     light->setType(Ogre::Light::LT_DIRECTIONAL);
-    light->setDiffuseColour(KEY_LIGHT);
-    light->setSpecularColour(KEY_LIGHT);
+    light->setDiffuseColour(kKeyLight);
+    light->setSpecularColour(kKeyLight);
     Ogre::SceneNode* node = scene.getRootSceneNode()->createChildSceneNode();
     node->attachObject(light);
-    node->setDirection(KEY_LIGHT_DIRECTION.normalisedCopy(), Ogre::Node::TS_WORLD);
+    node->setDirection(kKeyLightDirection.normalisedCopy(), Ogre::Node::TS_WORLD);
 }
 
 void AddGrid(Ogre::SceneManager& scene, const GroundGrid& grid)
 {
     Ogre::ManualObject* lines = scene.createManualObject();
-    lines->begin(UnlitMaterial(GRID_MATERIAL, GRID_COLOUR), Ogre::RenderOperation::OT_LINE_LIST);
+    lines->begin(UnlitMaterial(kGridMaterial, kGridColour), Ogre::RenderOperation::OT_LINE_LIST);
     Ogre::Real reach = grid.spacing * static_cast<Ogre::Real>(grid.halfLines);
     for (int i = -grid.halfLines; i <= grid.halfLines; ++i) {
         Ogre::Real at = grid.spacing * static_cast<Ogre::Real>(i);
@@ -50,7 +50,7 @@ void AddGrid(Ogre::SceneManager& scene, const GroundGrid& grid)
 Ogre::Camera* AddCamera(Ogre::SceneManager& scene, const CameraView& view)
 {
     Ogre::Camera* camera = scene.createCamera("UmbrixView/Camera");
-    camera->setFOVy(FIELD_OF_VIEW);
+    camera->setFOVy(kFieldOfView);
     camera->setAspectRatio(1);
     camera->setNearClipDistance(view.nearClip);
     camera->setFarClipDistance(view.farClip);
@@ -73,11 +73,11 @@ std::unique_ptr<TileRenderer> TileRenderer::Create(Ogre::Root& root, Ogre::Scene
         AddGrid(scene, grid);
         Ogre::Camera* camera = AddCamera(scene, view);
         renderer->target_ = Ogre::TextureManager::getSingleton().createManual(
-            TARGET_NAME, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME, Ogre::TEX_TYPE_2D, size, size, 0,
-            Ogre::PF_A8R8G8B8, Ogre::TU_RENDERTARGET, nullptr, false, MULTISAMPLES);
+            kTargetName, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME, Ogre::TEX_TYPE_2D, size, size, 0,
+            Ogre::PF_A8R8G8B8, Ogre::TU_RENDERTARGET, nullptr, false, kMultisamples);
         Ogre::RenderTarget* target = renderer->target_->getBuffer()->getRenderTarget();
         Ogre::Viewport* viewport = target->addViewport(camera);
-        viewport->setBackgroundColour(BACKGROUND);
+        viewport->setBackgroundColour(kBackground);
         viewport->setOverlaysEnabled(false);
         target->setAutoUpdated(true);
     } catch (const Ogre::Exception& failure) {

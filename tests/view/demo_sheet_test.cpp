@@ -13,7 +13,7 @@ using testing_support::ProgramResult;
 using testing_support::TempDir;
 using namespace view_support;
 
-constexpr int TILE = 64;
+constexpr int kTile = 64;
 
 // The skin's image is a warm tone: lit or in shade, red stays well above
 // blue, which the grey ground, the grid and white never do.
@@ -33,14 +33,14 @@ TEST(DemoSheet, UmbrixExportsRenderWithTheirAnimationAndMaterials)
 
     // The export's scripts define every material, and Body wears the
     // skin's image.
-    ProgramResult body = RunView({dir / "Body.mesh", "--size", std::to_string(TILE), "--frames", "3"});
+    ProgramResult body = RunView({dir / "Body.mesh", "--size", std::to_string(kTile), "--frames", "3"});
     ASSERT_EQ(body.status, 0) << body.err;
     EXPECT_NE(body.out.find(": 4 pictures, animation "), std::string::npos) << body.out;
     EXPECT_EQ(body.out.find("missing"), std::string::npos) << body.out;
     view::Picture sheet = ReadPng(dir / "Body.png");
-    Coverage start = CoverageWhere(Tile(sheet, 1, 4, TILE), SkinTone);
-    Coverage middle = CoverageWhere(Tile(sheet, 2, 4, TILE), SkinTone);
-    ASSERT_GT(start.count, TILE * TILE / 20) << "the body is not drawn in the skin's colours";
+    Coverage start = CoverageWhere(Tile(sheet, 1, 4, kTile), SkinTone);
+    Coverage middle = CoverageWhere(Tile(sheet, 2, 4, kTile), SkinTone);
+    ASSERT_GT(start.count, kTile * kTile / 20) << "the body is not drawn in the skin's colours";
     EXPECT_GT(std::abs(middle.centreX - start.centreX) + std::abs(middle.count - start.count), 1)
         << "the animation does not move the body";
 
@@ -48,21 +48,21 @@ TEST(DemoSheet, UmbrixExportsRenderWithTheirAnimationAndMaterials)
     // and blue below, the skinned body shows both (a lost texture mapping
     // gives one colour between them).
     const std::uint32_t halves[4] = {0xff0000, 0xff0000, 0x0000ff, 0x0000ff};
-    ASSERT_NO_FATAL_FAILURE(WriteQuadrantTexture(dir / "skin.png", TILE, halves));
-    ProgramResult redAndBlue = RunView({dir / "Body.mesh", "--size", std::to_string(TILE), "--frames", "0", "-o",
+    ASSERT_NO_FATAL_FAILURE(WriteQuadrantTexture(dir / "skin.png", kTile, halves));
+    ProgramResult redAndBlue = RunView({dir / "Body.mesh", "--size", std::to_string(kTile), "--frames", "0", "-o",
                                         dir / "halves.png"});
     ASSERT_EQ(redAndBlue.status, 0) << redAndBlue.err;
-    const view::Picture bindPose = Tile(ReadPng(dir / "halves.png"), 0, 1, TILE);
+    const view::Picture bindPose = Tile(ReadPng(dir / "halves.png"), 0, 1, kTile);
     const auto Dominant = [](int channel, int other1, int other2) {
         constexpr int kMargin = 40;
         return channel >= other1 + kMargin && channel >= other2 + kMargin;
     };
     const Coverage red = CoverageWhere(bindPose, [&](const Rgb& c) { return Dominant(c.red, c.green, c.blue); });
     const Coverage blue = CoverageWhere(bindPose, [&](const Rgb& c) { return Dominant(c.blue, c.red, c.green); });
-    EXPECT_GT(red.count, TILE * TILE / 100) << "no red half on the body";
-    EXPECT_GT(blue.count, TILE * TILE / 100) << "no blue half on the body";
+    EXPECT_GT(red.count, kTile * kTile / 100) << "no red half on the body";
+    EXPECT_GT(blue.count, kTile * kTile / 100) << "no blue half on the body";
 
-    ProgramResult props = RunView({dir / "Props.mesh", "--size", std::to_string(TILE)});
+    ProgramResult props = RunView({dir / "Props.mesh", "--size", std::to_string(kTile)});
     ASSERT_EQ(props.status, 0) << props.err;
     EXPECT_NE(props.out.find(": 1 picture, no animation"), std::string::npos) << props.out;
     EXPECT_EQ(props.out.find("missing"), std::string::npos) << props.out;

@@ -19,9 +19,9 @@ bool Overlap(const view::SheetRect& a, const view::SheetRect& b)
 
 TEST(SheetLayout, PlacesEveryTileApartInsideTheSheetAboveTheNotes)
 {
-    for (int size : {view::MIN_TILE_SIZE, view::DEFAULT_TILE_SIZE, view::MAX_TILE_SIZE})
-        for (int tiles = 1; tiles <= view::MAX_FRAMES + 1; ++tiles) {
-            view::SheetLayout layout = view::LayoutSheet(tiles, size, view::MAX_NOTE_LINES);
+    for (int size : {view::kMinTileSize, view::kDefaultTileSize, view::kMaxTileSize})
+        for (int tiles = 1; tiles <= view::kMaxFrames + 1; ++tiles) {
+            view::SheetLayout layout = view::LayoutSheet(tiles, size, view::kMaxNoteLines);
             std::vector<view::SheetRect> parts;
             for (int i = 0; i < tiles; ++i) {
                 parts.push_back(layout.Picture(i));
@@ -33,7 +33,7 @@ TEST(SheetLayout, PlacesEveryTileApartInsideTheSheetAboveTheNotes)
                 for (std::size_t j = i + 1; j < parts.size(); ++j)
                     ASSERT_FALSE(Overlap(parts[i], parts[j])) << tiles << " tiles of " << size << ": " << i << ", " << j;
             }
-            ASSERT_TRUE(Inside(layout.NoteLine(view::MAX_NOTE_LINES - 1), layout));
+            ASSERT_TRUE(Inside(layout.NoteLine(view::kMaxNoteLines - 1), layout));
             // No row or column left wholly empty.
             ASSERT_GT(tiles, (layout.rows - 1) * layout.columns) << tiles;
             ASSERT_LE(layout.columns, tiles);
@@ -42,7 +42,7 @@ TEST(SheetLayout, PlacesEveryTileApartInsideTheSheetAboveTheNotes)
 
 TEST(SheetLayout, TilesKeepTheirPlacesWhateverTheNotes)
 {
-    view::SheetLayout none = view::LayoutSheet(8, 100, 0), many = view::LayoutSheet(8, 100, view::MAX_NOTE_LINES);
+    view::SheetLayout none = view::LayoutSheet(8, 100, 0), many = view::LayoutSheet(8, 100, view::kMaxNoteLines);
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(none.Picture(i).x, many.Picture(i).x);
         EXPECT_EQ(none.Picture(i).y, many.Picture(i).y);

@@ -12,9 +12,9 @@ using testing_support::WriteFile;
 using namespace view_support;
 using view::Picture;
 
-constexpr int TILE = 96;  // small: the suite renders in software
-const Rgb GREEN{0, 255, 0};
-const Rgb MAGENTA{255, 0, 255};
+constexpr int kTile = 96;  // small: the suite renders in software
+const Rgb kGreen{0, 255, 0};
+const Rgb kMagenta{255, 0, 255};
 
 // A material of one colour whatever the light: only an emissive colour.
 std::string FlatMaterial(const std::string& name, const std::string& rgb)
@@ -27,7 +27,7 @@ std::string FlatMaterial(const std::string& name, const std::string& rgb)
 Picture Render(const std::string& mesh, const std::vector<std::string>& more = {})
 {
     std::string sheet = mesh + ".png";
-    std::vector<std::string> args{mesh, "-o", sheet, "--size", std::to_string(TILE)};
+    std::vector<std::string> args{mesh, "-o", sheet, "--size", std::to_string(kTile)};
     args.insert(args.end(), more.begin(), more.end());
     testing_support::ProgramResult run = RunView(args);
     EXPECT_EQ(run.status, 0) << run.out << run.err;
@@ -44,19 +44,19 @@ TEST(SheetPictures, UnitQuadFacingTheCameraFillsTheFramedShareOfTheTile)
     shape.quads[0].material = "Green";
     Picture sheet = Render(WriteMesh(dir.Path(), "Quad", shape));
     ASSERT_GT(sheet.width, 0);
-    Picture tile = Tile(sheet, 0, 1, TILE);
-    ASSERT_EQ(tile.width, TILE);
+    Picture tile = Tile(sheet, 0, 1, kTile);
+    ASSERT_EQ(tile.width, kTile);
 
     // The bounds fill four fifths of the picture's width (the top edge is
     // the nearer one, seen from a little above), centred; the height is a
     // little less, foreshortened.
-    Coverage quad = CoverageOf(tile, GREEN);
+    Coverage quad = CoverageOf(tile, kGreen);
     int width = quad.right - quad.left + 1, height = quad.bottom - quad.top + 1;
-    EXPECT_NEAR(width, 0.8 * TILE, 3);
-    EXPECT_GT(height, 0.65 * TILE);
-    EXPECT_LT(height, 0.8 * TILE);
-    EXPECT_NEAR((quad.left + quad.right) / 2.0, (TILE - 1) / 2.0, 1.5);
-    EXPECT_NEAR((quad.top + quad.bottom) / 2.0, (TILE - 1) / 2.0, 1.5);
+    EXPECT_NEAR(width, 0.8 * kTile, 3);
+    EXPECT_GT(height, 0.65 * kTile);
+    EXPECT_LT(height, 0.8 * kTile);
+    EXPECT_NEAR((quad.left + quad.right) / 2.0, (kTile - 1) / 2.0, 1.5);
+    EXPECT_NEAR((quad.top + quad.bottom) / 2.0, (kTile - 1) / 2.0, 1.5);
     EXPECT_GT(quad.count, 0.9 * width * height) << "the quad has holes";
 }
 
@@ -67,8 +67,8 @@ TEST(SheetPictures, RedMaterialShowsRedUnderTheLights)
               "material Red\n{\n technique\n {\n  pass\n  {\n   ambient 1 0 0\n   diffuse 1 0 0\n  }\n }\n}\n");
     MeshShape shape;
     shape.quads[0].material = "Red";
-    Picture tile = Tile(Render(WriteMesh(dir.Path(), "Quad", shape)), 0, 1, TILE);
-    ASSERT_EQ(tile.width, TILE);
+    Picture tile = Tile(Render(WriteMesh(dir.Path(), "Quad", shape)), 0, 1, kTile);
+    ASSERT_EQ(tile.width, kTile);
     Rgb centre = ColourAtShare(tile, 0.5, 0.5);
     EXPECT_GT(centre.red, 150);
     EXPECT_LT(centre.green, 30);
@@ -86,8 +86,8 @@ TEST(SheetPictures, TexturedQuadShowsEachQuadrantOfItsTextureInItsCorner)
     MeshShape shape;
     shape.quads[0].material = "Textured";
     shape.uvs = true;
-    Picture tile = Tile(Render(WriteMesh(dir.Path(), "Quad", shape)), 0, 1, TILE);
-    ASSERT_EQ(tile.width, TILE);
+    Picture tile = Tile(Render(WriteMesh(dir.Path(), "Quad", shape)), 0, 1, kTile);
+    ASSERT_EQ(tile.width, kTile);
     // Well inside each corner of the quad (which spans about 0.1 to 0.9).
     struct Case {
         double x, y;
@@ -115,21 +115,21 @@ TEST(SheetPictures, BoneMovingTheMeshUpMovesItsPixelsUpInTheLaterTiles)
     Picture sheet = Render(WriteMesh(dir.Path(), "Lifted", shape), {"--frames", std::to_string(frames)});
     std::vector<Coverage> seen;
     for (int i = 0; i < tiles; ++i) {
-        Picture tile = Tile(sheet, i, tiles, TILE);
-        ASSERT_EQ(tile.width, TILE);
-        seen.push_back(CoverageOf(tile, GREEN));
+        Picture tile = Tile(sheet, i, tiles, kTile);
+        ASSERT_EQ(tile.width, kTile);
+        seen.push_back(CoverageOf(tile, kGreen));
         ASSERT_GT(seen.back().count, 0) << "tile " << i;
     }
     // The start of the animation is the bind pose; then it rises, by about
     // half the framed height (it moves by one of the two units framed).
     EXPECT_NEAR(seen[1].centreY, seen[0].centreY, 1);
-    EXPECT_LT(seen[2].centreY, seen[1].centreY - 0.15 * TILE);
-    EXPECT_LT(seen[3].centreY, seen[2].centreY - 0.15 * TILE);
+    EXPECT_LT(seen[2].centreY, seen[1].centreY - 0.15 * kTile);
+    EXPECT_LT(seen[3].centreY, seen[2].centreY - 0.15 * kTile);
     EXPECT_NEAR(seen[3].centreX, seen[1].centreX, 1);
     // All of every pose stays in the picture.
     for (const Coverage& pose : seen) {
         EXPECT_GT(pose.top, 0);
-        EXPECT_LT(pose.bottom, TILE - 1);
+        EXPECT_LT(pose.bottom, kTile - 1);
     }
 }
 
@@ -140,14 +140,14 @@ TEST(SheetPictures, MissingMaterialIsDrawnInTheFallbackColourAndListed)
     MeshShape shape;
     shape.quads = {Quad{-0.5f, -0.5f, 0, 0.5f, "Green"}, Quad{0, -0.5f, 0.5f, 0.5f, "NoSuchMaterial"}};
     std::string mesh = WriteMesh(dir.Path(), "Halves", shape);
-    testing_support::ProgramResult run = RunView({mesh, "--size", std::to_string(TILE)});
+    testing_support::ProgramResult run = RunView({mesh, "--size", std::to_string(kTile)});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("missing material NoSuchMaterial"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("missing material Green"), std::string::npos) << run.out;
-    Picture tile = Tile(ReadPng(dir / "Halves.png"), 0, 1, TILE);
-    ASSERT_EQ(tile.width, TILE);
-    EXPECT_TRUE(Near(ColourAtShare(tile, 0.3, 0.5), GREEN));
-    EXPECT_TRUE(Near(ColourAtShare(tile, 0.7, 0.5), MAGENTA, 2));
+    Picture tile = Tile(ReadPng(dir / "Halves.png"), 0, 1, kTile);
+    ASSERT_EQ(tile.width, kTile);
+    EXPECT_TRUE(Near(ColourAtShare(tile, 0.3, 0.5), kGreen));
+    EXPECT_TRUE(Near(ColourAtShare(tile, 0.7, 0.5), kMagenta, 2));
 }
 
 }  // namespace

@@ -27,8 +27,8 @@ using testing_support::TempDir;
 using testing_support::WriteFile;
 using namespace view_support;
 
-constexpr int EXIT_BAD_INPUT = 2;
-const std::string SMALL = "64";
+constexpr int kExitBadInput = 2;
+const std::string kSmall = "64";
 
 std::string LiftedMesh(const TempDir& dir)
 {
@@ -81,7 +81,7 @@ TEST(ViewProgram, RefusesWhatItCannotUseWithTheReasonAndStatus2)
         std::string shown;
         for (const std::string& arg : each.args)
             shown += " " + arg;
-        EXPECT_EQ(run.status, EXIT_BAD_INPUT) << shown << "\n" << run.err;
+        EXPECT_EQ(run.status, kExitBadInput) << shown << "\n" << run.err;
         EXPECT_NE(run.err.find("umbrix-view: " + each.message), std::string::npos) << shown << "\n" << run.err;
         EXPECT_EQ(run.out, "") << shown;
     }
@@ -95,14 +95,14 @@ TEST(ViewProgram, WillNotWriteTheSheetOverATextureOfTheFoldersMaterials)
     WriteFile(texture, "the artist's texture");
     WriteFile(dir / "skin.material", "material Anything\n{\n technique\n {\n  pass\n  {\n   texture_unit\n   {\n"
                                      "    texture Lifted.png\n   }\n  }\n }\n}\n");
-    ProgramResult run = RunView({mesh, "--size", SMALL});
-    EXPECT_EQ(run.status, EXIT_BAD_INPUT);
+    ProgramResult run = RunView({mesh, "--size", kSmall});
+    EXPECT_EQ(run.status, kExitBadInput);
     EXPECT_NE(run.err.find("umbrix-view: will not write the sheet over " + texture +
                            ": material Anything uses it as a texture"),
               std::string::npos)
         << run.err;
     EXPECT_EQ(ReadFile(texture), "the artist's texture");
-    ProgramResult elsewhere = RunView({mesh, "--size", SMALL, "-o", dir / "sheet.png"});
+    ProgramResult elsewhere = RunView({mesh, "--size", kSmall, "-o", dir / "sheet.png"});
     EXPECT_EQ(elsewhere.status, 0) << elsewhere.err;
 }
 
@@ -110,7 +110,7 @@ TEST(ViewProgram, WritesTheSheetBesideTheMeshAndNothingInTheCurrentFolder)
 {
     TempDir dir, current;
     std::string mesh = LiftedMesh(dir);
-    ProgramResult run = RunView({mesh, "--size", SMALL, "--frames", "2"}, current.Path());
+    ProgramResult run = RunView({mesh, "--size", kSmall, "--frames", "2"}, current.Path());
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "wrote " + (dir / "Lifted.png") +
                            ": 3 pictures, animation Lift\nmissing material Anything (drawn in magenta)\n");
@@ -125,7 +125,7 @@ TEST(ViewProgram, WritesTheSheetBesideTheMeshAndNothingInTheCurrentFolder)
 TEST(ViewProgram, VerboseShowsOgresLogAndTheXvfbItStartedAndEnded)
 {
     TempDir dir;
-    ProgramResult run = RunView({LiftedMesh(dir), "--size", SMALL, "--verbose"});
+    ProgramResult run = RunView({LiftedMesh(dir), "--size", kSmall, "--verbose"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("OGRE: "), std::string::npos);
     pid_t server = ReportedServer(run.err);
@@ -137,7 +137,7 @@ TEST(ViewProgram, EndsItsXvfbWhenTheMeshIsRefused)
 {
     TempDir dir;
     ProgramResult run = RunView({LiftedMesh(dir), "--animation", "Walk", "--verbose"});
-    EXPECT_EQ(run.status, EXIT_BAD_INPUT);
+    EXPECT_EQ(run.status, kExitBadInput);
     pid_t server = ReportedServer(run.err);
     ASSERT_GT(server, 0) << run.err;
     EXPECT_TRUE(ProcessGone(server));
@@ -147,7 +147,7 @@ TEST(ViewProgram, EndsItsXvfbWhenItIsInterrupted)
 {
     TempDir dir;
     std::string mesh = LiftedMesh(dir), errPath = dir / "stderr";
-    std::vector<std::string> argv{UMBRIX_VIEW_PROGRAM, mesh, "--verbose", "--size", SMALL};
+    std::vector<std::string> argv{UMBRIX_VIEW_PROGRAM, mesh, "--verbose", "--size", kSmall};
     std::vector<char*> args;
     for (std::string& arg : argv)
         args.push_back(arg.data());
@@ -183,7 +183,7 @@ TEST(ViewProgram, RendersOnTheDisplayItIsGiven)
     std::unique_ptr<view::DisplaySession> display = view::DisplaySession::Open(false, &error);
     ASSERT_TRUE(display) << error;
     ASSERT_GT(display->ServerProcess(), 0);
-    ProgramResult run = RunView({mesh, "--size", SMALL, "--verbose"});
+    ProgramResult run = RunView({mesh, "--size", kSmall, "--verbose"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(ReportedServer(run.err), 0) << "it started a server of its own beside DISPLAY " << display->Name();
     EXPECT_GT(ReadPng(dir / "Lifted.png").width, 0);

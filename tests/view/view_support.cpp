@@ -15,7 +15,7 @@ namespace view_support {
 
 namespace {
 
-constexpr char SKELETON_ANIMATION[] = "Lift";
+constexpr char kSkeletonAnimation[] = "Lift";
 
 // The runs render on Xvfb servers of their own, never on a desktop's
 // display that happens to be set where the tests run.
@@ -61,7 +61,7 @@ std::string SkeletonXml(float lift)
     std::ostringstream xml;
     xml << "<skeleton><bones><bone id=\"0\" name=\"Root\"><position x=\"0\" y=\"0\" z=\"0\"/>"
         << "<rotation angle=\"0\"><axis x=\"1\" y=\"0\" z=\"0\"/></rotation></bone></bones>\n"
-        << "<bonehierarchy/><animations><animation name=\"" << SKELETON_ANIMATION << "\" length=\"1\"><tracks>"
+        << "<bonehierarchy/><animations><animation name=\"" << kSkeletonAnimation << "\" length=\"1\"><tracks>"
         << "<track bone=\"Root\"><keyframes>"
         << "<keyframe time=\"0\"><translate x=\"0\" y=\"0\" z=\"0\"/></keyframe>"
         << "<keyframe time=\"1\"><translate x=\"0\" y=\"" << lift << "\" z=\"0\"/></keyframe>"
