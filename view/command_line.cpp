@@ -81,12 +81,14 @@ std::string UsageText()
            std::to_string(kMaxFrames) + ")\n"
            "  --size PIXELS             width and height of each picture (default " +
            std::to_string(kDefaultTileSize) + ")\n"
-           "  --animation NAME          the animation to show (default: the first one)\n"
+           "  --animation NAME          the animation to show (default: the first by name)\n"
            "  --verbose                 OGRE's log and the display server's messages on standard error\n"
-           "Without DISPLAY an Xvfb of its own is started for the run.\n"
+           "Without DISPLAY an Xvfb of its own is started for the run. What OGRE could not\n"
+           "use (materials, textures, scripts, the skeleton) is listed after the 'wrote' line.\n"
            "Exit status: 0 written; 1 the sheet could not be made (display, renderer,\n"
-           "writing the picture); 2 a usage error, a mesh OGRE cannot load, an unknown animation,\n"
-           "a sheet that would replace a texture of the folder's materials.\n";
+           "writing the picture); 2 a usage error (a folder or an OGRE XML file among them),\n"
+           "a mesh OGRE cannot load or crashes on, an unknown animation, a sheet that would\n"
+           "replace a texture of the folder's materials.\n";
 }
 
 std::string SheetPath(const ViewOptions& options)

@@ -1,6 +1,7 @@
 // Rendering a contact sheet's tiles with OGRE.
 #include "contact_sheet.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -39,23 +40,41 @@ std::string Title(const std::string& meshPath, const ChosenAnimation& animation)
     return others.empty() ? title : title + " \u00b7 also " + others;
 }
 
+// "1 × 2 × 0.5": x, y and z.
+std::string Size(const Ogre::Vector3& size)
+{
+    return Number("%.3g", size.x) + " \u00d7 " + Number("%.3g", size.y) + " \u00d7 " + Number("%.3g", size.z);
+}
+
 std::string Scale(const Ogre::AxisAlignedBox& bind, const GroundGrid& grid)
 {
     Ogre::Vector3 size = bind.isFinite() ? bind.getSize() : Ogre::Vector3::ZERO;
-    return "size " + Number("%.3g", size.x) + " \u00d7 " + Number("%.3g", size.y) + " \u00d7 " +
-           Number("%.3g", size.z) + " (x \u00d7 y \u00d7 z) \u00b7 grid " + Number("%g", grid.spacing);
+    return "size " + Size(size) + " (x \u00d7 y \u00d7 z) \u00b7 grid " + Number("%g", grid.spacing);
 }
 
 // Every pose's bounds: the first is the bind pose's.
-std::vector<Ogre::AxisAlignedBox> PoseBounds(OgreRuntime& runtime, Ogre::Entity& entity,
-                                             const ChosenAnimation& animation, const std::vector<SheetPose>& poses)
+std::vector<PosedBounds> PoseBounds(OgreRuntime& runtime, Ogre::Entity& entity, const ChosenAnimation& animation,
+                                    const std::vector<SheetPose>& poses)
 {
-    std::vector<Ogre::AxisAlignedBox> bounds;
+    std::vector<PosedBounds> bounds;
     for (const SheetPose& pose : poses) {
         Pose(animation, pose);
-        bounds.push_back(PosedBounds(runtime.Root(), entity));
+        bounds.push_back(MeasurePose(runtime.Root(), entity));
     }
     return bounds;
+}
+
+// The note of positions that are not numbers (left out of the framing;
+// what GL makes of them is its own), or "".
+std::string NotFiniteNote(const std::vector<PosedBounds>& bounds)
+{
+    std::size_t most = 0;
+    for (const PosedBounds& pose : bounds)
+        most = std::max(most, pose.notFinite);
+    if (most == 0)
+        return "";
+    return std::to_string(most) + (most == 1 ? " vertex position is" : " vertex positions are") +
+           " not finite (NaN or infinite)";
 }
 
 // The sheet must not replace a texture of the folder's materials (a
@@ -107,13 +126,16 @@ bool RenderContactSheet(OgreRuntime& runtime, const ViewOptions& options, Render
     if (!ChooseAnimation(*entity, options.animation, &animation, &reason))
         return fail(true, options.mesh, reason);
     std::vector<SheetPose> poses = SheetPoses(animation, options.frames);
-    std::vector<Ogre::AxisAlignedBox> bounds = PoseBounds(runtime, *entity, animation, poses);
+    std::vector<PosedBounds> bounds = PoseBounds(runtime, *entity, animation, poses);
     Ogre::AxisAlignedBox all;
-    for (const Ogre::AxisAlignedBox& box : bounds)
-        all.merge(box);
+    for (const PosedBounds& pose : bounds)
+        all.merge(pose.bounds);
+    CameraView camera = FrameBounds(all);
+    if (!CanRender(camera))
+        return fail(true, "cannot show " + options.mesh, "its poses are too large to frame (" + Size(all.getSize()) + ")");
     GroundGrid grid = GridUnder(all);
-    std::unique_ptr<TileRenderer> renderer = TileRenderer::Create(runtime.Root(), runtime.Scene(), options.tileSize,
-                                                                  FrameBounds(all), grid, &reason);
+    std::unique_ptr<TileRenderer> renderer =
+        TileRenderer::Create(runtime.Root(), runtime.Scene(), options.tileSize, camera, grid, &reason);
     if (!renderer)
         return fail(false, "cannot render " + options.mesh, reason);
     for (const SheetPose& pose : poses) {
@@ -125,12 +147,13 @@ bool RenderContactSheet(OgreRuntime& runtime, const ViewOptions& options, Render
         sheet->content.labels.push_back(PoseLabel(pose));
     }
     sheet->content.title = Title(options.mesh, animation);
-    sheet->content.scale = Scale(bounds.front(), grid);
+    sheet->content.scale = Scale(bounds.front().bounds, grid);
     for (const std::string& name : materials.missing)
         sheet->content.notes.push_back({"missing material " + name + " (drawn in magenta)", true});
     AddNotes(materials.textureNotes, &sheet->content.notes);
     AddNotes(loaded.notes, &sheet->content.notes);
-    sheet->missingMaterials = materials.missing;
+    if (std::string note = NotFiniteNote(bounds); !note.empty())
+        sheet->content.notes.push_back({note, false});
     sheet->animation = animation.name;
     return true;
 }

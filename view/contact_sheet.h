@@ -19,7 +19,6 @@ struct SheetFailure {
 
 struct RenderedSheet {
     SheetContent content;
-    std::vector<std::string> missingMaterials;
     std::string animation;  // empty: none shown
 };
 

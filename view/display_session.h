@@ -15,8 +15,11 @@ public:
     // Uses DISPLAY when it is set; otherwise starts Xvfb on a display number
     // the server picks itself (-displayfd, so two runs never race for one),
     // reachable only with a fresh random cookie, and points DISPLAY and
-    // XAUTHORITY at it while the session lasts. Null with `error` set when
-    // no display can be had. `verbose` passes the server's messages through.
+    // XAUTHORITY at it while the session lasts. The cookie is a memory file
+    // of this process, named through /proc: nothing of the session is ever
+    // written to a disk or the temporary folder, so nothing can be left
+    // behind, whatever ends the program. Null with `error` set when no
+    // display can be had. `verbose` passes the server's messages through.
     static std::unique_ptr<DisplaySession> Open(bool verbose, std::string* error);
 
     ~DisplaySession();
@@ -31,6 +34,7 @@ private:
     DisplaySession() = default;
     std::string name_;
     pid_t server_ = 0;
+    int cookie_ = -1;  // the memory file holding the cookie
     std::string previousAuthority_;
     bool hadAuthority_ = false;
 };

@@ -105,10 +105,23 @@ CameraView FrameBounds(const Ogre::AxisAlignedBox& bounds)
     CameraView view;
     view.target = target;
     view.position = target + axes.back * distance;
-    Ogre::Real radius = box.getHalfSize().length();
+    // In double: the squares of a large box's sides overflow a float.
+    Ogre::Vector3 half = box.getHalfSize();
+    Ogre::Real radius = static_cast<Ogre::Real>(std::sqrt(static_cast<double>(half.x) * half.x +
+                                                          static_cast<double>(half.y) * half.y +
+                                                          static_cast<double>(half.z) * half.z));
     view.nearClip = distance * kNearShareOfDistance;
     view.farClip = distance + kFarRadii * radius;
     return view;
+}
+
+bool CanRender(const CameraView& view)
+{
+    auto finite = [](const Ogre::Vector3& point) {
+        return std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
+    };
+    return finite(view.position) && finite(view.target) && std::isfinite(view.farClip) && view.nearClip > 0 &&
+           view.farClip > view.nearClip && view.position != view.target;
 }
 
 GroundGrid GridUnder(const Ogre::AxisAlignedBox& bounds)

@@ -23,6 +23,10 @@ struct CameraView {
 // The camera that shows all of `bounds`, centred, filling kFrameFill.
 CameraView FrameBounds(const Ogre::AxisAlignedBox& bounds);
 
+// False when the camera's numbers ran out of range (bounds too large for
+// floats to frame): OGRE can render nothing from it.
+bool CanRender(const CameraView& view);
+
 struct GroundGrid {
     Ogre::Real height = 0;   // at the lowest point of all poses
     Ogre::Real spacing = 1;  // 1, 2 or 5 times a power of ten

@@ -1,20 +1,19 @@
 // umbrix-view: renders a contact sheet of a binary OGRE mesh with OGRE.
+// The program opens the display, has a worker process load and render the
+// input, and writes the sheet the worker hands back: a corrupt mesh can
+// kill the worker, never the program.
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "command_line.h"
-#include "contact_sheet.h"
 #include "display_session.h"
-#include "ogre_runtime.h"
-#include "picture.h"
-#include "sheet_composer.h"
+#include "mesh_sheet.h"
+#include "view_input.h"
+#include "view_result.h"
+#include "whole_file.h"
+#include "worker.h"
 
 namespace {
-
-constexpr int kExitWritten = 0;
-constexpr int kExitNotMade = 1;  // the display, the renderer or the picture file failed
-constexpr int kExitBadInput = 2; // the command line, the mesh, the animation's name
 
 int Fail(int status, const std::string& message)
 {
@@ -22,32 +21,51 @@ int Fail(int status, const std::string& message)
     return status;
 }
 
+// A worker that ended without its result: how, and what OGRE did last.
+int WorkerFailed(const std::string& input, const view::WorkerEnd& end)
+{
+    if (end.how == view::WorkerEnd::kNotStarted)
+        return Fail(view::kExitNotMade, "cannot start a process to render " + input + ": " + end.detail);
+    std::string last =
+        end.lastLogLine.empty() ? "OGRE had logged nothing" : "OGRE's last log line: " + end.lastLogLine;
+    if (end.how == view::WorkerEnd::kKilled)
+        return Fail(view::kExitBadInput, "cannot show " + input + ": OGRE crashed on it (" + end.detail + "); " + last);
+    return Fail(view::kExitNotMade,
+                "cannot show " + input + ": its renderer ended with " + end.detail + " before it finished; " + last);
+}
+
+// What the worker makes of each kind of input.
+view::Work WorkOn(view::InputKind kind, const view::ViewOptions& options, const std::string& display)
+{
+    switch (kind) {
+    case view::InputKind::kMesh:
+        return [&options, display](int logChannel) { return view::MakeMeshSheet(options, display, logChannel); };
+    }
+    return {};
+}
+
 int Run(const view::ViewOptions& options)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(options.mesh, error))
-        return Fail(kExitBadInput, "cannot load " + options.mesh + ": no such file");
     std::string reason;
+    view::InputKind kind;
+    if (!view::ClassifyInput(options.mesh, &kind, &reason))
+        return Fail(view::kExitBadInput, reason);
     std::unique_ptr<view::DisplaySession> display = view::DisplaySession::Open(options.verbose, &reason);
     if (!display)
-        return Fail(kExitNotMade, "no display to render on: " + reason);
-    std::unique_ptr<view::OgreRuntime> ogre = view::OgreRuntime::Start(options.verbose, &reason);
-    if (!ogre)
-        return Fail(kExitNotMade, "OGRE cannot render on display " + display->Name() + ": " + reason);
-    view::RenderedSheet sheet;
-    view::SheetFailure failure;
-    if (!view::RenderContactSheet(*ogre, options, &sheet, &failure))
-        return Fail(failure.badInput ? kExitBadInput : kExitNotMade, failure.message);
-    view::Picture picture = view::ComposeSheet(sheet.content, options.tileSize, &reason);
+        return Fail(view::kExitNotMade, "no display to render on: " + reason);
+    view::ViewResult result;
+    view::WorkerEnd end = view::RunInWorker(WorkOn(kind, options, display->Name()), &result);
+    if (end.how != view::WorkerEnd::kFinished)
+        return WorkerFailed(options.mesh, end);
+    if (result.status != view::kExitWritten)
+        return Fail(result.status, result.error);
     std::string path = view::SheetPath(options);
-    if (picture.width == 0 || !view::WritePicture(picture, path, &reason))
-        return Fail(kExitNotMade, reason);
-    std::size_t pictures = sheet.content.tiles.size();
-    std::printf("wrote %s: %zu picture%s, %s\n", path.c_str(), pictures, pictures == 1 ? "" : "s",
-                sheet.animation.empty() ? "no animation" : ("animation " + sheet.animation).c_str());
-    for (const std::string& name : sheet.missingMaterials)
-        std::printf("missing material %s (drawn in magenta)\n", name.c_str());
-    return kExitWritten;
+    if (!view::WriteWholeFile(path, result.picture, &reason))
+        return Fail(view::kExitNotMade, reason);
+    std::printf("wrote %s: %s\n", path.c_str(), result.summary.c_str());
+    for (const std::string& note : result.notes)
+        std::printf("%s\n", note.c_str());
+    return view::kExitWritten;
 }
 
 }  // namespace
@@ -57,11 +75,11 @@ int main(int argc, char** argv)
     view::CommandLine line = view::ParseCommandLine(argc, argv);
     if (line.help) {
         std::fputs(view::UsageText().c_str(), stdout);
-        return kExitWritten;
+        return view::kExitWritten;
     }
     if (!line.error.empty()) {
         std::fprintf(stderr, "umbrix-view: %s\n%s", line.error.c_str(), view::UsageText().c_str());
-        return kExitBadInput;
+        return view::kExitBadInput;
     }
     return Run(line.options);
 }

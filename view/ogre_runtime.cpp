@@ -3,6 +3,7 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -49,13 +50,19 @@ void LogRelay::messageLogged(const Ogre::String& message, Ogre::LogMessageLevel 
 {
     if (verbose_)
         std::fprintf(stderr, "OGRE: %s\n", message.c_str());
+    if (channel_ >= 0) {
+        std::string line = message + "\n";
+        // One write a line, so a line is whole however the program dies;
+        // a failed write loses only the note of the last line.
+        [[maybe_unused]] ssize_t ignored = write(channel_, line.data(), line.size());
+    }
     if (level == Ogre::LML_CRITICAL)
         errors_.push_back(message);
 }
 
-std::unique_ptr<OgreRuntime> OgreRuntime::Start(bool verbose, std::string* error)
+std::unique_ptr<OgreRuntime> OgreRuntime::Start(bool verbose, int logChannel, std::string* error)
 {
-    std::unique_ptr<OgreRuntime> runtime(new OgreRuntime(verbose));
+    std::unique_ptr<OgreRuntime> runtime(new OgreRuntime(verbose, logChannel));
     try {
         // A log of our own before Root, so Root makes no Ogre.log file; it
         // writes no file and prints nothing itself: the relay decides.
@@ -84,7 +91,7 @@ std::unique_ptr<OgreRuntime> OgreRuntime::Start(bool verbose, std::string* error
     return runtime;
 }
 
-OgreRuntime::OgreRuntime(bool verbose) : relay_(verbose) {}
+OgreRuntime::OgreRuntime(bool verbose, int logChannel) : relay_(verbose, logChannel) {}
 
 OgreRuntime::~OgreRuntime()
 {

@@ -18,24 +18,28 @@ class SceneManager;
 
 namespace view {
 
-// Takes OGRE's log messages: passes them to standard error when asked and
-// keeps the errors, for the cases OGRE only logs instead of throwing.
+// Takes OGRE's log messages: passes them to standard error when asked,
+// writes each as a line to the log channel (the program keeps the last
+// one, which tells what OGRE did when it died), and keeps the errors, for
+// the cases OGRE only logs instead of throwing.
 class LogRelay : public Ogre::LogListener {
 public:
-    explicit LogRelay(bool verbose) : verbose_(verbose) {}
+    LogRelay(bool verbose, int channel) : verbose_(verbose), channel_(channel) {}
     void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel level, bool maskDebug,
                        const Ogre::String& logName, bool& skipThisMessage) override;
     const std::vector<std::string>& Errors() const { return errors_; }
 
 private:
     bool verbose_;
+    int channel_;  // -1: none
     std::vector<std::string> errors_;
 };
 
 class OgreRuntime {
 public:
     // Null with `error` set (OGRE's reason) when OGRE cannot start.
-    static std::unique_ptr<OgreRuntime> Start(bool verbose, std::string* error);
+    // `logChannel`: a descriptor for the log's lines, or -1.
+    static std::unique_ptr<OgreRuntime> Start(bool verbose, int logChannel, std::string* error);
     ~OgreRuntime();
     OgreRuntime(const OgreRuntime&) = delete;
     OgreRuntime& operator=(const OgreRuntime&) = delete;
@@ -45,7 +49,7 @@ public:
     const LogRelay& Log() const { return relay_; }
 
 private:
-    explicit OgreRuntime(bool verbose);
+    OgreRuntime(bool verbose, int logChannel);
     LogRelay relay_;
     std::unique_ptr<Ogre::LogManager> logs_;
     std::unique_ptr<Ogre::Root> root_;

@@ -1,5 +1,4 @@
-// A picture in memory, and writing it as a PNG file with OGRE's image
-// codec: whole or not at all.
+// A picture in memory, and its encoding as PNG with OGRE's image codec.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +19,8 @@ struct Picture {
     }
 };
 
-// Encodes the picture as PNG (OGRE's codec, so OGRE must be running) into
-// a temporary file beside `path`, then renames it over `path`.
-bool WritePicture(const Picture& picture, const std::string& path, std::string* error);
+// The picture as the bytes of a PNG file, without its alpha channel (OGRE's
+// codec, so OGRE must be running). False with `error` set when it fails.
+bool EncodePng(const Picture& picture, std::string* png, std::string* error);
 
 }  // namespace view

@@ -30,7 +30,7 @@ constexpr unsigned kDefaultSeed = 26;
 constexpr char kAssimpModels[] = "/usr/share/assimp/models/";
 constexpr char kRefusedAfterCrash[] = "refused, OGRE having crashed";
 // A crash of OGRE as umbrix-view reports it.
-constexpr char kCrashReport[] = "OGRE ended with signal";
+constexpr char kCrashReport[] = "OGRE crashed on it";
 // Small pictures and few of them: the mesh is loaded and posed in full.
 const std::vector<std::string> kViewOptions = {"--size", "64", "--frames", "3"};
 const std::vector<std::string> kExportOptions = {"--all", "--uv", "--normals", "--material", "--skeleton"};

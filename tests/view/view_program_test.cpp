@@ -1,5 +1,6 @@
 // umbrix-view as a program: its errors and exit statuses, where the sheet
-// and OGRE's log go, and the Xvfb it starts and always ends.
+// and OGRE's log go, a crash of OGRE reported as the mesh's fault, and the
+// Xvfb it starts and always ends, leaving nothing in the temporary folder.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -10,11 +11,12 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "display_session.h"
+#include "view_result.h"
 #include "view_support.h"
 
 extern char** environ;
@@ -23,12 +25,13 @@ namespace {
 
 using testing_support::ProgramResult;
 using testing_support::ReadFile;
+using testing_support::ScratchRoot;
 using testing_support::TempDir;
 using testing_support::WriteFile;
 using namespace view_support;
 
-constexpr int kExitBadInput = 2;
 const std::string kSmall = "64";
+constexpr auto kEndWait = std::chrono::seconds(10);
 
 std::string LiftedMesh(const TempDir& dir)
 {
@@ -36,6 +39,20 @@ std::string LiftedMesh(const TempDir& dir)
     shape.quads[0].material = "Anything";
     shape.skeleton = true;
     return WriteMesh(dir.Path(), "Lifted", shape);
+}
+
+// Makes the binary skeleton name a parent bone it does not have, which
+// OGRE's reader takes on trust (and dies of): the parent handle of its
+// bone-parent chunk (id 0x3000, 10 bytes long: the child's handle, then
+// the parent's).
+void CorruptBoneParent(const std::string& skeleton)
+{
+    const std::string kBoneParentChunk("\x00\x30\x0a\x00\x00\x00", 6);
+    std::string bytes = ReadFile(skeleton);
+    std::size_t at = bytes.find(kBoneParentChunk);
+    ASSERT_NE(at, std::string::npos) << "no bone-parent chunk in " << skeleton;
+    bytes[at + kBoneParentChunk.size() + 2] = bytes[at + kBoneParentChunk.size() + 3] = '\x7f';
+    WriteFile(skeleton, bytes);
 }
 
 // The Xvfb process a --verbose run reports, or 0.
@@ -47,9 +64,30 @@ pid_t ReportedServer(const std::string& err)
     return at == std::string::npos ? 0 : static_cast<pid_t>(std::atol(err.c_str() + at + process.size()));
 }
 
+// Gone, or a zombie nobody has reaped yet (an orphan's new parent may be slow).
 bool ProcessGone(pid_t process)
 {
-    return kill(process, 0) != 0 && errno == ESRCH;
+    if (kill(process, 0) != 0 && errno == ESRCH)
+        return true;
+    std::string stat = ReadFile("/proc/" + std::to_string(process) + "/stat");
+    std::size_t end = stat.rfind(')');
+    return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'Z';
+}
+
+bool EndsSoon(pid_t process)
+{
+    auto deadline = std::chrono::steady_clock::now() + kEndWait;
+    while (!ProcessGone(process) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return ProcessGone(process);
+}
+
+// Names the first entry of the folder, or "" when it is empty.
+std::string LeftIn(const std::string& folder)
+{
+    std::error_code ignored;
+    std::filesystem::directory_iterator entries(folder, ignored);
+    return entries == std::filesystem::directory_iterator() ? "" : entries->path().filename().string();
 }
 
 TEST(ViewProgram, RefusesWhatItCannotUseWithTheReasonAndStatus2)
@@ -57,15 +95,23 @@ TEST(ViewProgram, RefusesWhatItCannotUseWithTheReasonAndStatus2)
     TempDir dir;
     WriteFile(dir / "text.mesh", "not a mesh at all\n");
     WriteFile(dir / "empty.mesh", "");
+    WriteFile(dir / "xml.mesh", "\xef\xbb\xbf  <mesh><submeshes/></mesh>\n");
     std::filesystem::create_directory(dir / "folder.mesh");
     std::string lifted = LiftedMesh(dir);
+    const std::string takes = ": umbrix-view takes one binary OGRE mesh, a NAME.mesh file";
+    const std::string xml = " is OGRE XML: umbrix-view takes the binary mesh that OgreXMLConverter makes of it";
     struct Case {
         std::vector<std::string> args;
         std::string message;
     } cases[] = {
         {{}, "which mesh?"},
         {{dir / "missing.mesh"}, "cannot load " + (dir / "missing.mesh") + ": no such file"},
-        {{dir / "folder.mesh"}, "cannot load " + (dir / "folder.mesh") + ": no such file"},
+        {{dir / "folder.mesh"}, (dir / "folder.mesh") + " is a folder" + takes},
+        {{dir.Path()}, dir.Path() + " is a folder" + takes},
+        {{dir / "Lifted.mesh.xml"},
+         (dir / "Lifted.mesh.xml") + xml + " (OgreXMLConverter " + (dir / "Lifted.mesh.xml") + " writes " + lifted + ")"},
+        {{dir / "xml.mesh"}, (dir / "xml.mesh") + xml},
+        {{"/dev/null"}, "cannot load /dev/null: not a file"},
         {{dir / "text.mesh"}, "cannot load " + (dir / "text.mesh") + ": Header chunk didn't match either endian"},
         {{dir / "empty.mesh"}, "cannot load " + (dir / "empty.mesh") + ": "},
         {{lifted, "--animation", "Walk"}, lifted + ": no animation Walk (the mesh has Lift)"},
@@ -81,11 +127,30 @@ TEST(ViewProgram, RefusesWhatItCannotUseWithTheReasonAndStatus2)
         std::string shown;
         for (const std::string& arg : each.args)
             shown += " " + arg;
-        EXPECT_EQ(run.status, kExitBadInput) << shown << "\n" << run.err;
+        EXPECT_EQ(run.status, view::kExitBadInput) << shown << "\n" << run.err;
         EXPECT_NE(run.err.find("umbrix-view: " + each.message), std::string::npos) << shown << "\n" << run.err;
         EXPECT_EQ(run.out, "") << shown;
     }
     EXPECT_FALSE(testing_support::FileExists(dir / "Lifted.png")) << "a refused run wrote a sheet";
+}
+
+TEST(ViewProgram, OgresCrashOnAMeshIsStatus2WithTheSignalAndOgresLastLogLine)
+{
+    TempDir dir;
+    ScratchRoot temporary;
+    std::string mesh = LiftedMesh(dir);
+    CorruptBoneParent(dir / "Lifted.skeleton");
+    ProgramResult run = RunView({mesh, "--size", kSmall, "--verbose"});
+    EXPECT_EQ(run.status, view::kExitBadInput) << run.err;
+    EXPECT_NE(run.err.find("umbrix-view: cannot show " + mesh + ": OGRE crashed on it (signal "), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("; OGRE's last log line: Skeleton: Loading Lifted.skeleton\n"), std::string::npos)
+        << run.err;
+    pid_t server = ReportedServer(run.err);
+    ASSERT_GT(server, 0) << run.err;
+    EXPECT_TRUE(ProcessGone(server)) << "Xvfb " << server << " outlived the run";
+    EXPECT_EQ(LeftIn(temporary.Path()), "") << "left in the temporary folder";
+    EXPECT_FALSE(testing_support::FileExists(dir / "Lifted.png"));
 }
 
 TEST(ViewProgram, WillNotWriteTheSheetOverATextureOfTheFoldersMaterials)
@@ -96,7 +161,7 @@ TEST(ViewProgram, WillNotWriteTheSheetOverATextureOfTheFoldersMaterials)
     WriteFile(dir / "skin.material", "material Anything\n{\n technique\n {\n  pass\n  {\n   texture_unit\n   {\n"
                                      "    texture Lifted.png\n   }\n  }\n }\n}\n");
     ProgramResult run = RunView({mesh, "--size", kSmall});
-    EXPECT_EQ(run.status, kExitBadInput);
+    EXPECT_EQ(run.status, view::kExitBadInput);
     EXPECT_NE(run.err.find("umbrix-view: will not write the sheet over " + texture +
                            ": material Anything uses it as a texture"),
               std::string::npos)
@@ -109,6 +174,7 @@ TEST(ViewProgram, WillNotWriteTheSheetOverATextureOfTheFoldersMaterials)
 TEST(ViewProgram, WritesTheSheetBesideTheMeshAndNothingInTheCurrentFolder)
 {
     TempDir dir, current;
+    ScratchRoot temporary;
     std::string mesh = LiftedMesh(dir);
     ProgramResult run = RunView({mesh, "--size", kSmall, "--frames", "2"}, current.Path());
     ASSERT_EQ(run.status, 0) << run.err;
@@ -117,6 +183,7 @@ TEST(ViewProgram, WritesTheSheetBesideTheMeshAndNothingInTheCurrentFolder)
     EXPECT_EQ(run.err, "") << "OGRE's log reached the terminal";
     EXPECT_GT(ReadPng(dir / "Lifted.png").width, 0);
     EXPECT_TRUE(std::filesystem::is_empty(current.Path())) << "a log or picture landed in the current folder";
+    EXPECT_EQ(LeftIn(temporary.Path()), "") << "left in the temporary folder";
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
         EXPECT_EQ(entry.path().filename().string().find("Lifted.png."), std::string::npos)
             << "a temporary file was left: " << entry.path();
@@ -137,43 +204,50 @@ TEST(ViewProgram, EndsItsXvfbWhenTheMeshIsRefused)
 {
     TempDir dir;
     ProgramResult run = RunView({LiftedMesh(dir), "--animation", "Walk", "--verbose"});
-    EXPECT_EQ(run.status, kExitBadInput);
+    EXPECT_EQ(run.status, view::kExitBadInput);
     pid_t server = ReportedServer(run.err);
     ASSERT_GT(server, 0) << run.err;
     EXPECT_TRUE(ProcessGone(server));
 }
 
-TEST(ViewProgram, EndsItsXvfbWhenItIsInterrupted)
+// Interrupted (SIGTERM) or killed outright (SIGKILL) as soon as its server
+// runs, while OGRE starts: the server ends, nothing is left in the
+// temporary folder and no sheet is written.
+TEST(ViewProgram, EndsItsXvfbAndLeavesNothingWhenItIsInterruptedOrKilled)
 {
-    TempDir dir;
-    std::string mesh = LiftedMesh(dir), errPath = dir / "stderr";
-    std::vector<std::string> argv{UMBRIX_VIEW_PROGRAM, mesh, "--verbose", "--size", kSmall};
-    std::vector<char*> args;
-    for (std::string& arg : argv)
-        args.push_back(arg.data());
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t view = 0;
-    ASSERT_EQ(posix_spawn(&view, args[0], &actions, nullptr, args.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    for (int signal : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(strsignal(signal));
+        TempDir dir;
+        ScratchRoot temporary;
+        std::string mesh = LiftedMesh(dir), errPath = dir / "stderr";
+        std::vector<std::string> argv{UMBRIX_VIEW_PROGRAM, mesh, "--verbose", "--size", kSmall};
+        std::vector<char*> args;
+        for (std::string& arg : argv)
+            args.push_back(arg.data());
+        args.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t view = 0;
+        ASSERT_EQ(posix_spawn(&view, args[0], &actions, nullptr, args.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
 
-    // Interrupted as soon as its server runs, while OGRE starts.
-    pid_t server = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!server && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        server = ReportedServer(ReadFile(errPath));
+        pid_t server = 0;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!server && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            server = ReportedServer(ReadFile(errPath));
+        }
+        kill(view, signal);
+        int status = 0;
+        waitpid(view, &status, 0);
+        ASSERT_GT(server, 0) << ReadFile(errPath);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "it ended before the signal came";
+        EXPECT_TRUE(EndsSoon(server)) << "Xvfb " << server << " outlived the run";
+        EXPECT_EQ(LeftIn(temporary.Path()), "") << "left in the temporary folder";
+        EXPECT_FALSE(testing_support::FileExists(dir / "Lifted.png"));
     }
-    kill(view, SIGTERM);
-    int status = 0;
-    waitpid(view, &status, 0);
-    ASSERT_GT(server, 0) << ReadFile(errPath);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "it ended before the signal came";
-    EXPECT_TRUE(ProcessGone(server)) << "Xvfb " << server << " outlived the interrupted run";
-    EXPECT_FALSE(testing_support::FileExists(dir / "Lifted.png"));
 }
 
 TEST(ViewProgram, RendersOnTheDisplayItIsGiven)

@@ -16,6 +16,7 @@ namespace view_support {
 namespace {
 
 constexpr char kSkeletonAnimation[] = "Lift";
+constexpr int kLiftKeyframes = 3;  // at 0, 0.5 and 1 s
 
 // The runs render on Xvfb servers of their own, never on a desktop's
 // display that happens to be set where the tests run.
@@ -60,12 +61,17 @@ std::string SkeletonXml(float lift)
 {
     std::ostringstream xml;
     xml << "<skeleton><bones><bone id=\"0\" name=\"Root\"><position x=\"0\" y=\"0\" z=\"0\"/>"
+        << "<rotation angle=\"0\"><axis x=\"1\" y=\"0\" z=\"0\"/></rotation></bone>"
+        << "<bone id=\"1\" name=\"Tip\"><position x=\"0\" y=\"1\" z=\"0\"/>"
         << "<rotation angle=\"0\"><axis x=\"1\" y=\"0\" z=\"0\"/></rotation></bone></bones>\n"
-        << "<bonehierarchy/><animations><animation name=\"" << kSkeletonAnimation << "\" length=\"1\"><tracks>"
-        << "<track bone=\"Root\"><keyframes>"
-        << "<keyframe time=\"0\"><translate x=\"0\" y=\"0\" z=\"0\"/></keyframe>"
-        << "<keyframe time=\"1\"><translate x=\"0\" y=\"" << lift << "\" z=\"0\"/></keyframe>"
-        << "</keyframes></track></tracks></animation></animations></skeleton>\n";
+        << "<bonehierarchy><boneparent bone=\"Tip\" parent=\"Root\"/></bonehierarchy>\n"
+        << "<animations><animation name=\"" << kSkeletonAnimation << "\" length=\"1\"><tracks>"
+        << "<track bone=\"Root\"><keyframes>";
+    for (int key = 0; key < kLiftKeyframes; ++key) {
+        float share = static_cast<float>(key) / (kLiftKeyframes - 1);
+        xml << "<keyframe time=\"" << share << "\"><translate x=\"0\" y=\"" << lift * share << "\" z=\"0\"/></keyframe>";
+    }
+    xml << "</keyframes></track></tracks></animation></animations></skeleton>\n";
     return xml.str();
 }
 

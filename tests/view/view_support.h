@@ -22,8 +22,9 @@ struct Quad {
 struct MeshShape {
     std::vector<Quad> quads{Quad{}};  // one submesh each
     bool uvs = false;                 // u 0 to 1 from left to right, v 0 to 1 from top to bottom
-    // A skeleton of one bone that every vertex follows, with an animation
-    // "Lift" of one second moving it up by `lift`.
+    // A skeleton of a bone Root that every vertex follows and its child Tip,
+    // with an animation "Lift" moving Root up by `lift` over one second,
+    // keyed at 0, 0.5 and 1 s (three frames, 0.5 s apart).
     bool skeleton = false;
     float lift = 1;
 };
