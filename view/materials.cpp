@@ -5,6 +5,8 @@
 
 #include <Ogre.h>
 
+#include "mesh_resources.h"
+
 namespace view {
 
 namespace {
@@ -29,8 +31,8 @@ void CheckTextures(const Ogre::MaterialPtr& material, std::vector<std::string>* 
     for (Ogre::Pass* pass : technique->getPasses())
         for (Ogre::TextureUnitState* unit : pass->getTextureUnitStates())
             if (unit->isTextureLoadFailing())
-                AddOnce(notes, "texture " + unit->getTextureName() + " of material " + material->getName() +
-                                   " could not be loaded");
+                AddOnce(notes, "texture " + unit->getTextureName() + " of material " + material->getName() + " " +
+                                   WhyNotLoaded(unit->getTextureName()));
 }
 
 }  // namespace

@@ -1,32 +1,16 @@
 // The mesh's folder as an OGRE resource location, its scripts parsed and
-// their errors kept, and the mesh loaded from it.
+// their errors kept (as OGRE logs them), and the mesh loaded from it.
 #include "mesh_resources.h"
 
 #include <filesystem>
 
 #include <Ogre.h>
-#include <OgreScriptCompiler.h>
 
 #include "ogre_runtime.h"
 
 namespace view {
 
 namespace {
-
-// Keeps each script error as "FILE:LINE: what" (and lets OGRE log it too).
-class ScriptErrors : public Ogre::ScriptCompilerListener {
-public:
-    void handleError(Ogre::ScriptCompiler* compiler, Ogre::uint32 code, const Ogre::String& file, int line,
-                     const Ogre::String& message) override
-    {
-        Ogre::ScriptCompilerListener::handleError(compiler, code, file, line, message);
-        std::string text = file + ":" + std::to_string(line) + ": " + Ogre::ScriptCompiler::formatErrorCode(code);
-        if (!message.empty())
-            text += " " + message;
-        errors.push_back(text);
-    }
-    std::vector<std::string> errors;
-};
 
 // Hears the names the file holds while OGRE reads it, in submesh order.
 class MeshNames : public Ogre::MeshSerializerListener {
@@ -36,6 +20,26 @@ public:
     void processMeshCompleted(Ogre::Mesh*) override {}
     std::vector<std::string> materials;
 };
+
+constexpr char kErrorPrefix[] = "Error: ";
+
+// OGRE's errors logged since `from`, without their "Error: ".
+std::vector<std::string> ErrorsSince(const LogRelay& log, std::size_t from)
+{
+    std::vector<std::string> errors;
+    for (std::size_t i = from; i < log.Errors().size(); ++i) {
+        const std::string& error = log.Errors()[i];
+        errors.push_back(error.rfind(kErrorPrefix, 0) == 0 ? error.substr(sizeof kErrorPrefix - 1) : error);
+    }
+    return errors;
+}
+
+// Why the mesh's skeleton did not load, as far as can be told: OGRE logs
+// only that it did not.
+std::string SkeletonNote(const std::string& skeleton)
+{
+    return "skeleton " + skeleton + " " + WhyNotLoaded(skeleton) + " (the mesh is shown unanimated)";
+}
 
 // The absolute folder of `path` and its file name.
 void SplitPath(const std::string& path, std::string* folder, std::string* name)
@@ -48,38 +52,39 @@ void SplitPath(const std::string& path, std::string* folder, std::string* name)
 
 }  // namespace
 
+std::string WhyNotLoaded(const std::string& file)
+{
+    bool there = Ogre::ResourceGroupManager::getSingleton().resourceExists(kMeshGroup, file);
+    return there ? "could not be loaded" : "is not in the mesh's folder";
+}
+
 bool LoadMesh(const std::string& path, const LogRelay& log, LoadedMesh* loaded, std::string* error)
 {
     std::string folder, name;
     SplitPath(path, &folder, &name);
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-    ScriptErrors scriptErrors;
-    Ogre::ScriptCompilerManager::getSingleton().setListener(&scriptErrors);
     MeshNames names;
     Ogre::MeshManager::getSingleton().setListener(&names);
     try {
         groups.addResourceLocation(folder, "FileSystem", kMeshGroup, false, true);
-        groups.initialiseResourceGroup(kMeshGroup);
+        // Parses the folder's scripts: OGRE logs each error of their text
+        // or their content and goes on without what it could not read.
         std::size_t errorsBefore = log.Errors().size();
+        groups.initialiseResourceGroup(kMeshGroup);
+        loaded->notes = ErrorsSince(log, errorsBefore);
         // Shadow copies keep the vertices readable on the CPU, for skinning
         // and for the bounds of each pose.
         loaded->mesh = Ogre::MeshManager::getSingleton().load(name, kMeshGroup, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY,
                                                               Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true, true);
-        if (!loaded->mesh->getSkeletonName().empty() && !loaded->mesh->hasSkeleton()) {
-            std::string reason = log.Errors().size() > errorsBefore ? ": " + log.Errors()[errorsBefore] : "";
-            loaded->notes.push_back("skeleton " + loaded->mesh->getSkeletonName() + " could not be loaded" + reason +
-                                    " (the mesh is shown unanimated)");
-        }
+        if (loaded->mesh->hasSkeleton() && !loaded->mesh->getSkeleton())
+            loaded->notes.push_back(SkeletonNote(loaded->mesh->getSkeletonName()));
     } catch (const Ogre::Exception& failure) {
-        Ogre::ScriptCompilerManager::getSingleton().setListener(nullptr);
         Ogre::MeshManager::getSingleton().setListener(nullptr);
         *error = failure.getDescription();
         return false;
     }
-    Ogre::ScriptCompilerManager::getSingleton().setListener(nullptr);
     Ogre::MeshManager::getSingleton().setListener(nullptr);
     loaded->materialNames = names.materials;
-    loaded->notes.insert(loaded->notes.begin(), scriptErrors.errors.begin(), scriptErrors.errors.end());
     return true;
 }
 

@@ -25,6 +25,10 @@ struct LoadedMesh {
     std::vector<std::string> notes;
 };
 
+// "is not in the mesh's folder" or "could not be loaded": what can be told
+// of a file of the mesh's group (a skeleton, a texture) OGRE did not load.
+std::string WhyNotLoaded(const std::string& file);
+
 // False with OGRE's reason in `error` when the file cannot be read as a mesh.
 bool LoadMesh(const std::string& path, const LogRelay& log, LoadedMesh* loaded, std::string* error);
 
