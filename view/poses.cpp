@@ -13,7 +13,10 @@ namespace {
 
 // Keyframe gaps that differ by less than this share of the gap are even.
 constexpr double kEvenSpacingTolerance = 1e-3;
-// A time this close to a frame (in frames) is on it.
+// More frames than this are not a frame-by-frame animation (and would not
+// fit a frame's number).
+constexpr double kMostFrames = 1e9;
+// A length this close to a whole number of frames (in frames) is that number.
 constexpr double kFrameTolerance = 0.01;
 
 const Ogre::Animation* FindAnimation(Ogre::Entity& entity, const std::string& name)
@@ -57,6 +60,22 @@ double FrameStep(const Ogre::Animation& animation)
     return EvenKeyframeSpacing(longest);
 }
 
+// The bind pose, then `frames` whole frames from the first to the last,
+// spread as evenly as whole frames allow (each frame once: an animation of
+// fewer frames shows all of them).
+std::vector<SheetPose> WholeFrames(const ChosenAnimation& animation, int frames, std::vector<SheetPose> poses)
+{
+    long last = static_cast<long>(std::floor(animation.length / animation.frameStep + kFrameTolerance));
+    int count = static_cast<int>(std::min<long>(frames, last + 1));
+    for (int i = 0; i < count; ++i) {
+        SheetPose pose;
+        pose.frame = count == 1 ? 0 : std::lround(static_cast<double>(last) * i / (count - 1));
+        pose.seconds = pose.frame * animation.frameStep;
+        poses.push_back(pose);
+    }
+    return poses;
+}
+
 }  // namespace
 
 bool ChooseAnimation(Ogre::Entity& entity, const std::string& wanted, ChosenAnimation* chosen, std::string* error)
@@ -89,14 +108,14 @@ std::vector<SheetPose> SheetPoses(const ChosenAnimation& animation, int frames)
     SheetPose bind;
     bind.bind = true;
     std::vector<SheetPose> poses{bind};
-    if (!animation.state)
+    if (!animation.state || frames == 0)
         return poses;
-    int count = animation.length > 0 ? frames : std::min(frames, 1);
+    if (animation.frameStep > 0 && animation.length / animation.frameStep < kMostFrames)
+        return WholeFrames(animation, frames, poses);
+    int count = animation.length > 0 ? frames : 1;
     for (int i = 0; i < count; ++i) {
         SheetPose pose;
         pose.seconds = count == 1 ? 0 : animation.length * i / (count - 1);
-        if (animation.frameStep > 0)
-            pose.frame = pose.seconds / animation.frameStep;
         poses.push_back(pose);
     }
     return poses;
@@ -117,11 +136,8 @@ std::string PoseLabel(const SheetPose& pose)
     if (pose.bind)
         return "bind pose";
     char text[64];
-    double whole = std::round(pose.frame);
-    if (pose.frame >= 0 && std::fabs(pose.frame - whole) < kFrameTolerance)
-        std::snprintf(text, sizeof text, "frame %.0f \u00b7 %.2f s", whole, pose.seconds);
-    else if (pose.frame >= 0)
-        std::snprintf(text, sizeof text, "frame %.1f \u00b7 %.2f s", pose.frame, pose.seconds);
+    if (pose.frame >= 0)
+        std::snprintf(text, sizeof text, "frame %ld \u00b7 %.2f s", pose.frame, pose.seconds);
     else
         std::snprintf(text, sizeof text, "%.2f s", pose.seconds);
     return text;

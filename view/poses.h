@@ -29,19 +29,22 @@ bool ChooseAnimation(Ogre::Entity& entity, const std::string& wanted, ChosenAnim
 struct SheetPose {
     bool bind = false;
     double seconds = 0;
-    double frame = -1;  // the animation's frame at that time; -1 unknown
+    long frame = -1;  // the animation's whole frame at that time; -1: its keyframes are not evenly spaced
 };
 
-// The bind pose, then `frames` times from the animation's start to its end
-// (one time when it has no length, none when there is no animation).
+// The bind pose, then `frames` poses from the animation's start to its
+// end: whole frames where its keyframes are evenly spaced (as an export
+// sampled frame by frame writes them, each frame at most once), else times
+// spread evenly (one when it has no length). None when there is no
+// animation.
 std::vector<SheetPose> SheetPoses(const ChosenAnimation& animation, int frames);
 
 // Puts the entity in the pose: the animation at the pose's time, or no
 // animation at all for the bind pose.
 void Pose(const ChosenAnimation& animation, const SheetPose& pose);
 
-// "bind pose", "frame 12 · 0.50 s", "frame 2.5 · 0.10 s" (between two
-// frames) or "0.50 s" (keyframes not evenly spaced).
+// "bind pose", "frame 12 · 0.50 s" or "0.50 s" (keyframes not evenly
+// spaced).
 std::string PoseLabel(const SheetPose& pose);
 
 }  // namespace view
