@@ -11,20 +11,40 @@ namespace {
 constexpr char XML_MESH_ENDING[] = ".mesh.xml";
 constexpr char XML_SKELETON_ENDING[] = ".skeleton.xml";
 constexpr std::size_t XML_ENDING_LENGTH = 4;  // ".xml"
+constexpr char kBinaryMeshEnding[] = ".mesh";
 
 bool EndsWith(const std::string& text, const std::string& ending)
 {
     return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
 }
 
+// The skeleton the export writes beside NAME.mesh.xml: NAME.skeleton.xml.
+std::string SkeletonXmlOf(const std::string& binary)
+{
+    return binary.substr(0, binary.size() - (sizeof kBinaryMeshEnding - 1)) + XML_SKELETON_ENDING;
+}
+
 }  // namespace
+
+std::vector<ConvertedMesh> ConvertedMeshes::Meshes() const
+{
+    std::vector<ConvertedMesh> meshes;
+    for (const std::string& binary : meshes_) {
+        std::string skeleton = SkeletonXmlOf(binary);
+        meshes.push_back({binary, convertedSkeletons_.count(skeleton) ? skeleton : ""});
+    }
+    return meshes;
+}
 
 void ConvertedMeshes::OnLaunch(const std::string& program, const std::string& argument, bool ok)
 {
     ++launches_;
+    std::error_code error;
+    if (ok && EndsWith(argument, XML_SKELETON_ENDING) &&
+        std::filesystem::is_regular_file(argument.substr(0, argument.size() - XML_ENDING_LENGTH), error))
+        convertedSkeletons_.insert(argument);
     if (ok && EndsWith(argument, XML_MESH_ENDING)) {
         std::string binary = argument.substr(0, argument.size() - XML_ENDING_LENGTH);
-        std::error_code error;
         if (std::filesystem::is_regular_file(binary, error) &&
             std::find(meshes_.begin(), meshes_.end(), binary) == meshes_.end())
             meshes_.push_back(binary);

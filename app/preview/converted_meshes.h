@@ -1,10 +1,13 @@
 // The host's record of the meshes an export converted: every launch of a
 // program on an OGRE XML mesh (NAME.mesh.xml) that succeeded and left the
-// binary NAME.mesh beside it; and whether the OGRE XML files written were
-// given to any program at all. Events go on to the next listener (the
-// transcript) unchanged.
+// binary NAME.mesh beside it, with the XML skeleton of the mesh when the
+// run converted one (NAME.skeleton.xml, its binary NAME.skeleton beside
+// it); and whether the OGRE XML files written were given to any program
+// at all. Events go on to the next
+// listener (the transcript) unchanged.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,12 +15,17 @@
 
 namespace app {
 
+struct ConvertedMesh {
+    std::string binary;       // NAME.mesh
+    std::string skeletonXml;  // NAME.skeleton.xml, converted by this run; "" when none was
+};
+
 class ConvertedMeshes : public host::EventListener {
 public:
     explicit ConvertedMeshes(host::EventListener* next) : next_(next) {}
 
     // The binary meshes, each once, in the order they were converted.
-    const std::vector<std::string>& Meshes() const { return meshes_; }
+    std::vector<ConvertedMesh> Meshes() const;
     // The OGRE XML files (NAME.mesh.xml, NAME.skeleton.xml) written whole:
     // how many, and the first.
     std::size_t WrittenXmlCount() const { return writtenXmlCount_; }
@@ -38,6 +46,7 @@ public:
 private:
     host::EventListener* next_;
     std::vector<std::string> meshes_;
+    std::set<std::string> convertedSkeletons_;
     std::size_t writtenXmlCount_ = 0;
     std::string firstWrittenXml_;
     std::size_t launches_ = 0;

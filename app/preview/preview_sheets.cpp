@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "first_animation.h"
 #include "launcher.h"
 #include "output_folder.h"
 
@@ -12,11 +13,21 @@ namespace app {
 namespace {
 
 constexpr char VIEWER_NAME[] = "umbrix-view";
+constexpr char VIEWER_ANIMATION_OPTION[] = "--animation";
 
 // umbrix-view's sheet for MESH.mesh when no -o is given.
 std::string SheetOf(const std::string& mesh)
 {
     return std::filesystem::path(mesh).replace_extension(".png").string();
+}
+
+// The viewer's options for the mesh: its first animation by name.
+std::vector<std::string> ViewerOptions(const ConvertedMesh& mesh)
+{
+    std::string animation = mesh.skeletonXml.empty() ? "" : FirstAnimation(mesh.skeletonXml);
+    if (animation.empty())
+        return {};
+    return {VIEWER_ANIMATION_OPTION, animation};
 }
 
 }  // namespace
@@ -28,10 +39,11 @@ std::string ViewerBesideThisProgram()
     return error ? std::string(VIEWER_NAME) : (program.parent_path() / VIEWER_NAME).string();
 }
 
-PreviewOutcome RenderPreviews(const std::vector<std::string>& meshes, const std::string& viewer)
+PreviewOutcome RenderPreviews(const std::vector<ConvertedMesh>& meshes, const std::string& viewer)
 {
     PreviewOutcome outcome;
-    for (const std::string& mesh : meshes) {
+    for (const ConvertedMesh& converted : meshes) {
+        const std::string& mesh = converted.binary;
         std::string sheet = SheetOf(mesh);
         // umbrix-view finds the mesh and writes its sheet by their paths:
         // only while they still lead into the folder the export wrote to.
@@ -43,7 +55,7 @@ PreviewOutcome RenderPreviews(const std::vector<std::string>& meshes, const std:
         } else {
             // umbrix-view's status 0 means the sheet was written whole. It
             // runs in place, beside the mesh's skeleton and materials.
-            ok = host::RunHelperProgram(viewer, mesh, &reason);
+            ok = host::RunHelperProgram(viewer, ViewerOptions(converted), mesh, &reason);
         }
         std::error_code error;
         if (ok && std::filesystem::is_regular_file(sheet, error)) {

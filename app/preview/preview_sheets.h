@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "converted_meshes.h"
+
 namespace app {
 
 struct PreviewOutcome {
@@ -16,7 +18,10 @@ struct PreviewOutcome {
 // umbrix-view in the folder of the running program.
 std::string ViewerBesideThisProgram();
 
-PreviewOutcome RenderPreviews(const std::vector<std::string>& meshes, const std::string& viewer);
+// Each mesh with a skeleton converted by the run shows the skeleton's first
+// animation (the document's first take), named to the viewer: the binary
+// skeleton holds them in name order, and the viewer shows its first.
+PreviewOutcome RenderPreviews(const std::vector<ConvertedMesh>& meshes, const std::string& viewer);
 
 // The closing lines that name the sheets ("Preview: PATH") and the meshes
 // left without one ("No preview of MESH"), one a line.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -23,8 +24,10 @@ double GetLaunchTimeLimit();
 // GeExecuteProgram runs a program (without a shell, in a process group of
 // its own, within the time limit, with progress) but on the file itself, in
 // the current folder, and noting no failure: its files are its own doing,
-// not a conversion. True when it exited with status 0; otherwise `error`
-// says why, with the program's own error line.
-bool RunHelperProgram(const std::string& program, const std::string& file, std::string* error);
+// not a conversion. `options` go before the file, as they are. True when it
+// exited with status 0; otherwise `error` says why, with the program's own
+// error line.
+bool RunHelperProgram(const std::string& program, const std::vector<std::string>& options, const std::string& file,
+                      std::string* error);
 
 }  // namespace host

@@ -58,6 +58,30 @@ TEST(Preview, SaysSoWhenNothingWasConvertedAndWithoutTheOptionRendersNothing)
     EXPECT_FALSE(FileExists(plain / "Body.png"));
 }
 
+// The binary skeleton holds its animations by name (Run before Walk); the
+// preview shows the document's first take, as the viewer shows it when
+// asked for it by name.
+TEST(Preview, ShowsTheDocumentsFirstTake)
+{
+    TempDir dir;
+    std::string scene = ReadFile(std::string(UMBRIX_SOURCE_DIR) + "/examples/demo.json");
+    scene.insert(scene.find('{') + 1,
+                 R"("takes": [{"name": "Walk", "first": 0, "last": 30}, {"name": "Run", "first": 30, "last": 60}],)");
+    testing_support::WriteFile(dir / "takes.json", scene);
+    ProgramResult run = RunUmbrix({dir / "takes.json", "--all", "--skeleton", "--all-takes", "--converter",
+                                   UMBRIX_OGRE_CONVERTER, "--plugin-home", dir.Path(), "-o", dir.Path(), "--preview"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    ASSERT_NE(run.out.find("Preview: " + (dir / "Body.png") + "\n"), std::string::npos) << run.out;
+    const std::string viewer = (std::filesystem::path(UMBRIX_PROGRAM).parent_path() / "umbrix-view").string();
+    for (const char* take : {"Walk", "Run"}) {
+        ProgramResult shown = testing_support::RunProgram(
+            {viewer, dir / "Body.mesh", "--animation", take, "-o", dir / (std::string(take) + ".png")});
+        ASSERT_EQ(shown.status, 0) << shown.err;
+    }
+    EXPECT_EQ(ReadFile(dir / "Body.png"), ReadFile(dir / "Walk.png")) << "the preview is not of the first take";
+    EXPECT_NE(ReadFile(dir / "Body.png"), ReadFile(dir / "Run.png"));
+}
+
 TEST(Preview, NamesAMeshWhoseSheetCouldNotBeWrittenAndPreviewsTheOthers)
 {
     TempDir dir;

@@ -113,7 +113,7 @@ public:
 private:
     ProcessOutcome RunInScratch(OutputRecord& output)
     {
-        ProcessRequest request{program_, scratch_.InputName(), scratch_.Path(), launchTimeLimit};
+        ProcessRequest request{program_, scratch_.InputName(), scratch_.Path(), launchTimeLimit, {}};
         ProcessOutcome outcome = RunProcess(
             request, [&](const char* data, std::size_t count) { output.Append(data, count); },
             [&](double seconds, bool done) { GetHostUi().ProgramProgress(program_, file_, seconds, done); });
@@ -166,7 +166,8 @@ double GetLaunchTimeLimit()
     return launchTimeLimit;
 }
 
-bool RunHelperProgram(const std::string& program, const std::string& file, std::string* error)
+bool RunHelperProgram(const std::string& program, const std::vector<std::string>& options, const std::string& file,
+                      std::string* error)
 {
     std::string unstartable = UnstartableReason(program);
     if (!unstartable.empty()) {
@@ -176,7 +177,7 @@ bool RunHelperProgram(const std::string& program, const std::string& file, std::
     TerminalCodeFilter filter;
     TextTail tail(kLaunchOutputKeptBytes);
     ProcessOutcome outcome = RunProcess(
-        {program, file, "", launchTimeLimit},
+        {program, file, "", launchTimeLimit, options},
         [&](const char* data, std::size_t count) { tail.Append(filter.Feed(data, count)); },
         [&](double seconds, bool done) { GetHostUi().ProgramProgress(program, file, seconds, done); });
     std::string failure = DescribeFailure(outcome, launchTimeLimit);

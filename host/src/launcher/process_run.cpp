@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "signal_handling.h"
 
@@ -81,9 +82,14 @@ bool Spawn(const ProcessRequest& request, int outputFd, pid_t* pid, std::string*
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
     posix_spawnattr_setpgroup(&attributes, 0);
 
-    std::string program = request.program, argument = AsPathArgument(request.argument);
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    int error = posix_spawn(pid, request.program.c_str(), &actions, &attributes, argv, environ);
+    std::vector<std::string> words{request.program};
+    words.insert(words.end(), request.options.begin(), request.options.end());
+    words.push_back(AsPathArgument(request.argument));
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    int error = posix_spawn(pid, request.program.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0)

@@ -5,14 +5,16 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace host {
 
 struct ProcessRequest {
     std::string program;   // the program's path
-    std::string argument;  // its one argument
+    std::string argument;  // its one argument: the file it works on
     std::string folder;    // its working folder
     double timeLimitSeconds = 0;  // 0 or less: none
+    std::vector<std::string> options;  // given before the argument, as they are
 };
 
 struct ProcessOutcome {
