@@ -93,18 +93,6 @@ void LinkNeighbours(const fs::path& seedFolder, const fs::path& trialFolder)
     }
 }
 
-std::string Mutate(std::string* bytes, std::mt19937& random)
-{
-    switch (Below(3, random)) {
-    case 0:
-        return Truncate(bytes, random);
-    case 1:
-        return FlipBits(bytes, random);
-    default:
-        return HugeBinaryCount(bytes, random);
-    }
-}
-
 void StartView(const std::vector<fs::path>& meshes, Trial& trial, std::mt19937& random)
 {
     const fs::path& mesh = meshes[Below(meshes.size(), random)];
@@ -116,7 +104,7 @@ void StartView(const std::vector<fs::path>& meshes, Trial& trial, std::mt19937& 
     trial.input = trial.folder / target.filename();
     fs::remove(trial.input);  // a link to the seed's file: the mutation is a new file
     std::string bytes = ReadBytes(target);
-    trial.mutation = Mutate(&bytes, random);
+    trial.mutation = Mutate(&bytes, random, HugeBinaryCount);
     WriteBytes(trial.input, bytes);
     trial.origin = target.string();
     trial.log = trial.folder / "log";

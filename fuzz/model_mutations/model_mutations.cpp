@@ -53,25 +53,13 @@ std::vector<fs::path> Models(const std::string& folder)
     return models;
 }
 
-std::string Mutate(std::string* bytes, std::mt19937& random)
-{
-    switch (Below(3, random)) {
-    case 0:
-        return Truncate(bytes, random);
-    case 1:
-        return FlipBits(bytes, random);
-    default:
-        return HugeNumber(bytes, random);
-    }
-}
-
 void StartExport(const std::vector<fs::path>& models, Trial& trial, std::mt19937& random)
 {
     const fs::path& model = models[Below(models.size(), random)];
     trial.origin = model.string();
     fs::create_directories(trial.folder / "out");
     std::string bytes = ReadBytes(model);
-    trial.mutation = Mutate(&bytes, random);
+    trial.mutation = Mutate(&bytes, random, HugeNumber);
     trial.input = trial.folder / model.filename();
     WriteBytes(trial.input, bytes);
     trial.log = trial.folder / "log";

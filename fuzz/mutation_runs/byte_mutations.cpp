@@ -71,4 +71,16 @@ std::string HugeBinaryCount(std::string* bytes, std::mt19937& random)
     return "bytes at " + std::to_string(at) + " set to " + text;
 }
 
+std::string Mutate(std::string* bytes, std::mt19937& random, Mutation huge)
+{
+    switch (Below(3, random)) {
+    case 0:
+        return Truncate(bytes, random);
+    case 1:
+        return FlipBits(bytes, random);
+    default:
+        return huge(bytes, random);
+    }
+}
+
 }  // namespace mutation_runs

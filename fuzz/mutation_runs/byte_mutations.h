@@ -25,6 +25,11 @@ std::string HugeNumber(std::string* bytes, std::mt19937& random);
 // negative, or zero.
 std::string HugeBinaryCount(std::string* bytes, std::mt19937& random);
 
+// A cut, a flip or a huge count, one in three each: `huge` is the kind of
+// count the file holds (HugeNumber or HugeBinaryCount).
+using Mutation = std::string (*)(std::string* bytes, std::mt19937& random);
+std::string Mutate(std::string* bytes, std::mt19937& random, Mutation huge);
+
 // A number below `n` (0 when n is 0).
 std::size_t Below(std::size_t n, std::mt19937& random);
 

@@ -73,12 +73,11 @@ CampaignResult RunCampaign(const CampaignSettings& settings, const fs::path& scr
     CampaignResult result;
     std::vector<Trial> running;
     const Clock::time_point begun = Clock::now();
-    auto mayStart = [&] {
-        return result.tried < settings.count && static_cast<int>(running.size()) < settings.jobs &&
-               (settings.seconds <= 0 || SecondsSince(begun) < settings.seconds);
+    auto more = [&] {
+        return result.tried < settings.count && (settings.seconds <= 0 || SecondsSince(begun) < settings.seconds);
     };
     do {
-        while (mayStart()) {
+        while (more() && static_cast<int>(running.size()) < settings.jobs) {
             Trial trial;
             trial.number = result.tried++;
             trial.folder = scratch / std::to_string(trial.number);
@@ -91,7 +90,7 @@ CampaignResult RunCampaign(const CampaignSettings& settings, const fs::path& scr
         for (auto trial = running.begin(); trial != running.end();)
             trial = Finish(*trial, settings, judge, kept, &result) ? running.erase(trial) : trial + 1;
         usleep(kReapMicroseconds);
-    } while (!running.empty());
+    } while (!running.empty() || more());
     result.seconds = SecondsSince(begun);
     return result;
 }
