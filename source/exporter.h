@@ -55,7 +55,8 @@
 //      or SplitPointsByNormal.
 // The writer and the weight audit read a prepared submesh's vertices
 // through mesh/submesh_vertices.h: the copy's points, or the vertex table's
-// vertices. After a submesh's bone assignments, the weight audit
+// vertices. The writer writes a bone assignment for each weight other
+// than 0. After a submesh's bone assignments, the weight audit
 // (mesh_file/weight_audit.h) says on the console, per object, which
 // vertices OGRE will not play as written.
 //

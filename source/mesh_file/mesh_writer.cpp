@@ -380,8 +380,11 @@ void MeshFileWriter::WriteTexcoords(const PreparedMesh& part)
     }
 }
 
-// One assignment per vertex of each weight map that weights its point,
-// whatever the weight. Each member's vertices follow those of the members
+// One assignment per vertex of each weight map that gives its point a
+// weight other than 0: a zero weight moves nothing, and OGRE would count it
+// among the four it keeps. A vertex left without any follows in OGRE the
+// lowest-numbered bone its submesh's assignments name (weight_audit.h
+// names such vertices). Each member's vertices follow those of the members
 // before it.
 void MeshFileWriter::WriteBoneAssignments(const SubmeshParts& parts)
 {
@@ -397,7 +400,7 @@ void MeshFileWriter::WriteBoneAssignments(const SubmeshParts& parts)
             const LONG count = part.weightMaps[m].count;
             for (LONG v = 0; v < vertexCount; ++v) {
                 const LONG p = vertices.Point(v);
-                if (p >= 0 && p < count)
+                if (p >= 0 && p < count && weights[p] != 0)
                     out_.Write(text_.assignmentOpen, first + v, text_.assignmentBone, bone, text_.assignmentWeight,
                                weights[p], text_.emptyElementEnd);
             }

@@ -13,18 +13,19 @@ namespace {
 constexpr LONG kTrackedWeights = kOgreWeightsPerVertex + 1;
 
 // A vertex's weights as the audit sees them: the strongest few, in falling
-// order, and what OGRE's limit and scaling need to know.
+// order, and what OGRE's limit and scaling need to know. A weight of 0 is
+// no assignment (the writer leaves it out).
 struct VertexWeights {
     Real strongest[kTrackedWeights];
-    LONG assignments;  // every assignment, zeros included
-    LONG nonZero;
+    LONG assignments;
     double sum;
 
     void Add(Real weight)
     {
+        if (weight == 0)
+            return;
         LONG at = assignments < kTrackedWeights ? assignments : kTrackedWeights;
         ++assignments;
-        nonZero += weight != 0 ? 1 : 0;
         sum += weight;
         if (at == kTrackedWeights) {
             if (weight <= strongest[kTrackedWeights - 1])
@@ -39,8 +40,8 @@ struct VertexWeights {
 
 void Count(const VertexWeights& vertex, WeightAudit* audit)
 {
-    const bool overLimit = vertex.nonZero > kOgreWeightsPerVertex;
-    const bool unweighted = vertex.nonZero == 0;
+    const bool overLimit = vertex.assignments > kOgreWeightsPerVertex;
+    const bool unweighted = vertex.assignments == 0;
     const bool offSum = !unweighted && std::fabs(vertex.sum - 1.0) > kWeightSumTolerance;
     if (overLimit) {
         const Real dropped = vertex.strongest[kOgreWeightsPerVertex];

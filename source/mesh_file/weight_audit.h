@@ -1,7 +1,8 @@
 // The weights OGRE will not play as a submesh gives them. When OGRE loads a
 // mesh it keeps the 4 strongest bone assignments of a vertex, drops the
 // rest and scales the kept weights to sum to 1; a vertex without weights
-// follows no bone. After a submesh's bone assignments are written, one
+// follows wholly the lowest-numbered bone its submesh's assignments name
+// (OGRE's blend index 0). After a submesh's bone assignments are written, one
 // console line says how many vertices of the object OGRE changes. The
 // weights in the file stay as the document gives them.
 #pragma once
@@ -25,7 +26,7 @@ struct WeightAudit {
 };
 
 // The audit of the assignments the writer writes for `mesh`: every weight
-// map, one assignment per vertex, zeros included (OGRE counts them too).
+// map's weights other than 0, one assignment each.
 WeightAudit AuditWeights(const PreparedMesh& mesh);
 
 // The console line of the audit (messages.h's WeightAuditText).

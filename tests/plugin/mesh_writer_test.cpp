@@ -239,6 +239,7 @@ std::string RiggedScene(const std::string& bones)
            bones + "]}]}";
 }
 
+// An assignment for each weight other than 0: a zero weight moves nothing.
 TEST_F(MeshWriterTest, BoneAssignmentsFollowTheRestrictionTagsNames)
 {
     command.runParameters.exportSkeleton = 1;
@@ -250,10 +251,7 @@ TEST_F(MeshWriterTest, BoneAssignmentsFollowTheRestrictionTagsNames)
         "\t\t\t<boneassignments>\n"
         "\t\t\t\t<vertexboneassignment vertexindex=\"0\" boneindex=\"0\" weight=\"1\" />\n"
         "\t\t\t\t<vertexboneassignment vertexindex=\"1\" boneindex=\"0\" weight=\"0.5\" />\n"
-        "\t\t\t\t<vertexboneassignment vertexindex=\"2\" boneindex=\"0\" weight=\"0\" />\n"
         "\t\t\t\t<vertexboneassignment vertexindex=\"3\" boneindex=\"0\" weight=\"0.25\" />\n"
-        "\t\t\t\t<vertexboneassignment vertexindex=\"0\" boneindex=\"1\" weight=\"0\" />\n"
-        "\t\t\t\t<vertexboneassignment vertexindex=\"1\" boneindex=\"1\" weight=\"0\" />\n"
         "\t\t\t\t<vertexboneassignment vertexindex=\"2\" boneindex=\"1\" weight=\"1\" />\n"
         "\t\t\t\t<vertexboneassignment vertexindex=\"3\" boneindex=\"1\" weight=\"0.75\" />\n"
         "\t\t\t</boneassignments>\n"
@@ -297,10 +295,11 @@ TEST_F(MeshWriterTest, BoneAssignmentsOfTheSplitMeshCoverTheCopiedPoints)
     std::string text = Export(RiggedScene(R"(
         {"type": "bone", "name": "Root", "tags": [{"type": "restriction", "names": ["Arm"]}]})"),
                               "Body");
-    // The quad becomes (0, 1, 2) and (4, 5, 3): points 4 and 5 copy 0 and 2.
+    // The quad becomes (0, 1, 2) and (4, 5, 3): points 4 and 5 copy 0 and 2,
+    // whose weight 0 gives no assignment.
     EXPECT_NE(text.find("vertexindex=\"4\" boneindex=\"0\" weight=\"1\""), std::string::npos);
-    EXPECT_NE(text.find("vertexindex=\"5\" boneindex=\"0\" weight=\"0\""), std::string::npos);
-    EXPECT_EQ(LinesWith(text, "<vertexboneassignment ").size(), 6u);
+    EXPECT_EQ(text.find("vertexindex=\"5\""), std::string::npos);
+    EXPECT_EQ(LinesWith(text, "<vertexboneassignment ").size(), 4u);
 }
 
 TEST_F(MeshWriterTest, BoneWithoutRestrictionTagSwitchesSkeletonExportOff)
@@ -314,9 +313,9 @@ TEST_F(MeshWriterTest, BoneWithoutRestrictionTagSwitchesSkeletonExportOff)
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0], "There is no restriction tag assigned to \"Bare\". Skeleton won't be exported.");
     EXPECT_EQ(command.runParameters.exportSkeleton, 0);
-    EXPECT_EQ(LinesWith(text, "boneindex=\"0\"").size(), 4u);
+    EXPECT_EQ(LinesWith(text, "boneindex=\"0\"").size(), 3u);
     EXPECT_EQ(LinesWith(text, "boneindex=\"1\"").size(), 0u);
-    EXPECT_EQ(LinesWith(text, "boneindex=\"2\"").size(), 4u);
+    EXPECT_EQ(LinesWith(text, "boneindex=\"2\"").size(), 2u);
     EXPECT_EQ(text.find("skeletonlink"), std::string::npos);
 }
 
@@ -489,14 +488,14 @@ TEST_F(MeshWriterTest, SubmeshesOfOneMaterialAreMergedWhenMaterialNamesAreWritte
                                                                       "\t\t\t<geometry vertexcount=\"3\">"}));
     EXPECT_EQ(LinesWith(text, "<position x=\"3\" y=\"1\" z=\"0\" />").size(), 1u) << "C's points lie at its place";
     EXPECT_EQ(AssignmentsPerSubmesh(text),
-              (std::vector<std::string>{"0:0:1 1:0:0.5 2:0:0 3:1:0.25 4:1:1 5:1:1 6:1:1", ""}));
+              (std::vector<std::string>{"0:0:1 1:0:0.5 3:1:0.25 4:1:1 5:1:1 6:1:1", ""}));
 
     // Without material names every object is a submesh of its own.
     command.runParameters.includeMaterialName = 0;
     text = Export(scene, "Group");
     EXPECT_EQ(LinesWith(text, "<submesh ").size(), 3u);
     EXPECT_EQ(AssignmentsPerSubmesh(text),
-              (std::vector<std::string>{"0:0:1 1:0:0.5 2:0:0", "", "0:1:0.25 1:1:1 2:1:1 3:1:1"}));
+              (std::vector<std::string>{"0:0:1 1:0:0.5", "", "0:1:0.25 1:1:1 2:1:1 3:1:1"}));
 }
 
 // Bytes that are not UTF-8 (a Latin-1 name) become U+FFFD, one each, so the

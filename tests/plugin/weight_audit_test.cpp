@@ -113,6 +113,13 @@ TEST_F(WeightAuditTest, EverySubmeshHasItsLineAndTheFileKeepsTheWeights)
                                "Object \"Right\": OGRE changes the weights of 1 of 3 vertices (1 without weights" +
                                    std::string(kKeeps)}));
     EXPECT_NE(text.find("vertexindex=\"1\" boneindex=\"0\" weight=\"0.5\""), std::string::npos);
+    // Right's vertex without weights gets no assignment: Left's three and
+    // Right's two.
+    std::size_t assignments = 0;
+    for (std::size_t at = text.find("<vertexboneassignment "); at != std::string::npos;
+         at = text.find("<vertexboneassignment ", at + 1))
+        ++assignments;
+    EXPECT_EQ(assignments, 5u);
 }
 
 }  // namespace
