@@ -56,9 +56,9 @@
 // The writer and the weight audit read a prepared submesh's vertices
 // through mesh/submesh_vertices.h: the copy's points, or the vertex table's
 // vertices. The writer writes a bone assignment for each weight other
-// than 0. After a submesh's bone assignments, the weight audit
-// (mesh_file/weight_audit.h) says on the console, per object, which
-// vertices OGRE will not play as written.
+// than 0; the weight audit (mesh_file/weight_audit.h) looks at each
+// submesh's and, once a file that links its skeleton is written, says on
+// the console, per object, which vertices OGRE will not play as written.
 //
 // The skeleton writer (skeleton/skeleton_writer.h) places each bone in its
 // tree parent by the rest placement of the objects between them

@@ -201,6 +201,8 @@ public:
 
     void WriteSubmeshes(const SubmeshSources& sources, const SubmeshGroups& groups, const Skeleton* bones);
     void WriteSkeletonLink(const Skeleton* bones);
+    // The weight audits of the submeshes, once the file links its skeleton.
+    void ReportAudits(const Skeleton* bones) const { audits_.Report(LinksSkeleton(bones)); }
     void NoMemory();
     // Whether a bone switched skeleton export off.
     bool SwitchedSkeletonOff() const { return withSkeleton_ != (options_.exportSkeleton != 0); }
@@ -223,6 +225,7 @@ private:
     // Skeleton export is still on: the submeshes get bone assignments, and
     // the file links the skeleton.
     bool withSkeleton_;
+    FileWeightAudits audits_;
 };
 
 void MeshFileWriter::WriteSubmeshes(const SubmeshSources& sources, const SubmeshGroups& groups,
@@ -267,7 +270,7 @@ void MeshFileWriter::WriteGroup(const SubmeshSources& sources, const SubmeshGrou
     if (parts.Any(HasBoneAssignments)) {
         WriteBoneAssignments(parts);
         for (LONG k = 0; k < parts.Count(); ++k)
-            ReportWeightAudit(parts[k].copy->GetName(), AuditWeights(parts[k]));
+            audits_.Add(parts[k].copy->GetName(), AuditWeights(parts[k]));
     }
     out_.Write(text_.submeshClose);
 }
@@ -470,5 +473,8 @@ MeshFileResult WriteMeshFile(const ExportParameters& options, BaseObject* object
     writer.WriteSubmeshes(plan.sources, plan.groups, plan.bones.get());
     writer.WriteSkeletonLink(plan.bones.get());
     out.Write(MeshText().meshClose);
-    return {out.Finish(object->GetName()), writer.SwitchedSkeletonOff()};
+    const WriteOutcome outcome = out.Finish(object->GetName());
+    if (outcome == WriteOutcome::written)
+        writer.ReportAudits(plan.bones.get());
+    return {outcome, writer.SwitchedSkeletonOff()};
 }

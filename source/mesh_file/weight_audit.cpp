@@ -3,6 +3,7 @@
 #include "weight_audit.h"
 
 #include <cmath>
+#include <new>
 
 #include "command/messages.h"
 #include "mesh/submesh_vertices.h"
@@ -100,4 +101,23 @@ void ReportWeightAudit(const String& objectName, const WeightAudit& audit)
 {
     if (audit.audited && audit.changed > 0)
         GePrint(WeightAuditLine(objectName, audit));
+}
+
+void FileWeightAudits::Add(const String& objectName, const WeightAudit& audit)
+{
+    if (!audit.audited || audit.changed == 0)
+        return;
+    try {
+        audits_.emplace_back(objectName, audit);
+    } catch (const std::bad_alloc&) {
+        // The audit only advises: the file is whole without its line.
+    }
+}
+
+void FileWeightAudits::Report(bool linksSkeleton) const
+{
+    if (!linksSkeleton)
+        return;
+    for (const auto& [objectName, audit] : audits_)
+        ReportWeightAudit(objectName, audit);
 }

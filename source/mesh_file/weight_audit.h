@@ -2,10 +2,14 @@
 // mesh it keeps the 4 strongest bone assignments of a vertex, drops the
 // rest and scales the kept weights to sum to 1; a vertex without weights
 // follows wholly the lowest-numbered bone its submesh's assignments name
-// (OGRE's blend index 0). After a submesh's bone assignments are written, one
-// console line says how many vertices of the object OGRE changes. The
-// weights in the file stay as the document gives them.
+// (OGRE's blend index 0). Once a mesh file that links its skeleton is
+// written, one console line per submesh says how many vertices of the
+// object OGRE changes; a file without its skeleton is not skinned, and
+// gets none. The weights in the file stay as the document gives them.
 #pragma once
+
+#include <utility>
+#include <vector>
 
 #include "c4d.h"
 #include "mesh/prepared_mesh.h"
@@ -36,3 +40,19 @@ String WeightAuditLine(const String& objectName, const WeightAudit& audit);
 // its vertices; nothing otherwise, or when the audit had no memory (the
 // file is whole all the same).
 void ReportWeightAudit(const String& objectName, const WeightAudit& audit);
+
+// The audits of one mesh file's submeshes, kept until the file is written:
+// a bone without a restriction tag may switch the skeleton off after the
+// weights of a submesh were written.
+class FileWeightAudits {
+public:
+    // The audit of a written submesh of the object `objectName`; dropped
+    // when there is no memory to keep it.
+    void Add(const String& objectName, const WeightAudit& audit);
+    // Each kept audit's line (ReportWeightAudit), when the file links its
+    // skeleton.
+    void Report(bool linksSkeleton) const;
+
+private:
+    std::vector<std::pair<String, WeightAudit>> audits_;
+};

@@ -122,4 +122,16 @@ TEST_F(WeightAuditTest, EverySubmeshHasItsLineAndTheFileKeepsTheWeights)
     EXPECT_EQ(assignments, 5u);
 }
 
+// A file whose skeleton is switched off (a bone without a restriction tag)
+// links none, so OGRE does not skin it: its weights get no line.
+TEST_F(WeightAuditTest, MeshWithoutItsSkeletonGetsNoLine)
+{
+    std::string rig = Rig("Body", {{1, 1, 0}});
+    rig.insert(rig.rfind("]}"), R"(, {"type": "bone", "name": "Bare"})");
+    const std::string text = Export(rig, "Body");
+    EXPECT_EQ(text.find("<skeletonlink"), std::string::npos);
+    EXPECT_TRUE(ui_.console.empty()) << ui_.console.front();
+    EXPECT_EQ(ui_.messages.size(), 1u);
+}
+
 }  // namespace
