@@ -82,7 +82,10 @@
 // and decides the WriteOutcome (command/write_outcome.h); WriteString
 // (text/text_output.h) carries texts larger than that buffer. Every text
 // the person sees is in command/messages.h; file names made from object
-// names follow common/file_name_rule.h (files/file_names.h).
+// names follow common/file_name_rule.h (files/file_names.h), cut to fit a
+// file name. A file given up before it could be opened (no memory for it,
+// a script with no name left) is still handed to the host and given up
+// there (files/given_up_file.h), so that the host counts it as not written.
 #pragma once
 
 #include "ExportParameters.h"

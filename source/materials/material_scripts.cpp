@@ -5,6 +5,7 @@
 #include <new>
 
 #include "files/file_reading.h"
+#include "files/given_up_file.h"
 #include "material_script.h"
 #include "command/messages.h"
 #include "text/ogre_script_text.h"
@@ -84,10 +85,8 @@ ScriptMaterial Entry(BaseDocument* document, const NamedMaterial& named, const F
 WriteOutcome WriteText(const Filename& name, const std::string& text)
 {
     BaseFile* file = BaseFile::Alloc();
-    if (file == nullptr) {
-        MessageDialog(NotEnoughMemoryText(name));
-        return WriteOutcome::failed;
-    }
+    if (file == nullptr)
+        return GiveUpFile(name, NotEnoughMemoryText(name));
     bool written = file->Open(name, GE_WRITE, FILEDIALOG_ANY, GeGetByteOrder()) &&
                    file->WriteBytes(text.data(), static_cast<LONG>(text.size()));
     if (!written)
@@ -105,8 +104,7 @@ WriteOutcome MaterialScripts::Write(BaseDocument* document, const Filename& mesh
     try {
         return WriteScript(document, meshFile, materials, count);
     } catch (const std::bad_alloc&) {
-        MessageDialog(NotEnoughMemoryText(MaterialScriptName(meshFile, 0)));
-        return WriteOutcome::failed;
+        return GiveUpFile(MaterialScriptName(meshFile, 0), NotEnoughMemoryText(MaterialScriptName(meshFile, 0)));
     }
 }
 
@@ -117,26 +115,22 @@ WriteOutcome MaterialScripts::WriteScript(BaseDocument* document, const Filename
     if (distinct.empty())
         return WriteOutcome::skipped;
     const Filename folder = meshFile.GetDirectory();
+    // The script's own name, which a script that is not written is noted by.
+    const Filename named = MaterialScriptName(meshFile, 0);
     if (!surveyed_ || folder.GetString() != folder_.GetString()) {
         // Without all the folder's scripts read, a material written now
         // might be one that they define already.
         Filename unread;
-        if (!Survey(folder, &unread)) {
-            MessageDialog(unread.Content() ? UnreadScriptText(unread, MaterialScriptName(meshFile, 0))
-                                           : NotEnoughMemoryText(MaterialScriptName(meshFile, 0)));
-            return WriteOutcome::failed;
-        }
+        if (!Survey(folder, &unread))
+            return GiveUpFile(named, unread.Content() ? UnreadScriptText(unread, named) : NotEnoughMemoryText(named));
     }
 
     const LONG number = ChooseScript(meshFile);
-    if (number < 0) {
-        MessageDialog(
-            NoScriptNameText(MaterialScriptName(meshFile, 0), MaterialScriptName(meshFile, kMostNumberedScripts)));
-        return WriteOutcome::failed;
-    }
+    if (number < 0)
+        return GiveUpFile(named, NoScriptNameText(named, MaterialScriptName(meshFile, kMostNumberedScripts)));
     const Filename script = MaterialScriptName(meshFile, number);
     if (number > 0)
-        MessageDialog(ForeignScriptText(MaterialScriptName(meshFile, 0), script));
+        MessageDialog(ForeignScriptText(named, script));
 
     const std::string file = BytesOf(script.GetFile().GetString());
     std::vector<ScriptMaterial> entries;

@@ -12,6 +12,7 @@
 #include "weight_audit.h"
 #include "command/messages.h"
 #include "command/target_names.h"
+#include "files/given_up_file.h"
 #include "mesh/mesh_preparation.h"
 #include "mesh/submesh_vertices.h"
 #include "text/text_output.h"
@@ -454,17 +455,13 @@ MeshFileResult WriteMeshFile(const ExportParameters& options, BaseObject* object
                              const Filename& name, MeshMaterials* materials)
 {
     MeshFilePlan plan;
-    if (!plan.Make(object, options.exportSkeleton != 0, options.includeMaterialName != 0)) {
-        MessageDialog(NotEnoughMemoryText(name));
-        return {WriteOutcome::failed, false};
-    }
+    if (!plan.Make(object, options.exportSkeleton != 0, options.includeMaterialName != 0))
+        return {GiveUpFile(name, NotEnoughMemoryText(name)), false};
     // A mesh without a submesh is none that OGRE could load.
     if (plan.sources.Count() == 0)
         return {WriteOutcome::skipped, false};
-    if (materials != nullptr && !ListMaterials(plan.groups, materials)) {
-        MessageDialog(NotEnoughMemoryText(name));
-        return {WriteOutcome::failed, false};
-    }
+    if (materials != nullptr && !ListMaterials(plan.groups, materials))
+        return {GiveUpFile(name, NotEnoughMemoryText(name)), false};
 
     XmlOutputFile out(&WriteText);
     if (!out.Open(name))

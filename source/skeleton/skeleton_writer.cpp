@@ -13,6 +13,7 @@
 #include "bone_tracks.h"
 #include "take_sampling.h"
 #include "command/messages.h"
+#include "files/given_up_file.h"
 #include "text/text_output.h"
 #include "text/xml_escape.h"
 #include "text/xml_output_file.h"
@@ -213,10 +214,8 @@ SkeletonFileResult WriteSkeletonFile(const ExportParameters& options, BaseObject
                                      const Filename& name)
 {
     std::unique_ptr<Skeleton> skeleton(new (std::nothrow) Skeleton(object));
-    if (skeleton == nullptr || !skeleton->IsComplete()) {
-        MessageDialog(NotEnoughMemoryText(name));
-        return {WriteOutcome::failed, String()};
-    }
+    if (skeleton == nullptr || !skeleton->IsComplete())
+        return {GiveUpFile(name, NotEnoughMemoryText(name)), String()};
     if (skeleton->GetFirstSkeletonElement() == nullptr)
         return {WriteOutcome::skipped, String()};
 

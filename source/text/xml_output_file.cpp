@@ -3,6 +3,7 @@
 #include "xml_output_file.h"
 
 #include "command/messages.h"
+#include "files/given_up_file.h"
 
 // A file left without Finish is closed by the host as it is released.
 XmlOutputFile::~XmlOutputFile()
@@ -24,7 +25,7 @@ bool XmlOutputFile::Open(const Filename& name)
         realTexts_.Use(reinterpret_cast<RealTextCache::Entry*>(buffer_ + kBufferBytes));
     file_ = buffer_ != nullptr ? BaseFile::Alloc() : nullptr;
     if (file_ == nullptr) {
-        MessageDialog(NotEnoughMemoryText(name));
+        GiveUpFile(name, NotEnoughMemoryText(name));
         return false;
     }
     name_ = name;

@@ -31,7 +31,8 @@ public:
     XmlOutputFile& operator=(const XmlOutputFile&) = delete;
 
     // False when the file object could not be allocated (said in a
-    // message). Failures of the open itself are the host's to report.
+    // message, the file given up: files/given_up_file.h). Failures of the
+    // open itself are the host's to report.
     bool Open(const Filename& name);
 
     // Writes the parts one after the other: literal pieces, Strings (names,
