@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "break_request.h"
 #include "c4d.h"
 #include "dialog.h"
 #include "dialog_model.h"
@@ -248,6 +250,67 @@ void SkeletonTarget(const std::string& dir, bool quick)
     });
     Report("4 skeleton " + std::to_string(bones) + " bones x " + std::to_string(frames) + " frames",
            run.ok ? Format("%.3f s", run.seconds) : "failed", "< 1 s", run.ok && run.seconds < 1);
+}
+
+// Asks for a break as Ctrl-C does, while the skeleton writer samples (its
+// status bar at half way) or while it writes (its file's first progress),
+// and notes when.
+class BreakingUi : public BenchUi {
+public:
+    explicit BreakingUi(bool whileWriting) : BenchUi("."), whileWriting_(whileWriting) {}
+    void Status(const std::string&, LONG percent) override
+    {
+        if (!whileWriting_ && percent >= 50)
+            AskToStop();
+    }
+    void FileProgress(const std::string&, std::uint64_t, bool done) override
+    {
+        if (whileWriting_ && !done)
+            AskToStop();
+    }
+    double askedAt = -1;
+
+private:
+    void AskToStop()
+    {
+        if (askedAt >= 0)
+            return;
+        askedAt = bench::Now();
+        host::RequestBreak();
+    }
+    bool whileWriting_;
+};
+
+// The seconds from the break to the skeleton writer's return, on a
+// skeleton of every bone moving on every frame.
+bench::Measurement BreakAnswer(int bones, int frames, bool whileWriting, const std::string& file)
+{
+    return bench::MeasureInChild([&]() -> double {
+        BreakingUi ui(whileWriting);
+        host::SetHostUi(&ui);
+        host::DocumentPtr document = bench::MakeSiblingBonesDocument(bones, frames);
+        Umbrix command;
+        command.runParameters.exportSkeleton = 1;
+        command.runParameters.animationName = "anim";
+        command.runParameters.endFrame = static_cast<Real>(frames);
+        Filename name(file.c_str());
+        WriteOutcome outcome = command.WriteSkeletonXMLFile(document->GetFirstObject(), document.get(), &name);
+        double seconds = bench::Now() - ui.askedAt;
+        return outcome == WriteOutcome::failed && ui.askedAt >= 0 ? seconds : -1;
+    });
+}
+
+// Ctrl-C ends the skeleton writer within a second wherever it is.
+void BreakTargets(const std::string& dir, bool quick)
+{
+    const int bones = 1000, frames = quick ? 2000 : 20000;
+    Report("12 Ctrl-C in a skeleton of " + std::to_string(bones) + " bones x " + std::to_string(frames) + " frames",
+           "", "", true);
+    for (bool whileWriting : {false, true}) {
+        bench::Measurement run = BreakAnswer(bones, frames, whileWriting, dir + "/stopped.skeleton.xml");
+        Report(whileWriting ? "  answered while it writes" : "  answered while it samples",
+               run.ok ? Format("%.3f s", run.seconds) : "failed", "< 1 s", run.ok && run.seconds < 1);
+    }
 }
 
 void SceneLoadingTarget(const std::string& dir, bool quick)
@@ -517,8 +580,10 @@ int main(int argc, char** argv)
     auto wanted = [&](const char* group) { return only.empty() || only == group; };
     if (wanted("mesh"))
         MeshTargets(dir, quick);
-    if (wanted("skeleton"))
+    if (wanted("skeleton")) {
         SkeletonTarget(dir, quick);
+        BreakTargets(dir, quick);
+    }
     if (wanted("scene"))
         SceneLoadingTarget(dir, quick);
     if (wanted("all"))

@@ -23,7 +23,9 @@ namespace {
 using SkeletonSampling = TakeSampling<BoneTracks>;
 
 // Writes one skeleton file for one call of WriteSkeletonFile: its bones,
-// their hierarchy and the animations sampled before.
+// their hierarchy and the animations sampled before. Each loop ends once
+// the file has stopped (a failure, or a stop asked for): the file is then
+// given up, and the rest would only cost the person's time.
 class SkeletonFileWriter {
 public:
     // `names`: each bone's name as written, by number; null for Bone0,
@@ -72,7 +74,7 @@ void SkeletonFileWriter::WriteBones()
 {
     out_.Write(text_.skeletonOpen);
     out_.Write(text_.bonesOpen);
-    for (LONG i = 0; i < BoneCount(); ++i) {
+    for (LONG i = 0; i < BoneCount() && !out_.Stopped(); ++i) {
         const Matrix bind = bones_[i].Bind();
         const AxisAngle rotation = BindRotation(bind);
         out_.Write(text_.boneOpen, i, text_.boneName);
@@ -97,7 +99,7 @@ void SkeletonFileWriter::WriteBones()
 void SkeletonFileWriter::WriteHierarchy()
 {
     out_.Write(text_.hierarchyOpen);
-    for (LONG i = 0; i < BoneCount(); ++i) {
+    for (LONG i = 0; i < BoneCount() && !out_.Stopped(); ++i) {
         skeleton_.ToIndex(i);
         const SkeletonElement* parent = skeleton_.GetCurrentSkeletonElement()->GetParentSkeletonElement();
         if (parent == nullptr)
@@ -114,7 +116,7 @@ void SkeletonFileWriter::WriteHierarchy()
 bool SkeletonFileWriter::WriteAnimations()
 {
     out_.Write(text_.animationsOpen);
-    for (LONG c = 0; c < clips_.Count(); ++c) {
+    for (LONG c = 0; c < clips_.Count() && !out_.Stopped(); ++c) {
         String name;
         if (!EscapeXmlAttribute(clips_[c].name, &name))
             return false;
@@ -131,7 +133,7 @@ void SkeletonFileWriter::WriteClip(LONG clip, const String& name)
     const BaseTime end(clips_[clip].endFrame, fps_);
     out_.Write(text_.animationOpen, name, text_.animationLength, end.Get() - start.Get(), text_.elementEnd);
     out_.Write(text_.tracksOpen);
-    for (LONG i = 0; i < BoneCount(); ++i)
+    for (LONG i = 0; i < BoneCount() && !out_.Stopped(); ++i)
         WriteTrack(clip, i, start);
     out_.Write(text_.tracksClose);
     out_.Write(text_.animationClose);
@@ -147,7 +149,7 @@ void SkeletonFileWriter::WriteTrack(LONG clip, LONG index, const BaseTime& start
     WriteName(index);
     out_.Write(text_.elementEnd);
     out_.Write(text_.keyframesOpen);
-    for (LONG k = sampling_.FirstKeyframe(clip, index); k != kNoKeyframe; k = keyframes[k].next)
+    for (LONG k = sampling_.FirstKeyframe(clip, index); k != kNoKeyframe && !out_.Stopped(); k = keyframes[k].next)
         WriteKeyframe(index, keyframes[k], bind, start);
     out_.Write(text_.keyframesClose);
     out_.Write(text_.trackClose);
@@ -237,6 +239,10 @@ SkeletonFileResult WriteSkeletonFile(const ExportParameters& options, BaseObject
         out.MarkIncomplete();
         return {out.Finish(object->GetName()), String()};
     }
+    // A stop asked for while sampling: nothing of the keyframes is written,
+    // and Finish gives the file up as interrupted.
+    if (sampling.Stopped())
+        return {out.Finish(object->GetName()), String()};
     SkeletonFileWriter writer(*skeleton, bones.get(), names.get(), tracks, sampling, clips,
                               static_cast<Real>(doc->GetFps()), out);
     writer.WriteBones();

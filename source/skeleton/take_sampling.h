@@ -60,9 +60,11 @@ public:
     TakeSampling& operator=(const TakeSampling&) = delete;
 
     // Samples every clip, showing its progress in the status bar. False
-    // without memory; a break asked for ends the frames early (the file is
-    // then given up). The object is left posed at the last frame sampled.
+    // without memory. A break asked for ends the sampling at the next frame
+    // (Stopped: the keyframes are then not whole, and the file is given
+    // up). The object is left posed at the last frame sampled.
     bool Run();
+    bool Stopped() const { return stopped_; }
 
     // The keyframes of clip `clip`, and the first of the track's among
     // them (kNoKeyframe when the track has none).
@@ -116,6 +118,7 @@ private:
     Value last_ = Value();
     double framesDone_ = 0;
     double framesInAll_ = 0;
+    bool stopped_ = false;
 };
 
 template <typename Tracks>
@@ -137,7 +140,7 @@ bool TakeSampling<Tracks>::Run()
                 return false;
         }
     }
-    for (LONG c = 0; c < clips_.Count(); ++c)
+    for (LONG c = 0; c < clips_.Count() && !stopped_; ++c)
         if (!SampleClip(c))
             return false;
     return true;
@@ -152,7 +155,8 @@ void TakeSampling<Tracks>::ShowProgress()
 }
 
 // Every frame of the clip posed once, each track's value then taken into
-// its keyframes. A break asked for ends the frames.
+// its keyframes. A break asked for ends the frames, and the clip is left
+// unfinished.
 template <typename Tracks>
 bool TakeSampling<Tracks>::SampleClip(LONG index)
 {
@@ -165,8 +169,10 @@ bool TakeSampling<Tracks>::SampleClip(LONG index)
         return false;
     bool kept = true;
     for (LONG f = static_cast<LONG>(clip.startFrame); static_cast<Real>(f) <= clip.endFrame && kept; ++f) {
-        if (GeTestBreak())
-            break;
+        if (GeTestBreak()) {
+            stopped_ = true;
+            return true;
+        }
         kept = SampleFrame(clip, sampled, static_cast<Real>(f), !sampled.sampledAny);
         sampled.sampledAny = true;
     }

@@ -51,6 +51,7 @@ void XmlOutputFile::Flush()
     if (used_ > 0 && file_ != nullptr)
         complete_ = file_->WriteBytes(buffer_, used_) && complete_;
     used_ = 0;
+    stopRequested_ = stopRequested_ || GeTestBreak();
 }
 
 WriteOutcome XmlOutputFile::Finish(const String& objectName)

@@ -62,6 +62,11 @@ public:
 
     // Something the writer needed failed (it has said why).
     void MarkIncomplete() { complete_ = false; }
+    // The file can no longer be whole: something failed, or the person
+    // asked to stop (looked at each time the buffer goes to the file, so
+    // every megabyte). A writer's long loops end then: nothing more they
+    // write would reach the disk.
+    bool Stopped() const { return !complete_ || stopRequested_; }
 
     // Closes and releases the file: written when every line reached it.
     // A file that was given a number that is infinite or NaN, or that is
@@ -106,6 +111,7 @@ private:
     BaseFile* file_ = nullptr;
     Filename name_;
     bool complete_ = true;
+    bool stopRequested_ = false;
     bool notFinite_ = false;
     LONG used_ = 0;
     char* buffer_ = nullptr;
