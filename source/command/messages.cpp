@@ -150,6 +150,13 @@ String NotFiniteText(const String& objectName, const Filename& file)
            Quoted(" (its points or bones are degenerate or too large): \"", file.GetString(), "\" was not written.");
 }
 
+String TooManyBonesText(const String& objectName, LONG bones, LONG most, const Filename& file)
+{
+    return Quoted("Object \"", objectName, "\" has ") + LongToString(bones) + String(" bones, more than the ") +
+           LongToString(most) + Quoted(" OGRE takes in one skeleton: OGRE cannot convert or load \"", file.GetString(),
+                                       "\".");
+}
+
 String ClipCountText(LONG count)
 {
     if (count == 0)

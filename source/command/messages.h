@@ -108,6 +108,9 @@ String TakeOutsideText(const String& takeName, LONG first, LONG last, LONG lastF
 String ClipCountText(LONG count);
 String ClipText(const String& clipName, LONG first, LONG last);
 String JoinedClipsText(const String& clips, const String& clip);
+// A skeleton file written with more bones than OGRE takes in one skeleton
+// (`most`), so that OGRE's converter and engine refuse it.
+String TooManyBonesText(const String& objectName, LONG bones, LONG most, const Filename& file);
 // Single-object mode's message after a skeleton of all takes.
 String SkeletonExportedText(const String& clipList);
 // Export-all mode's closing message when the skeletons hold all takes.

@@ -22,6 +22,10 @@ namespace {
 
 using SkeletonSampling = TakeSampling<BoneTracks>;
 
+// The most bones OGRE 1.12 takes in one skeleton (OGRE_MAX_NUM_BONES): its
+// converter and its engine refuse a skeleton of more.
+constexpr LONG kOgreMostBones = 256;
+
 // Writes one skeleton file for one call of WriteSkeletonFile: its bones,
 // their hierarchy and the animations sampled before. Each loop ends once
 // the file has stopped (a failure, or a stop asked for): the file is then
@@ -252,7 +256,11 @@ SkeletonFileResult WriteSkeletonFile(const ExportParameters& options, BaseObject
         out.MarkIncomplete();
     }
     SkeletonFileResult result{out.Finish(object->GetName()), String()};
-    if (result.outcome == WriteOutcome::written && options.exportAllTakes)
+    if (result.outcome != WriteOutcome::written)
+        return result;
+    if (skeleton->GetSkeletonElementNumber() > kOgreMostBones)
+        MessageDialog(TooManyBonesText(object->GetName(), skeleton->GetSkeletonElementNumber(), kOgreMostBones, name));
+    if (options.exportAllTakes)
         result.clips = ClipListText(clips);
     return result;
 }

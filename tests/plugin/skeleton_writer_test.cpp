@@ -518,6 +518,29 @@ TEST_F(SkeletonWriterTest, AnimationNameIsEscaped)
     }
 }
 
+// OGRE 1.12 takes at most 256 bones in a skeleton: a file of more is
+// written whole and named with its object and count before it is
+// converted (the converter then says why it refuses it).
+TEST_F(SkeletonWriterTest, SkeletonOfMoreBonesThanOgreTakesIsNamed)
+{
+    for (int bones : {256, 257}) {
+        SCOPED_TRACE(bones);
+        std::string siblings;
+        for (int b = 0; b < bones; ++b)
+            siblings += std::string(b > 0 ? ", " : "") + R"({"type": "bone", "name": "B)" + std::to_string(b) + "\"}";
+        ui.messages.clear();
+        Export(BodyWith(siblings));
+        ASSERT_EQ(outcome, WriteOutcome::written);
+        EXPECT_EQ(root.All("bone").size(), static_cast<std::size_t>(bones));
+        if (bones == 256)
+            EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        else
+            EXPECT_EQ(ui.messages, std::vector<std::string>{"Object \"Body\" has 257 bones, more than the 256 OGRE "
+                                                            "takes in one skeleton: OGRE cannot convert or load \"" +
+                                                            path + "\"."});
+    }
+}
+
 TEST_F(SkeletonWriterTest, ObjectWithoutBonesOfItsOwnWritesNoFile)
 {
     struct Case {
