@@ -173,6 +173,14 @@ TEST_F(LauncherTest, EveryKindOfFailureLeavesTheEarlierFilesAndKeepsTheLog)
          true, "exits with an error exited with status 3", "Error: Material with the name M already exists."},
         {"crashes", "echo 'about to crash'\nkill -SEGV $$\n", true, "crashes was killed by signal 11",
          "about to crash"},
+        // OgreXMLConverter's warnings look like its errors and are no reason.
+        {"crashes after warnings",
+         "echo '\033[31;1mError: empty material name encountered. This violates the specs and can lead to "
+         "crashes.\033[0m'\n"
+         "echo '\033[31;1mError: Unable to load skeleton B.skeleton for Mesh conversion. This Mesh will not be "
+         "animated. You can ignore this message if you are using an offline tool.\033[0m'\n"
+         "echo 'Writing submesh...'\nkill -SEGV $$\n",
+         true, "crashes after warnings was killed by signal 11", "Writing submesh..."},
         {"writes nothing", "exit 0\n", false, "writes nothing wrote nothing", ""},
         {"writes an empty file", ": > \"${1%.xml}\"\n", true, "writes an empty file wrote an empty model.mesh", ""},
     };

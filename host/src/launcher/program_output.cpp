@@ -33,12 +33,28 @@ std::string Trimmed(const std::string& line)
     return line.substr(start, end - start);
 }
 
+// What OgreXMLConverter logs as an error and then goes on: warnings, never
+// why it failed.
+constexpr const char* kWarningsLoggedAsErrors[] = {
+    "empty material name",                                            // a submesh without a material
+    "You can ignore this message if you are using an offline tool",  // a skeleton link it cannot follow
+};
+
+bool IsWarning(const std::string& line)
+{
+    for (const char* warning : kWarningsLoggedAsErrors)
+        if (line.find(warning) != std::string::npos)
+            return true;
+    return false;
+}
+
 bool MentionsFailure(const std::string& line)
 {
     std::string lower(line);
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower.find("error") != std::string::npos || lower.find("exception") != std::string::npos;
+    return (lower.find("error") != std::string::npos || lower.find("exception") != std::string::npos) &&
+           !IsWarning(line);
 }
 
 // Cut to at most `most` bytes on the start of a UTF-8 character.

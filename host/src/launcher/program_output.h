@@ -35,9 +35,11 @@ private:
 };
 
 // The line of a failed program's output that says why: the last line that
-// mentions an error or an exception (OgreXMLConverter's "Error: ..."), else
-// the last line that is not blank; blanks at its ends trimmed, cut to a
-// length a message can show. Empty when the output has no such line.
+// mentions an error or an exception (OgreXMLConverter's "Error: ..."), but
+// for the warnings OgreXMLConverter logs as errors and goes on after (an
+// empty material name); else the last line that is not blank; blanks at
+// its ends trimmed, cut to a length a message can show. Empty when the
+// output has no such line.
 std::string ErrorLine(const std::string& output);
 
 }  // namespace host
