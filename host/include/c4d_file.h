@@ -143,7 +143,11 @@ public:
     Bool GetNext();
     // The current entry's name, without its directory.
     Filename GetFilename() const;
+    // A directory, or a link to one.
     Bool IsDir() const;
+    // A regular file, or a link to one: not a directory, FIFO, device or
+    // socket, which reading could block on or never end.
+    Bool IsFile() const;
 
     class Impl;
 

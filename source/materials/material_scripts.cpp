@@ -167,6 +167,12 @@ bool MaterialScripts::Survey(const Filename& folder, Filename* unread)
         script.file = BytesOf(browser->GetFilename().GetString());
         if (browser->IsDir() || !EndsWith(script.file, kMaterialScriptSuffix))
             continue;
+        // A FIFO, device or socket is someone else's and defines nothing
+        // OGRE reads; it is never opened (a FIFO would block the reader).
+        if (!browser->IsFile()) {
+            Remember(std::move(script));
+            continue;
+        }
         std::string text;
         const Filename path = listed + browser->GetFilename();
         read = ReadWholeFile(path, &text);

@@ -8,7 +8,8 @@
 // once per run, and every script written is added to what is known. A
 // script that does not start with the exporter's mark is someone else's and
 // is never replaced: the mesh's script then takes the next numbered name
-// (NAME-1.material, ...), which is said in a message. A script of the folder
+// (NAME-1.material, ...), which is said in a message; so is a FIFO, device
+// or socket of that name, which is never opened. A script of the folder
 // that cannot be read leaves what the folder defines unknown: no script is
 // written there then.
 #pragma once

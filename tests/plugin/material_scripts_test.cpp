@@ -4,6 +4,13 @@
 // material two meshes share in one folder, and someone else's script.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -24,6 +31,21 @@ using ogre_support::FolderLoad;
 using testing_support::FileExists;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
+
+// A socket's entry at `path` (it stays once the socket is closed).
+bool BoundSocket(const std::string& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return false;
+    path.copy(address.sun_path, path.size());
+    const int server = socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = server >= 0 && bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (server >= 0)
+        close(server);
+    return bound;
+}
 
 std::string SkinImage()
 {
@@ -300,6 +322,45 @@ TEST_F(MaterialScriptsTest, SomeoneElsesScriptStaysAndTheMeshsScriptIsNumbered)
     EXPECT_EQ(later.Write(document.get(), Filename(StringOf(target / "Mesh.mesh.xml")), wood.data(), 1),
               WriteOutcome::written);
     EXPECT_FALSE(FileExists(target / "Mesh-2.material"));
+}
+
+// A FIFO, a device (here a link to /dev/null) or a socket at the script's
+// name is a file Umbrix did not write: it is never opened (opening a FIFO
+// blocks), stays as it is, and the script is numbered around it.
+TEST_F(MaterialScriptsTest, AFifoDeviceOrSocketAtTheScriptsNameIsSomeoneElses)
+{
+    ASSERT_NO_FATAL_FAILURE(Load(R"({"materials": [{"name": "Skin"}]})"));
+    const struct {
+        const char* what;
+        std::function<bool(const std::string&)> make;
+        bool (*stays)(const std::filesystem::path&);
+    } cases[] = {
+        {"FIFO", [](const std::string& path) { return mkfifo(path.c_str(), 0644) == 0; },
+         [](const std::filesystem::path& path) { return std::filesystem::is_fifo(path); }},
+        {"device", [](const std::string& path) { return symlink("/dev/null", path.c_str()) == 0; },
+         [](const std::filesystem::path& path) { return std::filesystem::is_character_file(path); }},
+        {"socket", [](const std::string& path) { return BoundSocket(path); },
+         [](const std::filesystem::path& path) { return std::filesystem::is_socket(path); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::TempDir folder;
+        ASSERT_TRUE(c.make(folder / "Mesh.material"));
+        ui.messages.clear();
+        host::ResetFaults();
+        MaterialScripts run;
+        std::vector<BaseMaterial*> skin = {document->FindMaterial(String("Skin"))};
+        EXPECT_EQ(run.Write(document.get(), Filename(StringOf(folder / "Mesh.mesh.xml")), skin.data(), 1),
+                  WriteOutcome::written);
+        EXPECT_EQ(host::Count(host::Fault::fileOpen), 1u) << "only the numbered script is opened";
+        EXPECT_TRUE(c.stays(folder / "Mesh.material"));
+        const std::string numbered = ReadFile(folder / "Mesh-1.material");
+        EXPECT_EQ(DefinedMaterials(numbered.data(), numbered.size()), std::vector<std::string>({"Skin"}));
+        EXPECT_EQ(ui.messages, std::vector<std::string>{"\"" + folder / "Mesh.material" +
+                                                        "\" was not written by Umbrix and is left as it is.\n" +
+                                                        "The material script is \"" + folder / "Mesh-1.material" +
+                                                        "\"."});
+    }
 }
 
 // Without every script of the folder read, a material defined now might be

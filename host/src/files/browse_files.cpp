@@ -19,6 +19,7 @@ public:
     struct Entry {
         std::string name;
         bool directory;
+        bool regular;
     };
 
     void Init(const std::string& directory)
@@ -54,8 +55,8 @@ private:
             if (name == "." || name == "..")
                 continue;
             struct stat info {};
-            bool isDirectory = fstatat(folder, name.c_str(), &info, 0) == 0 && S_ISDIR(info.st_mode);
-            entries_.push_back({std::move(name), isDirectory});
+            const bool known = fstatat(folder, name.c_str(), &info, 0) == 0;
+            entries_.push_back({std::move(name), known && S_ISDIR(info.st_mode), known && S_ISREG(info.st_mode)});
         }
         closedir(listing);
         std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
@@ -105,4 +106,10 @@ Bool BrowseFiles::IsDir() const
 {
     const Impl::Entry* entry = impl_->Current();
     return entry != nullptr && entry->directory;
+}
+
+Bool BrowseFiles::IsFile() const
+{
+    const Impl::Entry* entry = impl_->Current();
+    return entry != nullptr && entry->regular;
 }
