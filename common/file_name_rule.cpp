@@ -1,4 +1,4 @@
-// An object's name as a file name that stays in its folder.
+// An object's name as a file name that stays in its folder and fits it.
 #include "file_name_rule.h"
 
 #include "utf8.h"
@@ -27,6 +27,15 @@ bool IsC1Control(const std::string& text, std::size_t at)
         return false;
     const auto next = static_cast<unsigned char>(text[at + 1]);
     return next >= kC1First && next <= kC1Last;
+}
+
+// The bytes after the first of a UTF-8 character: 10xxxxxx.
+constexpr unsigned char kContinuationMask = 0xC0;
+constexpr unsigned char kContinuationBits = 0x80;
+
+bool IsContinuationByte(unsigned char byte)
+{
+    return (byte & kContinuationMask) == kContinuationBits;
 }
 
 bool OnlyDots(const std::string& text)
@@ -63,6 +72,24 @@ std::string SafeBaseName(const std::string& name)
     if (OnlyDots(safe))
         safe.insert(safe.begin(), kReplacement);
     return safe;
+}
+
+std::string CutToWholeCharacters(const std::string& text, std::size_t most)
+{
+    if (text.size() <= most)
+        return text;
+    std::size_t end = most;
+    while (end > 0 && IsContinuationByte(static_cast<unsigned char>(text[end])))
+        --end;
+    return text.substr(0, end);
+}
+
+std::string ObjectBaseName(const std::string& name, bool* shortened)
+{
+    const std::string safe = SafeBaseName(name);
+    if (shortened != nullptr)
+        *shortened = safe.size() > kBaseNameMostBytes;
+    return CutToWholeCharacters(safe, kBaseNameMostBytes);
 }
 
 }  // namespace common

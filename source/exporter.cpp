@@ -67,8 +67,11 @@ MeshFiles WriteMeshFiles(Umbrix& command, BaseObject* object, BaseDocument* doc,
 bool ExportIntoDirectory(Umbrix& command, BaseObject* object, BaseDocument* doc, const Filename& directory,
                          Filename& output, RunFileNames& names, MaterialScripts& scripts)
 {
-    const String base = names.Claim(SafeFileName(object->GetName()));
+    bool cut = false, numberCut = false;
+    const String base = names.Claim(ObjectFileBase(object->GetName(), &cut), &numberCut);
     PointAt(output, directory, base, kMeshSuffix);
+    if (cut || numberCut)
+        MessageDialog(ShortenedNameText(object->GetName(), output));
     const MeshFiles mesh = WriteMeshFiles(command, object, doc, &output, scripts);
     if (mesh.mesh == WriteOutcome::written)
         ConvertQuietly(command.runParameters, output, FileKind::mesh);
@@ -127,7 +130,8 @@ Bool Umbrix::ExportSingle(BaseDocument* doc)
     Filename* file = SelectFilename();
     if (file == nullptr)
         return 1;
-    SetDoubleSuffix(*file, kMeshSuffix);
+    const String chosen = file->GetFile().GetString();
+    const bool shortened = SetFittingDoubleSuffix(*file, kMeshSuffix);
 
     BaseObject* object = runParameters.object;
     if (object == nullptr) {
@@ -146,6 +150,8 @@ Bool Umbrix::ExportSingle(BaseDocument* doc)
         return 0;
     }
 
+    if (shortened)
+        MessageDialog(ShortenedNameText(chosen, *file));
     // A file that was not written is neither converted nor reported: the
     // host has already said why it could not be written.
     MaterialScripts scripts;

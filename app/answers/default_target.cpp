@@ -8,7 +8,7 @@ namespace app {
 std::string DefaultTargetFile(const std::string& folder, const std::string& objectName)
 {
     bool endsInSlash = !folder.empty() && folder.back() == '/';
-    return folder + (endsInSlash ? "" : "/") + common::SafeBaseName(objectName);
+    return folder + (endsInSlash ? "" : "/") + common::ObjectBaseName(objectName);
 }
 
 }  // namespace app

@@ -157,6 +157,12 @@ String TooManyBonesText(const String& objectName, LONG bones, LONG most, const F
                                        "\".");
 }
 
+String ShortenedNameText(const String& name, const Filename& meshFile)
+{
+    return Quoted("The name \"", name, "\" is too long for a file name; its files are named like \"") +
+           Quoted("", meshFile.GetString(), "\".");
+}
+
 String ClipCountText(LONG count)
 {
     if (count == 0)

@@ -56,6 +56,9 @@ String NothingToExportText(const String& objectName, bool polygonObject);
 // reason; the names are given already quoted and joined.
 String SkippedObjectsText(const String& quotedNames);
 String QuotedName(const String& name);
+// A name too long to name files by, cut for them: `meshFile` is the first
+// of its files.
+String ShortenedNameText(const String& name, const Filename& meshFile);
 // The converter failed on a written mesh or skeleton file.
 String MeshConversionErrorText(const Filename& file);
 String SkeletonConversionErrorText(const Filename& file);

@@ -1,6 +1,7 @@
 // Claiming a base name for one object's files within an export-all run.
 #include "run_file_names.h"
 
+#include "file_name_rule.h"
 
 namespace {
 
@@ -26,15 +27,19 @@ std::string Folded(std::string bytes)
 
 }  // namespace
 
-String RunFileNames::Claim(const String& base)
+String RunFileNames::Claim(const String& base, bool* shortened)
 {
     const std::string bytes = BytesOf(base);
     const std::string folded = Folded(bytes);
     std::string chosen = bytes;
+    *shortened = false;
     if (Taken(folded)) {
         LONG& number = nextNumber_.emplace(folded, kFirstDuplicateNumber).first->second;
         do {
-            chosen = bytes + "_" + std::to_string(number++);
+            const std::string tail = "_" + std::to_string(number++);
+            const std::string kept = common::CutToWholeCharacters(bytes, common::kBaseNameMostBytes - tail.size());
+            *shortened = kept.size() < bytes.size();
+            chosen = kept + tail;
         } while (Taken(Folded(chosen)));
     }
     taken_.insert(Folded(chosen));

@@ -13,8 +13,11 @@ public:
     // `base` when no file of this run has used it, else the first of
     // base_2, base_3, ... that none has; the name is then taken. Names are
     // compared ignoring the case of ASCII letters, as OGRE compares
-    // resource names and as many file systems compare file names.
-    String Claim(const String& base);
+    // resource names and as many file systems compare file names. A
+    // numbered name stays as short as a base name must be
+    // (common::kBaseNameMostBytes): its base is cut in whole characters
+    // where the number needs the room, which `shortened` then says.
+    String Claim(const String& base, bool* shortened);
 
 private:
     bool Taken(const std::string& folded) const { return taken_.count(folded) != 0; }

@@ -2,6 +2,10 @@
 // material scripts beside a mesh.
 #include "target_names.h"
 
+#include <string>
+
+#include "text/text_bytes.h"
+
 void ClearDoubleSuffix(Filename& name)
 {
     name.ClearSuffix();
@@ -12,6 +16,23 @@ void SetDoubleSuffix(Filename& name, const char* suffix)
 {
     ClearDoubleSuffix(name);
     name.SetString(name.GetString() + String(suffix));
+}
+
+bool SetFittingDoubleSuffix(Filename& name, const char* suffix)
+{
+    ClearDoubleSuffix(name);
+    const String base = name.GetFile().GetString();
+    const std::string bytes = base.GetCStringLen(STRINGENCODING_8BIT) > static_cast<LONG>(common::kBaseNameMostBytes)
+                                  ? BytesOf(base)
+                                  : std::string();
+    // A base that fits stays; so does one without memory for its bytes, and
+    // the host then says why its file could not be written.
+    if (bytes.empty()) {
+        name.SetString(name.GetString() + String(suffix));
+        return false;
+    }
+    name.SetFile(Filename(StringOf(common::CutToWholeCharacters(bytes, common::kBaseNameMostBytes) + suffix)));
+    return true;
 }
 
 String SkeletonBaseName(const Filename& meshName)

@@ -21,8 +21,14 @@ std::string BytesOf(const String& text)
 
 }  // namespace
 
-String SafeFileName(const String& objectName)
+String SafeFileName(const String& name)
 {
-    const std::string safe = common::SafeBaseName(BytesOf(objectName));
+    const std::string safe = common::SafeBaseName(BytesOf(name));
     return String(safe.data(), static_cast<LONG>(safe.size()), STRINGENCODING_XBIT);
+}
+
+String ObjectFileBase(const String& objectName, bool* shortened)
+{
+    const std::string base = common::ObjectBaseName(BytesOf(objectName), shortened);
+    return String(base.data(), static_cast<LONG>(base.size()), STRINGENCODING_XBIT);
 }

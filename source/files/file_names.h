@@ -3,7 +3,11 @@
 
 #include "c4d.h"
 
-// An object's name as the base of a file name inside the export directory,
-// by the project's one rule for it (common/file_name_rule.h, which the host
-// program follows for its default target too).
-String SafeFileName(const String& objectName);
+// A name as a file name that stays inside its folder, by the project's one
+// rule for it (common/file_name_rule.h): an image's, or an object's.
+String SafeFileName(const String& name);
+// The base name of an object's files: SafeFileName cut in whole characters
+// to leave room for every file named after it (common::ObjectBaseName,
+// which the host program follows for its default target too).
+// `shortened` says whether it was cut.
+String ObjectFileBase(const String& objectName, bool* shortened);

@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "file_name_rule.h"
 #include "files/file_names.h"
 #include "files/file_reading.h"
 #include "text/text_bytes.h"
@@ -38,21 +39,28 @@ bool SameBytes(const Filename& a, const Filename& b)
     return true;
 }
 
-// "skin.png" numbered: "skin-1.png"; the number goes at the end of a name
-// without a suffix (or one that only starts with a dot).
-String NumberedName(const String& name, LONG number)
+// The copy's name: "skin.png", numbered from 1 "skin-1.png" (the number
+// goes at the end of a name without a suffix, or one that only starts
+// with a dot), its stem cut in whole characters where the name would not
+// fit a file name.
+String CopyName(const String& name, LONG number)
 {
-    const std::string tail = "-" + std::to_string(number);
+    const std::string tail = number > 0 ? "-" + std::to_string(number) : std::string();
     TextBytes bytes;
     if (!bytes.Fill(name))
         return name + String(tail.c_str());
-    std::string text(bytes.Data(), static_cast<std::size_t>(bytes.Size()));
-    const std::size_t dot = text.rfind('.');
+    const std::string text(bytes.Data(), static_cast<std::size_t>(bytes.Size()));
+    std::size_t dot = text.rfind('.');
     if (dot == std::string::npos || dot == 0)
-        text += tail;
-    else
-        text.insert(dot, tail);
-    return String(text.data(), static_cast<LONG>(text.size()), STRINGENCODING_8BIT);
+        dot = text.size();
+    const std::string ending = tail + text.substr(dot);
+    std::string stem = text.substr(0, dot);
+    // An ending too long for any file name leaves the stem whole, and the
+    // host refuses the name.
+    if (ending.size() < common::kFileNameMostBytes)
+        stem = common::CutToWholeCharacters(stem, common::kFileNameMostBytes - ending.size());
+    const std::string copy = stem + ending;
+    return String(copy.data(), static_cast<LONG>(copy.size()), STRINGENCODING_8BIT);
 }
 
 }  // namespace
@@ -66,7 +74,7 @@ TextureCopy CopyTexture(BaseDocument* document, const String& texture, const Fil
     copy.result = TextureCopyResult::notCopied;
     const String name = SafeFileName(source.GetFile().GetString());
     for (LONG number = 0; number <= kMostNumberedNames; ++number) {
-        const String candidate = number == 0 ? name : NumberedName(name, number);
+        const String candidate = CopyName(name, number);
         const Filename target = folder + Filename(candidate);
         if (GeFExist(target, 1))
             continue;

@@ -20,4 +20,5 @@ struct TextureCopy {
 // (the name's file part, made safe as a file name: "skin.png"), unless a
 // file of the same bytes lies there already. A different file of that name
 // is left alone and the copy is numbered: "skin-1.png", "skin-2.png", ...
+// A name too long for a file name is cut in its stem, in whole characters.
 TextureCopy CopyTexture(BaseDocument* document, const String& texture, const Filename& folder);

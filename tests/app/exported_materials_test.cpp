@@ -194,21 +194,21 @@ TEST_F(TargetFolder, AMissingImageIsNamedAndTheScriptGoesWithoutIt)
     EXPECT_FLOAT_EQ(load.PassOf("Skin")->diffuse[0], 1);
 }
 
-// A script that the disk refuses is one of the failures the host lists,
-// and its object is not counted; the mesh is whole and converted.
-TEST_F(TargetFolder, AScriptThatCannotBeWrittenEndsTheRunWithStatusThree)
+// A script that is not written is one of the failures the host lists, and
+// its object is not counted; the mesh is whole and converted. Here someone
+// else's scripts hold every name the mesh's script could take.
+TEST_F(TargetFolder, AScriptThatIsNotWrittenEndsTheRunWithStatusThree)
 {
     const std::string json = R"({"materials": [{"name": "Skin"}], "objects": [)" + Triangle("A", "Skin") + "]}";
-    // Someone else's script takes the mesh's script name, and the numbered
-    // one is longer than the file system takes.
-    const std::string base = out / std::string(245, 'a');
-    testing_support::WriteFile(base + ".material", "material Other {}\n");
-    testing_support::ProgramResult run = Export(json, {"--object", "A", "-o", base + ".mesh.xml"});
+    testing_support::WriteFile(out / "A.material", "material Other {}\n");
+    for (int number = 1; number <= 1000; ++number)
+        testing_support::WriteFile(out / ("A-" + std::to_string(number) + ".material"), "// not Umbrix's\n");
+    testing_support::ProgramResult run = Export(json, {"--object", "A", "-o", out / "A.mesh.xml"});
     EXPECT_EQ(run.status, 3) << run.out << run.err;
-    EXPECT_NE(run.err.find("umbrix: \"" + base + "-1.material\": could not be written: "), std::string::npos)
+    EXPECT_NE(run.err.find("umbrix: \"" + out / "A.material" + "\": was not written: "), std::string::npos)
         << run.err;
     EXPECT_EQ(run.out.find("Object exported successfully."), std::string::npos) << run.out;
-    EXPECT_TRUE(FileExists(base + ".mesh"));
+    EXPECT_TRUE(FileExists(out / "A.mesh"));
 }
 
 }  // namespace

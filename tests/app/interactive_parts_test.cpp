@@ -393,6 +393,12 @@ TEST(DefaultTarget, IsTheObjectsNameAsThePlugInNamesItsFiles)
     };
     for (const Case& c : cases)
         EXPECT_EQ(app::DefaultTargetFile(c.folder, c.object), c.target) << c.object;
+    // Cut to fit as the plug-in cuts its files' names, in whole characters.
+    std::string wide;
+    for (int i = 0; i < 100; ++i)
+        wide += "\xE7\xAB\x8B";  // 300 bytes
+    EXPECT_EQ(app::DefaultTargetFile("out", std::string(300, 'x')), "out/" + std::string(241, 'x'));
+    EXPECT_EQ(app::DefaultTargetFile("out", wide), "out/" + wide.substr(0, 240));
 }
 
 }  // namespace

@@ -220,8 +220,10 @@ TEST_F(ProgramTest, SingleObjectFileNamesDropTwoSuffixes)
         std::string chosen;
         std::string base;
     };
+    // A chosen name too long for a file name is cut to fit.
     for (const Case& c : {Case{"model.mesh.xml", "model"}, Case{"model.xml", "model"}, Case{"model", "model"},
-                          Case{"a.b.c", "a"}, Case{"", "Arm"}}) {
+                          Case{"a.b.c", "a"}, Case{"", "Arm"},
+                          Case{std::string(300, 'c') + ".mesh.xml", std::string(241, 'c')}}) {
         SCOPED_TRACE(c.chosen.empty() ? "default target" : c.chosen);
         for (const std::string& file : OutputFiles())
             fs::remove(in(file));
@@ -297,7 +299,6 @@ TEST_F(ProgramTest, ExitStatusTellsWhetherTheHostSawAFailure)
 {
     const std::string cube = Scene({Polygon("Cube")});
     const std::string cubeFile = app::JsonString(in("Cube.mesh.xml"));
-    const std::string longName(300, 'n');
     const std::string vanishing = dir / "vanishing-converter";
     struct Case {
         const char* what;
@@ -344,8 +345,9 @@ TEST_F(ProgramTest, ExitStatusTellsWhetherTheHostSawAFailure)
         {"no converter located, export all", Scene({Rigged("Arm"), Polygon("Cube")}), {"--all"}, 3,
          {app::JsonString(in("Arm.mesh.xml")) +
           ": and 2 more OGRE XML files were not converted: no converter is located"}},
-        {"file that cannot be written", Scene({Polygon(longName)}), {"--all", "--no-convert"}, 3,
-         {app::JsonString(in(longName + ".mesh.xml")) + ": could not be written: "}},
+        {"file that cannot be written", Scene({Polygon("Blocked")}), {"--all", "--no-convert"}, 3,
+         {app::JsonString(in("Blocked.mesh.xml")) + ": could not be written: "},
+         [&] { fs::create_directory(in("Blocked.mesh.xml")); }},
         // The cross product of edges this long overflows: the plug-in gives
         // the file up, with its message as the reason.
         {"file the command gives up", Scene({R"({ "type": "polygon", "name": "Huge",

@@ -333,6 +333,33 @@ TEST_F(ExportCommandTest, ExportAllNeverOverwritesAFileOfTheSameRun)
     EXPECT_EQ(written, converted.size());
 }
 
+// A name too long for a file name gives its files a base cut to 241 bytes in
+// whole characters (room for "-1000.material" after it), said in a
+// message; cut names are unique in the run as others are, and the skeleton
+// link follows. The names inside the files stay whole.
+TEST_F(ExportCommandTest, ExportAllCutsNamesTooLongForAFileName)
+{
+    std::string accents;  // 300 bytes of two-byte characters
+    for (int i = 0; i < 150; ++i)
+        accents += "\xC3\xA9";
+    document = testing_support::SceneFromJson(R"({ "objects": [ )" + Triangle(accents) + "," +
+                                              Triangle(accents + "x", kRiggedBone) + " ] }");
+    ui.fileAnswers.assign({out.Path()});
+    EXPECT_EQ(Run(0, true, false), 1);
+    const std::string first = accents.substr(0, 240), second = accents.substr(0, 238) + "_2";
+    const auto said = [&](const std::string& name, const std::string& base) {
+        return "The name \"" + name + "\" is too long for a file name; its files are named like \"" +
+               out / (base + ".mesh.xml") + "\".";
+    };
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{said(accents, first), said(accents + "x", second),
+                                                     "2 objects successfully exported."}));
+    EXPECT_TRUE(testing_support::FileExists(out / (first + ".mesh.xml")));
+    EXPECT_TRUE(testing_support::FileExists(out / (second + ".skeleton.xml")));
+    EXPECT_NE(testing_support::ReadFile(out / (second + ".mesh.xml")).find("<skeletonlink name=\"" + second +
+                                                                           ".skeleton\" />"),
+              std::string::npos);
+}
+
 // Two triangles of one material and one of another.
 const char* const kMaterialScene = R"({
   "materials": [ { "name": "Skin" }, { "name": "Wood", "color": [0.5, 0.25, 0] } ],

@@ -406,6 +406,20 @@ TEST_F(MaterialScriptsTest, AnImageAlreadyThereIsKeptWhenItIsTheSameAndNumberedA
     EXPECT_TRUE(ui.messages.empty());
 }
 
+// A numbered copy of an image whose name fills a file name is cut in its
+// stem, so that the number and the suffix fit.
+TEST_F(MaterialScriptsTest, ANumberedImageNameFitsAFileName)
+{
+    const std::string image = std::string(251, 'i') + ".png", numbered = std::string(249, 'i') + "-1.png";
+    ASSERT_NO_FATAL_FAILURE(Load(R"({"materials": [{"name": "Skin", "texture": ")" + image + R"("}]})"));
+    WriteFile(source / image, SkinImage());
+    WriteFile(target / image, "someone else's image");
+    EXPECT_EQ(Write("Mesh", {"Skin"}), WriteOutcome::written);
+    EXPECT_EQ(ReadFile(target / numbered), SkinImage());
+    EXPECT_NE(ReadFile(target / "Mesh.material").find("texture " + numbered + "\n"), std::string::npos);
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+}
+
 // Every material of an imported model in one script: OGRE loads each image
 // copied beside it, those beside the model and those the file holds alike.
 TEST_F(MaterialScriptsTest, ImportedModelsImagesAreCopiedAndLoaded)

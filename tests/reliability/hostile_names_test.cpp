@@ -1,9 +1,10 @@
 // Hostile names: object, material and animation names with XML's special
 // characters, control characters, path separators, dots, non-ASCII text
-// and lengths beyond the file system's limit. The written files stay
-// well-formed, OgreXMLConverter takes them, OGRE reads the names back,
-// nothing is written outside the chosen directory, and the host program
-// derives the same file names as the plug-in.
+// and lengths beyond the file system's limit (whose file names are cut to
+// fit, the names in the files whole). The written files stay well-formed,
+// OgreXMLConverter takes them, OGRE reads the names back, nothing is
+// written outside the chosen directory, and the host program derives the
+// same file names as the plug-in.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -46,7 +47,7 @@ const std::vector<std::string> kKeptNames = {
     "/absolute/path",
     "Ünïcödé 立方体 🙂",
     "ends with space ",
-    std::string(242, 'k'),  // the longest base whose two file names both fit in 255 bytes
+    std::string(241, 'k'),  // the longest base kept whole: "-1000.material" after it fits in 255 bytes
 };
 // Names whose control characters cannot stand in an XML name.
 const std::vector<std::string> kControlNames = {
@@ -54,8 +55,10 @@ const std::vector<std::string> kControlNames = {
     "carriage\rreturn",
     std::string("nul\x01" "bell\x07", 9),
 };
-// File names of these exceed the file system's limit of 255 bytes.
+// File names of these would exceed the file system's limit of 255 bytes:
+// their files are named after a base cut to 241 bytes, in whole characters.
 const std::vector<std::string> kTooLongNames = {
+    std::string(242, 'q'),
     std::string(300, 'x'),
     [] {
         std::string name;
@@ -112,7 +115,8 @@ std::vector<std::string> Concat(std::initializer_list<const std::vector<std::str
 
 std::string BaseOf(const std::string& name)
 {
-    return SafeFileName(String::FromUtf8(name)).Utf8();
+    bool shortened = false;
+    return ObjectFileBase(String::FromUtf8(name), &shortened).Utf8();
 }
 
 bool XmllintAccepts(const std::string& path, std::string* output)
@@ -152,7 +156,7 @@ protected:
 TEST(HostileNames, ProgramAndPlugInDeriveTheSameFileName)
 {
     for (const std::string& name : Concat({&kKeptNames, &kControlNames, &kTooLongNames}))
-        EXPECT_EQ(common::SafeBaseName(name), BaseOf(name)) << "object \"" << name << "\"";
+        EXPECT_EQ(common::ObjectBaseName(name), BaseOf(name)) << "object \"" << name << "\"";
 }
 
 const char* const kHostileAnimation = "anim \"<&>' \xC3\xA9 \t end";
@@ -168,20 +172,20 @@ TEST_F(HostileNamesTest, ExportAllKeepsFilesWellFormedAndInsideTheDirectory)
 
     EXPECT_EQ(run.result, 1);
     ASSERT_FALSE(run.messages.empty());
-    const std::size_t written = names.size() - kTooLongNames.size();
-    EXPECT_EQ(run.messages.back(), std::to_string(written) + " objects successfully exported.");
+    EXPECT_EQ(run.messages.back(), std::to_string(names.size()) + " objects successfully exported.");
     for (const std::string& name : kTooLongNames) {
-        std::string refused = "Cannot write \"" + target + "/" + BaseOf(name) + ".mesh.xml\": ";
-        EXPECT_TRUE(std::any_of(run.messages.begin(), run.messages.end(),
-                                [&](const std::string& message) { return message.rfind(refused, 0) == 0; }))
-            << "no host message for the " << name.size() << "-byte name";
+        SCOPED_TRACE(std::to_string(name.size()) + "-byte name");
+        EXPECT_LE(BaseOf(name).size(), 241u);
+        const std::string said = "The name \"" + name + "\" is too long for a file name; its files are named like \"" +
+                                 target + "/" + BaseOf(name) + ".mesh.xml\".";
+        EXPECT_EQ(std::count(run.messages.begin(), run.messages.end(), said), 1);
     }
     ExpectNothingOutside();
 
     // Each mesh's material script beside it, but for the object whose
     // material has no name.
     std::set<std::string> expected;
-    for (const std::string& name : Concat({&kKeptNames, &kControlNames})) {
+    for (const std::string& name : names) {
         expected.insert(BaseOf(name) + ".mesh.xml");
         expected.insert(BaseOf(name) + ".skeleton.xml");
         if (!name.empty())
@@ -192,7 +196,7 @@ TEST_F(HostileNamesTest, ExportAllKeepsFilesWellFormedAndInsideTheDirectory)
         found.insert(file);
     EXPECT_EQ(found, expected);
 
-    for (const std::string& name : Concat({&kKeptNames, &kControlNames})) {
+    for (const std::string& name : names) {
         SCOPED_TRACE("object \"" + name + "\"");
         std::string mesh = target + "/" + BaseOf(name) + ".mesh.xml";
         std::string skeleton = target + "/" + BaseOf(name) + ".skeleton.xml";
@@ -210,15 +214,18 @@ TEST_F(HostileNamesTest, ExportAllKeepsFilesWellFormedAndInsideTheDirectory)
 }
 
 // OGRE's converter takes every file, and the names read back from the
-// binary files are the names given (control characters aside).
+// binary files are the names given (control characters aside), whole
+// where the file names are cut; the skeleton link names the skeleton's
+// file.
 TEST_F(HostileNamesTest, OgreReadsTheNamesBack)
 {
-    host::DocumentPtr document = testing_support::SceneFromJson(SceneWithNames(kKeptNames));
+    const std::vector<std::string> names = Concat({&kKeptNames, &kTooLongNames});
+    host::DocumentPtr document = testing_support::SceneFromJson(SceneWithNames(names));
     reliability::ExportChoices choices;
     choices.animation = kHostileAnimation;
     reliability::RunExport(document.get(), target, choices, home.Path());
 
-    for (const std::string& name : kKeptNames) {
+    for (const std::string& name : names) {
         SCOPED_TRACE("object \"" + name + "\"");
         std::string base = target + "/" + BaseOf(name);
         ogre_support::Conversion mesh = ogre_support::Convert(base + ".mesh.xml", base + ".mesh");
@@ -231,6 +238,7 @@ TEST_F(HostileNamesTest, OgreReadsTheNamesBack)
         Ogre::MeshPtr loaded = ogre_support::LoadMesh(base + ".mesh", &error, &materials);
         ASSERT_TRUE(loaded) << error;
         EXPECT_EQ(materials, std::vector<std::string>{name}) << "material name";
+        EXPECT_EQ(loaded->getSkeletonName(), BaseOf(name) + ".skeleton");
         Ogre::SkeletonPtr bones = ogre_support::LoadSkeleton(base + ".skeleton", &error);
         ASSERT_TRUE(bones) << error;
         ASSERT_EQ(bones->getNumAnimations(), 1u);
@@ -240,17 +248,18 @@ TEST_F(HostileNamesTest, OgreReadsTheNamesBack)
 }
 
 // The whole program, with the converter started by the host's launcher:
-// every file that fits the file system is written and converted.
+// every file is written and converted.
 TEST_F(HostileNamesTest, ProgramConvertsEveryFileOfHostileNames)
 {
     TempDir scene;
-    testing_support::WriteFile(scene / "hostile.json", SceneWithNames(Concat({&kKeptNames, &kControlNames})));
+    const std::vector<std::string> names = Concat({&kKeptNames, &kControlNames, &kTooLongNames});
+    testing_support::WriteFile(scene / "hostile.json", SceneWithNames(names));
     testing_support::ProgramResult result = testing_support::RunUmbrix(
         {scene / "hostile.json", "--all", "--material", "--animation", kHostileAnimation, "--converter",
          UMBRIX_OGRE_CONVERTER, "--plugin-home", home.Path(), "-o", target});
     EXPECT_EQ(result.status, 0) << result.out << result.err;
     EXPECT_EQ(result.out.find("An error occured"), std::string::npos) << result.out;
-    for (const std::string& name : Concat({&kKeptNames, &kControlNames})) {
+    for (const std::string& name : names) {
         std::string base = target + "/" + BaseOf(name);
         EXPECT_TRUE(testing_support::FileExists(base + ".mesh")) << "\"" << name << "\"";
         EXPECT_TRUE(testing_support::FileExists(base + ".skeleton")) << "\"" << name << "\"";
@@ -262,7 +271,7 @@ TEST_F(HostileNamesTest, ProgramConvertsEveryFileOfHostileNames)
     // meshes and scripts whose names begin with a dot are not looked for;
     // nor is the material without a name.
     std::vector<std::string> meshes;
-    for (const std::string& name : Concat({&kKeptNames, &kControlNames}))
+    for (const std::string& name : names)
         if (!name.empty() && BaseOf(name)[0] != '.')
             meshes.push_back(BaseOf(name) + ".mesh");
     const ogre_support::FolderLoad load = ogre_support::LoadFolder(target, meshes);
