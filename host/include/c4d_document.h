@@ -1,5 +1,6 @@
 // Documents: top-level objects, materials, takes, frame rate, length,
-// the posing of objects at a time and the folders of the document's files.
+// the posing of objects at a time, the document's file name and the folders
+// of the document's files.
 #pragma once
 
 #include <memory>
@@ -45,6 +46,10 @@ public:
     // for a document that has no folder.
     Filename GetDocumentPath() const { return path_; }
     void SetDocumentPath(const Filename& path) { path_ = path; }
+    // The name of the document's file, without its folder ("demo.json");
+    // empty for a document that was not loaded from a file.
+    Filename GetDocumentName() const { return name_; }
+    void SetDocumentName(const Filename& name) { name_ = name; }
 
 #ifdef C4D_HOST_SIDE
     // Host side.
@@ -72,5 +77,6 @@ private:
     std::unique_ptr<GeListNode> materials_;  // holder of the materials
     std::unique_ptr<GeListNode> takes_;      // holder of the takes
     Filename path_;
+    Filename name_;
     std::string keptFolder_;
 };

@@ -1,4 +1,4 @@
-// The folder of a document loaded from a file.
+// The folder and name of a document loaded from a file.
 #include "document_path.h"
 
 #include <cstdlib>
@@ -14,6 +14,14 @@ Filename DocumentPathOf(const std::string& path)
         std::free(absolute);
     }
     return Filename(String::FromUtf8(std::move(folder)));
+}
+
+void PlaceDocument(BaseDocument* document, const std::string& path)
+{
+    document->SetDocumentPath(DocumentPathOf(path));
+    const std::size_t separator = path.rfind('/');
+    const std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
+    document->SetDocumentName(Filename(String::FromUtf8(name)));
 }
 
 }  // namespace host

@@ -1027,7 +1027,7 @@ DocumentPtr ImportWithAssimp(const std::string& path, const ImportOptions& optio
         *error = path + ": " + (reason.empty() ? kOutOfMemory : reason);
         return nullptr;
     }
-    document->SetDocumentPath(DocumentPathOf(path));
+    PlaceDocument(document.get(), path);
     LeftOut found = builder->Left();
     found.furtherAnimations = left.furtherAnimations;
     *notes = found.Summary(path);

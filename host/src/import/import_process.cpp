@@ -335,7 +335,7 @@ DocumentPtr ImportInChildProcess(const std::string& path, const ImportOptions& o
             RemoveKeptFolder(given.keptFolder);
         return nullptr;
     }
-    document->SetDocumentPath(DocumentPathOf(path));
+    PlaceDocument(document.get(), path);
     if (!given.keptFolder.empty())
         document->KeepFolder(std::move(given.keptFolder));
     else

@@ -39,6 +39,7 @@ DocumentPtr MakeDemoDocument()
     DocumentPtr document = LoadSceneText(std::string(DemoSceneText()), std::string(kDemoSceneName), &error);
     if (!document)
         return document;
+    document->SetDocumentName(Filename(kDemoSceneName.data()));
     std::string folder = WriteDemoTextures();
     if (!folder.empty()) {
         document->SetDocumentPath(Filename(String::FromUtf8(folder)));

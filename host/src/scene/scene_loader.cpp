@@ -255,7 +255,7 @@ DocumentPtr LoadSceneFile(const std::string& path, std::string* error)
     }
     DocumentPtr document = scene::Load(file.Text(), path, scene::kWindowBytes, error);
     if (document)
-        document->SetDocumentPath(DocumentPathOf(path));
+        PlaceDocument(document.get(), path);
     return document;
 }
 
