@@ -6,6 +6,7 @@
 
 #include "files/file_reading.h"
 #include "files/given_up_file.h"
+#include "files/own_files.h"
 #include "material_script.h"
 #include "command/messages.h"
 #include "text/ogre_script_text.h"
@@ -16,18 +17,9 @@
 
 namespace {
 
-// Numbered script names tried beside someone else's script.
-constexpr LONG kMostNumberedScripts = 1000;
-
 bool EndsWith(const std::string& text, const std::string& tail)
 {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-bool StartsWithMark(const std::string& text)
-{
-    const std::string mark = std::string(kMaterialScriptMark) + "\n";
-    return text.compare(0, mark.size(), mark) == 0;
 }
 
 // A material of the mesh with its name in OGRE.
@@ -127,7 +119,7 @@ WriteOutcome MaterialScripts::WriteScript(BaseDocument* document, const Filename
 
     const LONG number = ChooseScript(meshFile);
     if (number < 0)
-        return GiveUpFile(named, NoScriptNameText(named, MaterialScriptName(meshFile, kMostNumberedScripts)));
+        return GiveUpFile(named, NoScriptNameText(named, MaterialScriptName(meshFile, kMostNumberedFiles)));
     const Filename script = MaterialScriptName(meshFile, number);
     if (number > 0)
         MessageDialog(ForeignScriptText(named, script));
@@ -180,7 +172,7 @@ bool MaterialScripts::Survey(const Filename& folder, Filename* unread)
             *unread = path;
             break;
         }
-        script.ours = StartsWithMark(text);
+        script.ours = StartsWithMark(text, kMaterialScriptMark);
         script.materials = DefinedMaterials(text.data(), text.size());
         Remember(std::move(script));
     }
@@ -191,13 +183,11 @@ bool MaterialScripts::Survey(const Filename& folder, Filename* unread)
 
 LONG MaterialScripts::ChooseScript(const Filename& meshFile) const
 {
-    for (LONG number = 0; number <= kMostNumberedScripts; ++number) {
+    return FirstWritableNumber([&](LONG number) {
         const Filename candidate = MaterialScriptName(meshFile, number);
         const Script* known = Find(BytesOf(candidate.GetFile().GetString()));
-        if (known != nullptr ? known->ours : !GeFExist(candidate, 1))
-            return number;
-    }
-    return -1;
+        return known != nullptr ? known->ours : !GeFExist(candidate, 1);
+    });
 }
 
 const MaterialScripts::Script* MaterialScripts::Find(const std::string& file) const
