@@ -28,6 +28,9 @@ struct ExportParameters {
     // With includeMaterialName: a material script beside each mesh.
     LONG writeMaterialScripts = 0;
     LONG convertXML = 0;
+    // With convertXML: a .scene file placing the binary meshes as the
+    // document places their objects, with its lights and cameras.
+    LONG writeSceneFile = 0;
     Filename converterPath;
     LONG cancelled = 0;
     LONG noObject = 0;
@@ -53,6 +56,7 @@ struct ExportParameters {
         includeMaterialName = other.includeMaterialName;
         writeMaterialScripts = other.writeMaterialScripts;
         convertXML = other.convertXML;
+        writeSceneFile = other.writeSceneFile;
         converterPath = other.converterPath;
         cancelled = other.cancelled;
         noObject = other.noObject;

@@ -145,6 +145,7 @@ Bool ExporterDialog::CreateLayout()
     AddCheckbox(kGadgetConvertXml, BFH_SCALEFIT, kDefaultSize, kDefaultSize, String(kConvertXmlLabel));
     AddButton(kGadgetLocateConverter, BFH_SCALEFIT, kDefaultSize, kDefaultSize, String(kLocateConverterLabel));
     GroupEnd();
+    AddCheckbox(kGadgetSceneFile, BFH_SCALEFIT, kDefaultSize, kDefaultSize, String(kSceneFileLabel));
     AddSeparatorH(kSeparatorWidth, BFH_FIT);
     AddTwoColumnGroup(*this, kGadgetButtonGroup, BFH_SCALEFIT);
     AddButton(kGadgetOk, BFH_SCALEFIT, kDefaultSize, kDefaultSize, String(kOkLabel));
@@ -169,6 +170,7 @@ Bool ExporterDialog::InitValues()
     SetBool(kGadgetMaterialScripts, 1);
     Enable(kGadgetMaterialScripts, 0);
     SetBool(kGadgetConvertXml, 1);
+    SetBool(kGadgetSceneFile, 0);
     Enable(kGadgetOk, 0);
     SetString(kGadgetAnimationName, String(kDefaultAnimationName));
     Real last = LastFrame();
@@ -201,6 +203,9 @@ Bool ExporterDialog::Command(LONG id, const BaseContainer&)
     GetBool(kGadgetMaterialScripts, parameters.writeMaterialScripts);
     Enable(kGadgetMaterialScripts, parameters.includeMaterialName != 0);
     GetBool(kGadgetConvertXml, parameters.convertXML);
+    // The scene's entities name the binary meshes: the box follows "Convert XML files".
+    GetBool(kGadgetSceneFile, parameters.writeSceneFile);
+    Enable(kGadgetSceneFile, parameters.convertXML != 0);
     Enable(kGadgetOk, selectedIndex != 0 || parameters.exportAll != 0);
 
     if (id == kGadgetLocateConverter)

@@ -33,6 +33,7 @@ enum ExporterGadget : LONG {
     kGadgetConvertGroup = 11070,
     kGadgetConvertXml = 11071,
     kGadgetLocateConverter = 11072,
+    kGadgetSceneFile = 11073,
 };
 
 class ExporterDialog : public GeModalDialog {

@@ -1,6 +1,6 @@
 // The export command: the dialog, the target file or directory, the writers,
-// the material scripts and the converter for each exported object, and the
-// messages that report the outcome; and WriteString.
+// the material scripts and the converter for each exported object, the
+// scene file, and the messages that report the outcome; and WriteString.
 #include <new>
 
 #include "c4d.h"
@@ -13,6 +13,7 @@
 #include "command/target_names.h"
 #include "files/file_names.h"
 #include "materials/material_scripts.h"
+#include "scene_file/scene_file.h"
 #include "text/text_output.h"
 
 namespace {
@@ -36,6 +37,19 @@ Filename* SelectTarget(LONG mode, const char* title)
         return name;
     delete name;
     return nullptr;
+}
+
+// "Write a scene file" counts with conversion only: its entities name the
+// binary meshes.
+bool WritesScene(const ExportParameters& parameters)
+{
+    return parameters.convertXML != 0 && parameters.writeSceneFile != 0;
+}
+
+// The binary mesh beside `meshFile`, by its file name.
+String BinaryMeshName(const Filename& meshFile)
+{
+    return SkeletonBaseName(meshFile) + String(kBinaryMeshSuffix);
 }
 
 // What became of an object's mesh file and of the material script due
@@ -62,10 +76,11 @@ MeshFiles WriteMeshFiles(Umbrix& command, BaseObject* object, BaseDocument* doc,
 
 // Export-all mode: writes and converts the files of one object, named after
 // it (as no earlier object of the run is), into `directory`; `output` is the
-// run's reused file name. True when every file the object needed is on disk
-// (a skipped skeleton is none).
+// run's reused file name. A binary mesh made is the entity of the object in
+// `scene` (null: no scene file). True when every file the object needed is
+// on disk (a skipped skeleton is none).
 bool ExportIntoDirectory(Umbrix& command, BaseObject* object, BaseDocument* doc, const Filename& directory,
-                         Filename& output, RunFileNames& names, MaterialScripts& scripts)
+                         Filename& output, RunFileNames& names, MaterialScripts& scripts, SceneFile* scene)
 {
     bool cut = false, numberCut = false;
     const String base = names.Claim(ObjectFileBase(object->GetName(), &cut), &numberCut);
@@ -73,8 +88,9 @@ bool ExportIntoDirectory(Umbrix& command, BaseObject* object, BaseDocument* doc,
     if (cut || numberCut)
         MessageDialog(ShortenedNameText(object->GetName(), output));
     const MeshFiles mesh = WriteMeshFiles(command, object, doc, &output, scripts);
-    if (mesh.mesh == WriteOutcome::written)
-        ConvertQuietly(command.runParameters, output, FileKind::mesh);
+    if (mesh.mesh == WriteOutcome::written && ConvertQuietly(command.runParameters, output, FileKind::mesh) &&
+        scene != nullptr)
+        scene->AddEntity(object, BinaryMeshName(output));
 
     WriteOutcome skeleton = WriteOutcome::skipped;
     if (command.runParameters.exportSkeleton) {
@@ -155,14 +171,18 @@ Bool Umbrix::ExportSingle(BaseDocument* doc)
     // A file that was not written is neither converted nor reported: the
     // host has already said why it could not be written.
     MaterialScripts scripts;
+    SceneFile scene;
     const MeshFiles mesh = WriteMeshFiles(*this, object, doc, file, scripts);
-    if (mesh.mesh == WriteOutcome::written)
-        ReportMesh(runParameters, *file, mesh.scriptFailed);
+    if (mesh.mesh == WriteOutcome::written && ReportMesh(runParameters, *file, mesh.scriptFailed))
+        scene.AddEntity(object, BinaryMeshName(*file));
     if (runParameters.exportSkeleton) {
         SetDoubleSuffix(*file, kSkeletonSuffix);
         if (WriteSkeletonXMLFile(object, doc, file) == WriteOutcome::written)
             ReportSkeleton(runParameters, *file, writtenClips);
     }
+    // The scene of the one object: its node and entity, named as its files.
+    if (WritesScene(runParameters))
+        scene.Write(doc, file->GetDirectory(), SkeletonBaseName(*file), SceneLights::leftOut);
     delete file;
     return 1;
 }
@@ -181,6 +201,8 @@ void Umbrix::ExportAll(BaseDocument* doc)
     const LONG count = CountExportable(doc);
     RunFileNames names;
     MaterialScripts scripts;
+    SceneFile scene;
+    SceneFile* withScene = WritesScene(runParameters) ? &scene : nullptr;
     String skipped;
     // With "Export all takes": the animations of the skeletons written, the
     // same takes for every object.
@@ -194,11 +216,13 @@ void Umbrix::ExportAll(BaseDocument* doc)
             continue;
         }
         StatusSetText(ExportingObjectText(++position, count, object->GetName()));
-        if (ExportIntoDirectory(*this, object, doc, *directory, *output, names, scripts))
+        if (ExportIntoDirectory(*this, object, doc, *directory, *output, names, scripts, withScene))
             ++exported;
         if (writtenClips.Content())
             clips = writtenClips;
     }
+    if (withScene != nullptr && !GeTestBreak())
+        scene.Write(doc, *directory, SceneBaseName(doc->GetDocumentName()), SceneLights::included);
     StatusClear();
     if (skipped.Content())
         GePrint(SkippedObjectsText(skipped));

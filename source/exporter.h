@@ -22,6 +22,16 @@
 //   WriteSkeletonXMLFile (exporter_skeleton.cpp ->
 //   skeleton/skeleton_writer.h) -> converter -> closing message. A script
 //   that could not be written counts against the object as its mesh would.
+//   With "Write a scene file" (and conversion), each object whose binary
+//   mesh was made is an entity of the run's scene file
+//   (scene_file/scene_file.h), written after the objects: export-all's
+//   DOCUMENT.scene with the document's lights and cameras, single-object
+//   export's NAME.scene of the one object. Its nodes' placements come from
+//   scene_file/node_placement.h, the lights' and cameras' settings in
+//   OGRE's terms from scene_file/ogre_settings.h, the text from
+//   scene_file/scene_writer.h (text/dot_scene_text.h's pieces); a .scene
+//   of someone else's is left alone by files/own_files.h's rule, which the
+//   material scripts follow too.
 //
 // One mesh file (mesh_file/mesh_writer.h) is planned before it is opened
 // (mesh_file/mesh_file_plan.h):

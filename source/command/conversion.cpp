@@ -25,9 +25,10 @@ String ConversionError(const Filename& file, FileKind kind)
 
 }  // namespace
 
-void ReportMesh(const ExportParameters& options, const Filename& file, bool scriptFailed)
+bool ReportMesh(const ExportParameters& options, const Filename& file, bool scriptFailed)
 {
-    switch (Convert(options, file)) {
+    const Conversion conversion = Convert(options, file);
+    switch (conversion) {
     case Conversion::off:
     case Conversion::converted:
         if (!scriptFailed)
@@ -40,6 +41,7 @@ void ReportMesh(const ExportParameters& options, const Filename& file, bool scri
         MessageDialog(ConversionError(file, FileKind::mesh));
         break;
     }
+    return conversion == Conversion::converted;
 }
 
 void ReportSkeleton(const ExportParameters& options, const Filename& file, const String& clips)
@@ -57,8 +59,10 @@ void ReportSkeleton(const ExportParameters& options, const Filename& file, const
     }
 }
 
-void ConvertQuietly(const ExportParameters& options, const Filename& file, FileKind kind)
+bool ConvertQuietly(const ExportParameters& options, const Filename& file, FileKind kind)
 {
-    if (Convert(options, file) == Conversion::failed)
+    const Conversion conversion = Convert(options, file);
+    if (conversion == Conversion::failed)
         MessageDialog(ConversionError(file, kind));
+    return conversion == Conversion::converted;
 }

@@ -128,6 +128,24 @@ String NoScriptNameText(const Filename& foreign, const Filename& last)
            Quoted("No material script was written: the names up to \"", last.GetString(), "\" are taken.");
 }
 
+String ShearedNodesText(const String& quotedNames, const Filename& scene)
+{
+    return Quoted("The nodes of \"", scene.GetString(), "\" cannot hold the shear of ") + quotedNames +
+           String(": each is placed as nearly as a node can be, without the shear.");
+}
+
+String ForeignSceneText(const Filename& foreign, const Filename& written)
+{
+    return Quoted("\"", foreign.GetString(), "\" was not written by Umbrix and is left as it is.\n") +
+           Quoted("The scene file is \"", written.GetString(), "\".");
+}
+
+String NoSceneNameText(const Filename& foreign, const Filename& last)
+{
+    return Quoted("\"", foreign.GetString(), "\" was not written by Umbrix and is left as it is.\n") +
+           Quoted("No scene file was written: the names up to \"", last.GetString(), "\" are taken.");
+}
+
 String UnreadScriptText(const Filename& unread, const Filename& script)
 {
     return Quoted("\"", unread.GetString(), "\" could not be read, so the materials it defines are unknown.\n") +

@@ -30,6 +30,7 @@ constexpr char kExportAllTakesLabel[] = "Export all takes";
 constexpr char kMaterialNameLabel[] = "Include material name";
 constexpr char kMaterialScriptsLabel[] = "Write material scripts";
 constexpr char kConvertXmlLabel[] = "Convert XML files";
+constexpr char kSceneFileLabel[] = "Write a scene file";
 constexpr char kLocateConverterLabel[] = "Locate converter...";
 constexpr char kOkLabel[] = "OK";
 constexpr char kCancelLabel[] = "Cancel";
@@ -100,6 +101,14 @@ String ForeignScriptText(const Filename& foreign, const Filename& written);
 String NoScriptNameText(const Filename& foreign, const Filename& last);
 // A script of the folder could not be read, so `script` was not written.
 String UnreadScriptText(const Filename& unread, const Filename& script);
+
+// Messages of the scene file: the objects whose shear its nodes cannot
+// hold (quoted and joined), and a scene file of someone else's that stays
+// as it is beside the one written.
+String ShearedNodesText(const String& quotedNames, const Filename& scene);
+String ForeignSceneText(const Filename& foreign, const Filename& written);
+// Someone else's files hold every numbered name up to `last`.
+String NoSceneNameText(const Filename& foreign, const Filename& last);
 
 // Messages of the skeleton's animations: a take that reaches outside the
 // document's frames 0 to `lastFrame`, left out of `file`; and the clips a

@@ -1,10 +1,21 @@
 // The double-suffix rule of the export's file names, and the names of the
-// material scripts beside a mesh.
+// material scripts beside a mesh and of the scene file.
 #include "target_names.h"
 
 #include <string>
 
+#include "files/file_names.h"
 #include "text/text_bytes.h"
+
+namespace {
+
+// `base`, or base-number above 0.
+String NumberedBase(const String& base, LONG number)
+{
+    return number > 0 ? base + String("-") + LongToString(number) : base;
+}
+
+}  // namespace
 
 void ClearDoubleSuffix(Filename& name)
 {
@@ -44,12 +55,24 @@ String SkeletonBaseName(const Filename& meshName)
 
 Filename MaterialScriptName(const Filename& meshName, LONG number)
 {
-    String base = SkeletonBaseName(meshName);
-    if (number > 0)
-        base = base + String("-") + LongToString(number);
     Filename script = meshName;
-    script.SetFile(Filename(base + String(kMaterialScriptSuffix)));
+    script.SetFile(Filename(NumberedBase(SkeletonBaseName(meshName), number) + String(kMaterialScriptSuffix)));
     return script;
+}
+
+Filename SceneFileName(const Filename& directory, const String& base, LONG number)
+{
+    Filename scene;
+    PointAt(scene, directory, NumberedBase(base, number), kSceneSuffix);
+    return scene;
+}
+
+String SceneBaseName(const Filename& documentName)
+{
+    Filename file = documentName.GetFile();
+    file.ClearSuffix();
+    const String base = file.GetString();
+    return SafeFileName(base.Content() ? base : String(kUnnamedDocumentBase));
 }
 
 void PointAt(Filename& output, const Filename& directory, const String& base, const char* suffix)

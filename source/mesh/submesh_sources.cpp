@@ -7,16 +7,6 @@
 
 namespace {
 
-// The local matrices from `object` up to the exported object (without it),
-// each placed in the one above it.
-Matrix RestPlacement(const BaseObject* exported, const BaseObject* object)
-{
-    Matrix product = object->GetStaticMl();
-    for (const BaseObject* up = object->GetUp(); up != exported && up != nullptr; up = up->GetUp())
-        product = up->GetStaticMl() * product;
-    return product;
-}
-
 LONG RigidBone(const BaseObject* exported, const BaseObject* object, const Skeleton* bones)
 {
     if (bones == nullptr)
@@ -29,7 +19,7 @@ LONG RigidBone(const BaseObject* exported, const BaseObject* object, const Skele
 
 SubmeshSource SourceBelow(BaseObject* exported, BaseObject* object, const Skeleton* bones)
 {
-    SubmeshSource source{object, RestPlacement(exported, object), false, RigidBone(exported, object, bones)};
+    SubmeshSource source{object, RestPlacementBelow(exported, object), false, RigidBone(exported, object, bones)};
     // At the exported object's own place the points need no change, and
     // keep the very bytes they had.
     source.placed = source.placement != Matrix();
@@ -37,6 +27,14 @@ SubmeshSource SourceBelow(BaseObject* exported, BaseObject* object, const Skelet
 }
 
 }  // namespace
+
+Matrix RestPlacementBelow(const BaseObject* above, const BaseObject* object)
+{
+    Matrix product = object->GetStaticMl();
+    for (const BaseObject* up = object->GetUp(); up != above && up != nullptr; up = up->GetUp())
+        product = up->GetStaticMl() * product;
+    return product;
+}
 
 bool CollectSubmeshes(BaseObject* exported, const Skeleton* bones, SubmeshSources* sources)
 {

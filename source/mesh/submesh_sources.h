@@ -25,6 +25,11 @@ struct SubmeshSource {
 
 using SubmeshSources = HostList<SubmeshSource>;
 
+// Where `object` lies relative to `above`, an object above it: the product
+// of the rest placements from `object` up to `above` (without it), each
+// placed in the one above it. With `above` null, in the world.
+Matrix RestPlacementBelow(const BaseObject* above, const BaseObject* object);
+
 // Appends the submeshes of `exported` to `sources`. `bones` is the file's
 // bone tree, null when the file gets no bone assignments. False when the
 // list could not grow (nothing is said).

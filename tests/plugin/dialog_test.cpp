@@ -137,6 +137,7 @@ TEST_F(DialogTest, LayoutHasItsGadgetsInOrderWithTheirTextsAndFlags)
         {GadgetKind::group, kGadgetConvertGroup, "", BFH_SCALEFIT},
         {GadgetKind::checkBox, kGadgetConvertXml, "Convert XML files", BFH_SCALEFIT},
         {GadgetKind::button, kGadgetLocateConverter, "Locate converter...", BFH_SCALEFIT},
+        {GadgetKind::checkBox, kGadgetSceneFile, "Write a scene file", BFH_SCALEFIT},
         {GadgetKind::separator, 0, "", BFH_FIT},
         {GadgetKind::group, kGadgetButtonGroup, "", BFH_SCALEFIT},
         {GadgetKind::button, kGadgetOk, "OK", BFH_SCALEFIT},
@@ -175,7 +176,7 @@ TEST_F(DialogTest, InitialValues)
                         Check{kGadgetHardEdges, false}, Check{kGadgetExportSkeleton, true},
                         Check{kGadgetBoneNames, false}, Check{kGadgetExportAllTakes, false},
                         Check{kGadgetMaterialName, false}, Check{kGadgetMaterialScripts, true},
-                        Check{kGadgetConvertXml, true}})
+                        Check{kGadgetConvertXml, true}, Check{kGadgetSceneFile, false}})
         EXPECT_EQ(model.Find(check.id)->checked, check.checked) << check.id;
     EXPECT_FALSE(model.Find(kGadgetMaterialScripts)->enabled);
     EXPECT_FALSE(model.Find(kGadgetExportAllTakes)->enabled);  // the document has no takes
@@ -276,6 +277,28 @@ TEST_F(DialogTest, WriteMaterialScriptsFollowsIncludeMaterialName)
 
     dialog = Run(kPolygonAndNull, [](DialogModel& model) { ChooseAndOk(model, 2); });
     EXPECT_EQ(dialog->exportParameters.writeMaterialScripts, 1);
+}
+
+// The scene file's entities name the binary meshes: "Write a scene file"
+// is enabled while "Convert XML files" is on and keeps its state while
+// disabled.
+TEST_F(DialogTest, WriteASceneFileFollowsConvertXmlFiles)
+{
+    auto dialog = Run(kPolygonAndNull, [](DialogModel& model) {
+        EXPECT_TRUE(model.Find(kGadgetSceneFile)->enabled);
+        ASSERT_EQ(model.SetChecked(kGadgetSceneFile, true), ActionResult::done);
+        ASSERT_EQ(model.SetChecked(kGadgetConvertXml, false), ActionResult::done);
+        EXPECT_FALSE(model.Find(kGadgetSceneFile)->enabled);
+        EXPECT_TRUE(model.Find(kGadgetSceneFile)->checked);
+        EXPECT_EQ(model.SetChecked(kGadgetSceneFile, false), ActionResult::disabled);
+        ASSERT_EQ(model.SetChecked(kGadgetConvertXml, true), ActionResult::done);
+        EXPECT_TRUE(model.Find(kGadgetSceneFile)->enabled);
+        ChooseAndOk(model, 2);
+    });
+    EXPECT_EQ(dialog->exportParameters.writeSceneFile, 1);
+
+    dialog = Run(kPolygonAndNull, [](DialogModel& model) { ChooseAndOk(model, 2); });
+    EXPECT_EQ(dialog->exportParameters.writeSceneFile, 0);
 }
 
 // "Keep hard edges" shapes only normals and "Keep bone names" only the
