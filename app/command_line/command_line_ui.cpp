@@ -35,6 +35,7 @@ const char* const LABEL_ALL_TAKES = "Export all takes";
 const char* const LABEL_MATERIAL = "Include material name";
 const char* const LABEL_MATERIAL_SCRIPTS = "Write material scripts";
 const char* const LABEL_CONVERT = kConvertLabel;
+const char* const LABEL_SCENE_FILE = "Write a scene file";
 const char* const LABEL_ANIMATION = "Animation name";
 const char* const LABEL_START = "Start frame";
 const char* const LABEL_END = "End frame";
@@ -71,6 +72,15 @@ bool IsChecked(const host::DialogModel& dialog, const char* label)
 {
     const host::Gadget* box = FindLabelled(dialog, host::GadgetKind::checkBox, label);
     return box != nullptr && box->checked;
+}
+
+// Why "Write a scene file" is disabled: its entities name the binary meshes.
+std::string SceneFileRefused(const std::string& option, host::ActionResult result)
+{
+    std::string reason = Refused(option, LABEL_SCENE_FILE, result);
+    if (result == host::ActionResult::disabled)
+        reason += std::string(" (it is enabled only while \"") + LABEL_CONVERT + "\" is on)";
+    return reason;
 }
 
 // Why an animation gadget is disabled: "Export skeleton" is off, "Export
@@ -231,6 +241,7 @@ bool CommandLineUi::Answer(host::DialogModel& dialog)
         {"--material", LABEL_MATERIAL, answers_.material},
         {"--material-scripts", LABEL_MATERIAL_SCRIPTS, answers_.materialScripts},
         {"--convert", LABEL_CONVERT, answers_.convert},
+        {"--scene", LABEL_SCENE_FILE, answers_.sceneFile},
     };
     for (const CheckAnswer& check : checks) {
         if (!check.value)
@@ -244,8 +255,9 @@ bool CommandLineUi::Answer(host::DialogModel& dialog)
             continue;
         }
         if (set != host::ActionResult::done) {
-            Fail(check.label == LABEL_ALL_TAKES ? AnimationFieldRefused(dialog, check.option, check.label, set)
-                                                : Refused(check.option, check.label, set));
+            Fail(check.label == LABEL_ALL_TAKES    ? AnimationFieldRefused(dialog, check.option, check.label, set)
+                 : check.label == LABEL_SCENE_FILE ? SceneFileRefused(check.option, set)
+                                                   : Refused(check.option, check.label, set));
             return false;
         }
     }

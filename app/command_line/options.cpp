@@ -69,6 +69,8 @@ const std::map<std::string, FlagSetter>& Flags()
         {"--no-material-scripts", [](Options& o) { o.answers.materialScripts = false; }},
         {"--convert", [](Options& o) { o.answers.convert = true; }},
         {"--no-convert", [](Options& o) { o.answers.convert = false; }},
+        {"--scene", [](Options& o) { o.answers.sceneFile = true; }},
+        {"--no-scene", [](Options& o) { o.answers.sceneFile = false; }},
         {"--cancel", [](Options& o) { o.answers.cancel = true; }},
         {"--list", [](Options& o) { o.list = true; }},
         {"--interactive", [](Options& o) { o.interactive = true; }},
@@ -207,6 +209,11 @@ const char* UsageText()
            "  --material-scripts / --no-material-scripts  \"Write material scripts\"\n"
            "                          (initially on; only with \"Include material name\")\n"
            "  --convert / --no-convert  \"Convert XML files\" (initially on)\n"
+           "  --scene / --no-scene    \"Write a scene file\" (initially off; only with\n"
+           "                          \"Convert XML files\"): an OGRE .scene beside the\n"
+           "                          meshes that places them as the document does, with\n"
+           "                          its lights and cameras (export-all: DOCUMENT.scene;\n"
+           "                          one object: NAME.scene)\n"
            "  --animation NAME        the animation name\n"
            "  --start N, --end N      the start and end frame\n"
            "  --converter PATH        locate the XML converter at PATH (an executable file;\n"

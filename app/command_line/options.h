@@ -20,6 +20,7 @@ struct DialogAnswers {
     std::optional<bool> material;
     std::optional<bool> materialScripts;
     std::optional<bool> convert;
+    std::optional<bool> sceneFile;
     std::optional<std::string> animation;
     std::optional<double> startFrame;
     std::optional<double> endFrame;

@@ -670,6 +670,8 @@ TEST_F(ProgramTest, CommandThatDidNotRunExitsWithTwoAndSaysWhy)
          {"--hard-edges", "\"Keep hard edges\"", "disabled"}},
         {"bone names without skeleton", {"--object", "Cube", "--no-skeleton", "--no-bone-names"},
          {"--bone-names", "\"Keep bone names\"", "disabled"}},
+        {"scene file without conversion", {"--object", "Cube", "--no-convert", "--scene"},
+         {"--scene", "\"Write a scene file\"", "disabled", "(it is enabled only while \"Convert XML files\" is on)"}},
         {"no such command", {"--command", "Nope"}, {"Nope"}},
         {"no plug-ins folder", {"--plugins", "/nonexistent/plugins"}, {"/nonexistent/plugins"}},
         {"interactive without a terminal", {"--interactive"}, {"--interactive"}},
