@@ -5,7 +5,9 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -280,6 +282,83 @@ std::vector<std::string> ScriptProblems(const std::string& scriptPath, std::vect
             continue;
         if (images != nullptr)
             images->push_back(ScriptWordRead(line.substr(start + sizeof kTextureKeyword - 1)));
+    }
+    return problems;
+}
+
+namespace {
+
+constexpr char kSceneMark[] = "<!-- Written by Umbrix.";
+// The elements of a node, in the order OGRE's DotScene form has them.
+const char* const kNodeParts[] = {"position", "rotation", "scale", "entity", "light", "camera"};
+const char* const kLightTypes[] = {"point", "spot", "directional"};
+// A written quaternion's length may be off 1 by float rounding.
+constexpr double kUnitNoise = 1e-6;
+
+int NodePartOrder(const std::string& name)
+{
+    for (int i = 0; i < static_cast<int>(std::size(kNodeParts)); ++i)
+        if (name == kNodeParts[i])
+            return i;
+    return -1;
+}
+
+void CheckNode(const XmlElement& node, const std::string& where, std::map<std::string, std::set<std::string>>& names,
+               std::vector<std::string>& problems)
+{
+    auto claim = [&](const std::string& kind, const std::string& name) {
+        if (!names[kind].insert(name).second)
+            problems.push_back(where + ": a second " + kind + " named \"" + name + "\"");
+    };
+    claim("node", node.Text("name"));
+    int last = -1;
+    for (const XmlElement& part : node.children) {
+        const int order = NodePartOrder(part.name);
+        if (order < 0 || order < last)
+            problems.push_back(where + ": <" + part.name + "> out of place");
+        last = std::max(last, order);
+        if (part.name == "rotation") {
+            double squares = 0;
+            for (const char* component : {"qw", "qx", "qy", "qz"})
+                squares += part.Number(component) * part.Number(component);
+            if (!(std::fabs(std::sqrt(squares) - 1) <= kUnitNoise))
+                problems.push_back(where + ": the rotation is no unit quaternion");
+        }
+        if (part.name == "entity" && part.Text("meshFile").empty())
+            problems.push_back(where + ": an entity without its mesh");
+        if (part.name == "light" && std::find(std::begin(kLightTypes), std::end(kLightTypes), part.Text("type")) ==
+                                        std::end(kLightTypes))
+            problems.push_back(where + ": a light of no type OGRE knows");
+        if (part.name == "entity" || part.name == "light" || part.name == "camera")
+            claim(part.name, part.Text("name"));
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> SceneProblems(const std::string& scenePath)
+{
+    std::vector<std::string> problems;
+    std::ifstream file(scenePath, std::ios::binary);
+    std::string line;
+    if (!file || !std::getline(file, line) || line.rfind(kSceneMark, 0) != 0)
+        problems.push_back(scenePath + ": does not start with the exporter's mark");
+    const std::optional<XmlElement> scene = ReadXml(scenePath);
+    if (!scene)
+        return {scenePath + ": not well-formed XML"};
+    if (scene->name != "scene" || scene->Text("formatVersion") != "1.1")
+        problems.push_back(scenePath + ": no <scene formatVersion=\"1.1\">");
+    if (scene->children.size() != 1 || scene->children[0].name != "nodes") {
+        problems.push_back(scenePath + ": not one <nodes>");
+        return problems;
+    }
+    std::map<std::string, std::set<std::string>> names;
+    for (const XmlElement& node : scene->children[0].children) {
+        const std::string where = scenePath + ": node \"" + node.Text("name") + "\"";
+        if (node.name != "node")
+            problems.push_back(scenePath + ": <" + node.name + "> among the nodes");
+        else
+            CheckNode(node, where, names, problems);
     }
     return problems;
 }

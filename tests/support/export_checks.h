@@ -1,7 +1,8 @@
 // Checks over exported files that every test export and every fuzzed
 // export must pass: well-formed XML, face indices below the vertex count,
 // bone assignments naming existing vertices and bones, keyframe times
-// increasing, material scripts marked as the exporter's; and a text
+// increasing, material scripts and scene files marked as the exporter's,
+// scene files in OGRE's DotScene form; and a text
 // comparison that names the first differing line.
 // Linked by the tests and by the fuzz targets.
 #pragma once
@@ -30,6 +31,14 @@ std::vector<std::string> ExportProblems(const std::string& meshPath, const std::
 // line is the exporter's mark, and it names each image of its texture
 // units (a bare or quoted word) in `images`, when given.
 std::vector<std::string> ScriptProblems(const std::string& scriptPath, std::vector<std::string>* images = nullptr);
+
+// The same for a scene file the export wrote (.scene): its first line is
+// the exporter's mark, it is well-formed XML in OGRE's DotScene form (a
+// scene of format 1.1 whose nodes hold, in this order, a position, a
+// rotation as a unit quaternion, a scale, then an entity naming its mesh,
+// a light or a camera), and no two nodes, entities, lights or cameras
+// share a name.
+std::vector<std::string> SceneProblems(const std::string& scenePath);
 
 // The bones of a .skeleton.xml file (-1 when it cannot be read).
 int SkeletonBoneCount(const std::string& skeletonPath);

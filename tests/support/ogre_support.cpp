@@ -397,6 +397,106 @@ FolderLoad LoadFolder(const std::string& folder, const std::vector<std::string>&
     return load;
 }
 
+namespace {
+
+// The numbers of fields[first...], read into `out`.
+void ReadNumbers(const std::vector<std::string>& fields, std::size_t first, float* out, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = std::stof(fields[first + i]);
+}
+
+Ogre::Vector3 VectorAt(const std::vector<std::string>& fields, std::size_t first)
+{
+    float v[3];
+    ReadNumbers(fields, first, v, 3);
+    return Ogre::Vector3(v[0], v[1], v[2]);
+}
+
+Ogre::AxisAlignedBox BoxAt(const std::vector<std::string>& fields, std::size_t first)
+{
+    return Ogre::AxisAlignedBox(VectorAt(fields, first), VectorAt(fields, first + 3));
+}
+
+void ReadSceneLine(const std::vector<std::string>& fields, SceneLoad* load)
+{
+    const std::string kind = fields.empty() ? std::string() : fields[0];
+    if (kind == "error" && fields.size() >= 2) {
+        load->errors.push_back(fields[1]);
+    } else if (kind == "entity" && fields.size() == 15) {
+        load->entities.push_back({fields[1], fields[2], BoxAt(fields, 3), BoxAt(fields, 9)});
+    } else if (kind == "node" && fields.size() == 12) {
+        float q[4];
+        ReadNumbers(fields, 5, q, 4);
+        load->nodes.push_back(
+            {fields[1], VectorAt(fields, 2), VectorAt(fields, 9), Ogre::Quaternion(q[0], q[1], q[2], q[3])});
+    } else if (kind == "light" && fields.size() == 23) {
+        SceneLoad::Light light;
+        light.name = fields[1];
+        light.type = fields[2];
+        light.position = VectorAt(fields, 3);
+        light.direction = VectorAt(fields, 6);
+        light.diffuse = VectorAt(fields, 9);
+        light.specular = VectorAt(fields, 12);
+        float settings[7];
+        ReadNumbers(fields, 15, settings, 7);
+        light.inner = settings[0], light.outer = settings[1], light.falloff = settings[2];
+        light.range = settings[3], light.constant = settings[4], light.linear = settings[5];
+        light.quadratic = settings[6];
+        light.shadows = fields[22] == "1";
+        load->lights.push_back(light);
+    } else if (kind == "camera" && fields.size() == 15) {
+        SceneLoad::Camera camera;
+        camera.name = fields[1];
+        camera.position = VectorAt(fields, 2);
+        camera.direction = VectorAt(fields, 5);
+        camera.up = VectorAt(fields, 8);
+        float settings[4];
+        ReadNumbers(fields, 11, settings, 4);
+        camera.fovY = settings[0], camera.aspect = settings[1];
+        camera.nearClip = settings[2], camera.farClip = settings[3];
+        load->cameras.push_back(camera);
+    }
+}
+
+template <typename Item>
+const Item* Named(const std::vector<Item>& items, const std::string& name)
+{
+    for (const Item& item : items)
+        if (item.name == name)
+            return &item;
+    return nullptr;
+}
+
+}  // namespace
+
+const SceneLoad::Entity* SceneLoad::EntityNamed(const std::string& name) const
+{
+    return Named(entities, name);
+}
+
+const SceneLoad::Light* SceneLoad::LightNamed(const std::string& name) const
+{
+    return Named(lights, name);
+}
+
+const SceneLoad::Camera* SceneLoad::CameraNamed(const std::string& name) const
+{
+    return Named(cameras, name);
+}
+
+SceneLoad LoadScene(const std::string& folder, const std::string& sceneFile)
+{
+    testing_support::ProgramResult run = testing_support::RunProgram({UMBRIX_OGRE_SCENE_CHECK, folder, sceneFile});
+    SceneLoad load;
+    load.status = run.status;
+    load.output = run.out + run.err;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);)
+        ReadSceneLine(Fields(line), &load);
+    return load;
+}
+
 FolderLoad LoadFolderWithEveryMesh(const std::string& folder)
 {
     std::vector<std::string> meshes;

@@ -1,13 +1,15 @@
 // OGRE as the consumer of what Umbrix writes: running OgreXMLConverter on a
 // file, reading the binary files back with OGRE's own serializers, and
 // loading a whole folder, material scripts and textures included, through
-// OGRE's resource manager (the ogre_load_check tool).
+// OGRE's resource manager (the ogre_load_check tool), and a scene file
+// through OGRE's DotScene loader (the ogre_scene_check tool).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include <OgreAxisAlignedBox.h>
 #include <OgreMesh.h>
 #include <OgreQuaternion.h>
 #include <OgreSkeleton.h>
@@ -128,6 +130,48 @@ struct FolderLoad {
 FolderLoad LoadFolder(const std::string& folder, const std::vector<std::string>& meshes = {});
 // The same with every binary .mesh file in `folder`, in name order.
 FolderLoad LoadFolderWithEveryMesh(const std::string& folder);
+
+// What OGRE's own DotScene loader made of a scene file in `folder`
+// (ogre_scene_check): OGRE's GL render system with the folder's scripts and
+// meshes as resources, every placement derived through the scene graph.
+struct SceneLoad {
+    int status = -1;  // 0: nothing went wrong
+    std::vector<std::string> errors;
+    struct Entity {
+        std::string name, mesh;
+        Ogre::AxisAlignedBox world;  // OGRE's world bounding box of the entity
+        Ogre::AxisAlignedBox meshBox;  // the mesh's own
+    };
+    std::vector<Entity> entities;
+    // The nodes below the root, as placed in the world.
+    struct Node {
+        std::string name;
+        Ogre::Vector3 position, scale;
+        Ogre::Quaternion orientation;
+    };
+    std::vector<Node> nodes;
+    struct Light {
+        std::string name, type;  // "point", "spot" or "directional"
+        Ogre::Vector3 position, direction, diffuse, specular;
+        float inner = 0, outer = 0, falloff = 0;  // radians
+        float range = 0, constant = 0, linear = 0, quadratic = 0;
+        bool shadows = false;
+    };
+    std::vector<Light> lights;
+    struct Camera {
+        std::string name;
+        Ogre::Vector3 position, direction, up;
+        float fovY = 0, aspect = 0, nearClip = 0, farClip = 0;
+    };
+    std::vector<Camera> cameras;
+    std::string output;  // for failure messages
+
+    // The one of that name, or null.
+    const Entity* EntityNamed(const std::string& name) const;
+    const Light* LightNamed(const std::string& name) const;
+    const Camera* CameraNamed(const std::string& name) const;
+};
+SceneLoad LoadScene(const std::string& folder, const std::string& sceneFile);
 
 // One triangle of a mesh as OGRE places it, its corners in winding order,
 // with their texture coordinates where it has them.

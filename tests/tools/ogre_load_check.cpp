@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "report_fields.h"
+
 namespace {
 
 constexpr const char* kGroup = "Umbrix";
@@ -71,23 +73,6 @@ protected:
         return OGRE_NEW DecodedTexture(this, name, handle, group, isManual, loader);
     }
 };
-
-// A name or message kept on its line and field.
-std::string Field(const std::string& text)
-{
-    std::string escaped;
-    for (char c : text) {
-        if (c == '\\')
-            escaped += "\\\\";
-        else if (c == '\t')
-            escaped += "\\t";
-        else if (c == '\n')
-            escaped += "\\n";
-        else
-            escaped += c;
-    }
-    return escaped;
-}
 
 std::string Rgba(const Ogre::ColourValue& colour)
 {
