@@ -1,5 +1,8 @@
 // Fuzzes the whole export: a fuzzed scene that loads is written by both
-// writers with every option on, then exported whole by the command in
+// writers with every option on, its scene file written with every
+// exportable object and its lights and cameras (a scene file is written
+// only with conversion, which the command's run below leaves off), then
+// exported whole by the command in
 // export-all mode, with all takes where it has takes. Every written file
 // must keep the invariants that every test export keeps (export_checks.h),
 // material scripts beside the meshes and only the images they name, and
@@ -28,6 +31,7 @@
 #include "plugin_host.h"
 #include "scene_loader.h"
 #include "scratch_folder.h"
+#include "scene_file/scene_file.h"
 #include "command/target_names.h"
 
 namespace {
@@ -144,6 +148,23 @@ void WriteEachObject(BaseDocument* document)
     unlink(skeleton.c_str());
 }
 
+// The document's scene file with an entity for every exportable object,
+// each naming a mesh of the object's name, and the document's lights and
+// cameras.
+void WriteSceneOf(BaseDocument* document)
+{
+    SceneFile scene;
+    for (BaseObject* object = document->GetFirstObject(); object; object = object->GetNext())
+        if (IsExportable(object))
+            scene.AddEntity(object, object->GetName() + String(kBinaryMeshSuffix));
+    const std::string path = Folder() + "/fuzz" + kSceneSuffix;
+    unlink(path.c_str());
+    if (scene.Write(document, Filename(Folder().c_str()), String("fuzz"), SceneLights::included) ==
+        WriteOutcome::written)
+        Check(testing_support::SceneProblems(path));
+    unlink(path.c_str());
+}
+
 // The command's export-all run: files named after the objects, all inside
 // the chosen directory, each one whole.
 void ExportAll(BaseDocument* document)
@@ -203,6 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!document)
         return 0;
     WriteEachObject(document.get());
+    WriteSceneOf(document.get());
     if (ShortEnough(document.get()))
         ExportAll(document.get());
     // The failures the host saw (files not written) are each input's own.

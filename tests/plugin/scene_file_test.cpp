@@ -18,6 +18,7 @@
 #include "dialog_model.h"
 #include "exporter.h"
 #include "export_checks.h"
+#include "fault_injection.h"
 #include "plugin_host.h"
 #include "test_support.h"
 
@@ -71,7 +72,11 @@ std::vector<std::string> Nodes(const std::string& scenePath)
 class SceneFileTest : public ::testing::Test {
 protected:
     void SetUp() override { host::SetCurrentPluginFolder(home.Path()); }
-    void TearDown() override { host::SetCurrentPluginFolder(""); }
+    void TearDown() override
+    {
+        host::ResetFaults();
+        host::SetCurrentPluginFolder("");
+    }
 
     // Loads `json` as the document named NAME.json and runs the command
     // with "Write a scene file" on: export-all into `out` without `object`,
@@ -244,6 +249,33 @@ TEST_F(SceneFileTest, SomeoneElsesSceneFileIsNeverReplaced)
                                 target / c.written + "\"."),
                   numbered)
             << testing::PrintToString(ui.messages);
+    }
+}
+
+// A scene file that cannot be opened, written or closed leaves the earlier
+// one whole, and the host says which file failed.
+TEST_F(SceneFileTest, ASceneThatCannotBeWrittenLeavesTheEarlierOneWhole)
+{
+    const std::string json = Document(Polygon("Chair") + R"(, {"type": "light", "name": "Sun"})");
+    ASSERT_EQ(Run(json), 1);
+    const std::string earlier = testing_support::ReadFile(out / "room.scene");
+    for (host::Fault fault : {host::Fault::fileOpen, host::Fault::fileWrite, host::Fault::fileClose}) {
+        // The scene is the last file the run writes.
+        ui.messages.clear();
+        host::ResetFaults();
+        ASSERT_EQ(Run(Document(Polygon("Table") + R"(, {"type": "light", "name": "Sun"})")), 1);
+        const std::uint64_t last = host::Count(fault);
+        const std::string fresh = testing_support::ReadFile(out / "room.scene");
+        ASSERT_NE(fresh, earlier);
+        testing_support::WriteFile(out / "room.scene", earlier);
+        ui.messages.clear();
+        host::ResetFaults();
+        ASSERT_EQ(Run(Document(Polygon("Table") + R"(, {"type": "light", "name": "Sun"})"), 0, "",
+                      [&](DialogModel&) { host::FailNth(fault, last - host::Count(fault)); }),
+                  1);
+        SCOPED_TRACE(std::to_string(static_cast<int>(fault)) + ": " + testing::PrintToString(ui.messages));
+        EXPECT_EQ(testing_support::ReadFile(out / "room.scene"), earlier);
+        EXPECT_TRUE(ShownStarting("Cannot write \"" + out / "room.scene" + "\""));
     }
 }
 
