@@ -125,6 +125,7 @@ TEST(SceneFile, TheDemoAsOgreLoadsIt)
     host::DocumentPtr demo = host::MakeDemoDocument();
     ExpectEntitiesWhereTheDocumentHasThem(*demo, scene, {"Body", "Props"});
     ASSERT_EQ(scene.lights.size(), 1u) << scene.output;
+    ASSERT_EQ(scene.cameras.size(), 1u) << scene.output;
     ExpectLightsAndCamerasInPlace(*demo, scene);
 }
 
