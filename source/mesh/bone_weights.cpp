@@ -117,25 +117,35 @@ private:
     IndexTable table_;
 };
 
-// Every vertex map tag of the copy that carries one of the bone's names,
+// Every vertex map tag of the object that carries one of the bone's names,
 // name by name, each tag in tag order: a map that matches two names, or
-// two tags of one name, count twice.
-void GatherBoneMaps(const VertexMapIndex& index, LONG bone, const String* mapNames, WeightMapList& list,
-                    PreparedMesh& mesh)
+// two tags of one name, count twice. False without memory.
+bool VisitBoneMaps(const VertexMapIndex& index, LONG bone, const String* mapNames, LONG points,
+                   WeightMapVisitor& visitor)
 {
-    const LONG points = mesh.copy->GetPointCount();
+    bool whole = true;
     for (LONG k = 0; k < RESTRICTION_NAME_COUNT; ++k) {
         if (mapNames[k] == String())
             continue;
         bool found = index.ForEachNamed(mapNames[k], [&](VariableTag* map) {
             const LONG count = std::min(points, map->GetDataCount());
-            if (!list.Append(BoneWeightMap{bone, static_cast<const Real*>(map->GetDataAddressW()), count}))
-                mesh.lackedMemory = true;
+            if (!visitor.Visit(BoneWeightMap{bone, static_cast<const Real*>(map->GetDataAddressW()), count}))
+                whole = false;
         });
-        if (!found)
-            mesh.lackedMemory = true;
+        whole = whole && found;
     }
+    return whole;
 }
+
+// Hands each weight map to the mesh's list.
+class ListVisitor : public WeightMapVisitor {
+public:
+    explicit ListVisitor(WeightMapList& list) : list_(list) {}
+    bool Visit(const BoneWeightMap& map) override { return list_.Append(map); }
+
+private:
+    WeightMapList& list_;
+};
 
 // Weight 1 on every point, as a map of its own, so that whoever reads the
 // weights reads every bone's alike.
@@ -155,14 +165,52 @@ void GatherRigidWeights(LONG bone, WeightMapList& list, PreparedMesh& mesh)
 
 }  // namespace
 
-// A rigid part of a bone gets that bone's weight 1 on every point. Any other
-// submesh gets its weights from its own vertex maps, named by the
+// A submesh's weights come from its own vertex maps, named by the
 // restriction tags of the bones it can have: its own and the whole file's
 // (Skeleton::OwningPolygon). Another submesh's own bones are that one's:
 // an imported skin gives each mesh its own copies of the joints, and a map
 // weighted twice would crowd out real influences (OGRE keeps four a
-// vertex). A bone without a restriction tag is named in a message, and the
-// other bones still get their maps.
+// vertex). The other bones still get their maps after one without a
+// restriction tag.
+WeightMapWalk VisitBoneWeightMaps(const Skeleton& bones, const SubmeshSource& source, PolygonObject* object,
+                                  WeightMapVisitor& visitor, bool sayUntagged)
+{
+    WeightMapWalk walk;
+    VertexMapIndex index;
+    if (!index.Build(object)) {
+        walk.lackedMemory = true;
+        return walk;
+    }
+    const LONG points = object->GetPointCount();
+    // In numbering order a bone's top-level ancestor comes just before its
+    // tree, and the owner is that ancestor's: found once for each tree.
+    const BaseObject* owner = nullptr;
+    for (SkeletonElement* element = bones.GetFirstSkeletonElement(); element != nullptr;
+         element = bones.NextInNumbering(element)) {
+        if (element->GetParentSkeletonElement() == nullptr)
+            owner = bones.OwningPolygon(element);
+        if (owner != nullptr && owner != source.object)
+            continue;
+        String* mapNames = WeightMapNames(element);
+        if (mapNames != nullptr) {
+            if (!VisitBoneMaps(index, element->GetIndex(), mapNames, points, visitor))
+                walk.lackedMemory = true;
+            delete[] mapNames;
+        } else if (element->GetBone()->GetTag(Trestriction, 0) != nullptr) {
+            // The names could not be read (said in a message).
+            walk.complete = false;
+        } else {
+            if (sayUntagged)
+                MessageDialog(NoRestrictionTagText(element->GetBone()->GetName()));
+            walk.verdict = BoneVerdict::skeletonOff;
+        }
+    }
+    return walk;
+}
+
+// A rigid part of a bone gets that bone's weight 1 on every point; any
+// other submesh the maps its bones' restriction tags name, and a bone
+// without a restriction tag is named in a message.
 BoneVerdict GatherBoneAssignments(const ExportParameters& options, PreparedMesh& mesh, const Skeleton& bones,
                                   const SubmeshSource& source)
 {
@@ -174,33 +222,9 @@ BoneVerdict GatherBoneAssignments(const ExportParameters& options, PreparedMesh&
         GatherRigidWeights(source.rigidBone, list, mesh);
         return BoneVerdict::kept;
     }
-    VertexMapIndex index;
-    if (!index.Build(mesh.copy)) {
-        mesh.lackedMemory = true;
-        return BoneVerdict::kept;
-    }
-    BoneVerdict verdict = BoneVerdict::kept;
-    // In numbering order a bone's top-level ancestor comes just before its
-    // tree, and the owner is that ancestor's: found once for each tree.
-    const BaseObject* owner = nullptr;
-    for (SkeletonElement* element = bones.GetFirstSkeletonElement(); element != nullptr;
-         element = bones.NextInNumbering(element)) {
-        const LONG i = element->GetIndex();
-        if (element->GetParentSkeletonElement() == nullptr)
-            owner = bones.OwningPolygon(element);
-        if (owner != nullptr && owner != source.object)
-            continue;
-        String* mapNames = WeightMapNames(element);
-        if (mapNames != nullptr) {
-            GatherBoneMaps(index, i, mapNames, list, mesh);
-            delete[] mapNames;
-        } else if (element->GetBone()->GetTag(Trestriction, 0) != nullptr) {
-            // The names could not be read (said in a message).
-            mesh.complete = false;
-        } else {
-            MessageDialog(NoRestrictionTagText(element->GetBone()->GetName()));
-            verdict = BoneVerdict::skeletonOff;
-        }
-    }
-    return verdict;
+    ListVisitor visitor(list);
+    const WeightMapWalk walk = VisitBoneWeightMaps(bones, source, mesh.copy, visitor, true);
+    mesh.lackedMemory = mesh.lackedMemory || walk.lackedMemory;
+    mesh.complete = mesh.complete && walk.complete;
+    return walk.verdict;
 }
