@@ -28,9 +28,10 @@ struct DocumentBounds {
 // figures: "the frame rate of 5000 fps is beyond the limit of 1000", or
 // "the document lasts 66666.7 s: 2000001 frames at 30 fps x 1000 animated
 // objects = 2001000000 samples, beyond the limit of 4000000 samples". The
-// frames are the document's whole timeline, 0 to its last frame; an
-// animated object is one with tracks, and each animated pose morph weight
-// counts as one more.
+// frames are the document's whole timeline, 0 to its last frame, and the
+// key times between its frames (an export at the source's keys samples
+// them too); an animated object is one with tracks, and each animated pose
+// morph weight counts as one more.
 std::string DocumentBoundsFault(const BaseDocument& document, const DocumentBounds& bounds);
 // The frame rate's part of it alone, for a frame rate chosen before a
 // document exists (an import's).

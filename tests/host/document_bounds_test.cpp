@@ -18,13 +18,14 @@ namespace {
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
-// `count` bones below a null, each moving between two keys.
-std::string MovingBones(int count)
+// `count` bones below a null, each moving between two keys, the second at
+// `secondKey`.
+std::string MovingBones(int count, const std::string& secondKey = "10")
 {
     std::string bones;
     for (int i = 0; i < count; ++i)
         bones += std::string(i ? "," : "") + R"({"type": "bone", "tracks": {"position": [
-            {"frame": 0, "value": [0, 0, 0]}, {"frame": 10, "value": [0, 1, 0]}]}})";
+            {"frame": 0, "value": [0, 0, 0]}, {"frame": )" + secondKey + R"(, "value": [0, 1, 0]}]}})";
     return R"({"type": "null", "children": [)" + bones + "]}";
 }
 
@@ -80,6 +81,12 @@ const BoundsCase kBoundsCases[] = {
      R"({"lastFrame": 99, "objects": [)" + MovingBones(1) + "," + PosedQuad(2) + "]}", 299,
      "the document lasts 3.3 s: 100 frames at 30 fps x 1 animated objects and 2 animated pose weights = 300 "
      "samples, beyond the limit of 299 samples"},
+    // Each bone keyed at 10.5 and at 120.25, beyond the timeline: an export
+    // at the source's keys samples 10.5 besides the frames.
+    {"key times between frames count too",
+     R"({"lastFrame": 99, "objects": [)" + MovingBones(2, "10.5") + "," + MovingBones(1, "120.25") + "]}", 302,
+     "the document lasts 3.3 s: 100 frames and 1 key times between them at 30 fps x 3 animated objects = 303 "
+     "samples, beyond the limit of 302 samples"},
     {"what does not move counts for nothing",
      R"({"lastFrame": 2147483647, "objects": [)" + PosedQuad(0) + R"(, {"type": "bone"}]})", 1, ""},
     {"a frame rate of a thousand", R"({"fps": 1000, "length": 1})", host::kDefaultMaxSamples, ""},
