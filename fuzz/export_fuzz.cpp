@@ -100,10 +100,14 @@ std::vector<std::string> Entries(const std::string& directory)
     return names;
 }
 
-// The dialog's options that change how the vertices are made.
+// The dialog's options that change how the vertices are made, and with
+// `keys` the skeleton's keyframe options (at the source's keys, reduced).
 struct VertexOptions {
-    LONG uv, share, hardEdges, boneNames;
+    LONG uv, share, hardEdges, boneNames, keys;
 };
+
+// The tolerance of "Reduce keyframes" in the fuzzed exports.
+constexpr Real kFuzzTolerance = 0.01f;
 
 // Both writers on one object, into fixed names, the files checked.
 void WriteObject(BaseObject* object, BaseDocument* document, const VertexOptions& options, const std::string& mesh,
@@ -117,6 +121,9 @@ void WriteObject(BaseObject* object, BaseDocument* document, const VertexOptions
     command.runParameters.shareVertices = options.share;
     command.runParameters.keepHardEdges = options.hardEdges;
     command.runParameters.keepBoneNames = options.boneNames;
+    command.runParameters.sourceKeys = options.keys;
+    command.runParameters.reduceKeys = options.keys;
+    command.runParameters.reduceTolerance = kFuzzTolerance;
     command.runParameters.animationName = object->GetName();
     LONG lastFrame = document->GetMaxTime().GetFrame(document->GetFps());
     command.runParameters.endFrame =
@@ -140,8 +147,8 @@ void WriteEachObject(BaseDocument* document)
     for (BaseObject* object = document->GetFirstObject(); object; object = object->GetNext()) {
         if (!IsExportable(object))
             continue;
-        for (const VertexOptions& options : {VertexOptions{1, 0, 0, 0}, VertexOptions{1, 1, 1, 1},
-                                             VertexOptions{0, 0, 1, 0}})
+        for (const VertexOptions& options : {VertexOptions{1, 0, 0, 0, 0}, VertexOptions{1, 1, 1, 1, 1},
+                                             VertexOptions{0, 0, 1, 0, 0}})
             WriteObject(object, document, options, mesh, skeleton);
     }
     unlink(mesh.c_str());

@@ -24,6 +24,14 @@ struct ExportParameters {
     Real endFrame = 0;
     // One animation per take of the document instead of the one above.
     LONG exportAllTakes = 0;
+    // With exportSkeleton: besides every frame, a keyframe at each time the
+    // document's tracks of the file's bones key.
+    LONG sourceKeys = 0;
+    // With exportSkeleton: keyframes that OGRE's interpolation of their
+    // neighbours plays within reduceTolerance (a fraction of the diagonal
+    // of the object's box at rest) of every vertex are left out.
+    LONG reduceKeys = 0;
+    Real reduceTolerance = 0;
     LONG includeMaterialName = 0;
     // With includeMaterialName: a material script beside each mesh.
     LONG writeMaterialScripts = 0;
@@ -53,6 +61,9 @@ struct ExportParameters {
         startFrame = other.startFrame;
         endFrame = other.endFrame;
         exportAllTakes = other.exportAllTakes;
+        sourceKeys = other.sourceKeys;
+        reduceKeys = other.reduceKeys;
+        reduceTolerance = other.reduceTolerance;
         includeMaterialName = other.includeMaterialName;
         writeMaterialScripts = other.writeMaterialScripts;
         convertXML = other.convertXML;

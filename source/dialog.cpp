@@ -22,6 +22,15 @@ constexpr LONG kFieldHeight = 10;
 constexpr LONG kEditFlags = 0;
 constexpr LONG kSeparatorWidth = 56;
 constexpr Real kFrameStep = 1;
+constexpr LONG kToleranceFieldWidth = 70;
+// The tolerance of "Reduce keyframes", a fraction of the object's size:
+// from none (only keyframes its neighbours give exactly are left out) to
+// the whole size, in steps of a thousandth; at first a thousandth, 2 mm on
+// a person.
+constexpr Real kToleranceMinimum = 0;
+constexpr Real kToleranceMaximum = 1;
+constexpr Real kToleranceStep = 0.001f;
+constexpr Real kDefaultTolerance = 0.001f;
 constexpr LONG kDialogDefaultPosition = -1;
 
 constexpr LONG kResultOk = 1;
@@ -138,6 +147,13 @@ Bool ExporterDialog::CreateLayout()
     AddEditNumber(kGadgetEndFrame, BFH_CENTER, kFrameFieldWidth, kFieldHeight);
     GroupEnd();
     AddCheckbox(kGadgetExportAllTakes, BFH_SCALEFIT, kDefaultSize, kDefaultSize, String(kExportAllTakesLabel));
+    AddCheckbox(kGadgetSourceKeys, BFH_SCALEFIT, kDefaultSize, kDefaultSize, String(kSourceKeysLabel));
+    AddCheckbox(kGadgetReduceKeys, BFH_SCALEFIT, kDefaultSize, kDefaultSize, String(kReduceKeysLabel));
+    AddTwoColumnGroup(*this, kGadgetToleranceGroup, BFH_LEFT);
+    AddStaticText(kGadgetToleranceLabel, BFH_LEFT, kDefaultSize, kDefaultSize, String(kToleranceLabel),
+                  BORDER_NONE);
+    AddEditNumber(kGadgetReduceTolerance, BFH_CENTER, kToleranceFieldWidth, kFieldHeight);
+    GroupEnd();
 
     AddCheckbox(kGadgetMaterialName, BFH_SCALEFIT, kDefaultSize, kDefaultSize, String(kMaterialNameLabel));
     AddCheckbox(kGadgetMaterialScripts, BFH_SCALEFIT, kDefaultSize, kDefaultSize, String(kMaterialScriptsLabel));
@@ -178,6 +194,12 @@ Bool ExporterDialog::InitValues()
     SetReal(kGadgetEndFrame, last, 0, last, kFrameStep, FORMAT_LONG, 0, 0, 0, 0);
     SetBool(kGadgetExportAllTakes, 0);
     Enable(kGadgetExportAllTakes, HasTakes());
+    SetBool(kGadgetSourceKeys, 0);
+    SetBool(kGadgetReduceKeys, 0);
+    SetReal(kGadgetReduceTolerance, kDefaultTolerance, kToleranceMinimum, kToleranceMaximum, kToleranceStep,
+            FORMAT_REAL, 0, 0, 0, 0);
+    Enable(kGadgetToleranceLabel, 0);
+    Enable(kGadgetReduceTolerance, 0);
     return 1;
 }
 
@@ -199,6 +221,9 @@ Bool ExporterDialog::Command(LONG id, const BaseContainer&)
     Enable(kGadgetBoneNames, parameters.exportSkeleton != 0);
     GetBool(kGadgetExportAllTakes, parameters.exportAllTakes);
     EnableAnimationGadgets();
+    GetBool(kGadgetSourceKeys, parameters.sourceKeys);
+    GetBool(kGadgetReduceKeys, parameters.reduceKeys);
+    EnableKeyframeGadgets();
     GetBool(kGadgetMaterialName, parameters.includeMaterialName);
     GetBool(kGadgetMaterialScripts, parameters.writeMaterialScripts);
     Enable(kGadgetMaterialScripts, parameters.includeMaterialName != 0);
@@ -215,6 +240,8 @@ Bool ExporterDialog::Command(LONG id, const BaseContainer&)
             ResolveObject();
         if (parameters.exportSkeleton)
             ReadAnimationFields();
+        if (parameters.exportSkeleton && parameters.reduceKeys)
+            GetReal(kGadgetReduceTolerance, parameters.reduceTolerance);
         GePrint(String(kOkConsoleText));
         Close(kResultOk);
     }
@@ -257,6 +284,17 @@ void ExporterDialog::EnableAnimationGadgets()
     Enable(kGadgetExportAllTakes, parameters.exportSkeleton != 0 && HasTakes());
     for (LONG gadget : kAnimationGadgets)
         Enable(gadget, parameters.exportSkeleton != 0 && !allTakes);
+}
+
+// The keyframe options shape only the skeleton file; the tolerance is
+// read only for "Reduce keyframes".
+void ExporterDialog::EnableKeyframeGadgets()
+{
+    const ExportParameters& parameters = exportParameters;
+    Enable(kGadgetSourceKeys, parameters.exportSkeleton != 0);
+    Enable(kGadgetReduceKeys, parameters.exportSkeleton != 0);
+    Enable(kGadgetToleranceLabel, parameters.exportSkeleton != 0 && parameters.reduceKeys != 0);
+    Enable(kGadgetReduceTolerance, parameters.exportSkeleton != 0 && parameters.reduceKeys != 0);
 }
 
 void ExporterDialog::ReadAnimationFields()

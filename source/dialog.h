@@ -28,6 +28,11 @@ enum ExporterGadget : LONG {
     kGadgetEndLabel = 11058,
     kGadgetEndFrame = 11059,
     kGadgetExportAllTakes = 11081,
+    kGadgetSourceKeys = 11082,
+    kGadgetReduceKeys = 11083,
+    kGadgetToleranceGroup = 11084,
+    kGadgetToleranceLabel = 11085,
+    kGadgetReduceTolerance = 11086,
     kGadgetMaterialName = 11060,
     kGadgetMaterialScripts = 11061,
     kGadgetConvertGroup = 11070,
@@ -58,6 +63,7 @@ private:
     void ResolveObject();
     void ReadAnimationFields();
     void EnableAnimationGadgets();
+    void EnableKeyframeGadgets();
     Real LastFrame() const;
     bool HasTakes() const;
 };

@@ -79,7 +79,17 @@
 // (skeleton/take_sampling.h): every frame posed once for all tracks, each
 // track's keyframes chosen by the rests rule as the frames come
 // (skeleton/track_keyframes.h, its rule per value type); the bones' tracks
-// (skeleton/bone_tracks.h) also find the bones that carry a scale. Bones are Bone0, Bone1, ... or, with "Keep bone
+// (skeleton/bone_tracks.h) also find the bones that carry a scale. A clip's
+// frames are skeleton/clip_frames.h's: its whole frames and, with "Keys at
+// the source's keys", the key frames of the bones' tracks between them
+// (skeleton/source_key_frames.h). With "Reduce keyframes" each clip's
+// keyframes are then reduced before anything is written
+// (skeleton/skeleton_reduction.h, from the root bone down): each track's
+// choice by skeleton/keyframe_reduction.h, whatever its values, its error
+// as OGRE will play the bones (skeleton/ogre_bone_transform.h) at the
+// vertices each bone moves (skeleton/bone_reach.h, from the file's
+// submeshes and mesh/bone_weights.h's weight maps), said per clip on the
+// console. Bones are Bone0, Bone1, ... or, with "Keep bone
 // names", their own names made unique (skeleton/bone_names.h), in the
 // hierarchy and every animation's tracks; the mesh file's assignments keep
 // the numbers.

@@ -32,6 +32,9 @@ const char* const LABEL_HARD_EDGES = "Keep hard edges";
 const char* const LABEL_SKELETON = "Export skeleton";
 const char* const LABEL_BONE_NAMES = "Keep bone names";
 const char* const LABEL_ALL_TAKES = "Export all takes";
+const char* const LABEL_SOURCE_KEYS = "Keys at the source's keys";
+const char* const LABEL_REDUCE_KEYS = "Reduce keyframes";
+const char* const LABEL_TOLERANCE = "Tolerance (of the size)";
 const char* const LABEL_MATERIAL = "Include material name";
 const char* const LABEL_MATERIAL_SCRIPTS = "Write material scripts";
 const char* const LABEL_CONVERT = kConvertLabel;
@@ -99,6 +102,22 @@ std::string AnimationFieldRefused(const host::DialogModel& dialog, const std::st
     else if (IsChecked(dialog, LABEL_ALL_TAKES))
         reason += std::string(" (it is not used while \"") + LABEL_ALL_TAKES + "\" is on)";
     return reason;
+}
+
+// Why a keyframe option is disabled: it shapes only the skeleton file.
+std::string SkeletonOptionRefused(const host::DialogModel& dialog, const std::string& option,
+                                  const std::string& label, host::ActionResult result)
+{
+    std::string reason = Refused(option, label, result);
+    if (result == host::ActionResult::disabled && !IsChecked(dialog, LABEL_SKELETON))
+        reason += std::string(" (it is enabled only while \"") + LABEL_SKELETON + "\" is on)";
+    return reason;
+}
+
+// Whether a refused gadget is one of the skeleton's keyframe options.
+bool IsKeyframeOption(const char* label)
+{
+    return label == LABEL_SOURCE_KEYS || label == LABEL_REDUCE_KEYS || label == LABEL_TOLERANCE;
 }
 
 std::string FrameText(double frame)
@@ -238,6 +257,8 @@ bool CommandLineUi::Answer(host::DialogModel& dialog)
         {"--skeleton", LABEL_SKELETON, answers_.skeleton},
         {"--bone-names", LABEL_BONE_NAMES, answers_.boneNames},
         {"--all-takes", LABEL_ALL_TAKES, answers_.allTakes},
+        {"--source-keys", LABEL_SOURCE_KEYS, answers_.sourceKeys},
+        {"--reduce-keys", LABEL_REDUCE_KEYS, answers_.reduceKeys},
         {"--material", LABEL_MATERIAL, answers_.material},
         {"--material-scripts", LABEL_MATERIAL_SCRIPTS, answers_.materialScripts},
         {"--convert", LABEL_CONVERT, answers_.convert},
@@ -255,9 +276,14 @@ bool CommandLineUi::Answer(host::DialogModel& dialog)
             continue;
         }
         if (set != host::ActionResult::done) {
-            Fail(check.label == LABEL_ALL_TAKES    ? AnimationFieldRefused(dialog, check.option, check.label, set)
-                 : check.label == LABEL_SCENE_FILE ? SceneFileRefused(check.option, set)
-                                                   : Refused(check.option, check.label, set));
+            if (check.label == LABEL_ALL_TAKES)
+                Fail(AnimationFieldRefused(dialog, check.option, check.label, set));
+            else if (check.label == LABEL_SCENE_FILE)
+                Fail(SceneFileRefused(check.option, set));
+            else if (IsKeyframeOption(check.label))
+                Fail(SkeletonOptionRefused(dialog, check.option, check.label, set));
+            else
+                Fail(Refused(check.option, check.label, set));
             return false;
         }
     }
@@ -278,7 +304,8 @@ bool CommandLineUi::Answer(host::DialogModel& dialog)
         const std::optional<double>& value;
     };
     const NumberAnswer numbers[] = {{"--start", LABEL_START, answers_.startFrame},
-                                    {"--end", LABEL_END, answers_.endFrame}};
+                                    {"--end", LABEL_END, answers_.endFrame},
+                                    {"--reduce-keys", LABEL_TOLERANCE, answers_.reduceTolerance}};
     for (const NumberAnswer& number : numbers) {
         if (!number.value)
             continue;
@@ -294,7 +321,8 @@ bool CommandLineUi::Answer(host::DialogModel& dialog)
             return false;
         }
         if (typed != host::ActionResult::done) {
-            Fail(AnimationFieldRefused(dialog, number.option, number.label, typed));
+            Fail(IsKeyframeOption(number.label) ? SkeletonOptionRefused(dialog, number.option, number.label, typed)
+                                                : AnimationFieldRefused(dialog, number.option, number.label, typed));
             return false;
         }
     }

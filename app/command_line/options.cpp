@@ -63,6 +63,13 @@ const std::map<std::string, FlagSetter>& Flags()
         {"--no-bone-names", [](Options& o) { o.answers.boneNames = false; }},
         {"--all-takes", [](Options& o) { o.answers.allTakes = true; }},
         {"--no-all-takes", [](Options& o) { o.answers.allTakes = false; }},
+        {"--source-keys", [](Options& o) { o.answers.sourceKeys = true; }},
+        {"--no-source-keys", [](Options& o) { o.answers.sourceKeys = false; }},
+        {"--no-reduce-keys",
+         [](Options& o) {
+             o.answers.reduceKeys = false;
+             o.answers.reduceTolerance.reset();
+         }},
         {"--material", [](Options& o) { o.answers.material = true; }},
         {"--no-material", [](Options& o) { o.answers.material = false; }},
         {"--material-scripts", [](Options& o) { o.answers.materialScripts = true; }},
@@ -97,6 +104,11 @@ const std::map<std::string, ValueSetter>& Values()
          [](Options& o, const std::string& v) {
              double n = 0;
              return ParseNumber(v, &n) && (o.answers.endFrame = n, true);
+         }},
+        {"--reduce-keys",
+         [](Options& o, const std::string& v) {
+             double n = 0;
+             return ParseNumber(v, &n) && (o.answers.reduceKeys = true, o.answers.reduceTolerance = n, true);
          }},
         {"-o", [](Options& o, const std::string& v) { o.output = v; return !v.empty(); }},
         {"--output", [](Options& o, const std::string& v) { o.output = v; return !v.empty(); }},
@@ -184,8 +196,8 @@ const char* UsageText()
            "  --import-timeout S      refuse an import that takes longer than S seconds\n"
            "                          (default: 30, and 10 more for each MiB of the file\n"
            "                          and the files it names, at most 600)\n"
-           "  --max-samples N         refuse an animation of more than N samples (frames x\n"
-           "                          animated objects)\n"
+           "  --max-samples N         refuse an animation of more than N samples (frames and\n"
+           "                          key times between frames x animated objects)\n"
            "\n"
            "Export dialog (applied in this order, then OK is pressed):\n"
            "  --object NAME           choose the first object entry labelled NAME\n"
@@ -205,6 +217,17 @@ const char* UsageText()
            "  --all-takes / --no-all-takes  \"Export all takes\": one animation per take\n"
            "                          of the document instead of --animation, --start,\n"
            "                          --end (initially off; only with takes and a skeleton)\n"
+           "  --source-keys / --no-source-keys  \"Keys at the source's keys\" (initially\n"
+           "                          off; only with a skeleton): besides every frame, a\n"
+           "                          keyframe at each time the document's tracks of the\n"
+           "                          bones key, so that OGRE plays the file's own poses at\n"
+           "                          the file's own times\n"
+           "  --reduce-keys TOL / --no-reduce-keys  \"Reduce keyframes\" with the tolerance\n"
+           "                          TOL (0 to 1, a fraction of the diagonal of the\n"
+           "                          object's box at rest; initially off; only with a\n"
+           "                          skeleton): a keyframe is left out where OGRE's\n"
+           "                          interpolation of its neighbours keeps every vertex\n"
+           "                          within TOL of it at every frame\n"
            "  --material / --no-material  \"Include material name\" (initially off)\n"
            "  --material-scripts / --no-material-scripts  \"Write material scripts\"\n"
            "                          (initially on; only with \"Include material name\")\n"

@@ -17,6 +17,9 @@ struct DialogAnswers {
     std::optional<bool> skeleton;
     std::optional<bool> boneNames;
     std::optional<bool> allTakes;
+    std::optional<bool> sourceKeys;
+    std::optional<bool> reduceKeys;
+    std::optional<double> reduceTolerance;  // typed after "Reduce keyframes" is set on
     std::optional<bool> material;
     std::optional<bool> materialScripts;
     std::optional<bool> convert;

@@ -56,6 +56,15 @@ String ExportedCountText(LONG count, const String& clipList)
            clipList + String(".");
 }
 
+String ReducedKeysText(const String& objectName, const String& clipName, LONG kept, LONG sampled,
+                       Real largestError, Real tolerance)
+{
+    return Quoted("Object \"", objectName, "\", ") + Quoted("animation \"", clipName, "\": ") +
+           LongToString(kept) + String(" of ") + LongToString(sampled) +
+           String(" keyframes kept, the largest error ") + RealToString(largestError) +
+           String(" of the size (tolerance ") + RealToString(tolerance) + String(").");
+}
+
 String SkeletonExportedText(const String& clipList)
 {
     return String("Skeleton exported successfully with ") + clipList + String(".");

@@ -27,6 +27,9 @@ constexpr char kAnimationNameLabel[] = "Animation name ";
 constexpr char kStartFrameLabel[] = "Start frame ";
 constexpr char kEndFrameLabel[] = "End frame ";
 constexpr char kExportAllTakesLabel[] = "Export all takes";
+constexpr char kSourceKeysLabel[] = "Keys at the source's keys";
+constexpr char kReduceKeysLabel[] = "Reduce keyframes";
+constexpr char kToleranceLabel[] = "Tolerance (of the size) ";
 constexpr char kMaterialNameLabel[] = "Include material name";
 constexpr char kMaterialScriptsLabel[] = "Write material scripts";
 constexpr char kConvertXmlLabel[] = "Convert XML files";
@@ -123,6 +126,12 @@ String JoinedClipsText(const String& clips, const String& clip);
 // A skeleton file written with more bones than OGRE takes in one skeleton
 // (`most`), so that OGRE's converter and engine refuse it.
 String TooManyBonesText(const String& objectName, LONG bones, LONG most, const Filename& file);
+// The console line of "Reduce keyframes" for one animation of an object's
+// skeleton file, the error as a fraction of the object's size: Object
+// "Body", animation "Walk": 120 of 3100 keyframes kept, the largest error
+// 0.00091 of the size (tolerance 0.001).
+String ReducedKeysText(const String& objectName, const String& clipName, LONG kept, LONG sampled,
+                       Real largestError, Real tolerance);
 // Single-object mode's message after a skeleton of all takes.
 String SkeletonExportedText(const String& clipList);
 // Export-all mode's closing message when the skeletons hold all takes.

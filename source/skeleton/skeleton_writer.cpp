@@ -11,6 +11,8 @@
 #include "export_clips.h"
 #include "skeleton.h"
 #include "bone_tracks.h"
+#include "skeleton_reduction.h"
+#include "source_key_frames.h"
 #include "take_sampling.h"
 #include "command/messages.h"
 #include "files/given_up_file.h"
@@ -210,6 +212,47 @@ String* NameBones(const PlacedBone* bones, LONG count)
     return UniqueBoneNames(own.get(), count, written.get()) ? written.release() : nullptr;
 }
 
+// With "Keys at the source's keys", the key frames of the bones' tracks.
+// False without memory.
+bool GatherSourceKeys(const ExportParameters& options, const PlacedBone* bones, LONG count, SourceKeyFrames* keys)
+{
+    if (!options.sourceKeys)
+        return true;
+    for (LONG i = 0; i < count; ++i)
+        if (!keys->Add(bones[i].bone))
+            return false;
+    keys->Finish();
+    return true;
+}
+
+// With "Reduce keyframes", each animation's keyframes reduced, and said on
+// the console. False when it could not be done: without memory (said in a
+// message naming `name`), or when the person asked to stop.
+bool ReduceKeyframes(const ExportParameters& options, BaseObject* object, BaseDocument* doc, const Filename& name,
+                     const Skeleton& skeleton, const PlacedBone* bones, const BoneTracks& tracks,
+                     SkeletonSampling& sampling, const ExportClips& clips)
+{
+    if (!options.reduceKeys)
+        return true;
+    SkeletonReduction reduction(skeleton, bones, tracks, static_cast<Real>(doc->GetFps()), options.reduceTolerance);
+    bool prepared = reduction.Prepare(object);
+    for (LONG c = 0; c < clips.Count() && prepared; ++c) {
+        ClipReduction reduced;
+        const SkeletonReduction::Outcome outcome =
+            reduction.Reduce(sampling.KeyframesToReduce(c), sampling.FirstKeyframes(c), sampling.FramesOf(c),
+                             clips[c].startFrame, &reduced);
+        if (outcome == SkeletonReduction::Outcome::stopped)
+            return false;
+        prepared = outcome == SkeletonReduction::Outcome::reduced;
+        if (prepared)
+            GePrint(ReducedKeysText(object->GetName(), clips[c].name, reduced.kept, reduced.sampled,
+                                    static_cast<Real>(reduced.largestError), options.reduceTolerance));
+    }
+    if (!prepared)
+        MessageDialog(NotEnoughMemoryText(name));
+    return prepared;
+}
+
 }  // namespace
 
 // The animations are sampled before anything is written: whether a bone
@@ -232,13 +275,15 @@ SkeletonFileResult WriteSkeletonFile(const ExportParameters& options, BaseObject
     std::unique_ptr<PlacedBone[]> bones;
     if (clips.Gather(options, doc, name))
         bones.reset(PlaceBones(*skeleton));
-    BoneTracks tracks(bones.get(), skeleton->GetSkeletonElementNumber());
-    SkeletonSampling sampling(object, doc, tracks, clips);
+    const LONG boneCount = skeleton->GetSkeletonElementNumber();
+    BoneTracks tracks(bones.get(), boneCount);
+    SourceKeyFrames sourceKeys;
+    SkeletonSampling sampling(object, doc, tracks, clips, options.sourceKeys ? &sourceKeys : nullptr);
     std::unique_ptr<String[]> names;
     if (bones != nullptr && options.keepBoneNames)
-        names.reset(NameBones(bones.get(), skeleton->GetSkeletonElementNumber()));
-    if (bones == nullptr || (options.keepBoneNames && names == nullptr) || !tracks.Prepare() ||
-        !sampling.Run()) {
+        names.reset(NameBones(bones.get(), boneCount));
+    if (bones == nullptr || (options.keepBoneNames && names == nullptr) ||
+        !GatherSourceKeys(options, bones.get(), boneCount, &sourceKeys) || !tracks.Prepare() || !sampling.Run()) {
         MessageDialog(NotEnoughMemoryText(name));
         out.MarkIncomplete();
         return {out.Finish(object->GetName()), String()};
@@ -247,6 +292,10 @@ SkeletonFileResult WriteSkeletonFile(const ExportParameters& options, BaseObject
     // and Finish gives the file up as interrupted.
     if (sampling.Stopped())
         return {out.Finish(object->GetName()), String()};
+    if (!ReduceKeyframes(options, object, doc, name, *skeleton, bones.get(), tracks, sampling, clips)) {
+        out.MarkIncomplete();
+        return {out.Finish(object->GetName()), String()};
+    }
     SkeletonFileWriter writer(*skeleton, bones.get(), names.get(), tracks, sampling, clips,
                               static_cast<Real>(doc->GetFps()), out);
     writer.WriteBones();

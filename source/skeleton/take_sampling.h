@@ -1,9 +1,10 @@
 // The one sampler of a file's animations: every frame of every clip posed
 // once by the document for all tracks at once, each track's keyframes
 // chosen by the rests rule as the frames come (track_keyframes.h), into
-// one keyframe pool per clip. What a track is comes from `Tracks`: the
-// bones' matrices (bone_tracks.h) now, a pose's weights alike. The cost
-// is a constant per track and frame.
+// one keyframe pool per clip. The frames are each clip's ClipFrames: its
+// whole frames, and the source's key frames with them where given. What a
+// track is comes from `Tracks`: the bones' matrices (bone_tracks.h) now, a
+// pose's weights alike. The cost is a constant per track and frame.
 //
 // `Tracks` gives `Value`, the type of a track's values, `Count()`, and
 // `Sampled(i)`, track i's value as the document's last evaluation left it.
@@ -14,6 +15,7 @@
 #include <new>
 
 #include "c4d.h"
+#include "clip_frames.h"
 #include "export_clips.h"
 #include "track_keyframes.h"
 
@@ -24,14 +26,6 @@ constexpr double kPoolFirstRoom = 64;
 // ... and at most this many: beyond, where most tracks rest, it grows as
 // the keyframes come.
 constexpr double kPoolRoomLimit = 1 << 21;
-
-// The frames of a clip: from the start frame cut to a whole number, while
-// not past the end frame.
-inline double FrameCount(const ExportClip& clip)
-{
-    const double first = static_cast<double>(static_cast<LONG>(clip.startFrame));
-    return std::max(0.0, std::floor(static_cast<double>(clip.endFrame)) - first + 1);
-}
 
 // Whether the clip's first frame sampled is its start frame.
 inline bool StartsWhole(const ExportClip& clip)
@@ -44,10 +38,12 @@ class TakeSampling {
 public:
     using Value = typename Tracks::Value;
 
-    // `tracks` and `clips` must outlive it.
-    TakeSampling(BaseObject* object, BaseDocument* doc, Tracks& tracks, const ExportClips& clips)
+    // `tracks`, `clips` and `sourceKeys` (null: whole frames only) must
+    // outlive it.
+    TakeSampling(BaseObject* object, BaseDocument* doc, Tracks& tracks, const ExportClips& clips,
+                 const SourceKeyFrames* sourceKeys = nullptr)
         : object_(object), doc_(doc), tracks_(tracks), count_(tracks.Count()), clips_(clips),
-          fps_(static_cast<Real>(doc->GetFps()))
+          sourceKeys_(sourceKeys), fps_(static_cast<Real>(doc->GetFps()))
     {
     }
     ~TakeSampling()
@@ -70,6 +66,12 @@ public:
     // them (kNoKeyframe when the track has none).
     const KeyframePool<Value>& Keyframes(LONG clip) const { return sampled_[clip].keyframes; }
     LONG FirstKeyframe(LONG clip, LONG track) const { return sampled_[clip].firstKeyframe[track]; }
+    // The same for a reduction, which links each track past the keyframes
+    // it leaves out, and each track's first keyframe, by track.
+    KeyframePool<Value>& KeyframesToReduce(LONG clip) { return sampled_[clip].keyframes; }
+    const LONG* FirstKeyframes(LONG clip) const { return sampled_[clip].firstKeyframe; }
+    // The frames clip `clip` samples.
+    ClipFrames FramesOf(LONG clip) const { return ClipFrames(clips_[clip], sourceKeys_); }
 
 private:
     // A track while its frames come, as the rests rule chooses its
@@ -110,6 +112,7 @@ private:
     Tracks& tracks_;
     LONG count_;
     const ExportClips& clips_;
+    const SourceKeyFrames* sourceKeys_;
     Real fps_;
     TrackState* states_ = nullptr;
     UnchangedStart* unchanged_ = nullptr;  // only for a clip that starts between frames
@@ -133,7 +136,7 @@ bool TakeSampling<Tracks>::Run()
             return false;
     }
     for (LONG c = 0; c < clips_.Count(); ++c) {
-        framesInAll_ += FrameCount(clips_[c]);
+        framesInAll_ += FramesOf(c).Count();
         if (!StartsWhole(clips_[c]) && unchanged_ == nullptr) {
             unchanged_ = new (std::nothrow) UnchangedStart[static_cast<std::size_t>(Room())];
             if (unchanged_ == nullptr)
@@ -163,17 +166,18 @@ bool TakeSampling<Tracks>::SampleClip(LONG index)
     const ExportClip& clip = clips_[index];
     SampledClip& sampled = sampled_[index];
     sampled.firstKeyframe = GeAllocType<LONG>(static_cast<std::size_t>(Room()));
+    ClipFrames frames = FramesOf(index);
     const double tracks = static_cast<double>(count_) * (StartsWhole(clip) ? 1 : 2);
-    const double room = std::clamp(tracks * FrameCount(clip), kPoolFirstRoom, kPoolRoomLimit);
+    const double room = std::clamp(tracks * frames.Count(), kPoolFirstRoom, kPoolRoomLimit);
     if (sampled.firstKeyframe == nullptr || !sampled.keyframes.Reserve(static_cast<LONG>(room)))
         return false;
     bool kept = true;
-    for (LONG f = static_cast<LONG>(clip.startFrame); static_cast<Real>(f) <= clip.endFrame && kept; ++f) {
+    for (; !frames.Done() && kept; frames.Next()) {
         if (GeTestBreak()) {
             stopped_ = true;
             return true;
         }
-        kept = SampleFrame(clip, sampled, static_cast<Real>(f), !sampled.sampledAny);
+        kept = SampleFrame(clip, sampled, frames.Frame(), !sampled.sampledAny);
         sampled.sampledAny = true;
     }
     if (!kept || !FinishTracks(sampled, StartsWhole(clip)))

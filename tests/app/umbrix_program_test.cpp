@@ -214,6 +214,37 @@ TEST_F(ProgramTest, ResultsOfTheExportCommand)
     }
 }
 
+// --source-keys adds the keyframe between frames; --reduce-keys leaves out
+// those the engine interpolates and says what it kept on the console.
+TEST_F(ProgramTest, KeyframeOptionsReachTheSkeleton)
+{
+    std::string scene = Rigged("Arm");
+    scene.replace(scene.find(R"({ "frame": 10, "value": [0,0,1] })"), 33, R"({ "frame": 4.5, "value": [0,0,0.2] })");
+    const std::string keys = R"("tracks": { "position": [ { "frame": 0, "value": [0,0,0] }, { "frame": 30, "value": [0,3,0] } ],)";
+    scene.replace(scene.find(R"("tracks": {)"), 11, keys);
+    auto keyframes = [&](const std::vector<std::string>& options, std::vector<std::string>* console) {
+        std::vector<std::string> args{"--object", "Arm", "--no-convert"};
+        args.insert(args.end(), options.begin(), options.end());
+        Outcome run = Umbrix(Scene({scene}), args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        *console = run.Of("console");
+        const std::string text = ReadFile(in("Arm.skeleton.xml"));
+        std::size_t count = 0;
+        for (std::size_t at = text.find("<keyframe "); at != std::string::npos; at = text.find("<keyframe ", at + 1))
+            ++count;
+        return count;
+    };
+    std::vector<std::string> console;
+    EXPECT_EQ(keyframes({}, &console), 31u);
+    EXPECT_EQ(keyframes({"--source-keys"}, &console), 32u);
+    // The turn ends at 4.5 and the move is straight: its first, the key's
+    // and its last stay.
+    EXPECT_EQ(keyframes({"--source-keys", "--reduce-keys", "0.001"}, &console), 3u);
+    ASSERT_EQ(console.size(), 2u);  // "ok", then the reduction's line
+    EXPECT_NE(console[1].find(R"(Object \"Arm\", animation \"anim\": 3 of 32 keyframes kept)"), std::string::npos)
+        << console[1];
+}
+
 TEST_F(ProgramTest, SingleObjectFileNamesDropTwoSuffixes)
 {
     struct Case {
@@ -672,6 +703,13 @@ TEST_F(ProgramTest, CommandThatDidNotRunExitsWithTwoAndSaysWhy)
          {"--bone-names", "\"Keep bone names\"", "disabled"}},
         {"scene file without conversion", {"--object", "Cube", "--no-convert", "--scene"},
          {"--scene", "\"Write a scene file\"", "disabled", "(it is enabled only while \"Convert XML files\" is on)"}},
+        {"source keys without skeleton", {"--object", "Cube", "--no-skeleton", "--source-keys"},
+         {"--source-keys", "disabled", "(it is enabled only while \"Export skeleton\" is on)"}},
+        {"reduction without skeleton", {"--object", "Cube", "--no-skeleton", "--reduce-keys", "0.01"},
+         {"--reduce-keys", "\"Reduce keyframes\"", "disabled", "(it is enabled only while \"Export skeleton\" is on)"}},
+        {"tolerance not a number", {"--object", "Cube", "--reduce-keys", "fine"}, {"--reduce-keys", "fine"}},
+        {"tolerance out of range", {"--object", "Cube", "--reduce-keys", "2"},
+         {"--reduce-keys", "2 is outside the range 0 to 1", "Tolerance (of the size)"}},
         {"no such command", {"--command", "Nope"}, {"Nope"}},
         {"no plug-ins folder", {"--plugins", "/nonexistent/plugins"}, {"/nonexistent/plugins"}},
         {"interactive without a terminal", {"--interactive"}, {"--interactive"}},

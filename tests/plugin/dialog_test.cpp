@@ -132,6 +132,11 @@ TEST_F(DialogTest, LayoutHasItsGadgetsInOrderWithTheirTextsAndFlags)
         {GadgetKind::staticText, kGadgetEndLabel, "End frame ", BFH_LEFT},
         {GadgetKind::editNumber, kGadgetEndFrame, "", 0},
         {GadgetKind::checkBox, kGadgetExportAllTakes, "Export all takes", BFH_SCALEFIT},
+        {GadgetKind::checkBox, kGadgetSourceKeys, "Keys at the source's keys", BFH_SCALEFIT},
+        {GadgetKind::checkBox, kGadgetReduceKeys, "Reduce keyframes", BFH_SCALEFIT},
+        {GadgetKind::group, kGadgetToleranceGroup, "", BFH_LEFT},
+        {GadgetKind::staticText, kGadgetToleranceLabel, "Tolerance (of the size) ", BFH_LEFT},
+        {GadgetKind::editNumber, kGadgetReduceTolerance, "", 0},
         {GadgetKind::checkBox, kGadgetMaterialName, "Include material name", BFH_SCALEFIT},
         {GadgetKind::checkBox, kGadgetMaterialScripts, "Write material scripts", BFH_SCALEFIT},
         {GadgetKind::group, kGadgetConvertGroup, "", BFH_SCALEFIT},
@@ -369,6 +374,40 @@ TEST_F(DialogTest, ExportAllTakesFollowsTheTakesAndExportSkeleton)
         ChooseAndOk(model, 2);
     });
     EXPECT_EQ(dialog->exportParameters.exportAllTakes, 0);
+}
+
+// The keyframe options start off and follow "Export skeleton", the
+// tolerance field "Reduce keyframes" too; OK takes the tolerance only with
+// the reduction on.
+TEST_F(DialogTest, KeyframeOptionsFollowExportSkeletonAndReachTheRecord)
+{
+    auto dialog = Run(kPolygonAndNull, [](DialogModel& model) {
+        for (LONG box : {kGadgetSourceKeys, kGadgetReduceKeys}) {
+            EXPECT_TRUE(model.Find(box)->enabled) << box;
+            EXPECT_FALSE(model.Find(box)->checked) << box;
+        }
+        EXPECT_FALSE(model.Find(kGadgetReduceTolerance)->enabled);
+        EXPECT_FLOAT_EQ(model.Find(kGadgetReduceTolerance)->number, 0.001f);
+        ASSERT_EQ(model.SetChecked(kGadgetReduceKeys, true), ActionResult::done);
+        EXPECT_TRUE(model.Find(kGadgetReduceTolerance)->enabled);
+        EXPECT_EQ(model.TypeNumber(kGadgetReduceTolerance, 1.5), ActionResult::outOfRange);
+        ASSERT_EQ(model.TypeNumber(kGadgetReduceTolerance, 0.02), ActionResult::done);
+        ASSERT_EQ(model.SetChecked(kGadgetSourceKeys, true), ActionResult::done);
+        ASSERT_EQ(model.SetChecked(kGadgetExportSkeleton, false), ActionResult::done);
+        for (LONG gadget : {kGadgetSourceKeys, kGadgetReduceKeys, kGadgetReduceTolerance})
+            EXPECT_FALSE(model.Find(gadget)->enabled) << gadget;
+        ASSERT_EQ(model.SetChecked(kGadgetExportSkeleton, true), ActionResult::done);
+        EXPECT_TRUE(model.Find(kGadgetReduceTolerance)->enabled);
+        ChooseAndOk(model, 2);
+    });
+    EXPECT_EQ(dialog->exportParameters.sourceKeys, 1);
+    EXPECT_EQ(dialog->exportParameters.reduceKeys, 1);
+    EXPECT_FLOAT_EQ(dialog->exportParameters.reduceTolerance, 0.02f);
+
+    dialog = Run(kPolygonAndNull, [](DialogModel& model) { ChooseAndOk(model, 2); });
+    EXPECT_EQ(dialog->exportParameters.sourceKeys, 0);
+    EXPECT_EQ(dialog->exportParameters.reduceKeys, 0);
+    EXPECT_EQ(dialog->exportParameters.reduceTolerance, 0);
 }
 
 TEST_F(DialogTest, OkTakesTheAnimationFieldsAndResetsAStartNotBeforeTheEnd)
