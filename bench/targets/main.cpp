@@ -2,7 +2,7 @@
 // its goal. Every measurement runs in a child process of its own, so that
 // peak memory is that of the measured work alone.
 //
-//   umbrix_targets [--quick] [--dir DIR] [--only mesh|skeleton|scene|all|view|bones]
+//   umbrix_targets [--quick] [--dir DIR] [--only mesh|skeleton|scene|all|view|bones|keys]
 //
 // --quick runs the same measurements on a tenth of the sizes (a smoke run);
 // --only runs one group of targets.
@@ -555,6 +555,85 @@ void ManyBonesTargets(const std::string& dir, bool quick)
     std::filesystem::remove(meshFile, ignored);
 }
 
+constexpr int kReducedBones = 100;
+constexpr Real kReductionTolerance = 0.001f;
+
+// The plug-in's skeleton export of the smooth creature (all its frames),
+// with "Reduce keyframes" or without, into `file`.
+bench::Measurement ExportCreature(int frames, bool reduce, const std::string& file)
+{
+    return bench::MeasureInChild([&]() -> double {
+        BenchUi ui(".");
+        host::SetHostUi(&ui);
+        host::DocumentPtr document = bench::MakeSmoothRigDocument(kReducedBones, frames);
+        Umbrix command;
+        command.runParameters.exportSkeleton = 1;
+        command.runParameters.animationName = "anim";
+        command.runParameters.endFrame = static_cast<Real>(frames);
+        command.runParameters.reduceKeys = reduce ? 1 : 0;
+        command.runParameters.reduceTolerance = kReductionTolerance;
+        Filename name(file.c_str());
+        double start = bench::Now();
+        WriteOutcome outcome = command.WriteSkeletonXMLFile(document->GetFirstObject(), document.get(), &name);
+        double seconds = bench::Now() - start;
+        return outcome == WriteOutcome::written ? seconds : -1;
+    });
+}
+
+// The keyframes of a written skeleton file.
+long KeyframeCount(const std::string& file)
+{
+    const std::string key = "<keyframe ";
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    if (in == nullptr)
+        return -1;
+    long count = 0;
+    std::string window;
+    char block[1 << 16];
+    for (std::size_t read; (read = std::fread(block, 1, sizeof block, in)) > 0;) {
+        window.append(block, read);
+        for (std::size_t at = window.find(key); at != std::string::npos; at = window.find(key, at + key.size()))
+            ++count;
+        window.erase(0, window.size() > key.size() ? window.size() - key.size() + 1 : 0);
+    }
+    std::fclose(in);
+    return count;
+}
+
+// "Reduce keyframes" on 100 bones of smooth motion: the keys it keeps, its
+// cost beside the export without it, and its growth with the frames.
+void ReductionTargets(const std::string& dir, bool quick)
+{
+    const int frames = quick ? 1000 : 10000, fewer = frames / 10;
+    const std::string plainFile = dir + "/creature.skeleton.xml", reducedFile = dir + "/reduced.skeleton.xml";
+    bench::Measurement plain = BestOfThree([&](int) { return ExportCreature(frames, false, plainFile); });
+    bench::Measurement reduced = BestOfThree([&](int) { return ExportCreature(frames, true, reducedFile); });
+    bench::Measurement reducedFewer = BestOfThree([&](int) { return ExportCreature(fewer, true, reducedFile); });
+    const std::string what = "13 reduced keys, " + std::to_string(kReducedBones) + " bones x " +
+                             std::to_string(frames) + " frames";
+    if (!plain.ok || !reduced.ok || !reducedFewer.ok) {
+        Report(what, "failed", "<= 0.2", false);
+        return;
+    }
+    // The reduced file of all the frames, written last.
+    bench::Measurement last = ExportCreature(frames, true, reducedFile);
+    const long all = KeyframeCount(plainFile), kept = last.ok ? KeyframeCount(reducedFile) : -1;
+    const double share = all > 0 && kept >= 0 ? static_cast<double>(kept) / static_cast<double>(all) : 1;
+    Report(what + ", kept", Format("%.3f", share), "<= 0.2", share <= 0.2);
+    Report("  keyframes written, reduced", Format("%.0f", static_cast<double>(kept)), "", true);
+    Report("  keyframes written without", Format("%.0f", static_cast<double>(all)), "", true);
+    Report("  export without reduction", Format("%.2f s", plain.seconds), "", true);
+    Report("  export with reduction", Format("%.2f s", reduced.seconds), "", true);
+    const double cost = reduced.seconds / plain.seconds;
+    Report("  with / without", Format("%.2fx", cost), "<= 2x", cost <= 2);
+    const double growth = reduced.seconds / reducedFewer.seconds;
+    Report("  growth " + std::to_string(fewer) + " -> " + std::to_string(frames) + " frames, reduced",
+           Format("%.2fx", growth), "<= 11x (linear)", growth <= kLinearGrowth);
+    std::error_code ignored;
+    std::filesystem::remove(plainFile, ignored);
+    std::filesystem::remove(reducedFile, ignored);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -571,7 +650,7 @@ int main(int argc, char** argv)
             only = argv[++i];
         else {
             std::fprintf(stderr,
-                         "usage: umbrix_targets [--quick] [--dir DIR] [--only mesh|skeleton|scene|all|view|bones]\n");
+                         "usage: umbrix_targets [--quick] [--dir DIR] [--only mesh|skeleton|scene|all|view|bones|keys]\n");
             return 2;
         }
     }
@@ -592,6 +671,8 @@ int main(int argc, char** argv)
         ViewTarget(dir, quick);
     if (wanted("bones"))
         ManyBonesTargets(dir, quick);
+    if (wanted("keys"))
+        ReductionTargets(dir, quick);
     int missed = 0;
     for (const Row& row : rows)
         missed += row.goal.empty() || row.met ? 0 : 1;

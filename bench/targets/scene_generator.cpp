@@ -187,6 +187,98 @@ host::DocumentPtr MakeSiblingBonesDocument(int bones, int frames)
     return document;
 }
 
+namespace {
+
+constexpr int kChainLength = 10;
+constexpr double kPi = 3.14159265358979;
+// Each bone of a chain this much shorter than the one above it, as a limb
+// ends in a hand and fingers.
+constexpr double kChainShrink = 0.75;
+// The turns: periods in frames from the shortest on, and the swing in radians.
+constexpr int kShortestPeriod = 90;
+constexpr int kPeriodSpread = 120;
+constexpr double kSwing = 0.3;
+
+double BoneLength(int b)
+{
+    return std::pow(kChainShrink, b % kChainLength);
+}
+
+// The rest height of bone `b`'s joint in its chain.
+double JointHeight(int b)
+{
+    double height = 0;
+    for (int above = b - b % kChainLength; above < b; ++above)
+        height += BoneLength(above);
+    return height;
+}
+
+// A quad around the middle of bone `b` of the creature, at rest.
+void AddBoneQuad(int b, std::vector<Vector>* points, std::vector<CPolygon>* polygons)
+{
+    const double x = b / kChainLength, y = JointHeight(b) + 0.5 * BoneLength(b), half = 0.3 * BoneLength(b);
+    const LONG first = static_cast<LONG>(points->size());
+    for (const auto& corner : {std::pair<double, double>{-half, -half}, {half, -half}, {half, half}, {-half, half}})
+        points->emplace_back(static_cast<Real>(x + corner.first), static_cast<Real>(y),
+                             static_cast<Real>(corner.second));
+    polygons->emplace_back(first, first + 1, first + 2, first + 3);
+}
+
+// Bone `b`'s turn at `frame`: heading and pitch, each a sine of its own
+// period (3 to 7 seconds at 30 frames per second) and phase.
+ObjectAnimation::TrackKey SmoothTurn(int b, int frame)
+{
+    const double period1 = kShortestPeriod + (b * 37) % kPeriodSpread;
+    const double period2 = kShortestPeriod + (b * 53) % kPeriodSpread;
+    host::TrackKey key;
+    key.frame = frame;
+    key.value = {kSwing * std::sin(2 * kPi * frame / period1 + b),
+                 0.7 * kSwing * std::sin(2 * kPi * frame / period2 + 2 * b), 0, 0};
+    return key;
+}
+
+}  // namespace
+
+host::DocumentPtr MakeSmoothRigDocument(int bones, int frames)
+{
+    host::DocumentPtr document(BaseDocument::Alloc());
+    document->SetFps(30);
+    document->SetMaxTime(BaseTime(static_cast<Real>(frames), 30));
+    std::vector<Vector> points;
+    std::vector<CPolygon> polygons;
+    for (int b = 0; b < bones; ++b)
+        AddBoneQuad(b, &points, &polygons);
+    PolygonObject* body = PolygonObject::Alloc(static_cast<LONG>(points.size()), 0);
+    body->SetName("Creature");
+    std::copy(points.begin(), points.end(), body->GetPointW());
+    body->SetPolygons(std::move(polygons));
+    document->InsertObject(body);
+    BaseObject* parent = nullptr;
+    for (int b = 0; b < bones; ++b) {
+        const std::string map = "Weight" + std::to_string(b);
+        VertexMapTag* weights = VertexMapTag::Alloc(body->GetPointCount());
+        weights->SetName(map.c_str());
+        Real* values = static_cast<Real*>(weights->GetDataAddressW());
+        for (int corner = 0; corner < 4; ++corner)
+            values[4 * b + corner] = 1;
+        body->InsertTag(weights);
+        BaseObject* bone = MakeBone("Bone" + std::to_string(b), map);
+        auto animation = std::make_unique<ObjectAnimation>();
+        const bool chainTop = b % kChainLength == 0;
+        animation->position = {chainTop ? static_cast<double>(b / kChainLength) : 0.0,
+                               chainTop ? 0.0 : BoneLength(b - 1), 0};
+        for (int f = 0; f <= frames; ++f)
+            animation->rotationTrack.push_back(SmoothTurn(b, f));
+        const auto& first = animation->rotationTrack.front().value;
+        animation->rotation = {first[0], first[1], 0};
+        bone->SetMl(host::MatrixFromComponents(animation->position, animation->rotation, animation->scale));
+        bone->SetAnimation(std::move(animation));
+        document->InsertObject(bone, chainTop ? body : parent);
+        parent = bone;
+    }
+    return document;
+}
+
 host::DocumentPtr MakeManyObjectsDocument(int objects)
 {
     host::DocumentPtr document(BaseDocument::Alloc());

@@ -20,6 +20,13 @@ host::DocumentPtr MakeBoneChainDocument(int bones, int frames);
 // moving on every frame of a document `frames` frames long.
 host::DocumentPtr MakeSiblingBonesDocument(int bones, int frames);
 
+// A creature of `bones` bones in chains of ten below one polygon object,
+// each bone a quarter shorter than the one above it and moving a quad of
+// its own, every bone turning smoothly (two angles, each a sine of 3 to 7
+// seconds swinging 0.3 and 0.2 radians) with a key at every frame of a
+// document `frames` frames long, as a baked capture gives it.
+host::DocumentPtr MakeSmoothRigDocument(int bones, int frames);
+
 // `objects` small top-level polygon objects (one quad each).
 host::DocumentPtr MakeManyObjectsDocument(int objects);
 
