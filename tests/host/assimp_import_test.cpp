@@ -673,9 +673,41 @@ TEST_P(SkinnedModel, EveryBoneHasAWeightMapWithTheFileWeightsPerPoint)
     }
 }
 
+// The frames of the document at which a track of an animated object has
+// keys: every frame of the timeline and, between them, every time a
+// channel of a take's animation keys within it (one within 1e-4 of a whole
+// frame is that frame).
+std::vector<double> KeyedFrames(const aiScene& scene, const std::vector<TakeSpan>& takes, LONG lastFrame)
+{
+    std::set<double> frames;
+    for (LONG f = 0; f <= lastFrame; ++f)
+        frames.insert(f);
+    for (std::size_t t = 0; t < takes.size(); ++t) {
+        const aiAnimation& animation = *scene.mAnimations[t];
+        auto add = [&](double ticks) {
+            const double seconds = ticks / host::TicksPerSecond(animation);
+            const double frame = takes[t].first + seconds * 30;
+            if (seconds >= 0 && seconds <= host::DurationSeconds(animation) &&
+                std::fabs(frame - std::round(frame)) > 1e-4)
+                frames.insert(frame);
+        };
+        for (unsigned c = 0; c < animation.mNumChannels; ++c) {
+            const aiNodeAnim& channel = *animation.mChannels[c];
+            for (unsigned k = 0; k < channel.mNumPositionKeys; ++k)
+                add(channel.mPositionKeys[k].mTime);
+            for (unsigned k = 0; k < channel.mNumRotationKeys; ++k)
+                add(channel.mRotationKeys[k].mTime);
+            for (unsigned k = 0; k < channel.mNumScalingKeys; ++k)
+                add(channel.mScalingKeys[k].mTime);
+        }
+    }
+    return std::vector<double>(frames.begin(), frames.end());
+}
+
 // One take per animation of the file, in its order, each as long as its
-// animation; one key per frame of the whole timeline.
-TEST_P(SkinnedModel, TakesLastAsTheFileSaysWithKeysPerFrame)
+// animation; one key per frame of the whole timeline, and one at each time
+// between frames that the file keys.
+TEST_P(SkinnedModel, TakesLastAsTheFileSaysWithKeysPerFrameAndAtTheFilesKeyTimes)
 {
     ASSERT_GT(file_->Scene()->mNumAnimations, 0u);
     EXPECT_EQ(imported_.document->GetFps(), 30);
@@ -690,20 +722,21 @@ TEST_P(SkinnedModel, TakesLastAsTheFileSaysWithKeysPerFrame)
     }
     const LONG lastFrame = imported_.document->GetMaxTime().GetFrame(30);
     EXPECT_EQ(lastFrame, takes.back().last);
+    const std::vector<double> keyed = KeyedFrames(*file_->Scene(), takes, lastFrame);
     std::size_t animatedBones = 0;
     for (BaseObject* bone : BonesBelow(object_)) {
         const ObjectAnimation* tracks = bone->GetAnimation();
         if (tracks == nullptr)
             continue;
         EXPECT_EQ(tracks->rotationKind, host::RotationKind::quaternion);
-        // One key for a bone that rests away from its bind placement, else one per frame.
+        // One key for a bone that rests away from its bind placement, else one per keyed frame.
         const std::size_t keys = tracks->rotationTrack.size();
         animatedBones += keys > 1 ? 1 : 0;
         for (const auto* track : {&tracks->positionTrack, &tracks->rotationTrack, &tracks->scaleTrack}) {
-            ASSERT_TRUE(track->size() == 1 || track->size() == static_cast<std::size_t>(lastFrame) + 1);
+            ASSERT_TRUE(track->size() == 1 || track->size() == keyed.size());
             ASSERT_EQ(track->size(), keys);
-            for (std::size_t k = 0; k < track->size(); ++k)
-                EXPECT_EQ((*track)[k].frame, static_cast<double>(k));
+            for (std::size_t k = 0; k < track->size() && keys > 1; ++k)
+                EXPECT_NEAR((*track)[k].frame, keyed[k], 1e-9) << k;
         }
     }
     EXPECT_GT(animatedBones, 0u);

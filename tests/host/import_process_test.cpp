@@ -202,6 +202,20 @@ TEST(ChildImport, SampleBoundCountsEveryAnimation)
 
 // A skin whose inverse bind matrix is all zeros: the bone's placement has
 // no finite number, and no such document reaches the host.
+// The file's key times between frames are samples too: 8 keys every
+// 0.04 s give 10 frames at 30 fps and 6 keys between them, for 4 objects.
+TEST(ChildImport, SampleBoundCountsTheKeyTimesBetweenFrames)
+{
+    const std::string path = std::string(UMBRIX_SOURCE_DIR) + "/tests/fixtures/keys_between_frames.bvh";
+    host::ImportOptions options;
+    options.maxSamples = 64;
+    EXPECT_TRUE(Load(path, options).document);
+    options.maxSamples = 63;
+    const Import import = Load(path, options);
+    EXPECT_EQ(import.error, path + ": the animation \"Motion\" lasts 0.28 s: 10 frames and 6 key times between them "
+                                   "at 30 fps x 4 animated objects = 64 samples, beyond the limit of 63 samples");
+}
+
 TEST(ChildImport, DocumentWithoutFiniteNumbersIsRefused)
 {
     TempDir folder;

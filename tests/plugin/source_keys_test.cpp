@@ -1,15 +1,23 @@
 // "Keys at the source's keys": besides every frame, a keyframe at each
 // time the document's tracks of the file's bones key within the exported
 // frames, so that OGRE plays the document's own poses at the document's
-// own times; without it OGRE only interpolates the frames around them.
+// own times; without it OGRE only interpolates the frames around them. An
+// imported file's tracks keep its key times, so OGRE plays a motion
+// capture at its own times as assimp evaluates the file there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "assimp_node_pose.h"
+#include "command/exportable.h"
+#include "document_files.h"
 #include "export_checks.h"
 #include "exporter.h"
+#include "file_evaluation.h"
 #include "host_pose.h"
 #include "ogre_support.h"
 #include "test_support.h"
@@ -133,5 +141,98 @@ TEST_F(SourceKeys, KeysOutsideTheExportedFramesAddNothing)
         EXPECT_EQ(MismatchAt(frame, 5), "");
     }
 }
+
+// The times of an animation's channel keys within it, in seconds.
+std::vector<double> KeySeconds(const aiAnimation& animation)
+{
+    std::set<double> ticks;
+    for (unsigned c = 0; c < animation.mNumChannels; ++c) {
+        const aiNodeAnim& channel = *animation.mChannels[c];
+        for (unsigned k = 0; k < channel.mNumPositionKeys; ++k)
+            ticks.insert(channel.mPositionKeys[k].mTime);
+        for (unsigned k = 0; k < channel.mNumRotationKeys; ++k)
+            ticks.insert(channel.mRotationKeys[k].mTime);
+    }
+    std::vector<double> seconds;
+    for (double tick : ticks)
+        if (tick / host::TicksPerSecond(animation) <= host::DurationSeconds(animation))
+            seconds.push_back(tick / host::TicksPerSecond(animation));
+    return seconds;
+}
+
+// The largest distance of OGRE's vertices from the file's at each of the
+// file's own key times, as a fraction of the file's size, for the export
+// of every take with or without the source's keys.
+double LargestDeviationAtKeyTimes(const std::string& path, bool sourceKeys)
+{
+    std::string error, notes;
+    host::DocumentPtr document = host::LoadDocument(path, host::ImportOptions{}, &error, &notes);
+    EXPECT_TRUE(document) << error;
+    testing_support::FileEvaluation file(path);
+    if (!document || file.Scene() == nullptr)
+        return INFINITY;
+    BaseObject* object = document->GetFirstObject();
+    const aiNode* node = file.TopLevelNode(*object);
+    testing_support::ScriptedUi ui;
+    testing_support::TempDir folder;
+    Umbrix command;
+    command.runParameters.exportNormals = 1;
+    command.runParameters.exportSkeleton = 1;
+    command.runParameters.exportAllTakes = 1;
+    command.runParameters.sourceKeys = sourceKeys;
+    const std::string base = folder / "model";
+    Filename meshName((base + ".mesh.xml").c_str()), skeletonName((base + ".skeleton.xml").c_str());
+    EXPECT_EQ(command.WriteMeshXMLFile(object, document.get(), &meshName), WriteOutcome::written);
+    EXPECT_EQ(command.WriteSkeletonXMLFile(object, document.get(), &skeletonName), WriteOutcome::written);
+    Ogre::MeshPtr mesh = ogre_support::LoadMesh(ogre_support::ConvertedBinary(base + ".mesh.xml"), &error);
+    const ogre_support::Conversion conversion = ogre_support::Convert(
+        base + ".skeleton.xml", ogre_support::BinaryPathOf(base + ".skeleton.xml"), ogre_support::Keyframes::keepEvery);
+    EXPECT_TRUE(conversion.ok) << conversion.output;
+    Ogre::SkeletonPtr skeleton = ogre_support::LoadSkeleton(ogre_support::BinaryPathOf(base + ".skeleton.xml"), &error);
+    if (!mesh || !skeleton) {
+        ADD_FAILURE() << error;
+        return INFINITY;
+    }
+    double largest = 0, size = 0;
+    std::size_t index = 0;
+    for (const BaseTake* take = document->GetFirstTake(); take != nullptr; take = take->GetNext(), ++index) {
+        const std::string name = take->GetName().Utf8();
+        for (double seconds : KeySeconds(*file.Scene()->mAnimations[index])) {
+            const auto expected = file.Shown(node, index, seconds);
+            const auto actual = ogre_support::PosedTriangles(*mesh, skeleton.get(), name, static_cast<float>(seconds));
+            size = std::max(size, testing_support::Extent(expected));
+            if (expected.size() != actual.size())
+                return INFINITY;
+            for (std::size_t t = 0; t < expected.size(); ++t)
+                for (int k = 0; k < 3; ++k) {
+                    const Ogre::Vector3& a = expected[t].corners[k];
+                    largest = std::max(largest, double(a.distance(actual[t].corners[k])));
+                }
+        }
+    }
+    return size > 0 ? largest / size : INFINITY;
+}
+
+class ImportedKeyTimes : public testing::TestWithParam<const char*> {};
+
+// At 30 frames per second OGRE interpolates a 120 fps capture between the
+// frames up to 1.4 to 6 % of the body's size away from the file (26 % and
+// 41 % just after a first frame that holds a pose of its own); with the
+// source's keys it plays the file's own poses at the file's own times.
+TEST_P(ImportedKeyTimes, OgrePlaysTheFilesPosesAtItsOwnKeyTimes)
+{
+    const std::string relative = GetParam();
+    const std::string path = relative.find('/') == std::string::npos
+                                 ? std::string(UMBRIX_SOURCE_DIR) + "/tests/fixtures/" + relative
+                                 : testing_support::AssimpTestModel(relative);
+    if (path.empty())
+        GTEST_SKIP() << relative << " is not installed";
+    EXPECT_LE(LargestDeviationAtKeyTimes(path, true), kToleranceOfSize);
+    EXPECT_GT(LargestDeviationAtKeyTimes(path, false), 10 * kToleranceOfSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ImportedKeyTimes,
+                         testing::Values("BVH/01_01.bvh", "BVH/01_03.bvh", "BVH/Boxing_Toes.bvh",
+                                         "keys_between_frames.bvh"));
 
 }  // namespace

@@ -2,7 +2,7 @@
 // its node tree (objects), meshes (polygon objects), materials (standard
 // materials, assimp_materials.h), skins (bone objects with weight maps) and
 // its animations (one take each, one after another on the timeline, tracks
-// sampled per frame).
+// sampled per frame and at the file's own key times between frames).
 //
 // Each top-level object stands in the file's world axes, turned to Y up
 // where assimp leaves the file Z up (assimp_format_rules.h): its rotation
@@ -35,6 +35,7 @@
 #include "assimp_scene_check.h"
 #include "geometry_bake.h"
 #include "import/assimp_format_rules.h"
+#include "import/assimp_key_times.h"
 #include "import/assimp_skin_bind.h"
 #include "files/document_path.h"
 #include "import/assimp_names.h"
@@ -216,6 +217,8 @@ struct Clip {
     std::string name;
     double firstFrame = 0;
     double lastFrame = 0;
+    // The times between whole frames at which the animation's channels key.
+    std::vector<KeyTime> keyTimes;
 };
 
 class DocumentBuilder {
@@ -266,8 +269,11 @@ private:
     std::size_t AnimatedCount() const;
     bool WithinSampleBound();
     std::string SampleBoundText(double frames, double samples) const;
+    double KeyTimeCount() const;
     bool Sample();
-    bool SampleFrame(int frame, std::vector<std::unique_ptr<ObjectAnimation>>* animations,
+    bool SampleClip(std::size_t clip, int lastFrame, std::vector<std::unique_ptr<ObjectAnimation>>* animations,
+                    std::vector<bool>* moves);
+    bool SampleFrame(double frame, std::vector<std::unique_ptr<ObjectAnimation>>* animations,
                      std::vector<bool>* moves);
 
     const aiScene& scene_;
@@ -726,11 +732,20 @@ std::size_t DocumentBuilder::AnimatedCount() const
         std::count_if(sampled_.begin(), sampled_.end(), [](const SampledObject& entry) { return entry.animated; }));
 }
 
+double DocumentBuilder::KeyTimeCount() const
+{
+    double count = 0;
+    for (const Clip& clip : clips_)
+        count += static_cast<double>(clip.keyTimes.size());
+    return count;
+}
+
 // The animations' size is known before a frame is sampled: the frames of
-// all of them times the objects that move in any, which the options bound.
+// all of them, and the key times between frames, times the objects that
+// move in any, which the options bound.
 bool DocumentBuilder::WithinSampleBound()
 {
-    const double frames = static_cast<double>(DocumentLastFrame()) + 1;
+    const double frames = static_cast<double>(DocumentLastFrame()) + 1 + KeyTimeCount();
     const double samples = frames * static_cast<double>(AnimatedCount());
     if (clips_.empty() || samples <= static_cast<double>(options_.maxSamples))
         return true;
@@ -744,8 +759,14 @@ bool DocumentBuilder::WithinSampleBound()
 std::string DocumentBuilder::SampleBoundText(double frames, double samples) const
 {
     char counts[256];
-    std::snprintf(counts, sizeof counts, ": %.0f frames at %d fps x %zu animated objects = %.0f samples", frames,
-                  options_.fps, AnimatedCount(), samples);
+    const double keyTimes = KeyTimeCount();
+    if (keyTimes > 0)
+        std::snprintf(counts, sizeof counts,
+                      ": %.0f frames and %.0f key times between them at %d fps x %zu animated objects = %.0f samples",
+                      frames - keyTimes, keyTimes, options_.fps, AnimatedCount(), samples);
+    else
+        std::snprintf(counts, sizeof counts, ": %.0f frames at %d fps x %zu animated objects = %.0f samples", frames,
+                      options_.fps, AnimatedCount(), samples);
     char lasting[64];
     if (clips_.size() == 1) {
         const aiAnimation& animation = *clips_.front().animation;
@@ -778,9 +799,9 @@ void Decompose(const DMatrix& m, aiVector3t<double>* scale, aiQuaterniont<double
         *rotation = aiQuaterniont<double>();
 }
 
-ObjectAnimation::TrackKey Key(int frame, double x, double y, double z, double w = 0)
+ObjectAnimation::TrackKey Key(double frame, double x, double y, double z, double w = 0)
 {
-    return ObjectAnimation::TrackKey{static_cast<double>(frame), {x, y, z, w}};
+    return ObjectAnimation::TrackKey{frame, {x, y, z, w}};
 }
 
 bool FitsReal(const ObjectAnimation::TrackKey& key)
@@ -788,9 +809,10 @@ bool FitsReal(const ObjectAnimation::TrackKey& key)
     return std::all_of(std::begin(key.value), std::end(key.value), [](double v) { return FitsReal(v); });
 }
 
-// Samples every object's local matrix per frame, each clip's frames posed
-// by its animation from the clip's start; objects whose matrix ever differs
-// from their static one get position, rotation and scale tracks.
+// Samples every object's local matrix per frame and at the file's key
+// times between frames, each clip's frames posed by its animation from the
+// clip's start; objects whose matrix ever differs from their static one get
+// position, rotation and scale tracks.
 bool DocumentBuilder::Sample()
 {
     // Nothing moves: the frames after the first would sample the same.
@@ -802,15 +824,8 @@ bool DocumentBuilder::Sample()
         if (clips_.empty()) {
             sampled = SampleFrame(0, &animations, &moves);
         }
-        for (std::size_t c = 0; c < clips_.size() && sampled; ++c) {
-            const int first = static_cast<int>(clips_[c].firstFrame);
-            const int last = std::min(static_cast<int>(clips_[c].lastFrame), lastFrame);
-            const double endSeconds = DurationSeconds(*clips_[c].animation);
-            for (int frame = first; frame <= last && sampled; ++frame) {
-                poses_.PoseAt(c, FrameSeconds(frame - first, document_->GetFps(), endSeconds));
-                sampled = SampleFrame(frame, &animations, &moves);
-            }
-        }
+        for (std::size_t c = 0; c < clips_.size() && sampled; ++c)
+            sampled = SampleClip(c, lastFrame, &animations, &moves);
         for (std::size_t i = 0; i < sampled_.size() && sampled; ++i) {
             if (!moves[i])
                 continue;
@@ -827,10 +842,33 @@ bool DocumentBuilder::Sample()
     return whole && sampled;
 }
 
+// The clip's whole frames and its key times between them, in order.
+bool DocumentBuilder::SampleClip(std::size_t c, int lastFrame,
+                                 std::vector<std::unique_ptr<ObjectAnimation>>* animations,
+                                 std::vector<bool>* moves)
+{
+    const Clip& clip = clips_[c];
+    const int first = static_cast<int>(clip.firstFrame);
+    const int last = std::min(static_cast<int>(clip.lastFrame), lastFrame);
+    const double endSeconds = DurationSeconds(*clip.animation);
+    const int fps = document_->GetFps();
+    auto key = clip.keyTimes.begin();
+    bool sampled = true;
+    for (int frame = first; frame <= last && sampled; ++frame) {
+        for (; key != clip.keyTimes.end() && key->frame < frame && sampled; ++key) {
+            poses_.PoseAt(c, key->seconds);
+            sampled = SampleFrame(key->frame, animations, moves);
+        }
+        poses_.PoseAt(c, FrameSeconds(frame - first, fps, endSeconds));
+        sampled = sampled && SampleFrame(frame, animations, moves);
+    }
+    return sampled;
+}
+
 // One key per sampled object at `frame`, as the nodes are posed (after the
 // first frame only for objects that move); false when a key does not fit
 // the document.
-bool DocumentBuilder::SampleFrame(int frame, std::vector<std::unique_ptr<ObjectAnimation>>* animations,
+bool DocumentBuilder::SampleFrame(double frame, std::vector<std::unique_ptr<ObjectAnimation>>* animations,
                                   std::vector<bool>* moves)
 {
     for (std::size_t i = 0; i < sampled_.size(); ++i) {
@@ -856,8 +894,10 @@ bool DocumentBuilder::SampleFrame(int frame, std::vector<std::unique_ptr<ObjectA
         animation.scaleTrack.push_back(Key(frame, scale.x, scale.y, scale.z));
         if (!FitsReal(animation.positionTrack.back()) || !FitsReal(animation.rotationTrack.back()) ||
             !FitsReal(animation.scaleTrack.back())) {
-            *error_ = "node \"" + entry.object->GetName().Utf8() + "\": its placement at frame " +
-                      std::to_string(frame) + " is not finite";
+            std::ostringstream at;
+            at << std::setprecision(std::numeric_limits<double>::digits10) << frame;
+            *error_ = "node \"" + entry.object->GetName().Utf8() + "\": its placement at frame " + at.str() +
+                      " is not finite";
             return false;
         }
     }
@@ -881,6 +921,7 @@ bool DocumentBuilder::LayOutClips()
     for (Clip& clip : clips_) {
         clip.firstFrame = next;
         clip.lastFrame = next + LastFrame(DurationSeconds(*clip.animation), options_.fps);
+        clip.keyTimes = KeyTimesBetweenFrames(*clip.animation, clip.firstFrame, options_.fps);
         if (clip.lastFrame > std::numeric_limits<LONG>::max()) {
             std::ostringstream reason;
             if (&clip == &clips_.front())
@@ -969,7 +1010,7 @@ std::vector<Clip> ChooseAnimations(const aiScene& scene, const std::string& take
         std::string name = AnimationName(*animation, i);
         names += (names.empty() ? "" : ", ") + name;
         if (take.empty() || (chosen.empty() && name == take))
-            chosen.push_back(Clip{animation, std::move(name)});
+            chosen.push_back(Clip{animation, std::move(name), 0, 0, {}});
         else
             left->furtherAnimations.push_back(std::move(name));
     }
