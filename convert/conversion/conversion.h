@@ -1,0 +1,34 @@
+// One conversion of an OGRE XML mesh or skeleton to the binary file OGRE
+// loads, as OgreXMLConverter makes it: the document read in one pass, made
+// into OGRE's Mesh or Skeleton as OGRE's XML readers make it, written by
+// OGRE's MeshSerializer or SkeletonSerializer.
+#pragma once
+
+#include <OgreHardwareVertexBuffer.h>
+
+#include <string>
+#include <vector>
+
+#include "document_reader.h"
+
+namespace convert {
+
+struct ConversionRequest {
+    std::string input;
+    std::string output;   // the binary file
+    std::string logFile;  // OGRE's log; empty: none
+    // The type of vertex colours: OgreXMLConverter's default, -d3d's ARGB or -gl's ABGR.
+    Ogre::VertexElementType colourType = Ogre::VET_COLOUR;
+    ReadingPlan reading = DefaultReadingPlan();
+};
+
+struct ConversionOutcome {
+    bool written = false;
+    std::string error;                  // why not, naming the input and where in it
+    std::vector<std::string> warnings;  // each naming the input and where in it
+    std::string summary;                // what was written
+};
+
+ConversionOutcome Convert(const ConversionRequest& request);
+
+}  // namespace convert

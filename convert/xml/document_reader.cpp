@@ -1,0 +1,240 @@
+// The chunks, the workers that parse them ahead and the reading in order.
+#include "document_reader.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <string_view>
+#include <vector>
+
+#include "expat_reader.h"
+#include "read_error.h"
+
+namespace convert {
+namespace {
+
+// Enough to keep the sink busy; few enough that little memory waits.
+constexpr int kMostThreads = 8;
+constexpr int kChunksAheadPerThread = 3;
+
+struct Chunk {
+    std::size_t begin, end;
+};
+
+// How far beyond each chunkBytes step a cut between siblings is looked for.
+constexpr std::size_t kCutSearchBytes = 64 << 10;
+
+bool IsNameEnd(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '>' || c == '/';
+}
+
+// The name of the tag that ends with the '>' at `close`, when it is an end
+// tag or an empty element's tag; empty otherwise.
+std::string_view ClosedName(const char* data, std::size_t begin, std::size_t close)
+{
+    std::size_t open = close;
+    while (open > begin && data[open] != '<')
+        --open;
+    if (data[open] != '<' || close < open + 2)
+        return {};
+    std::size_t start = open + 1;
+    if (data[start] == '/')
+        ++start;
+    else if (data[close - 1] != '/')
+        return {};  // a start tag: its element goes on
+    std::size_t end = start;
+    while (end < close && !IsNameEnd(data[end]))
+        ++end;
+    return std::string_view(data + start, end - start);
+}
+
+// Whether the next tag after `at` opens an element named `name`.
+bool NextTagOpens(const char* data, std::size_t at, std::size_t size, std::string_view name)
+{
+    while (at < size && (data[at] == ' ' || data[at] == '\t' || data[at] == '\n' || data[at] == '\r'))
+        ++at;
+    return at + 1 + name.size() < size && data[at] == '<' && std::string_view(data + at + 1, name.size()) == name &&
+           IsNameEnd(data[at + 1 + name.size()]);
+}
+
+// The cut at or after `from`: after a tag that closes an element which a
+// sibling of its name follows (so the chunks are likely runs of whole
+// elements), else after the first '>'. Only a guess: the chunk parser
+// checks it.
+std::size_t CutAfter(const MappedFile& file, std::size_t from)
+{
+    const char* data = file.Data();
+    const std::size_t size = file.Size(), limit = std::min(size, from + kCutSearchBytes);
+    std::size_t first = size;
+    for (std::size_t at = from; at < limit; ++at) {
+        if (data[at] != '>')
+            continue;
+        first = std::min(first, at + 1);
+        std::string_view name = ClosedName(data, from > kCutSearchBytes ? from - kCutSearchBytes : 0, at);
+        if (!name.empty() && NextTagOpens(data, at + 1, size, name))
+            return at + 1;
+    }
+    if (first == size) {
+        const void* mark = std::memchr(data + from, '>', size - from);
+        first = mark == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(mark) - data) + 1;
+    }
+    return first;
+}
+
+std::vector<Chunk> CutIntoChunks(const MappedFile& file, std::size_t chunkBytes)
+{
+    std::vector<Chunk> chunks;
+    std::size_t begin = 0;
+    while (begin < file.Size()) {
+        std::size_t end = file.Size() - begin > chunkBytes ? CutAfter(file, begin + chunkBytes) : file.Size();
+        chunks.push_back({begin, end});
+        begin = end;
+    }
+    return chunks;
+}
+
+// Two-byte and four-byte encodings are left to the document's parser.
+bool StartsLikeUtf8(const MappedFile& file)
+{
+    if (file.Size() < 2)
+        return true;
+    unsigned char first = static_cast<unsigned char>(file.Data()[0]), second = static_cast<unsigned char>(file.Data()[1]);
+    return first != 0 && second != 0 && first != 0xfe && first != 0xff;
+}
+
+struct Slot {
+    EventBatch batch;
+    bool parsed = false;
+    bool whole = false;
+};
+
+// The chunk parsers: chunk i (from 1) goes to a free worker once the
+// reading has taken chunk i - window.
+class Workers {
+public:
+    Workers(const MappedFile& file, const std::vector<Chunk>& chunks, int threads)
+        : file_(file), chunks_(chunks), slots_(static_cast<std::size_t>(threads * kChunksAheadPerThread))
+    {
+        for (int t = 0; t < threads; ++t)
+            threads_.emplace_back([this] { Work(); });
+    }
+    ~Workers()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        for (std::thread& thread : threads_)
+            thread.join();
+    }
+
+    // Waits for chunk `index`'s parse; the slot stays the caller's until Done.
+    Slot& Await(std::size_t index)
+    {
+        Slot& slot = SlotOf(index);
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return slot.parsed; });
+        return slot;
+    }
+    void Done(std::size_t index)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            SlotOf(index).parsed = false;
+            SlotOf(index).batch.Clear();
+            taken_ = index + 1;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    Slot& SlotOf(std::size_t index) { return slots_[index % slots_.size()]; }
+
+    void Work()
+    {
+        ExpatReader reader(ExpatReader::Role::chunk);
+        for (;;) {
+            std::size_t index;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                changed_.wait(lock, [&] {
+                    return stop_ || next_ >= chunks_.size() || next_ < taken_ + slots_.size();
+                });
+                if (stop_ || next_ >= chunks_.size())
+                    return;
+                index = next_++;
+            }
+            Slot& slot = SlotOf(index);
+            const Chunk& chunk = chunks_[index];
+            bool whole = reader.ParseChunk(file_.Data() + chunk.begin, chunk.end - chunk.begin, chunk.begin, &slot.batch);
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                slot.whole = whole;
+                slot.parsed = true;
+            }
+            changed_.notify_all();
+        }
+    }
+
+    const MappedFile& file_;
+    const std::vector<Chunk>& chunks_;
+    std::vector<Slot> slots_;
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t next_ = 1;   // chunk 0 holds the prolog: the document's parser reads it
+    std::size_t taken_ = 0;  // chunks the reading is done with
+    bool stop_ = false;
+};
+
+// The document's parser on one chunk; its events to the sink.
+void FeedDocument(ExpatReader& document, const MappedFile& file, const Chunk& chunk, bool last, EventBatch& batch,
+                  EventSink& sink)
+{
+    batch.Clear();
+    const char* data = chunk.end > chunk.begin ? file.Data() + chunk.begin : nullptr;
+    if (!document.Feed(data, chunk.end - chunk.begin, chunk.begin, last, &batch))
+        throw ReadError(document.Error(), document.ErrorOffset());
+    Replay(batch, sink);
+}
+
+}  // namespace
+
+ReadingPlan DefaultReadingPlan()
+{
+    ReadingPlan plan;
+    int cores = static_cast<int>(std::thread::hardware_concurrency());
+    plan.threads = std::clamp(cores - 1, 0, kMostThreads);
+    return plan;
+}
+
+void ReadDocument(const MappedFile& file, EventSink& sink, const ReadingPlan& plan)
+{
+    std::vector<Chunk> chunks = CutIntoChunks(file, plan.chunkBytes);
+    ExpatReader document(ExpatReader::Role::document);
+    EventBatch batch;
+    const int threads = chunks.size() > 1 ? plan.threads : 0;
+    std::unique_ptr<Workers> workers = threads > 0 ? std::make_unique<Workers>(file, chunks, threads) : nullptr;
+    const bool utf8 = StartsLikeUtf8(file);
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        if (workers && i > 0) {
+            Slot& slot = workers->Await(i);
+            if (slot.whole && utf8 && document.Utf8() && document.AtTokenEnd())
+                Replay(slot.batch, sink);
+            else
+                FeedDocument(document, file, chunks[i], false, batch, sink);
+            workers->Done(i);
+        } else {
+            FeedDocument(document, file, chunks[i], false, batch, sink);
+        }
+        file.Release(chunks[i].begin, chunks[i].end);
+    }
+    FeedDocument(document, file, {file.Size(), file.Size()}, true, batch, sink);
+}
+
+}  // namespace convert
