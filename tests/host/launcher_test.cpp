@@ -1,5 +1,6 @@
-// The program launcher: a real process without a shell, run on a copy of
-// the file in a scratch folder; what it wrote replaces the files beside the
+// The program launcher: a real process without a shell, run on the file
+// linked into a scratch folder beside it (else on a copy below $TMPDIR);
+// what it wrote replaces the files beside the
 // original only when the run succeeded and the output is whole; failures
 // noted with the program's own error line and its kept log; the time limit
 // and the end of the program's whole process group; progress.
@@ -139,21 +140,72 @@ TEST_F(LauncherTest, SuccessPutsTheOutputBesideTheFileAndLeavesNoScratchFolder)
     EXPECT_TRUE(recorder.launches[0].ok);
 }
 
-TEST_F(LauncherTest, TheProgramWorksOnACopyInAScratchFolderOfItsOwn)
+// A conversion's scratch folder beside its file.
+const std::string kScratchBeside = ".umbrix-convert-";
+
+// The hidden scratch folders of conversions left in `folder`.
+std::vector<std::string> ScratchFoldersIn(const std::string& folder)
 {
-    // It sees its working folder, its argument and how many it got; its log
-    // goes into its working folder, and it writes into its input.
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().rfind(kScratchBeside, 0) == 0)
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+TEST_F(LauncherTest, TheProgramWorksBesideTheFileOnTheFileItselfLinked)
+{
+    // It sees its working folder, its argument, how many it got and the
+    // identity of the file it was given; its log goes into its working folder.
     std::string probe = WriteScript(dir, "probe",
-                                    "printf '%s|%s|%s' \"$(pwd)\" \"$#\" \"$1\" > \"${1%.xml}\"\n"
-                                    "echo log > OgreXMLConverter.log\necho damaged > \"$1\"\n");
-    ASSERT_TRUE(Run(probe, model));
-    std::string seen = ReadFile(dir / "model.mesh");
-    EXPECT_EQ(seen.find(scratch.Path() + "/umbrix-convert-"), 0u) << seen;
-    EXPECT_NE(seen.find("|1|model.mesh.xml"), std::string::npos) << seen;
-    EXPECT_EQ(ReadFile(model), "<mesh/>\n") << "the original is not the program's to change";
-    EXPECT_FALSE(FileExists(dir / "OgreXMLConverter.log"));
-    EXPECT_FALSE(FileExists("OgreXMLConverter.log"));
-    EXPECT_TRUE(scratch.Kept().empty());
+                                    "printf '%s|%s|%s|%s' \"$(pwd)\" \"$#\" \"$1\" \"$(stat -c %i \"$1\")\" > \"${1%.xml}\"\n"
+                                    "echo log > OgreXMLConverter.log\n");
+    struct stat original {};
+    ASSERT_EQ(stat(model.c_str(), &original), 0);
+    // As made, then where the file system has no hard links, then where
+    // the file's folder takes no scratch folder.
+    const struct {
+        const char* name;
+        host::Fault refused;
+        std::string folder;
+        bool linked;
+    } cases[] = {
+        {"linked", host::Fault::count, dir / kScratchBeside, true},
+        {"copied beside", host::Fault::hardLink, dir / kScratchBeside, false},
+        {"copied below $TMPDIR", host::Fault::scratchBeside, scratch.Path() + "/umbrix-convert-", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host::ResetFaults();
+        if (c.refused != host::Fault::count)
+            host::FailAlways(c.refused, true);
+        ASSERT_TRUE(Run(probe, model));
+        std::string seen = ReadFile(dir / "model.mesh");
+        EXPECT_EQ(seen.find(c.folder), 0u) << seen;
+        EXPECT_NE(seen.find("|1|model.mesh.xml|"), std::string::npos) << seen;
+        EXPECT_EQ(seen.substr(seen.rfind('|') + 1) == std::to_string(original.st_ino), c.linked) << seen;
+        EXPECT_EQ(ReadFile(model), "<mesh/>\n");
+        EXPECT_FALSE(FileExists(dir / "OgreXMLConverter.log"));
+        EXPECT_FALSE(FileExists("OgreXMLConverter.log"));
+        EXPECT_TRUE(scratch.Kept().empty());
+        EXPECT_TRUE(ScratchFoldersIn(dir.Path()).empty());
+    }
+    host::ResetFaults();
+}
+
+TEST_F(LauncherTest, AProgramThatWritesIntoTheFileItWasGivenFails)
+{
+    // Linked, the file it was given is the original: a converter that
+    // writes into its input is no success, and its output is not taken.
+    WriteFile(dir / "model.mesh", "earlier binary");
+    std::string writesInput = Converter("writes input", "echo damaged > \"$1\"\n");
+    EXPECT_FALSE(Run(writesInput, model));
+    host::HostFailure failure = OnlyFailure();
+    EXPECT_EQ(failure.what, "writes input wrote into the file it was given");
+    EXPECT_EQ(ReadFile(dir / "model.mesh"), "earlier binary");
+    EXPECT_EQ(fs::path(failure.log).parent_path(), scratch.Path());
+    EXPECT_TRUE(ScratchFoldersIn(dir.Path()).empty());
+    fs::remove_all(failure.log);
 }
 
 TEST_F(LauncherTest, EveryKindOfFailureLeavesTheEarlierFilesAndKeepsTheLog)
@@ -202,6 +254,7 @@ TEST_F(LauncherTest, EveryKindOfFailureLeavesTheEarlierFilesAndKeepsTheLog)
         for (const fs::directory_entry& entry : fs::directory_iterator(failure.log))
             kept.push_back(entry.path().filename().string());
         EXPECT_EQ(kept, std::vector<std::string>{"converter-output.log"});
+        EXPECT_TRUE(ScratchFoldersIn(dir.Path()).empty()) << "the logs left the file's folder";
         std::string log = ReadFile(failure.log + "/converter-output.log");
         EXPECT_EQ(log.find('\033'), std::string::npos) << "no terminal codes in the log";
         fs::remove_all(failure.log);
@@ -322,13 +375,15 @@ TEST_F(LauncherTest, WhatTheProgramLeftRunningEndsWithIt)
 
 TEST_F(LauncherTest, OutputsReachAnotherFileSystemWhole)
 {
-    // A scratch folder on another file system than the target: the output
-    // is copied into the target folder and renamed into place there.
+    // A scratch folder on another file system than the target (the file's
+    // folder took none): the output is copied into the target folder and
+    // renamed into place there.
     struct stat here {}, shm {};
     if (stat(dir.Path().c_str(), &here) != 0 || stat("/dev/shm", &shm) != 0 || here.st_dev == shm.st_dev ||
         access("/dev/shm", W_OK) != 0)
         GTEST_SKIP() << "no writable /dev/shm on another file system";
     setenv("TMPDIR", "/dev/shm", 1);
+    host::FailAlways(host::Fault::scratchBeside, true);
     std::string converter = Converter("convert");
     bool ok = Run(converter, model);
     setenv("TMPDIR", scratch.Path().c_str(), 1);

@@ -44,6 +44,8 @@ const char* FaultName(host::Fault fault)
     case host::Fault::fileClose: return "file close";
     case host::Fault::launch: return "launch";
     case host::Fault::unnamedFile: return "unnamed file";
+    case host::Fault::scratchBeside: return "scratch folder beside the file";
+    case host::Fault::hardLink: return "hard link";
     case host::Fault::count: break;
     }
     return "?";

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <ctime>
 #include <set>
+#include <utility>
 
 #include "memory/no_throw.h"
 
@@ -160,13 +161,13 @@ void RemoveIfLeftOver(int parent, const char* name, const TemporaryName& kind)
     close(fd);
 }
 
-// Each temporary folder's parent is swept once per process, at the first
-// folder made in it.
-void SweepOnce(const std::string& parentPath)
+// Each temporary folder's parent is swept once per process for the
+// folders of that place, at the first folder made in it.
+void SweepOnce(const std::string& parentPath, TemporaryPlace place)
 {
-    static std::set<std::string> swept;
+    static std::set<std::pair<std::string, TemporaryPlace>> swept;
     bool first = false;
-    if (!WithoutThrowing([&] { first = swept.insert(parentPath).second; }) || !first)
+    if (!WithoutThrowing([&] { first = swept.emplace(parentPath, place).second; }) || !first)
         return;
     int parent = open(parentPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     int listed = parent >= 0 ? fcntl(parent, F_DUPFD_CLOEXEC, 0) : -1;
@@ -180,7 +181,7 @@ void SweepOnce(const std::string& parentPath)
     }
     while (const dirent* entry = readdir(entries)) {
         const TemporaryName* kind = TemporaryNameOf(entry->d_name);
-        if (kind != nullptr && kind->folder && kind->place == TemporaryPlace::systemTemporary)
+        if (kind != nullptr && kind->folder && kind->place == place)
             RemoveIfLeftOver(parent, entry->d_name, *kind);
     }
     closedir(entries);
@@ -214,15 +215,22 @@ int MakeLocked(std::string* path, const std::string& pattern)
 
 std::string MakeTemporaryFolder(const TemporaryName& name, std::string* problem)
 {
-    std::string parent, pattern, path;
-    if (!WithoutThrowing([&] {
-            parent = SystemTemporaryFolder();
-            pattern = parent + "/" + TemporaryTemplate(name);
-        })) {
+    std::string parent;
+    if (!WithoutThrowing([&] { parent = SystemTemporaryFolder(); })) {
         *problem = std::strerror(ENOMEM);
         return {};
     }
-    SweepOnce(parent);
+    return MakeTemporaryFolderIn(parent, name, problem);
+}
+
+std::string MakeTemporaryFolderIn(const std::string& parent, const TemporaryName& name, std::string* problem)
+{
+    std::string pattern, path;
+    if (!WithoutThrowing([&] { pattern = parent + "/" + TemporaryTemplate(name); })) {
+        *problem = std::strerror(ENOMEM);
+        return {};
+    }
+    SweepOnce(parent, name.place);
     const int fd = MakeLocked(&path, pattern);
     if (fd < 0) {
         *problem = std::strerror(errno);

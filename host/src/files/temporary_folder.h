@@ -1,9 +1,11 @@
 // Folders of the host's own below the system's temporary folder (a
-// document's images, a conversion's scratch folder): each is held, locked,
-// while this process uses it; a termination signal removes every one held
-// with its files, and the first such folder a run makes sweeps away the
-// ones that killed runs left behind (the user's own, unlocked, unchanged
-// for an hour, and not kept with a failure's logs).
+// document's images, a conversion's scratch folder) or beside a target (a
+// conversion's scratch folder on the file's own file system): each is
+// held, locked, while this process uses it; a termination signal removes
+// every one held with its files, and the first such folder a run makes in
+// a folder sweeps away the ones of that place that killed runs left behind
+// (the user's own, unlocked, unchanged for an hour, and not kept with a
+// failure's logs).
 #pragma once
 
 #include <string>
@@ -16,6 +18,9 @@ namespace host {
 // TemporaryPlace::systemTemporary), held; "" with the reason in `problem`
 // when none could be made.
 std::string MakeTemporaryFolder(const TemporaryName& name, std::string* problem);
+
+// The same in `folder`, for a name of TemporaryPlace::besideTarget.
+std::string MakeTemporaryFolderIn(const std::string& folder, const TemporaryName& name, std::string* problem);
 
 // Stops holding `path`: it stays as it is (kept on purpose) or its owner
 // has removed it.

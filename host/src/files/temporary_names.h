@@ -40,9 +40,14 @@ inline constexpr TemporaryName kDocumentFolder{"", false, "umbrix-document-", Te
 // A conversion's scratch folder, kept with its logs when the conversion failed.
 inline constexpr TemporaryName kConvertFolder{"", false, "umbrix-convert-", TemporaryPlace::systemTemporary, true,
                                               true};
+// A conversion's scratch folder beside the file it converts, on the file's
+// own file system (the file is linked into it, not copied); a failed
+// conversion's logs leave it for a kConvertFolder.
+inline constexpr TemporaryName kConvertFolderBeside{"", false, ".umbrix-convert-", TemporaryPlace::besideTarget, true,
+                                                    false};
 
 inline constexpr const TemporaryName* kTemporaryNames[] = {&kPartFile, &kUnnamedPartFile, &kDocumentFolder,
-                                                           &kConvertFolder};
+                                                           &kConvertFolder, &kConvertFolderBeside};
 
 // The template for mkstemp/mkdtemp of `name` for the target `base` (which
 // only kPartFile uses): everything but the unique letters, then "XXXXXX".

@@ -98,6 +98,8 @@ public:
         if (!outcome.started)
             return Fail("could not start", outcome.failure);
         std::string failure = DescribeFailure(outcome, launchTimeLimit);
+        if (failure.empty() && scratch_.InputChanged())
+            failure = "wrote into the file it was given";
         if (failure.empty())
             failure = CheckWritten();
         if (!failure.empty())

@@ -1,6 +1,7 @@
 // The folder a conversion runs in, and how its outputs replace the files
 // beside the original: never in place, so that a program that fails, hangs
-// or is stopped halfway leaves every earlier file as it was.
+// or is stopped halfway leaves every earlier file as it was. Beside the
+// file, the input costs a link instead of a copy and the outputs a rename.
 #include "scratch_folder.h"
 
 #include <dirent.h>
@@ -13,9 +14,11 @@
 #include <cstring>
 #include <filesystem>
 
+#include "fault_injection.h"
 #include "files/folder_entry.h"
 #include "files/temporary_file.h"
 #include "files/temporary_folder.h"
+#include "files/temporary_names.h"
 #include "files/write_all.h"
 
 namespace host {
@@ -40,6 +43,14 @@ std::string BaseName(const std::string& path)
 {
     std::string::size_type slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Where a link cannot be made but a copy can: another file system, one
+// without hard links, a file with links enough, or one the kernel's
+// protection of links keeps from being linked by this user.
+bool LinkCannotBeMade(int error)
+{
+    return error == EXDEV || error == EPERM || error == EMLINK || error == EOPNOTSUPP || error == ENOSYS;
 }
 
 // Copies the rest of `from` into `to`: in the kernel where it can, else
@@ -115,21 +126,53 @@ ScratchFolder::~ScratchFolder()
 
 bool ScratchFolder::Prepare(const std::string& file, std::string* error)
 {
-    std::string problem;
-    path_ = MakeTemporaryFolder(kConvertFolder, &problem);
-    if (path_.empty()) {
-        *error = "cannot make a scratch folder like " + SystemTemporaryFolder() + "/" +
-                 TemporaryTemplate(kConvertFolder) + ": " + problem;
-        return false;
-    }
     inputName_ = BaseName(file);
     // Read where the host wrote it: in the run's output folder as opened.
     FolderEntry input(file);
-    int from = -1;
-    if (input.Folder() >= 0)
-        from = openat(input.Folder(), input.Name().c_str(), O_RDONLY | O_CLOEXEC);
-    else
-        errno = input.Error();
+    if (input.Folder() < 0) {
+        *error = Reason("cannot read " + file, input.Error());
+        return false;
+    }
+    if (!MakeBeside(file))
+        return MakeBelowTemporaryFolder(error) && CopyInput(file, input, error);
+    const std::string inside = path_ + "/" + inputName_;
+    const bool refused = ShouldFail(Fault::hardLink);
+    if (!refused && linkat(input.Folder(), input.Name().c_str(), AT_FDCWD, inside.c_str(), 0) == 0) {
+        linked_ = stat(inside.c_str(), &linkedInput_) == 0;
+        return true;
+    }
+    if (!refused && !LinkCannotBeMade(errno)) {
+        *error = Reason("cannot link " + file + " into " + path_, errno);
+        return false;
+    }
+    return CopyInput(file, input, error);
+}
+
+// A hidden folder beside the file; false where the file's folder takes
+// none (then the system's temporary folder serves).
+bool ScratchFolder::MakeBeside(const std::string& file)
+{
+    if (ShouldFail(Fault::scratchBeside))
+        return false;
+    std::string problem;
+    path_ = MakeTemporaryFolderIn(FolderPart(file), kConvertFolderBeside, &problem);
+    beside_ = !path_.empty();
+    return beside_;
+}
+
+bool ScratchFolder::MakeBelowTemporaryFolder(std::string* error)
+{
+    std::string problem;
+    path_ = MakeTemporaryFolder(kConvertFolder, &problem);
+    if (path_.empty())
+        *error = "cannot make a scratch folder like " + SystemTemporaryFolder() + "/" +
+                 TemporaryTemplate(kConvertFolder) + ": " + problem;
+    return !path_.empty();
+}
+
+bool ScratchFolder::CopyInput(const std::string& file, const FolderEntry& input, std::string* error)
+{
+    int from = openat(input.Folder(), input.Name().c_str(), O_RDONLY | O_CLOEXEC);
     if (from < 0) {
         *error = Reason("cannot read " + file, errno);
         return false;
@@ -151,6 +194,16 @@ bool ScratchFolder::Prepare(const std::string& file, std::string* error)
 std::string ScratchFolder::OutputLogPath() const
 {
     return path_ + "/" + kOutputLogName;
+}
+
+bool ScratchFolder::InputChanged() const
+{
+    struct stat now {};
+    if (!linked_ || stat((path_ + "/" + inputName_).c_str(), &now) != 0 || now.st_ino != linkedInput_.st_ino ||
+        now.st_dev != linkedInput_.st_dev)
+        return false;  // not linked, or unlinked or replaced: the original was not written
+    return now.st_size != linkedInput_.st_size || now.st_mtim.tv_sec != linkedInput_.st_mtim.tv_sec ||
+           now.st_mtim.tv_nsec != linkedInput_.st_mtim.tv_nsec;
 }
 
 std::vector<std::string> ScratchFolder::WrittenFiles() const
@@ -209,6 +262,28 @@ void ScratchFolder::KeepLogs()
             continue;
         std::filesystem::remove_all(entry.path(), error);
     }
+    if (beside_)
+        MoveLogsBelowTemporaryFolder();
+}
+
+// The logs leave the file's folder for a folder of their own; where none
+// can be made they stay beside the file.
+void ScratchFolder::MoveLogsBelowTemporaryFolder()
+{
+    std::string problem;
+    const std::string kept = MakeTemporaryFolder(kConvertFolder, &problem);
+    if (kept.empty())
+        return;
+    std::error_code error;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(path_, error)) {
+        const std::string name = entry.path().filename().string(), to = kept + "/" + name;
+        if (rename(entry.path().c_str(), to.c_str()) != 0)
+            std::filesystem::copy_file(entry.path(), to, error);
+    }
+    std::filesystem::remove_all(path_, error);
+    ReleaseTemporaryFolder(path_);
+    path_ = kept;
+    beside_ = false;
 }
 
 }  // namespace host
