@@ -2,7 +2,7 @@
 // its goal. Every measurement runs in a child process of its own, so that
 // peak memory is that of the measured work alone.
 //
-//   umbrix_targets [--quick] [--dir DIR] [--only mesh|skeleton|scene|all|view|bones|keys]
+//   umbrix_targets [--quick] [--dir DIR] [--only mesh|skeleton|scene|all|view|bones|keys|convert]
 //
 // --quick runs the same measurements on a tenth of the sizes (a smoke run);
 // --only runs one group of targets.
@@ -24,7 +24,9 @@
 #include "dialog_model.h"
 #include "exporter.h"
 #include "host_ui.h"
+#include "converter_targets.h"
 #include "measure.h"
+#include "report.h"
 #include "scene_generator.h"
 
 namespace {
@@ -50,26 +52,8 @@ private:
     std::string folder_;
 };
 
-struct Row {
-    std::string target, figure, goal;
-    bool met;
-};
-std::vector<Row> rows;
-
-std::string Format(const char* format, double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
-void Report(const std::string& target, const std::string& figure, const std::string& goal, bool met)
-{
-    rows.push_back({target, figure, goal, met});
-    std::printf("%-46s %-16s %-14s %s\n", target.c_str(), figure.c_str(), goal.c_str(),
-                goal.empty() ? "" : (met ? "met" : "MISSED"));
-    std::fflush(stdout);
-}
+using bench::Format;
+using bench::Report;
 
 long VerticesAfterSplit(long triangles)
 {
@@ -147,7 +131,8 @@ long VertexCountOf(const std::string& file)
 
 // The same mesh with shared vertices, beside the figures without: the
 // export, OgreXMLConverter making the binary mesh of its output, and the
-// whole job of both, which sharing must bring to a quarter at most.
+// whole job of both, which sharing must bring to a quarter at most; and
+// the whole job with umbrix-convert, which must halve it again.
 void SharedVerticesTargets(const std::string& dir, long triangles, const bench::Measurement& unsharedExport,
                            const bench::Measurement& unsharedConversion, long unsharedVertices)
 {
@@ -180,6 +165,15 @@ void SharedVerticesTargets(const std::string& dir, long triangles, const bench::
     const double unsharedJob = unsharedExport.seconds + unsharedConversion.seconds;
     Report("  whole job (export, conversion) shared / not", Format("%.2f", job / unsharedJob), "<= 0.25",
            job <= 0.25 * unsharedJob);
+    bench::Measurement ours = bench::MeasureProgram({UMBRIX_CONVERT_PROGRAM, "-q", file, binary});
+    if (ours.ok) {
+        const double ourJob = run.seconds + ours.seconds;
+        Report("  umbrix-convert on the shared output", Format("%.2f s", ours.seconds), "", true);
+        Report("  whole job with umbrix-convert / OgreXMLConverter", Format("%.2f", ourJob / job), "<= 0.5",
+               ourJob <= 0.5 * job);
+    } else {
+        Report("  umbrix-convert on the shared output", "failed", "<= 0.5 of the job", false);
+    }
     std::error_code ignored;
     std::filesystem::remove(file, ignored);
     std::filesystem::remove(binary, ignored);
@@ -650,7 +644,8 @@ int main(int argc, char** argv)
             only = argv[++i];
         else {
             std::fprintf(stderr,
-                         "usage: umbrix_targets [--quick] [--dir DIR] [--only mesh|skeleton|scene|all|view|bones|keys]\n");
+                         "usage: umbrix_targets [--quick] [--dir DIR] "
+                         "[--only mesh|skeleton|scene|all|view|bones|keys|convert]\n");
             return 2;
         }
     }
@@ -673,9 +668,11 @@ int main(int argc, char** argv)
         ManyBonesTargets(dir, quick);
     if (wanted("keys"))
         ReductionTargets(dir, quick);
-    int missed = 0;
-    for (const Row& row : rows)
-        missed += row.goal.empty() || row.met ? 0 : 1;
+    if (wanted("convert"))
+        bench::ConverterTargets(dir, quick, [](long triangles, const std::string& file, int bones, bool share) {
+            return ExportMesh(triangles, file, bones, share);
+        });
+    const int missed = bench::MissedTargets();
     std::printf("%d target(s) missed\n", missed);
     return missed == 0 ? 0 : 1;
 }

@@ -29,6 +29,35 @@ namespace {
 
 constexpr const char* kConversionName = "conversion";
 
+// OGRE frees what a Mesh or Skeleton holds when it is unloaded, which one
+// made by hand, never loaded, never is: its submeshes, bone assignments,
+// bones and animations would outlive it. Their protected unloading is
+// reached through pointers to members named in derived classes.
+struct MeshRelease : Ogre::Mesh {
+    static void Of(Ogre::Mesh& mesh) { (mesh.*(&MeshRelease::unloadImpl))(); }
+};
+struct SkeletonRelease : Ogre::Skeleton {
+    static void Of(Ogre::Skeleton& skeleton) { (skeleton.*(&SkeletonRelease::unloadImpl))(); }
+};
+
+// The conversion's Mesh or Skeleton, released and removed from its
+// manager however the conversion ends.
+template <class Resource, class Manager, class Release>
+class Converted {
+public:
+    explicit Converted(const Ogre::SharedPtr<Resource>& resource) : resource_(resource) {}
+    ~Converted()
+    {
+        Release::Of(*resource_);
+        Manager::getSingleton().remove(kConversionName, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
+    }
+    Resource& operator*() const { return *resource_; }
+    Resource* get() const { return resource_.get(); }
+
+private:
+    Ogre::SharedPtr<Resource> resource_;
+};
+
 // Takes the first element and decides, as OgreXMLConverter does, what the
 // document is: a root whose name starts "mesh" (any case) is a mesh, one
 // starting "skeleton" a skeleton.
@@ -88,33 +117,31 @@ std::string Located(const ConversionRequest& request, const MappedFile& file, st
 
 std::string WriteMesh(const ConversionRequest& request, MeshDocument& document, std::string* error)
 {
-    Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().createManual(
-        kConversionName, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
+    Converted<Ogre::Mesh, Ogre::MeshManager, MeshRelease> mesh(Ogre::MeshManager::getSingleton().createManual(
+        kConversionName, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME));
     AssembleMesh(document, *mesh);
     bool written = WriteBinaryFile(
         request.output, [&](const Ogre::DataStreamPtr& stream) { Ogre::MeshSerializer().exportMesh(mesh.get(), stream); },
         error);
-    std::size_t submeshes = mesh->getNumSubMeshes();
-    Ogre::MeshManager::getSingleton().remove(kConversionName, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
+    std::size_t submeshes = (*mesh).getNumSubMeshes();
     return written ? std::to_string(submeshes) + (submeshes == 1 ? " submesh" : " submeshes") : "";
 }
 
 std::string WriteSkeleton(const ConversionRequest& request, const ElementTree& tree, Warnings& warnings,
                           std::string* error)
 {
-    Ogre::SkeletonPtr skeleton = Ogre::SkeletonManager::getSingleton().create(
-        kConversionName, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
+    Converted<Ogre::Skeleton, Ogre::SkeletonManager, SkeletonRelease> skeleton(
+        Ogre::SkeletonManager::getSingleton().create(kConversionName,
+                                                     Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME));
     AssembleSkeleton(tree, *skeleton, warnings);
-    skeleton->optimiseAllAnimations();  // as OgreXMLConverter does unless told -o
+    (*skeleton).optimiseAllAnimations();  // as OgreXMLConverter does unless told -o
     bool written = WriteBinaryFile(
         request.output,
         [&](const Ogre::DataStreamPtr& stream) {
             Ogre::SkeletonSerializer().exportSkeleton(skeleton.get(), stream, Ogre::SKELETON_VERSION_LATEST);
         },
         error);
-    std::size_t bones = skeleton->getNumBones(), animations = skeleton->getNumAnimations();
-    Ogre::SkeletonManager::getSingleton().remove(kConversionName,
-                                                 Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
+    std::size_t bones = (*skeleton).getNumBones(), animations = (*skeleton).getNumAnimations();
     return written ? std::to_string(bones) + (bones == 1 ? " bone, " : " bones, ") + std::to_string(animations) +
                          (animations == 1 ? " animation" : " animations")
                    : "";

@@ -64,10 +64,11 @@ void ReadPoseOffset(const ElementView& offset, PoseData& data)
     if (index < 0)
         throw ReadError(Described(offset) + " index=\"" + std::to_string(index) + "\" is not a vertex", offset.Offset());
     pose.index = static_cast<std::uint32_t>(index);
-    pose.offset = Ogre::Vector3(RequiredReal(offset, Name::x), RequiredReal(offset, Name::y), RequiredReal(offset, Name::z));
+    pose.offset = RequiredVector(offset);
     // OGRE gives every offset a normal: 0 where the document has none.
-    pose.normal = Ogre::Vector3(OptionalReal(offset, Name::nx, 0), OptionalReal(offset, Name::ny, 0),
-                                OptionalReal(offset, Name::nz, 0));
+    const float nx = OptionalReal(offset, Name::nx, 0), ny = OptionalReal(offset, Name::ny, 0),
+                nz = OptionalReal(offset, Name::nz, 0);
+    pose.normal = Ogre::Vector3(nx, ny, nz);
     data.offsets.push_back(pose);
 }
 

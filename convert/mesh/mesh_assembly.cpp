@@ -124,8 +124,7 @@ void AssembleExtremes(const MeshAssembly& assembly, const Element& extremes)
         Ogre::SubMesh& submesh = assembly.SubmeshAt(entry, Name::index);
         submesh.extremityPoints.clear();
         for (Element point : entry.Children())
-            submesh.extremityPoints.emplace_back(RequiredReal(point, Name::x), RequiredReal(point, Name::y),
-                                                 RequiredReal(point, Name::z));
+            submesh.extremityPoints.push_back(RequiredVector(point));
     }
 }
 

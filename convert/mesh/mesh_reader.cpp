@@ -33,9 +33,13 @@ void MeshReader::Start(const ElementView& element)
         frames_.push_back(root);
         return;
     }
+    if (skipped_ > 0) {
+        ++skipped_;
+        return;
+    }
     Frame& parent = frames_.back();
     switch (parent.role) {
-    case Role::skip: case Role::leaf:
+    case Role::leaf:
         Skip();
         break;
     case Role::vertexBuffer:
@@ -51,6 +55,10 @@ void MeshReader::Start(const ElementView& element)
 
 void MeshReader::End()
 {
+    if (skipped_ > 0) {
+        --skipped_;
+        return;
+    }
     if (frames_.back().role == Role::vertex)
         vertex_.End();
     frames_.pop_back();
@@ -72,14 +80,13 @@ bool MeshReader::WalksEveryChild(const Frame& frame)
 void MeshReader::Text(std::uint64_t offset)
 {
     // pugixml makes text a child, which OGRE would read as one more element.
-    if (!frames_.empty() && WalksEveryChild(frames_.back()))
+    if (skipped_ == 0 && !frames_.empty() && WalksEveryChild(frames_.back()))
         throw ReadError("text among elements, which OGRE's reader would take for one more element", offset);
 }
 
 void MeshReader::Skip()
 {
-    Frame skip;
-    frames_.push_back(skip);
+    ++skipped_;
 }
 
 bool MeshReader::HasChild(const Frame& parent, Name name) const

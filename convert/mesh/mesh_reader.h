@@ -31,13 +31,13 @@ public:
 private:
     // What an open element is to the reading.
     enum class Role : std::uint8_t {
-        skip, root, sharedGeometry, submeshes, submesh, geometry, vertexBuffer, vertex, faces, assignments,
+        root, sharedGeometry, submeshes, submesh, geometry, vertexBuffer, vertex, faces, assignments,
         textures, levelOfDetail, lodGenerated, lodFaceList, subMeshNames, extremes, extremesEntry, poses, pose,
         animations, animation, tracks, track, morphKeyframes, morphKeyframe, poseKeyframes, poseKeyframe, leaf,
     };
     enum class TrackType : std::uint8_t { other, morph, pose };
     struct Frame {
-        Role role = Role::skip;
+        Role role = Role::leaf;
         std::uint32_t node = ElementTree::kNone;
         std::uint32_t bulk = ElementTree::kNone;    // the element's store
         std::uint32_t bounds = ElementTree::kNone;  // a geometry's bounds, where OGRE reads its buffers
@@ -54,6 +54,7 @@ private:
     void OpenItem(Frame& parent, const ElementView& element);
     void OpenInLevels(const Frame& parent, const ElementView& element);
     Frame& Keep(Role role, const Frame& parent, const ElementView& element, std::uint32_t bulk = ElementTree::kNone);
+    // The element just opened and all it holds are not read.
     void Skip();
     static bool WalksEveryChild(const Frame& frame);
     bool HasChild(const Frame& parent, Name name) const;
@@ -64,7 +65,8 @@ private:
 
     MeshDocument& document_;
     Ogre::VertexElementType colourType_;
-    std::vector<Frame> frames_;
+    std::vector<Frame> frames_;  // the open elements that are read
+    std::uint32_t skipped_ = 0;  // open elements below them that are not
     VertexReader vertex_;
 };
 

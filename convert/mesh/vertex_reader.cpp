@@ -155,7 +155,7 @@ void VertexReader::Write(const ElementView& child, std::size_t element)
     written_ |= 1u << element;
     switch (spec.semantic) {
     case Ogre::VES_POSITION: {
-        Ogre::Vector3 position(RequiredReal(child, Name::x), RequiredReal(child, Name::y), RequiredReal(child, Name::z));
+        const Ogre::Vector3 position = RequiredVector(child);
         PutFloats(slot, position.ptr(), 3);
         bounds_->Add(position);
         break;

@@ -17,11 +17,6 @@
 namespace convert {
 namespace {
 
-Ogre::Vector3 VectorOf(const Element& element)
-{
-    return Ogre::Vector3(RequiredReal(element, Name::x), RequiredReal(element, Name::y), RequiredReal(element, Name::z));
-}
-
 Element RequiredChild(const Element& element, Name name)
 {
     Element child = element.Child(name);
@@ -34,7 +29,7 @@ Element RequiredChild(const Element& element, Name name)
 Ogre::Quaternion RotationOf(const Element& rotation)
 {
     Ogre::Quaternion quaternion;
-    quaternion.FromAngleAxis(Ogre::Radian(RequiredReal(rotation, Name::angle)), VectorOf(RequiredChild(rotation, Name::axis)));
+    quaternion.FromAngleAxis(Ogre::Radian(RequiredReal(rotation, Name::angle)), RequiredVector(RequiredChild(rotation, Name::axis)));
     return quaternion;
 }
 
@@ -44,7 +39,8 @@ Ogre::Vector3 ScaleOf(const Element& scale)
         Ogre::Real factor = RequiredReal(scale, Name::factor);
         return Ogre::Vector3(factor, factor, factor);
     }
-    return Ogre::Vector3(OptionalReal(scale, Name::x, 1.0f), RequiredReal(scale, Name::y), RequiredReal(scale, Name::z));
+    const float x = OptionalReal(scale, Name::x, 1.0f), y = RequiredReal(scale, Name::y), z = RequiredReal(scale, Name::z);
+    return Ogre::Vector3(x, y, z);
 }
 
 void CreateBones(const Element& bones, Ogre::Skeleton& skeleton)
@@ -74,7 +70,7 @@ void PoseBones(const Element& bones, Ogre::Skeleton& skeleton)
 {
     for (Element boneElement : bones.Children()) {
         Ogre::Bone* bone = skeleton.getBone(RequiredText(boneElement, Name::name));
-        bone->setPosition(VectorOf(RequiredChild(boneElement, Name::position)));
+        bone->setPosition(RequiredVector(RequiredChild(boneElement, Name::position)));
         bone->setOrientation(RotationOf(RequiredChild(boneElement, Name::rotation)));
         Element scale = boneElement.Child(Name::scale);
         bone->setScale(scale ? ScaleOf(scale) : Ogre::Vector3::UNIT_SCALE);
@@ -86,7 +82,7 @@ void ReadKeyframes(const Element& keyframes, Ogre::NodeAnimationTrack& track)
     for (Element keyframe : keyframes.Children(Name::keyframe)) {
         Ogre::TransformKeyFrame* frame = track.createNodeKeyFrame(RequiredReal(keyframe, Name::time));
         if (Element translate = keyframe.Child(Name::translate))
-            frame->setTranslate(VectorOf(translate));
+            frame->setTranslate(RequiredVector(translate));
         if (Element rotate = keyframe.Child(Name::rotate)) {
             if (!rotate.Child(Name::axis))
                 throw ReadError("Missing 'axis' element expected under parent 'rotate'", rotate.Offset());

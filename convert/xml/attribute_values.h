@@ -8,6 +8,7 @@
 #pragma once
 
 #include <OgreStringConverter.h>
+#include <OgreVector.h>
 
 #include <cstdint>
 #include <string>
@@ -75,6 +76,14 @@ std::uint32_t RequiredUnsigned(const E& element, Name name)
     if (!ReadUnsigned(element.Text(attribute), attribute.number, &value))
         RefuseNumber(element, attribute);
     return value;
+}
+
+// Three required numbers, read (and refused) in their order.
+template <class E>
+Ogre::Vector3 RequiredVector(const E& element, Name x = Name::x, Name y = Name::y, Name z = Name::z)
+{
+    const float first = RequiredReal(element, x), second = RequiredReal(element, y), third = RequiredReal(element, z);
+    return Ogre::Vector3(first, second, third);
 }
 
 // A number that may be left out: `absent` then; present, it must be a number.

@@ -17,8 +17,8 @@ namespace convert {
 namespace {
 
 // Enough to keep the sink busy; few enough that little memory waits.
-constexpr int kMostThreads = 8;
-constexpr int kChunksAheadPerThread = 3;
+constexpr int kMostThreads = 12;
+constexpr int kChunksAheadPerThread = 2;
 
 struct Chunk {
     std::size_t begin, end;

@@ -13,7 +13,7 @@
 namespace convert {
 
 struct ReadingPlan {
-    std::size_t chunkBytes = 1 << 20;
+    std::size_t chunkBytes = 1 << 19;
     int threads = 0;  // 0: the document's parser alone
 };
 

@@ -1,0 +1,130 @@
+// Each case: the document exported once, converted by both programs from
+// the same file, the figures and their ratios. OgreXMLConverter is left
+// out where its memory (about eight times the XML) would exceed what the
+// machine has, with the need it was left out for.
+#include "converter_targets.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "report.h"
+
+namespace bench {
+namespace {
+
+constexpr double kTimeGoal = 0.25;    // of OgreXMLConverter's time
+constexpr double kMemoryGoal = 0.20;  // of its peak memory
+constexpr int kBones = 20;
+// OgreXMLConverter's peak memory per byte of XML, as measured on these
+// grids (7.7 to 7.8).
+constexpr double kOgreBytesPerXmlByte = 8;
+
+struct Case {
+    const char* label;
+    bool share;
+    int bones;
+    bool withoutZeroWeights;
+};
+
+constexpr Case kCases[] = {
+    {"unshared, no bones", false, 0, false},
+    {"shared, no bones", true, 0, false},
+    {"unshared, 20 bones", false, kBones, false},
+    {"shared, 20 bones", true, kBones, false},
+    {"unshared, 20 bones, no zero weights", false, kBones, true},
+    {"shared, 20 bones, no zero weights", true, kBones, true},
+};
+
+double AvailableBytes()
+{
+    std::ifstream info("/proc/meminfo");  // "MemAvailable:   22000000 kB"
+    for (std::string line; std::getline(info, line);)
+        if (line.rfind("MemAvailable:", 0) == 0)
+            return std::stod(line.substr(line.find(':') + 1)) * 1024;
+    return 0;
+}
+
+bool SameFiles(const std::string& a, const std::string& b)
+{
+    std::ifstream first(a, std::ios::binary), second(b, std::ios::binary);
+    std::vector<char> one(1 << 20), other(1 << 20);
+    while (first && second) {
+        first.read(one.data(), static_cast<std::streamsize>(one.size()));
+        second.read(other.data(), static_cast<std::streamsize>(other.size()));
+        if (first.gcount() != second.gcount() ||
+            !std::equal(one.begin(), one.begin() + first.gcount(), other.begin()))
+            return false;
+    }
+    return !first && !second;
+}
+
+void ReportCase(const Case& c, const std::string& xml, const std::string& dir)
+{
+    const std::string name = std::string("12 convert, ") + c.label;
+    const std::string ours = dir + "/convert.ours.mesh", theirs = dir + "/convert.ogre.mesh";
+    const double xmlBytes = static_cast<double>(std::filesystem::file_size(xml));
+    Measurement our = MeasureProgram({UMBRIX_CONVERT_PROGRAM, "-q", xml, ours});
+    if (!our.ok) {
+        Report(name, "failed", "", false);
+        return;
+    }
+    Report(name, Format("%.2f s", our.seconds), "", true);
+    Report("  XML", Format("%.0f MB", xmlBytes / 1e6), "", true);
+    Report("  umbrix-convert peak memory", Format("%.0f MB", our.peakMegabytes), "", true);
+    const double needed = kOgreBytesPerXmlByte * xmlBytes;
+    if (needed > AvailableBytes()) {
+        Report("  OgreXMLConverter not run: it needs about", Format("%.0f GB", needed / 1e9), "", true);
+        return;
+    }
+    Measurement their = MeasureProgram({UMBRIX_OGRE_CONVERTER, "-q", "-log", dir + "/convert.ogre.log", xml, theirs});
+    if (!their.ok) {
+        Report("  OgreXMLConverter", "failed", "", true);
+        return;
+    }
+    Report("  OgreXMLConverter", Format("%.2f s", their.seconds), "", true);
+    Report("  OgreXMLConverter peak memory", Format("%.0f MB", their.peakMegabytes), "", true);
+    const double time = our.seconds / their.seconds, memory = our.peakMegabytes / their.peakMegabytes;
+    Report("  time, umbrix-convert / OgreXMLConverter", Format("%.2f", time), "<= 0.25", time <= kTimeGoal);
+    Report("  peak memory, umbrix-convert / OgreXMLConverter", Format("%.2f", memory), "<= 0.20",
+           memory <= kMemoryGoal);
+    const bool same = SameFiles(ours, theirs);
+    Report("  the same bytes", same ? "yes" : "no", "the same", same);
+}
+
+}  // namespace
+
+bool CopyWithoutZeroWeights(const std::string& from, const std::string& to)
+{
+    std::ifstream in(from);
+    std::ofstream out(to);
+    for (std::string line; std::getline(in, line);)
+        if (line.find("<vertexboneassignment") == std::string::npos || line.find(" weight=\"0\"") == std::string::npos)
+            out << line << '\n';
+    out.close();
+    return in.eof() && static_cast<bool>(out);
+}
+
+void ConverterTargets(const std::string& dir, bool quick, const MeshExport& exportMesh)
+{
+    const long triangles = quick ? 100000 : 1000000;
+    const std::string exported = dir + "/convert.mesh.xml", filtered = dir + "/convert.nozero.mesh.xml";
+    for (const Case& c : kCases) {
+        std::error_code ignored;
+        if (!exportMesh(triangles, exported, c.bones, c.share).ok) {
+            Report(std::string("12 convert, ") + c.label, "export failed", "", false);
+            continue;
+        }
+        const bool copied = !c.withoutZeroWeights || CopyWithoutZeroWeights(exported, filtered);
+        if (copied)
+            ReportCase(c, c.withoutZeroWeights ? filtered : exported, dir);
+        else
+            Report(std::string("12 convert, ") + c.label, "copy failed", "", false);
+        for (const std::string& file : {exported, filtered, dir + "/convert.ours.mesh", dir + "/convert.ogre.mesh",
+                                        dir + "/convert.ogre.log"})
+            std::filesystem::remove(file, ignored);
+    }
+}
+
+}  // namespace bench
