@@ -32,7 +32,16 @@ constexpr const char* kConversionName = "conversion";
 // OGRE frees what a Mesh or Skeleton holds when it is unloaded, which one
 // made by hand, never loaded, never is: its submeshes, bone assignments,
 // bones and animations would outlive it. Their protected unloading is
-// reached through pointers to members named in derived classes.
+// reached through pointers to members named in derived classes. Only where
+// leaks are looked for: otherwise the process ends right after, and
+// freeing tens of millions of bone assignments one by one would only cost
+// time (OgreXMLConverter does not free them either).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kReleaseBeforeExit = true;
+#else
+constexpr bool kReleaseBeforeExit = false;
+#endif
+
 struct MeshRelease : Ogre::Mesh {
     static void Of(Ogre::Mesh& mesh) { (mesh.*(&MeshRelease::unloadImpl))(); }
 };
@@ -48,7 +57,8 @@ public:
     explicit Converted(const Ogre::SharedPtr<Resource>& resource) : resource_(resource) {}
     ~Converted()
     {
-        Release::Of(*resource_);
+        if (kReleaseBeforeExit)
+            Release::Of(*resource_);
         Manager::getSingleton().remove(kConversionName, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
     }
     Resource& operator*() const { return *resource_; }
@@ -91,6 +101,20 @@ public:
     {
         if (chosen_ != nullptr)
             chosen_->Text(offset);
+    }
+    // Once the root is known, each batch goes to its reader whole.
+    void Take(const EventBatch& batch, std::size_t first) override
+    {
+        std::size_t e = first;
+        for (; chosen_ == nullptr && e < batch.events.size(); ++e) {
+            const Event& event = batch.events[e];
+            if (event.kind == Event::Kind::start)
+                Start(ElementView(batch, event));
+            else if (event.kind == Event::Kind::text)
+                Text(event.offset);
+        }
+        if (chosen_ != nullptr && e < batch.events.size())
+            chosen_->Take(batch, e);
     }
     bool IsMesh() const { return chosen_ == &mesh_; }
 

@@ -27,6 +27,7 @@ public:
     void Start(const ElementView& element) override;
     void End() override;
     void Text(std::uint64_t offset) override;
+    void Take(const EventBatch& batch, std::size_t first) override { ReplayInto(batch, first, *this); }
 
 private:
     // What an open element is to the reading.

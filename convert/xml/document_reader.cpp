@@ -85,17 +85,36 @@ std::size_t CutAfter(const MappedFile& file, std::size_t from)
     return first;
 }
 
-std::vector<Chunk> CutIntoChunks(const MappedFile& file, std::size_t chunkBytes)
-{
-    std::vector<Chunk> chunks;
-    std::size_t begin = 0;
-    while (begin < file.Size()) {
-        std::size_t end = file.Size() - begin > chunkBytes ? CutAfter(file, begin + chunkBytes) : file.Size();
-        chunks.push_back({begin, end});
-        begin = end;
+// The chunks, each cut when it is first asked for: cutting looks at the
+// file just beyond each step, and a page looked at may bring a large folio
+// of the page cache, up to megabytes, into the reader's memory, so the
+// cuts go only a little ahead of the reading.
+class Chunks {
+public:
+    Chunks(const MappedFile& file, std::size_t chunkBytes) : file_(file), chunkBytes_(chunkBytes) {}
+
+    // Chunk `index`, or false beyond the last. Any thread may ask.
+    bool Get(std::size_t index, Chunk* chunk)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        while (cut_.size() <= index && end_ < file_.Size()) {
+            const std::size_t begin = end_;
+            end_ = file_.Size() - begin > chunkBytes_ ? CutAfter(file_, begin + chunkBytes_) : file_.Size();
+            cut_.push_back({begin, end_});
+        }
+        if (index >= cut_.size())
+            return false;
+        *chunk = cut_[index];
+        return true;
     }
-    return chunks;
-}
+
+private:
+    const MappedFile& file_;
+    const std::size_t chunkBytes_;
+    std::mutex mutex_;
+    std::vector<Chunk> cut_;
+    std::size_t end_ = 0;
+};
 
 // Two-byte and four-byte encodings are left to the document's parser.
 bool StartsLikeUtf8(const MappedFile& file)
@@ -116,7 +135,7 @@ struct Slot {
 // reading has taken chunk i - window.
 class Workers {
 public:
-    Workers(const MappedFile& file, const std::vector<Chunk>& chunks, int threads)
+    Workers(const MappedFile& file, Chunks& chunks, int threads)
         : file_(file), chunks_(chunks), slots_(static_cast<std::size_t>(threads * kChunksAheadPerThread))
     {
         for (int t = 0; t < threads; ++t)
@@ -162,15 +181,19 @@ private:
             std::size_t index;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
-                changed_.wait(lock, [&] {
-                    return stop_ || next_ >= chunks_.size() || next_ < taken_ + slots_.size();
-                });
-                if (stop_ || next_ >= chunks_.size())
+                changed_.wait(lock, [&] { return stop_ || ended_ || next_ < taken_ + slots_.size(); });
+                if (stop_ || ended_)
                     return;
                 index = next_++;
             }
+            Chunk chunk;
+            if (!chunks_.Get(index, &chunk)) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                ended_ = true;
+                changed_.notify_all();
+                return;
+            }
             Slot& slot = SlotOf(index);
-            const Chunk& chunk = chunks_[index];
             bool whole = reader.ParseChunk(file_.Data() + chunk.begin, chunk.end - chunk.begin, chunk.begin, &slot.batch);
             {
                 std::lock_guard<std::mutex> lock(mutex_);
@@ -182,13 +205,14 @@ private:
     }
 
     const MappedFile& file_;
-    const std::vector<Chunk>& chunks_;
+    Chunks& chunks_;
     std::vector<Slot> slots_;
     std::vector<std::thread> threads_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::size_t next_ = 1;   // chunk 0 holds the prolog: the document's parser reads it
     std::size_t taken_ = 0;  // chunks the reading is done with
+    bool ended_ = false;     // a worker asked beyond the last chunk
     bool stop_ = false;
 };
 
@@ -215,24 +239,25 @@ ReadingPlan DefaultReadingPlan()
 
 void ReadDocument(const MappedFile& file, EventSink& sink, const ReadingPlan& plan)
 {
-    std::vector<Chunk> chunks = CutIntoChunks(file, plan.chunkBytes);
+    Chunks chunks(file, plan.chunkBytes);
     ExpatReader document(ExpatReader::Role::document);
     EventBatch batch;
-    const int threads = chunks.size() > 1 ? plan.threads : 0;
+    const int threads = file.Size() > plan.chunkBytes ? plan.threads : 0;
     std::unique_ptr<Workers> workers = threads > 0 ? std::make_unique<Workers>(file, chunks, threads) : nullptr;
     const bool utf8 = StartsLikeUtf8(file);
-    for (std::size_t i = 0; i < chunks.size(); ++i) {
+    Chunk chunk;
+    for (std::size_t i = 0; chunks.Get(i, &chunk); ++i) {
         if (workers && i > 0) {
             Slot& slot = workers->Await(i);
             if (slot.whole && utf8 && document.Utf8() && document.AtTokenEnd())
                 Replay(slot.batch, sink);
             else
-                FeedDocument(document, file, chunks[i], false, batch, sink);
+                FeedDocument(document, file, chunk, false, batch, sink);
             workers->Done(i);
         } else {
-            FeedDocument(document, file, chunks[i], false, batch, sink);
+            FeedDocument(document, file, chunk, false, batch, sink);
         }
-        file.Release(chunks[i].begin, chunks[i].end);
+        file.Release(chunk.begin, chunk.end);
     }
     FeedDocument(document, file, {file.Size(), file.Size()}, true, batch, sink);
 }

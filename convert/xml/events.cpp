@@ -1,8 +1,6 @@
 // Event batches and the view of one element's start.
 #include "events.h"
 
-#include <cstring>
-
 namespace convert {
 
 void EventBatch::Clear()
@@ -15,9 +13,7 @@ void EventBatch::Clear()
 std::uint32_t EventBatch::AddText(const char* value, std::size_t length)
 {
     const std::size_t offset = text.size();
-    text.resize(offset + length + 1);
-    std::memcpy(&text[offset], value, length);
-    text[offset + length] = '\0';
+    text.append(value, length + 1);  // with its NUL
     return static_cast<std::uint32_t>(offset);
 }
 
@@ -34,21 +30,27 @@ const Attribute* ElementView::Find(Name name) const
     return nullptr;
 }
 
-void Replay(const EventBatch& batch, EventSink& sink)
+void EventSink::Take(const EventBatch& batch, std::size_t first)
 {
-    for (const Event& event : batch.events) {
+    for (std::size_t e = first; e < batch.events.size(); ++e) {
+        const Event& event = batch.events[e];
         switch (event.kind) {
         case Event::Kind::start:
-            sink.Start(ElementView(batch, event));
+            Start(ElementView(batch, event));
             break;
         case Event::Kind::end:
-            sink.End();
+            End();
             break;
         case Event::Kind::text:
-            sink.Text(event.offset);
+            Text(event.offset);
             break;
         }
     }
+}
+
+void Replay(const EventBatch& batch, EventSink& sink)
+{
+    sink.Take(batch, 0);
 }
 
 }  // namespace convert

@@ -40,7 +40,8 @@ struct EventBatch {
     std::string text;
 
     void Clear();
-    // Appends `value` and its terminating NUL; returns its offset.
+    // Appends `value` (NUL-terminated, `length` bytes before the NUL) with
+    // its NUL; returns its offset.
     std::uint32_t AddText(const char* value, std::size_t length);
 };
 
@@ -71,9 +72,34 @@ public:
     virtual void End() = 0;
     // Character data where the formats have none.
     virtual void Text(std::uint64_t offset) = 0;
+    // The events of `batch` from number `first` on, in order; a reader
+    // that takes millions of them overrides it to take them without a
+    // virtual call each (ReplayInto).
+    virtual void Take(const EventBatch& batch, std::size_t first);
 };
 
 // Hands every event of `batch` to `sink`, in order.
 void Replay(const EventBatch& batch, EventSink& sink);
+
+// Takes events of `batch` from `first` on into `sink` through its own
+// (non-virtual) Start, End and Text.
+template <class Sink>
+void ReplayInto(const EventBatch& batch, std::size_t first, Sink& sink)
+{
+    for (std::size_t e = first; e < batch.events.size(); ++e) {
+        const Event& event = batch.events[e];
+        switch (event.kind) {
+        case Event::Kind::start:
+            sink.Sink::Start(ElementView(batch, event));
+            break;
+        case Event::Kind::end:
+            sink.Sink::End();
+            break;
+        case Event::Kind::text:
+            sink.Sink::Text(event.offset);
+            break;
+        }
+    }
+}
 
 }  // namespace convert

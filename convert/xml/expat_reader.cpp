@@ -103,6 +103,8 @@ void ExpatReader::Prepare()
     XML_SetXmlDeclHandler(parser_, Declaration);
     XML_SetStartDoctypeDeclHandler(parser_, Doctype);
     XML_SetSkippedEntityHandler(parser_, SkippedEntity);
+    for (KnownName& known : known_)
+        known = KnownName();
     segments_.clear();
     streamFed_ = lastEventEnd_ = 0;
     depth_ = 0;
@@ -152,6 +154,8 @@ std::uint64_t ExpatReader::CurrentOffset() const
 
 void ExpatReader::NoteEventEnd()
 {
+    if (role_ == Role::chunk)
+        return;  // only the document's parser is asked where it stopped
     XML_Index end = XML_GetCurrentByteIndex(parser_) + XML_GetCurrentByteCount(parser_);
     if (end > 0)
         lastEventEnd_ = std::max(lastEventEnd_, static_cast<std::uint64_t>(end));
@@ -175,6 +179,16 @@ bool ExpatReader::Failed()
     return false;
 }
 
+Name ExpatReader::AttributeName(const XML_Char* spelling)
+{
+    KnownName& known = known_[(reinterpret_cast<std::uintptr_t>(spelling) >> 4) % kKnownNames];
+    if (known.spelling != spelling) {
+        known.spelling = spelling;
+        known.name = NameOf(spelling);
+    }
+    return known.name;
+}
+
 void ExpatReader::OnStart(const XML_Char* name, const XML_Char** attributes)
 {
     NoteEventEnd();
@@ -191,7 +205,7 @@ void ExpatReader::OnStart(const XML_Char* name, const XML_Char** attributes)
     // Only the attributes written in the tag: OGRE's reader knows no defaults.
     const int specified = XML_GetSpecifiedAttributeCount(parser_);
     for (int i = 0; i + 1 < specified; i += 2) {
-        Name attributeName = NameOf(attributes[i]);
+        Name attributeName = AttributeName(attributes[i]);
         if (attributeName == Name::unknown)
             continue;  // never read
         const std::size_t length = std::strlen(attributes[i + 1]);

@@ -61,6 +61,7 @@ private:
     void NoteEventEnd();
     void Refuse(const std::string& reason);
     bool Failed();
+    Name AttributeName(const XML_Char* name);
 
     Role role_;
     XML_Parser parser_ = nullptr;
@@ -72,6 +73,14 @@ private:
     bool utf8_ = true;
     std::string error_;
     std::uint64_t errorOffset_ = 0;
+    // Expat keeps one copy of each attribute name a parser has met: their
+    // numbers are remembered by address.
+    struct KnownName {
+        const XML_Char* spelling = nullptr;
+        Name name = Name::unknown;
+    };
+    static constexpr std::size_t kKnownNames = 64;
+    KnownName known_[kKnownNames];
 };
 
 }  // namespace convert
