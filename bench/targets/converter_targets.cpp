@@ -1,9 +1,14 @@
-// Each case: the document exported once, converted by both programs from
-// the same file, the figures and their ratios. OgreXMLConverter is left
-// out where its memory (about eight times the XML) would exceed what the
+// Each case: the document exported once and written through to the disk,
+// converted by both programs from the same file in turns (A B A B A B, so
+// that a change in the machine's load falls on both), the medians of the
+// figures and of their ratios pair by pair. OgreXMLConverter is left out
+// where its memory (about eight times the XML) would exceed what the
 // machine has, with the need it was left out for.
 #include "converter_targets.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,6 +25,7 @@ constexpr int kBones = 20;
 // OgreXMLConverter's peak memory per byte of XML, as measured on these
 // grids (7.7 to 7.8).
 constexpr double kOgreBytesPerXmlByte = 8;
+constexpr int kPairs = 3;
 
 struct Case {
     const char* label;
@@ -60,32 +66,55 @@ bool SameFiles(const std::string& a, const std::string& b)
     return !first && !second;
 }
 
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Time and peak memory of each run, and their ratios pair by pair.
+struct Runs {
+    std::vector<double> seconds, megabytes, timeRatios, memoryRatios;
+};
+
 void ReportCase(const Case& c, const std::string& xml, const std::string& dir)
 {
     const std::string name = std::string("12 convert, ") + c.label;
     const std::string ours = dir + "/convert.ours.mesh", theirs = dir + "/convert.ogre.mesh";
     const double xmlBytes = static_cast<double>(std::filesystem::file_size(xml));
-    Measurement our = MeasureProgram({UMBRIX_CONVERT_PROGRAM, "-q", xml, ours});
-    if (!our.ok) {
-        Report(name, "failed", "", false);
-        return;
+    const bool ogreFits = kOgreBytesPerXmlByte * xmlBytes <= AvailableBytes();
+    Runs our, their;
+    for (int pair = 0; pair < kPairs; ++pair) {
+        Measurement a = MeasureProgram({UMBRIX_CONVERT_PROGRAM, "-q", xml, ours});
+        if (!a.ok) {
+            Report(name, "failed", "", false);
+            return;
+        }
+        our.seconds.push_back(a.seconds);
+        our.megabytes.push_back(a.peakMegabytes);
+        if (!ogreFits)
+            continue;
+        Measurement b = MeasureProgram({UMBRIX_OGRE_CONVERTER, "-q", "-log", dir + "/convert.ogre.log", xml, theirs});
+        if (!b.ok) {
+            Report(name + ": OgreXMLConverter", "failed", "", false);
+            return;
+        }
+        their.seconds.push_back(b.seconds);
+        their.megabytes.push_back(b.peakMegabytes);
+        our.timeRatios.push_back(a.seconds / b.seconds);
+        our.memoryRatios.push_back(a.peakMegabytes / b.peakMegabytes);
     }
-    Report(name, Format("%.2f s", our.seconds), "", true);
+    Report(name, Format("%.2f s", Median(our.seconds)), "", true);
     Report("  XML", Format("%.0f MB", xmlBytes / 1e6), "", true);
-    Report("  umbrix-convert peak memory", Format("%.0f MB", our.peakMegabytes), "", true);
-    const double needed = kOgreBytesPerXmlByte * xmlBytes;
-    if (needed > AvailableBytes()) {
-        Report("  OgreXMLConverter not run: it needs about", Format("%.0f GB", needed / 1e9), "", true);
+    Report("  umbrix-convert peak memory", Format("%.0f MB", Median(our.megabytes)), "", true);
+    if (!ogreFits) {
+        Report("  OgreXMLConverter not run: it needs about", Format("%.0f GB", kOgreBytesPerXmlByte * xmlBytes / 1e9),
+               "", true);
         return;
     }
-    Measurement their = MeasureProgram({UMBRIX_OGRE_CONVERTER, "-q", "-log", dir + "/convert.ogre.log", xml, theirs});
-    if (!their.ok) {
-        Report("  OgreXMLConverter", "failed", "", true);
-        return;
-    }
-    Report("  OgreXMLConverter", Format("%.2f s", their.seconds), "", true);
-    Report("  OgreXMLConverter peak memory", Format("%.0f MB", their.peakMegabytes), "", true);
-    const double time = our.seconds / their.seconds, memory = our.peakMegabytes / their.peakMegabytes;
+    Report("  OgreXMLConverter", Format("%.2f s", Median(their.seconds)), "", true);
+    Report("  OgreXMLConverter peak memory", Format("%.0f MB", Median(their.megabytes)), "", true);
+    const double time = Median(our.timeRatios), memory = Median(our.memoryRatios);
     Report("  time, umbrix-convert / OgreXMLConverter", Format("%.2f", time), "<= 0.25", time <= kTimeGoal);
     Report("  peak memory, umbrix-convert / OgreXMLConverter", Format("%.2f", memory), "<= 0.20",
            memory <= kMemoryGoal);
@@ -117,6 +146,7 @@ void ConverterTargets(const std::string& dir, bool quick, const MeshExport& expo
             continue;
         }
         const bool copied = !c.withoutZeroWeights || CopyWithoutZeroWeights(exported, filtered);
+        sync();  // neither converter pays for writing the document out
         if (copied)
             ReportCase(c, c.withoutZeroWeights ? filtered : exported, dir);
         else

@@ -16,113 +16,16 @@
 #include <new>
 
 #include "binary_file.h"
+#include "converted_resource.h"
+#include "document_kind.h"
 #include "mapped_file.h"
 #include "mesh_assembly.h"
-#include "mesh_reader.h"
 #include "ogre_session.h"
 #include "read_error.h"
 #include "skeleton_assembly.h"
-#include "skeleton_reader.h"
 
 namespace convert {
 namespace {
-
-constexpr const char* kConversionName = "conversion";
-
-// OGRE frees what a Mesh or Skeleton holds when it is unloaded, which one
-// made by hand, never loaded, never is: its submeshes, bone assignments,
-// bones and animations would outlive it. Their protected unloading is
-// reached through pointers to members named in derived classes. Only where
-// leaks are looked for: otherwise the process ends right after, and
-// freeing tens of millions of bone assignments one by one would only cost
-// time (OgreXMLConverter does not free them either).
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kReleaseBeforeExit = true;
-#else
-constexpr bool kReleaseBeforeExit = false;
-#endif
-
-struct MeshRelease : Ogre::Mesh {
-    static void Of(Ogre::Mesh& mesh) { (mesh.*(&MeshRelease::unloadImpl))(); }
-};
-struct SkeletonRelease : Ogre::Skeleton {
-    static void Of(Ogre::Skeleton& skeleton) { (skeleton.*(&SkeletonRelease::unloadImpl))(); }
-};
-
-// The conversion's Mesh or Skeleton, released and removed from its
-// manager however the conversion ends.
-template <class Resource, class Manager, class Release>
-class Converted {
-public:
-    explicit Converted(const Ogre::SharedPtr<Resource>& resource) : resource_(resource) {}
-    ~Converted()
-    {
-        if (kReleaseBeforeExit)
-            Release::Of(*resource_);
-        Manager::getSingleton().remove(kConversionName, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
-    }
-    Resource& operator*() const { return *resource_; }
-    Resource* get() const { return resource_.get(); }
-
-private:
-    Ogre::SharedPtr<Resource> resource_;
-};
-
-// Takes the first element and decides, as OgreXMLConverter does, what the
-// document is: a root whose name starts "mesh" (any case) is a mesh, one
-// starting "skeleton" a skeleton.
-class DocumentKind : public EventSink {
-public:
-    DocumentKind(MeshDocument& mesh, ElementTree& skeleton, Ogre::VertexElementType colourType)
-        : mesh_(mesh, colourType), skeleton_(skeleton)
-    {
-    }
-    void Start(const ElementView& element) override
-    {
-        if (chosen_ != nullptr) {
-            chosen_->Start(element);
-            return;
-        }
-        {
-            if (Ogre::StringUtil::startsWith("mesh", element.Spelling()))
-                chosen_ = &mesh_;
-            else if (Ogre::StringUtil::startsWith("skeleton", element.Spelling()))
-                chosen_ = &skeleton_;
-            else
-                throw ReadError(std::string("the root element <") + element.Spelling() +
-                                    "> is neither <mesh> nor <skeleton>",
-                                element.Offset());
-        }
-        chosen_->Start(element);
-    }
-    // Expat refuses anything after the root element but space and markup.
-    void End() override { chosen_->End(); }
-    void Text(std::uint64_t offset) override
-    {
-        if (chosen_ != nullptr)
-            chosen_->Text(offset);
-    }
-    // Once the root is known, each batch goes to its reader whole.
-    void Take(const EventBatch& batch, std::size_t first) override
-    {
-        std::size_t e = first;
-        for (; chosen_ == nullptr && e < batch.events.size(); ++e) {
-            const Event& event = batch.events[e];
-            if (event.kind == Event::Kind::start)
-                Start(ElementView(batch, event));
-            else if (event.kind == Event::Kind::text)
-                Text(event.offset);
-        }
-        if (chosen_ != nullptr && e < batch.events.size())
-            chosen_->Take(batch, e);
-    }
-    bool IsMesh() const { return chosen_ == &mesh_; }
-
-private:
-    MeshReader mesh_;
-    SkeletonReader skeleton_;
-    EventSink* chosen_ = nullptr;
-};
 
 bool IsXmlName(const std::string& path)
 {
@@ -141,7 +44,7 @@ std::string Located(const ConversionRequest& request, const MappedFile& file, st
 
 std::string WriteMesh(const ConversionRequest& request, MeshDocument& document, std::string* error)
 {
-    Converted<Ogre::Mesh, Ogre::MeshManager, MeshRelease> mesh(Ogre::MeshManager::getSingleton().createManual(
+    ConvertedResource<Ogre::Mesh, Ogre::MeshManager, MeshRelease> mesh(Ogre::MeshManager::getSingleton().createManual(
         kConversionName, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME));
     AssembleMesh(document, *mesh);
     bool written = WriteBinaryFile(
@@ -154,7 +57,7 @@ std::string WriteMesh(const ConversionRequest& request, MeshDocument& document, 
 std::string WriteSkeleton(const ConversionRequest& request, const ElementTree& tree, Warnings& warnings,
                           std::string* error)
 {
-    Converted<Ogre::Skeleton, Ogre::SkeletonManager, SkeletonRelease> skeleton(
+    ConvertedResource<Ogre::Skeleton, Ogre::SkeletonManager, SkeletonRelease> skeleton(
         Ogre::SkeletonManager::getSingleton().create(kConversionName,
                                                      Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME));
     AssembleSkeleton(tree, *skeleton, warnings);

@@ -3,13 +3,12 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <string_view>
 #include <vector>
 
+#include "chunk_cuts.h"
 #include "expat_reader.h"
 #include "read_error.h"
 
@@ -23,67 +22,6 @@ constexpr int kChunksAheadPerThread = 2;
 struct Chunk {
     std::size_t begin, end;
 };
-
-// How far beyond each chunkBytes step a cut between siblings is looked for.
-constexpr std::size_t kCutSearchBytes = 64 << 10;
-
-bool IsNameEnd(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '>' || c == '/';
-}
-
-// The name of the tag that ends with the '>' at `close`, when it is an end
-// tag or an empty element's tag; empty otherwise.
-std::string_view ClosedName(const char* data, std::size_t begin, std::size_t close)
-{
-    std::size_t open = close;
-    while (open > begin && data[open] != '<')
-        --open;
-    if (data[open] != '<' || close < open + 2)
-        return {};
-    std::size_t start = open + 1;
-    if (data[start] == '/')
-        ++start;
-    else if (data[close - 1] != '/')
-        return {};  // a start tag: its element goes on
-    std::size_t end = start;
-    while (end < close && !IsNameEnd(data[end]))
-        ++end;
-    return std::string_view(data + start, end - start);
-}
-
-// Whether the next tag after `at` opens an element named `name`.
-bool NextTagOpens(const char* data, std::size_t at, std::size_t size, std::string_view name)
-{
-    while (at < size && (data[at] == ' ' || data[at] == '\t' || data[at] == '\n' || data[at] == '\r'))
-        ++at;
-    return at + 1 + name.size() < size && data[at] == '<' && std::string_view(data + at + 1, name.size()) == name &&
-           IsNameEnd(data[at + 1 + name.size()]);
-}
-
-// The cut at or after `from`: after a tag that closes an element which a
-// sibling of its name follows (so the chunks are likely runs of whole
-// elements), else after the first '>'. Only a guess: the chunk parser
-// checks it.
-std::size_t CutAfter(const MappedFile& file, std::size_t from)
-{
-    const char* data = file.Data();
-    const std::size_t size = file.Size(), limit = std::min(size, from + kCutSearchBytes);
-    std::size_t first = size;
-    for (std::size_t at = from; at < limit; ++at) {
-        if (data[at] != '>')
-            continue;
-        first = std::min(first, at + 1);
-        std::string_view name = ClosedName(data, from > kCutSearchBytes ? from - kCutSearchBytes : 0, at);
-        if (!name.empty() && NextTagOpens(data, at + 1, size, name))
-            return at + 1;
-    }
-    if (first == size) {
-        const void* mark = std::memchr(data + from, '>', size - from);
-        first = mark == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(mark) - data) + 1;
-    }
-    return first;
-}
 
 // The chunks, each cut when it is first asked for: cutting looks at the
 // file just beyond each step, and a page looked at may bring a large folio
@@ -99,7 +37,8 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         while (cut_.size() <= index && end_ < file_.Size()) {
             const std::size_t begin = end_;
-            end_ = file_.Size() - begin > chunkBytes_ ? CutAfter(file_, begin + chunkBytes_) : file_.Size();
+            end_ = file_.Size() - begin > chunkBytes_ ? CutAfter(file_.Data(), file_.Size(), begin + chunkBytes_)
+                                                      : file_.Size();
             cut_.push_back({begin, end_});
         }
         if (index >= cut_.size())
