@@ -6,7 +6,9 @@
 // and the end of the program's whole process group; progress.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -150,6 +152,7 @@ std::vector<std::string> ScratchFoldersIn(const std::string& folder)
     for (const fs::directory_entry& entry : fs::directory_iterator(folder))
         if (entry.path().filename().string().rfind(kScratchBeside, 0) == 0)
             names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -191,6 +194,31 @@ TEST_F(LauncherTest, TheProgramWorksBesideTheFileOnTheFileItselfLinked)
         EXPECT_TRUE(ScratchFoldersIn(dir.Path()).empty());
     }
     host::ResetFaults();
+}
+
+// The scratch folders killed runs left beside the file go with the first
+// conversion into its folder; a live run's, a fresh one and the file stay.
+TEST_F(LauncherTest, ScratchFoldersThatKilledRunsLeftBesideTheFileAreSwept)
+{
+    auto folder = [&](const std::string& name, bool old) {
+        const std::string path = dir / name;
+        fs::create_directory(path);
+        ASSERT_EQ(link(model.c_str(), (path + "/model.mesh.xml").c_str()), 0);
+        const timespec longAgo{time(nullptr) - 2 * 3600, 0};
+        const timespec times[] = {longAgo, longAgo};
+        if (old)
+            utimensat(AT_FDCWD, path.c_str(), times, 0);
+    };
+    folder(kScratchBeside + "Stale1", true);
+    folder(kScratchBeside + "Held56", true);
+    folder(kScratchBeside + "Fresh8", false);
+    const int live = open((dir / (kScratchBeside + "Held56")).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(flock(live, LOCK_EX), 0);
+    EXPECT_TRUE(Run(Converter("convert"), model));
+    close(live);
+    EXPECT_EQ(ScratchFoldersIn(dir.Path()), (std::vector<std::string>{kScratchBeside + "Fresh8", kScratchBeside + "Held56"}));
+    EXPECT_EQ(ReadFile(model), "<mesh/>\n");
 }
 
 TEST_F(LauncherTest, AProgramThatWritesIntoTheFileItWasGivenFails)
