@@ -237,9 +237,11 @@ TEST(HostileRunTest, PlantedSetIdBitsDoNotSurviveAReplace)
     }
 }
 
-// SIGTERM and SIGHUP while an import runs, and while a converted binary is
-// copied into a folder on another file system: the document's image
-// folder, the scratch folder and the copy in progress all go.
+// SIGTERM and SIGHUP while an import runs, and SIGTERM while a converter
+// writes its output in its scratch folder beside the file: the document's
+// image folder and the scratch folder with what is in it all go. (The copy
+// into a folder on another file system, where the scratch folder lies
+// below $TMPDIR, is the launcher's test's.)
 TEST(HostileRunTest, TerminationLeavesNoTemporaryFolderOrCopy)
 {
     testing_support::ScratchRoot scratch;
@@ -269,29 +271,28 @@ TEST(HostileRunTest, TerminationLeavesNoTemporaryFolderOrCopy)
         EXPECT_TRUE(leftInScratch().empty());
     }
 
-    struct stat here {}, shm {};
-    if (stat(scratch.Path().c_str(), &here) != 0 || stat("/dev/shm", &shm) != 0 || here.st_dev == shm.st_dev ||
-        access("/dev/shm", W_OK) != 0)
-        GTEST_SKIP() << "no writable /dev/shm on another file system than " << scratch.Path();
-    TempDir tools, scenes;
-    char pattern[] = "/dev/shm/umbrix-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string out = pattern;
-    struct RemoveAll {
-        const std::string& folder;
-        ~RemoveAll() { fs::remove_all(folder); }
-    } removeAll{out};
-    WriteFile(out + "/Body.mesh", "earlier binary");
+    // A converter halfway through a large output in its scratch folder,
+    // which lies beside the file: the folder goes, the earlier binary stays.
+    TempDir tools, scenes, out;
+    WriteFile(out / "Body.mesh", "earlier binary");
     WriteFile(scenes / "scene.json", SMALL_SCENE);
-    constexpr unsigned long long kCopiedBytes = 64 << 20;
+    constexpr std::uintmax_t kWrittenBytes = 64 << 20;
     const std::string large = Converter(tools, "head -c 536870912 /dev/zero > \"${1%.xml}\"; exit 0");
     BackgroundProgram program(UmbrixCommand(
-        {scenes / "scene.json", "--all", "--converter", large, "--plugin-home", tools / "home", "-o", out}));
-    ASSERT_TRUE(program.WaitForFileOpenIn(out, kCopiedBytes)) << program.Wait().err;
+        {scenes / "scene.json", "--all", "--converter", large, "--plugin-home", tools / "home", "-o", out.Path()}));
+    ASSERT_TRUE(program.WaitUntil([&] {
+        for (const std::string& name : Entries(out.Path())) {
+            std::error_code missing;
+            if (name.rfind(".umbrix-convert-", 0) == 0 &&
+                fs::file_size(out / (name + "/Body.mesh"), missing) >= kWrittenBytes && !missing)
+                return true;
+        }
+        return false;
+    })) << program.Wait().err;
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait().signal, SIGTERM);
-    EXPECT_EQ(Entries(out), (std::set<std::string>{"Body.mesh", "Body.mesh.xml"}));
-    EXPECT_EQ(ReadFile(out + "/Body.mesh"), "earlier binary");
+    EXPECT_EQ(Entries(out.Path()), (std::set<std::string>{"Body.mesh", "Body.mesh.xml"}));
+    EXPECT_EQ(ReadFile(out / "Body.mesh"), "earlier binary");
     EXPECT_TRUE(leftInScratch().empty());
 }
 

@@ -18,7 +18,7 @@
 #include <cstring>
 #include <ctime>
 #include <set>
-#include <utility>
+#include <tuple>
 
 #include "memory/no_throw.h"
 
@@ -162,12 +162,16 @@ void RemoveIfLeftOver(int parent, const char* name, const TemporaryName& kind)
 }
 
 // Each temporary folder's parent is swept once per process for the
-// folders of that place, at the first folder made in it.
+// folders of that place, at the first folder made in it; it is known by
+// its identity, as one folder may be reached by several paths.
 void SweepOnce(const std::string& parentPath, TemporaryPlace place)
 {
-    static std::set<std::pair<std::string, TemporaryPlace>> swept;
+    struct stat identity {};
+    if (stat(parentPath.c_str(), &identity) != 0)
+        return;
+    static std::set<std::tuple<dev_t, ino_t, TemporaryPlace>> swept;
     bool first = false;
-    if (!WithoutThrowing([&] { first = swept.emplace(parentPath, place).second; }) || !first)
+    if (!WithoutThrowing([&] { first = swept.emplace(identity.st_dev, identity.st_ino, place).second; }) || !first)
         return;
     int parent = open(parentPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     int listed = parent >= 0 ? fcntl(parent, F_DUPFD_CLOEXEC, 0) : -1;

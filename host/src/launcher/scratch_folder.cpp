@@ -27,6 +27,10 @@ namespace {
 constexpr const char* kOutputLogName = "converter-output.log";
 constexpr const char* kLogSuffix = ".log";
 constexpr std::size_t kCopyChunkBytes = 1 << 20;
+// A folder open in this process, by its descriptor: the program started
+// from it inherits the descriptor until it runs, so the path holds for its
+// working folder too.
+constexpr const char* kOwnDescriptors = "/proc/self/fd/";
 
 std::string Reason(const std::string& what, int error)
 {
@@ -115,13 +119,15 @@ bool CopyInPlace(const std::string& source, const std::string& target, std::stri
 
 ScratchFolder::~ScratchFolder()
 {
-    if (path_.empty())
-        return;
-    if (!keep_) {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
+    if (!path_.empty()) {
+        if (!keep_) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path_, ignored);
+        }
+        ReleaseTemporaryFolder(path_);
     }
-    ReleaseTemporaryFolder(path_);
+    if (fileFolder_ >= 0)
+        close(fileFolder_);
 }
 
 bool ScratchFolder::Prepare(const std::string& file, std::string* error)
@@ -149,14 +155,26 @@ bool ScratchFolder::Prepare(const std::string& file, std::string* error)
 }
 
 // A hidden folder beside the file; false where the file's folder takes
-// none (then the system's temporary folder serves).
+// none (then the system's temporary folder serves). It is reached through
+// the descriptor of the file's folder as the run opened it, so that it
+// stays inside that folder (and the program's working folder with it)
+// when the folder's path is moved or replaced meanwhile.
 bool ScratchFolder::MakeBeside(const std::string& file)
 {
     if (ShouldFail(Fault::scratchBeside))
         return false;
+    fileFolder_ = OpenFolder(FolderPart(file));
+    if (fileFolder_ < 0)
+        return false;
     std::string problem;
-    path_ = MakeTemporaryFolderIn(FolderPart(file), kConvertFolderBeside, &problem);
+    path_ = MakeTemporaryFolderIn(kOwnDescriptors + std::to_string(fileFolder_), kConvertFolderBeside, &problem);
     beside_ = !path_.empty();
+    if (beside_) {
+        shownPath_ = FolderPart(file) + "/" + LastComponent(path_);
+    } else {
+        close(fileFolder_);
+        fileFolder_ = -1;
+    }
     return beside_;
 }
 
@@ -272,8 +290,11 @@ void ScratchFolder::MoveLogsBelowTemporaryFolder()
 {
     std::string problem;
     const std::string kept = MakeTemporaryFolder(kConvertFolder, &problem);
-    if (kept.empty())
+    if (kept.empty()) {
+        ReleaseTemporaryFolder(path_);
+        path_ = shownPath_;  // kept beside the file, named as the person knows it
         return;
+    }
     std::error_code error;
     for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(path_, error)) {
         const std::string name = entry.path().filename().string(), to = kept + "/" + name;

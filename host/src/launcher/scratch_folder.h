@@ -65,6 +65,8 @@ private:
     std::string path_;
     std::string inputName_;
     bool beside_ = false;         // the folder lies beside the file
+    int fileFolder_ = -1;         // then the file's folder as the run opened it
+    std::string shownPath_;       // and the folder as the person knows it
     bool linked_ = false;         // the input is the original, hard-linked
     struct stat linkedInput_ {};  // as it was when linked
     bool keep_ = false;
