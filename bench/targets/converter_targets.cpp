@@ -31,16 +31,13 @@ struct Case {
     const char* label;
     bool share;
     int bones;
-    bool withoutZeroWeights;
 };
 
 constexpr Case kCases[] = {
-    {"unshared, no bones", false, 0, false},
-    {"shared, no bones", true, 0, false},
-    {"unshared, 20 bones", false, kBones, false},
-    {"shared, 20 bones", true, kBones, false},
-    {"unshared, 20 bones, no zero weights", false, kBones, true},
-    {"shared, 20 bones, no zero weights", true, kBones, true},
+    {"unshared, no bones", false, 0},
+    {"shared, no bones", true, 0},
+    {"unshared, 20 bones", false, kBones},
+    {"shared, 20 bones", true, kBones},
 };
 
 double AvailableBytes()
@@ -124,35 +121,20 @@ void ReportCase(const Case& c, const std::string& xml, const std::string& dir)
 
 }  // namespace
 
-bool CopyWithoutZeroWeights(const std::string& from, const std::string& to)
-{
-    std::ifstream in(from);
-    std::ofstream out(to);
-    for (std::string line; std::getline(in, line);)
-        if (line.find("<vertexboneassignment") == std::string::npos || line.find(" weight=\"0\"") == std::string::npos)
-            out << line << '\n';
-    out.close();
-    return in.eof() && static_cast<bool>(out);
-}
-
 void ConverterTargets(const std::string& dir, bool quick, const MeshExport& exportMesh)
 {
     const long triangles = quick ? 100000 : 1000000;
-    const std::string exported = dir + "/convert.mesh.xml", filtered = dir + "/convert.nozero.mesh.xml";
+    const std::string exported = dir + "/convert.mesh.xml";
     for (const Case& c : kCases) {
         std::error_code ignored;
         if (!exportMesh(triangles, exported, c.bones, c.share).ok) {
             Report(std::string("12 convert, ") + c.label, "export failed", "", false);
             continue;
         }
-        const bool copied = !c.withoutZeroWeights || CopyWithoutZeroWeights(exported, filtered);
         sync();  // neither converter pays for writing the document out
-        if (copied)
-            ReportCase(c, c.withoutZeroWeights ? filtered : exported, dir);
-        else
-            Report(std::string("12 convert, ") + c.label, "copy failed", "", false);
-        for (const std::string& file : {exported, filtered, dir + "/convert.ours.mesh", dir + "/convert.ogre.mesh",
-                                        dir + "/convert.ogre.log"})
+        ReportCase(c, exported, dir);
+        for (const std::string& file :
+             {exported, dir + "/convert.ours.mesh", dir + "/convert.ogre.mesh", dir + "/convert.ogre.log"})
             std::filesystem::remove(file, ignored);
     }
 }

@@ -1,7 +1,7 @@
 // umbrix-convert beside OgreXMLConverter, in one run: each converter's
 // time and peak memory on the same generated grid's XML, shared and
-// unshared, with no bones and with 20 (as the exporter writes them, and
-// without their zero weights), and whether both wrote the same bytes.
+// unshared, with no bones and with 20, and whether both wrote the same
+// bytes.
 #pragma once
 
 #include <functional>
@@ -17,8 +17,5 @@ namespace bench {
 using MeshExport = std::function<Measurement(long triangles, const std::string& file, int bones, bool share)>;
 
 void ConverterTargets(const std::string& dir, bool quick, const MeshExport& exportMesh);
-
-// Writes `from` without its bone assignments of weight 0 into `to`.
-bool CopyWithoutZeroWeights(const std::string& from, const std::string& to);
 
 }  // namespace bench

@@ -7,7 +7,7 @@ void EventBatch::Clear()
 {
     events.clear();
     attributes.clear();
-    text.clear();
+    text.assign(1, '\0');
 }
 
 std::uint32_t EventBatch::AddText(const char* value, std::size_t length)

@@ -14,7 +14,9 @@ namespace convert {
 
 struct Attribute {
     ParsedNumber number;
-    std::uint32_t text = 0;  // offset of its NUL-terminated text in the batch's text
+    // Offset of its NUL-terminated text in the batch's text; 0, an empty
+    // text, for a plain integer of a numeric attribute, whose number says all.
+    std::uint32_t text = 0;
     Name name = Name::unknown;
 };
 
@@ -37,8 +39,9 @@ struct Event {
 struct EventBatch {
     std::vector<Event> events;
     std::vector<Attribute> attributes;
-    std::string text;
+    std::string text = std::string(1, '\0');
 
+    // Empty but for the empty text every batch starts with, at offset 0.
     void Clear();
     // Appends `value` (NUL-terminated, `length` bytes before the NUL) with
     // its NUL; returns its offset.

@@ -212,7 +212,8 @@ void ExpatReader::OnStart(const XML_Char* name, const XML_Char** attributes)
         Attribute attribute;
         attribute.name = attributeName;
         attribute.number = ParseNumber(std::string_view(attributes[i + 1], length));
-        attribute.text = batch_->AddText(attributes[i + 1], length);
+        const bool numberSaysAll = attribute.number.form == NumberForm::integer && IsNumericAttribute(attributeName);
+        attribute.text = numberSaysAll ? 0 : batch_->AddText(attributes[i + 1], length);
         batch_->attributes.push_back(attribute);
         ++event.attributeCount;
     }

@@ -104,6 +104,21 @@ Name TextureCoordDimensionsName(int set)
     return static_cast<Name>(static_cast<int>(Name::textureCoordDimensions0) + set);
 }
 
+bool IsNumericAttribute(Name name)
+{
+    switch (name) {
+    case Name::x: case Name::y: case Name::z: case Name::w: case Name::u: case Name::v: case Name::nx: case Name::ny:
+    case Name::nz: case Name::v1: case Name::v2: case Name::v3: case Name::vertexindex: case Name::boneindex:
+    case Name::weight: case Name::index: case Name::poseindex: case Name::influence: case Name::time:
+    case Name::angle: case Name::factor: case Name::length: case Name::numfaces: case Name::numlevels:
+    case Name::submeshindex: case Name::id: case Name::basekeyframetime: case Name::fromdepthsquared:
+    case Name::tangent_dimensions: case Name::texture_coords: case Name::vertexcount:
+        return true;
+    default:
+        return false;
+    }
+}
+
 const char* NameSpelling(Name name)
 {
     int number = static_cast<int>(name);

@@ -41,4 +41,8 @@ Name TextureCoordDimensionsName(int set);
 // How `name` is written ("" for unknown).
 const char* NameSpelling(Name name);
 
+// Whether an attribute of this name is only ever read as a number (never
+// as text, nor shown but as its number).
+bool IsNumericAttribute(Name name);
+
 }  // namespace convert

@@ -26,6 +26,18 @@ bool IsPlainInteger(std::string_view text)
     return true;
 }
 
+// A plain integer read as one (cheaper than as a double, and exact).
+ParsedNumber PlainInteger(std::string_view text)
+{
+    std::int64_t whole = 0;
+    std::from_chars(text.data(), text.data() + text.size(), whole);
+    ParsedNumber parsed;
+    // "-0" is the negative zero, as strtod reads it.
+    parsed.value = whole == 0 && text[0] == '-' ? -0.0 : static_cast<double>(whole);
+    parsed.form = NumberForm::integer;
+    return parsed;
+}
+
 bool IsWhole(const ParsedNumber& parsed)
 {
     return parsed.form != NumberForm::other;
@@ -35,12 +47,14 @@ bool IsWhole(const ParsedNumber& parsed)
 
 ParsedNumber ParseNumber(std::string_view text)
 {
+    if (IsPlainInteger(text))
+        return PlainInteger(text);
     ParsedNumber parsed;
     const char* end = text.data() + text.size();
     std::from_chars_result result = std::from_chars(text.data(), end, parsed.value);
     if (result.ec != std::errc() || result.ptr != end)
         return ParsedNumber();
-    parsed.form = IsPlainInteger(text) ? NumberForm::integer : NumberForm::real;
+    parsed.form = NumberForm::real;
     return parsed;
 }
 
