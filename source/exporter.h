@@ -46,15 +46,22 @@
 // and then written group by group, each member prepared first.
 // Preparation (PrepareMesh -> mesh/mesh_preparation.h's PrepareSubmesh)
 // makes each submesh's PreparedMesh record (mesh/prepared_mesh.h), which
-// the writer only writes. Its stages, in this order, on the working copy:
+// the writer only writes. A vertex's attributes besides its position are
+// one list (mesh/vertex_attributes.h: the normal, the texture coordinate
+// sets), held as streams per point or per corner (mesh/vertex_streams.h);
+// each attribute has its source (mesh/attribute_sources.h), sharing
+// compares every stream, and the writer spells each
+// (mesh_file/vertex_spelling.h), so a new attribute is one entry in each.
+// The stages, in this order, on the working copy:
 //   working copy -> TriangulateObject
 //   -> one vertex per point (mesh/point_stages.h): CalculateNormals (smooth,
 //      by mesh/smoothing.h's AddFaceNormals) or, with "Keep hard edges",
 //      corner normals (mesh/corner_stages.h, smoothing.h's CornerNormals by
-//      the normal or phong tag) -> PrepareObjectForUVExport -> GetUVData
-//      (-> the points' normals from their corners with hard edges)
-//      or, with "Share identical vertices", per corner (corner_stages.h):
-//      corner normals -> corner texture coordinates
+//      the normal or phong tag) -> PrepareObjectForUVExport, which carries
+//      the values made per point to the points it adds -> GetUVData
+//      (-> the points take their corners' values, with hard edges)
+//      or, with "Share identical vertices", every attribute per corner
+//      (corner_stages.h): corner normals -> corner texture coordinates
 //   -> GetMaterialName
 //   -> mesh/submesh_placement.h, which turns the normals made by the
 //      smoothing
@@ -62,13 +69,15 @@
 //      (GetVertexMaps, skeleton/weight_map_names.h)
 //   -> the vertex table (corner_stages.h), with shared vertices or hard
 //      edges without the UV split: mesh/vertex_sharing.h's ShareVertices,
-//      or SplitPointsByNormal.
+//      or SplitPointsByCorners.
 // The writer and the weight audit read a prepared submesh's vertices
 // through mesh/submesh_vertices.h: the copy's points, or the vertex table's
-// vertices. The writer writes a bone assignment for each weight other
-// than 0; the weight audit (mesh_file/weight_audit.h) looks at each
-// submesh's and, once a file that links its skeleton is written, says on
-// the console, per object, which vertices OGRE will not play as written.
+// vertices; the writer's vertex buffers (mesh_file/vertex_buffer.h) walk
+// the streams in the attributes' order. The writer writes a bone
+// assignment for each weight other than 0; the weight audit
+// (mesh_file/weight_audit.h) looks at each submesh's and, once a file that
+// links its skeleton is written, says on the console, per object, which
+// vertices OGRE will not play as written.
 //
 // The skeleton writer (skeleton/skeleton_writer.h) places each bone in its
 // tree parent by the rest placement of the objects between them
@@ -89,10 +98,9 @@
 // as OGRE will play the bones (skeleton/ogre_bone_transform.h) at the
 // vertices each bone moves (skeleton/bone_reach.h, from the file's
 // submeshes and mesh/bone_weights.h's weight maps), said per clip on the
-// console. Bones are Bone0, Bone1, ... or, with "Keep bone
-// names", their own names made unique (skeleton/bone_names.h), in the
-// hierarchy and every animation's tracks; the mesh file's assignments keep
-// the numbers.
+// console. Bones are Bone0, Bone1, ... or, with "Keep bone names", their
+// own names made unique (skeleton/bone_names.h), in the hierarchy and every
+// animation's tracks; the mesh file's assignments keep the numbers.
 //
 // Both writers compose their lines from the format's pieces
 // (text/ogre_xml_text.h), escaped names (text/xml_escape.h, with the

@@ -15,9 +15,12 @@
 
 bool CornerShadingNormals(PolygonObject* object, PreparedMesh& mesh, bool hardEdges)
 {
-    delete[] mesh.cornerNormals;
-    mesh.cornerNormals = CornerNormals(object, hardEdges ? SmoothingOf(object) : Smoothing());
-    if (mesh.cornerNormals != nullptr)
+    mesh.streams.Remove(VertexAttribute::normal);
+    Vector* normals = CornerNormals(object, hardEdges ? SmoothingOf(object) : Smoothing());
+    // There are normals only for corners that the host's counts can number.
+    const LONG corners = normals != nullptr ? kCornersPerTriangle * object->GetPolygonCount() : 0;
+    if (normals != nullptr &&
+        mesh.streams.Put(VertexAttribute::normal, 0, StreamRate::perCorner, normals, corners, corners))
         return true;
     MessageDialog(ObjectOutOfMemoryText(object->GetName()));
     return false;
@@ -50,30 +53,35 @@ Vector* CornerTexcoords(PolygonObject* object)
 }
 
 // After the split every corner has a point of its own, so a point's
-// normal is its corner's; the copies no longer share their sources'
-// normals, so the writer must not reuse the sources' text for them.
-bool NormalsFromSplitCorners(PolygonObject* object, PreparedMesh& mesh)
+// value is its corner's; the copies no longer share their sources' values,
+// so the writer must not reuse the sources' text for them.
+bool PointsFromSplitCorners(PolygonObject* object, PreparedMesh& mesh)
 {
     const LONG pointCount = object->GetPointCount();
-    Vector* normals = new (std::nothrow) Vector[std::max<LONG>(pointCount, 1)];
-    if (normals == nullptr) {
-        MessageDialog(ObjectOutOfMemoryText(object->GetName()));
-        return false;
-    }
     const CPolygon* triangles = object->GetPolygonR();
     const LONG triangleCount = object->GetPolygonCount();
-    for (LONG i = 0; i < triangleCount; ++i)
-        for (LONG corner = 0; corner < kCornersPerTriangle; ++corner) {
-            const LONG point = CornerPoint(triangles[i], corner);
-            if (IsPointIndex(point, pointCount))
-                normals[point] = mesh.cornerNormals[kCornersPerTriangle * i + corner];
+    for (LONG s = 0; s < mesh.streams.Count(); ++s) {
+        const AttributeStream& corners = mesh.streams[s];
+        if (corners.rate != StreamRate::perCorner)
+            continue;
+        const VertexAttribute attribute = corners.attribute;
+        const LONG set = corners.set;
+        Vector* values = new (std::nothrow) Vector[std::max<LONG>(pointCount, 1)];
+        if (values == nullptr) {
+            MessageDialog(ObjectOutOfMemoryText(object->GetName()));
+            return false;
         }
-    delete[] mesh.normals;
-    mesh.normals = normals;
-    mesh.normalCount = pointCount;
-    delete[] mesh.cornerNormals;
-    mesh.cornerNormals = nullptr;
+        for (LONG i = 0; i < triangleCount; ++i)
+            for (LONG corner = 0; corner < kCornersPerTriangle; ++corner) {
+                const LONG point = CornerPoint(triangles[i], corner);
+                if (IsPointIndex(point, pointCount))
+                    values[point] = corners.values[kCornersPerTriangle * i + corner];
+            }
+        // In place of the stream per corner, which stays at its place in the list.
+        mesh.streams.Put(attribute, set, StreamRate::perPoint, values, pointCount, pointCount);
+    }
     GeFree(mesh.splitSources);
+    mesh.splitSources = nullptr;
     mesh.splitCount = 0;
     return true;
 }
@@ -85,15 +93,16 @@ bool MakeVertexTable(PolygonObject* object, PreparedMesh& mesh, bool share)
     corners.pointCount = object->GetPointCount();
     corners.triangles = object->GetPolygonR();
     corners.triangleCount = object->GetPolygonCount();
-    corners.normals = mesh.cornerNormals;
-    corners.uv = mesh.cornerUV;
+    for (LONG s = 0; s < mesh.streams.Count(); ++s)
+        if (mesh.streams[s].rate == StreamRate::perCorner)
+            corners.Add(mesh.streams[s]);
     corners.weightMaps = mesh.weightMaps;
     corners.weightMapCount = mesh.weightMapCount;
 
     delete mesh.vertexTable;
     mesh.vertexTable = new (std::nothrow) VertexTable;
     const bool made = mesh.vertexTable != nullptr && (share ? ShareVertices(corners, mesh.vertexTable)
-                                                            : SplitPointsByNormal(corners, mesh.vertexTable));
+                                                            : SplitPointsByCorners(corners, mesh.vertexTable));
     if (made)
         return true;
     delete mesh.vertexTable;

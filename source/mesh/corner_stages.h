@@ -6,18 +6,18 @@
 #include "c4d.h"
 #include "prepared_mesh.h"
 
-// One normal per corner into mesh.cornerNormals: by the object's normal or
+// One normal per corner, the normal stream: by the object's normal or
 // phong tag with `hardEdges`, else smoothed everywhere, bit for bit as
 // PointNormals. False without memory (said in a message).
 bool CornerShadingNormals(PolygonObject* object, PreparedMesh& mesh, bool hardEdges);
 // One texture coordinate per corner, an array the caller owns and releases
 // with delete[]; null without a UVW tag or memory (said in a message).
 Vector* CornerTexcoords(PolygonObject* object);
-// After GiveEachCornerAPoint, each point's normal is its corner's
-// (mesh.cornerNormals, released). False without memory (said).
-bool NormalsFromSplitCorners(PolygonObject* object, PreparedMesh& mesh);
+// After GiveEachCornerAPoint, each point takes its corner's values: every
+// stream per corner becomes one per point. False without memory (said).
+bool PointsFromSplitCorners(PolygonObject* object, PreparedMesh& mesh);
 // The last stage, after the placement and the weights: the vertices
 // shared by the corners that agree in everything (`share`), or else the
-// points split where their corners' normals differ. False without memory
+// points split where their corners' values differ. False without memory
 // (said in a message).
 bool MakeVertexTable(PolygonObject* object, PreparedMesh& mesh, bool share);

@@ -4,6 +4,7 @@
 // bones' weights and, for shared vertices or hard edges, the vertex table.
 #include "mesh_preparation.h"
 
+#include "attribute_sources.h"
 #include "bone_weights.h"
 #include "corner_stages.h"
 #include "point_stages.h"
@@ -13,47 +14,55 @@
 
 namespace {
 
-// Hard edges shape normals only.
-bool KeepsHardEdges(const ExportParameters& options)
+// A source's stream into `mesh`; a failure leaves the file incomplete.
+void Fill(StreamSource source, PreparedMesh& mesh, const ExportParameters& options)
 {
-    return options.exportNormals != 0 && options.keepHardEdges != 0;
+    if (source(mesh.copy, mesh, options) == SourceOutcome::failed)
+        mesh.complete = false;
 }
 
-// One vertex per point: per-point normals, each corner a point of its own
-// for texture coordinates. With hard edges the normals are made per corner
-// first; after the split each point takes its corner's, and without it the
-// vertex table splits the points.
+bool HasStreamPerCorner(const PreparedMesh& mesh)
+{
+    for (LONG s = 0; s < mesh.streams.Count(); ++s)
+        if (mesh.streams[s].rate == StreamRate::perCorner)
+            return true;
+    return false;
+}
+
+// One vertex per point: with UV export each corner a point of its own, the
+// values per point made before the split carried to the points it adds,
+// the others made after it. Values whose corners differ at a point (normals
+// with hard edges) are made per corner first: after the split each point
+// takes its corner's, and without it the vertex table splits the points.
 void PreparePoints(const ExportParameters& options, PreparedMesh& mesh)
 {
-    const bool hardEdges = KeepsHardEdges(options);
-    if (hardEdges && !CornerShadingNormals(mesh.copy, mesh, true))
-        mesh.complete = false;
-    if (options.exportNormals && !hardEdges && !PointNormals(mesh.copy, mesh))
-        mesh.complete = false;
-    if (options.exportUV) {
-        if (!GiveEachCornerAPoint(mesh.copy, mesh))
-            mesh.complete = false;
-        mesh.uv = PointTexcoords(mesh.copy);
-        // Without a UVW tag there are no coordinates to lose; with one,
-        // a missing array means they could not be gathered.
-        if (mesh.uv == nullptr && mesh.copy->GetTag(Tuvw, 0) != nullptr)
-            mesh.complete = false;
-        if (mesh.cornerNormals != nullptr && !NormalsFromSplitCorners(mesh.copy, mesh))
-            mesh.complete = false;
+    for (const AttributeSource& source : kAttributeSources) {
+        if (!Wanted(source, options))
+            continue;
+        if (source.points == nullptr || source.pointsDiffer(options))
+            Fill(source.corners, mesh, options);
+        else if (source.pointsBeforeSplit)
+            Fill(source.points, mesh, options);
     }
+    if (!options.exportUV)
+        return;
+    if (!GiveEachCornerAPoint(mesh.copy, mesh))
+        mesh.complete = false;
+    for (const AttributeSource& source : kAttributeSources)
+        if (Wanted(source, options) && source.points != nullptr && !source.pointsDiffer(options) &&
+            !source.pointsBeforeSplit)
+            Fill(source.points, mesh, options);
+    if (HasStreamPerCorner(mesh) && !PointsFromSplitCorners(mesh.copy, mesh))
+        mesh.complete = false;
 }
 
-// Normals and texture coordinates per triangle corner, for the vertex
-// table to share; the points stay as they are.
+// Every value per triangle corner, for the vertex table to share; the
+// points stay as they are.
 void PrepareCorners(const ExportParameters& options, PreparedMesh& mesh)
 {
-    if (options.exportNormals && !CornerShadingNormals(mesh.copy, mesh, KeepsHardEdges(options)))
-        mesh.complete = false;
-    if (options.exportUV) {
-        mesh.cornerUV = CornerTexcoords(mesh.copy);
-        if (mesh.cornerUV == nullptr && mesh.copy->GetTag(Tuvw, 0) != nullptr)
-            mesh.complete = false;
-    }
+    for (const AttributeSource& source : kAttributeSources)
+        if (Wanted(source, options))
+            Fill(source.corners, mesh, options);
 }
 
 }  // namespace
@@ -96,7 +105,7 @@ PreparedMesh PrepareSubmesh(const ExportParameters& options, const SubmeshSource
         mesh.switchesSkeletonOff = true;
     // Shared vertices, or corners that hard edges separate on points that
     // no split has given to one corner each.
-    if ((options.shareVertices || mesh.cornerNormals != nullptr) &&
+    if ((options.shareVertices || HasStreamPerCorner(mesh)) &&
         !MakeVertexTable(mesh.copy, mesh, options.shareVertices != 0))
         mesh.complete = false;
     return mesh;

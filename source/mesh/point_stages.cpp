@@ -38,17 +38,42 @@ void CopyVertexMapValues(BaseObject* object, LONG from, LONG to)
     }
 }
 
-// The normal array as the split extends it; `entries` null when the
-// normals are not carried along.
-struct NormalArray {
-    Vector* entries;
-    LONG* count;
+// The streams per point that the split extends: those made for this
+// object's points, with room for every point it may add.
+struct CarriedStreams {
+    AttributeStream* streams[VertexStreams::kMaxStreams];
+    LONG count = 0;
+
+    void CopyValue(LONG from, LONG to)
+    {
+        for (LONG s = 0; s < count; ++s) {
+            AttributeStream& stream = *streams[s];
+            stream.values[to] = stream.values[from];
+            if (stream.fourth != nullptr)
+                stream.fourth[to] = stream.fourth[from];
+            stream.count = to + 1;
+        }
+    }
 };
 
-// Appends a copy of the point the corner holds (position, normal, every
-// vertex map value) and gives the corner the copy; corner d follows c.
-// False when the host could not grow the points and vertex maps.
-bool GiveCornerNewPoint(PolygonObject* object, CPolygon& polygon, LONG* corner, NormalArray normals)
+CarriedStreams StreamsToCarry(VertexStreams& streams, LONG pointCount, LONG bound)
+{
+    CarriedStreams carried;
+    for (LONG s = 0; s < streams.Count(); ++s) {
+        AttributeStream& stream = streams[s];
+        if (stream.rate == StreamRate::perPoint && stream.count == pointCount && stream.room >= bound) {
+            stream.carried = true;
+            carried.streams[carried.count++] = &stream;
+        }
+    }
+    return carried;
+}
+
+// Appends a copy of the point the corner holds (position, the values of
+// the carried streams, every vertex map value) and gives the corner the
+// copy; corner d follows c. False when the host could not grow the points
+// and vertex maps.
+bool GiveCornerNewPoint(PolygonObject* object, CPolygon& polygon, LONG* corner, CarriedStreams& carried)
 {
     const LONG p = *corner;
     const LONG n = object->GetPointCount();
@@ -60,10 +85,7 @@ bool GiveCornerNewPoint(PolygonObject* object, CPolygon& polygon, LONG* corner, 
         return false;
     Vector* points = object->GetPointW();
     points[n] = points[p];
-    if (normals.entries != nullptr) {
-        normals.entries[n] = normals.entries[p];
-        *normals.count = n + 1;
-    }
+    carried.CopyValue(p, n);
     CopyVertexMapValues(object, p, n);
     *corner = n;
     polygon.d = polygon.c;
@@ -74,9 +96,7 @@ bool GiveCornerNewPoint(PolygonObject* object, CPolygon& polygon, LONG* corner, 
 
 bool PointNormals(PolygonObject* object, PreparedMesh& mesh)
 {
-    delete[] mesh.normals;
-    mesh.normals = nullptr;
-    mesh.normalCount = 0;
+    mesh.streams.Remove(VertexAttribute::normal);
 
     const LONG pointCount = object->GetPointCount();
     const LONG polygonCount = object->GetPolygonCount();
@@ -94,20 +114,21 @@ bool PointNormals(PolygonObject* object, PreparedMesh& mesh)
     AddFaceNormals(object->GetPointR(), pointCount, object->GetPolygonR(), polygonCount, normals);
     for (LONG i = 0; i < pointCount; ++i)
         normals[i] = normals[i] / Len(normals[i]);
-    mesh.normals = normals;
-    mesh.normalCount = pointCount;
-    return true;
+    if (mesh.streams.Put(VertexAttribute::normal, 0, StreamRate::perPoint, normals, pointCount,
+                         std::max<LONG>(capacity, 1)))
+        return true;
+    MessageDialog(ObjectOutOfMemoryText(object->GetName()));
+    return false;
 }
 
 bool GiveEachCornerAPoint(PolygonObject* object, PreparedMesh& mesh)
 {
     const LONG startPointCount = object->GetPointCount();
     const LONG polygonCount = object->GetPolygonCount();
-    // The normals cover the new points only when they were made for this
-    // object's points (PointNormals sized them for the split).
-    NormalArray normalArray{nullptr, &mesh.normalCount};
-    if (mesh.normals != nullptr && mesh.normalCount == startPointCount)
-        normalArray.entries = mesh.normals;
+    // A stream covers the new points only when it was made for this
+    // object's points (PointNormals sizes the normals for the split).
+    CarriedStreams carried =
+        StreamsToCarry(mesh.streams, startPointCount, PointBoundAfterSplit(startPointCount, polygonCount));
 
     LONG* pointUsed = GeAllocType<LONG>(std::max<LONG>(startPointCount, 1));
     if (pointUsed == nullptr) {
@@ -135,7 +156,7 @@ bool GiveEachCornerAPoint(PolygonObject* object, PreparedMesh& mesh)
                 pointUsed[p] = 1;
                 continue;
             }
-            split = GiveCornerNewPoint(object, polygon, corner, normalArray);
+            split = GiveCornerNewPoint(object, polygon, corner, carried);
             if (!split)
                 break;
             if (mesh.splitSources != nullptr)

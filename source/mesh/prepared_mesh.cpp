@@ -9,12 +9,8 @@ PreparedMesh::~PreparedMesh()
 {
     GeFree(weightMaps);
     GeFree(rigidWeights);
-    delete[] uv;
-    delete[] cornerNormals;
-    delete[] cornerUV;
     delete vertexTable;
     GeFree(splitSources);
-    delete[] normals;
     if (copy != nullptr)
         PolygonObject::Free(copy);
 }
@@ -27,14 +23,10 @@ PreparedMesh::PreparedMesh(PreparedMesh&& other) noexcept
 void PreparedMesh::Swap(PreparedMesh& other) noexcept
 {
     std::swap(copy, other.copy);
-    std::swap(normals, other.normals);
-    std::swap(normalCount, other.normalCount);
+    streams.Swap(other.streams);
     std::swap(splitSources, other.splitSources);
     std::swap(splitFirst, other.splitFirst);
     std::swap(splitCount, other.splitCount);
-    std::swap(uv, other.uv);
-    std::swap(cornerNormals, other.cornerNormals);
-    std::swap(cornerUV, other.cornerUV);
     std::swap(vertexTable, other.vertexTable);
     std::swap(material, other.material);
     std::swap(hasBoneAssignments, other.hasBoneAssignments);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "c4d.h"
+#include "vertex_streams.h"
 
 class VertexTable;
 
@@ -31,11 +32,10 @@ public:
     // triangulated).
     PolygonObject* copy = nullptr;
 
-    // One unit normal per point (CalculateNormals), null without normal
-    // export; `normalCount` entries are filled, and the array has room for
-    // every point the vertex split may add.
-    Vector* normals = nullptr;
-    LONG normalCount = 0;
+    // The vertex attributes besides the positions (the copy's points): the
+    // normals and texture coordinates, per point (the stages per point) or
+    // per triangle corner (for hard edges and shared vertices).
+    VertexStreams streams;
     // For each point the vertex split added (from index splitFirst on),
     // the point it copies; null when there was no memory to note them.
     // The writer reuses the copied point's text.
@@ -43,18 +43,9 @@ public:
     LONG splitFirst = 0;
     LONG splitCount = 0;
 
-    // One texture coordinate per point (GetUVData), null without one.
-    Vector* uv = nullptr;
-
-    // Per triangle corner (3i + 0, 1, 2 for corners a, b, c of triangle
-    // i): the shading normals (CalculateCornerNormals) when they follow
-    // hard edges or the vertices are shared, and the texture coordinates
-    // (GetCornerUVData) when the vertices are shared; null otherwise.
-    Vector* cornerNormals = nullptr;
-    Vector* cornerUV = nullptr;
     // The vertices the file writes when they are not the copy's points
     // (MakeVertexTable): the shared vertices, or the points split where
-    // their corners' normals differ. Null: one vertex per point.
+    // their corners' values differ. Null: one vertex per point.
     VertexTable* vertexTable = nullptr;
     // The material name (GetMaterialName); empty for none.
     String material;

@@ -70,22 +70,31 @@ void PlaceSubmesh(PolygonObject* object, PreparedMesh& mesh, const Matrix& place
         points[i] = Placed(placement, points[i]);
 
     const NormalTurn turn(placement);
-    for (LONG i = 0; mesh.normals != nullptr && i < mesh.normalCount; ++i)
-        mesh.normals[i] = turn(mesh.normals[i]);
-    const LONG polygonCount = object->GetPolygonCount();
-    const LONG cornerCount = kCornersPerTriangle * polygonCount;
-    for (LONG i = 0; mesh.cornerNormals != nullptr && i < cornerCount; ++i)
-        mesh.cornerNormals[i] = turn(mesh.cornerNormals[i]);
+    for (LONG s = 0; s < mesh.streams.Count(); ++s) {
+        AttributeStream& stream = mesh.streams[s];
+        if (!stream.Entry().turnsWithPlacement)
+            continue;
+        for (LONG i = 0; i < stream.count; ++i)
+            stream.values[i] = turn(stream.values[i]);
+    }
 
     if (!turn.Mirrors())
         return;
     // Corners b and c change places, with what each corner carries.
     CPolygon* polygons = object->GetPolygonW();
+    const LONG polygonCount = object->GetPolygonCount();
     for (LONG i = 0; i < polygonCount; ++i) {
         std::swap(polygons[i].b, polygons[i].c);
         polygons[i].d = polygons[i].c;
-        for (Vector* perCorner : {mesh.cornerNormals, mesh.cornerUV})
-            if (perCorner != nullptr)
-                std::swap(perCorner[kCornersPerTriangle * i + 1], perCorner[kCornersPerTriangle * i + 2]);
+    }
+    for (LONG s = 0; s < mesh.streams.Count(); ++s) {
+        AttributeStream& stream = mesh.streams[s];
+        if (stream.rate != StreamRate::perCorner)
+            continue;
+        for (LONG i = 0; i < polygonCount; ++i) {
+            std::swap(stream.values[kCornersPerTriangle * i + 1], stream.values[kCornersPerTriangle * i + 2]);
+            if (stream.fourth != nullptr)
+                std::swap(stream.fourth[kCornersPerTriangle * i + 1], stream.fourth[kCornersPerTriangle * i + 2]);
+        }
     }
 }

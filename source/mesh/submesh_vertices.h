@@ -1,23 +1,20 @@
 // The vertices of one prepared submesh as its file numbers them: the
 // working copy's points, a vertex each, or, with a vertex table, the
 // table's vertices, each with the point that gives its position and
-// weights and the corner that gives its normal and texture coordinate.
-// The writer and the weight audit read the submesh through it.
+// weights and the corner that gives its values per corner. The writer and
+// the weight audit read the submesh through it.
 #pragma once
 
 #include "c4d.h"
 #include "prepared_mesh.h"
 #include "smoothing.h"
 #include "triangle_corners.h"
-#include "vertex_sharing.h"
+#include "vertex_table.h"
 
 class SubmeshVertices {
 public:
     explicit SubmeshVertices(const PreparedMesh& mesh)
-        : mesh_(mesh),
-          table_(mesh.vertexTable),
-          pointCount_(mesh.copy->GetPointCount()),
-          triangles_(mesh.copy->GetPolygonR())
+        : table_(mesh.vertexTable), pointCount_(mesh.copy->GetPointCount()), triangles_(mesh.copy->GetPolygonR())
     {
     }
 
@@ -44,29 +41,21 @@ public:
         return IsPointIndex(point, pointCount_) ? point : -1;
     }
 
-    // The vertex's normal and texture coordinate; null where it has none.
-    const Vector* Normal(LONG vertex) const
+    // Where the vertex's value of `stream` stands in it: its point's, or its
+    // first corner's; -1 where the stream has none for it.
+    LONG ValueIndex(const AttributeStream& stream, LONG vertex) const
     {
-        if (table_ == nullptr)
-            return mesh_.normals != nullptr && vertex < mesh_.normalCount ? &mesh_.normals[vertex] : nullptr;
-        return OfFirstCorner(mesh_.cornerNormals, vertex);
-    }
-    const Vector* Texcoord(LONG vertex) const
-    {
-        if (table_ == nullptr)
-            return mesh_.uv != nullptr ? &mesh_.uv[vertex] : nullptr;
-        return OfFirstCorner(mesh_.cornerUV, vertex);
+        LONG index = -1;
+        if (stream.rate == StreamRate::perPoint)
+            index = Point(vertex);
+        else if (table_ != nullptr)
+            index = table_->vertexCorners[vertex];
+        return index >= 0 && index < stream.count ? index : -1;
     }
 
 private:
     LONG CornerPoint(LONG triangle, LONG corner) const { return ::CornerPoint(triangles_[triangle], corner); }
-    const Vector* OfFirstCorner(const Vector* perCorner, LONG vertex) const
-    {
-        const LONG corner = table_->vertexCorners[vertex];
-        return perCorner != nullptr && corner >= 0 ? &perCorner[corner] : nullptr;
-    }
 
-    const PreparedMesh& mesh_;
     const VertexTable* table_;
     LONG pointCount_;
     const CPolygon* triangles_;

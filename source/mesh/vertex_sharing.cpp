@@ -1,7 +1,7 @@
 // Sharing vertices between triangle corners: each corner's key is hashed,
 // and a table of first corners finds the vertex of an equal key if there
-// is one. Sharing keys on every attribute; the split of points by normal
-// keys on the point and its normal.
+// is one. Sharing keys on the position, every stream and the weights; the
+// split of points keys on the point and every stream.
 #include "vertex_sharing.h"
 
 #include <algorithm>
@@ -25,6 +25,47 @@ bool SameBits(const Vector& a, const Vector& b)
 bool SameBits(Real a, Real b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The components of a stream's value at a corner into the hash.
+void AddValue(KeyHash& hash, const CornerStream& stream, LONG corner)
+{
+    const Vector& value = stream.values[corner];
+    switch (stream.components) {
+    case 1: hash.Add(value.x); break;
+    case 2: hash.Add(value.x); hash.Add(value.y); break;
+    default: hash.Add(value); break;
+    }
+    if (stream.fourth != nullptr)
+        hash.Add(stream.fourth[corner]);
+}
+
+// Whether two corners' values agree in every component of the stream.
+bool SameValue(const CornerStream& stream, LONG first, LONG second)
+{
+    const Vector& a = stream.values[first];
+    const Vector& b = stream.values[second];
+    bool same = false;
+    switch (stream.components) {
+    case 1: same = SameBits(a.x, b.x); break;
+    case 2: same = SameBits(a.x, b.x) && SameBits(a.y, b.y); break;
+    default: same = SameBits(a, b); break;
+    }
+    return same && (stream.fourth == nullptr || SameBits(stream.fourth[first], stream.fourth[second]));
+}
+
+void AddStreams(KeyHash& hash, const CornerAttributes& mesh, LONG corner)
+{
+    for (LONG s = 0; s < mesh.streamCount; ++s)
+        AddValue(hash, mesh.streams[s], corner);
+}
+
+bool SameStreams(const CornerAttributes& mesh, LONG first, LONG second)
+{
+    for (LONG s = 0; s < mesh.streamCount; ++s)
+        if (!SameValue(mesh.streams[s], first, second))
+            return false;
+    return true;
 }
 
 // The attributes of one corner, read through the mesh's arrays.
@@ -57,12 +98,7 @@ public:
         const LONG point = Point(corner);
         KeyHash hash;
         hash.Add(Position(point));
-        if (mesh_.normals != nullptr)
-            hash.Add(mesh_.normals[corner]);
-        if (mesh_.uv != nullptr) {
-            hash.Add(mesh_.uv[corner].x);
-            hash.Add(mesh_.uv[corner].y);
-        }
+        AddStreams(hash, mesh_, corner);
         for (LONG m = 0; m < mesh_.weightMapCount; ++m) {
             Real weight = 0;
             if (Weight(m, point, &weight))
@@ -79,10 +115,7 @@ public:
         const LONG q = Point(second);
         if (p != q && !SameBits(Position(p), Position(q)))
             return false;
-        if (mesh_.normals != nullptr && !SameBits(mesh_.normals[first], mesh_.normals[second]))
-            return false;
-        if (mesh_.uv != nullptr &&
-            !(SameBits(mesh_.uv[first].x, mesh_.uv[second].x) && SameBits(mesh_.uv[first].y, mesh_.uv[second].y)))
+        if (!SameStreams(mesh_, first, second))
             return false;
         return p == q || SameWeights(p, q);
     }
@@ -103,21 +136,21 @@ private:
     const CornerAttributes& mesh_;
 };
 
-// The point and the normal of a corner, for the split of points.
-class PointNormalKey {
+// The point and the streams' values of a corner, for the split of points.
+class PointValuesKey {
 public:
-    explicit PointNormalKey(const CornerAttributes& mesh) : mesh_(mesh), view_(mesh) {}
+    explicit PointValuesKey(const CornerAttributes& mesh) : mesh_(mesh), view_(mesh) {}
 
     std::uint64_t Hash(LONG corner) const
     {
         KeyHash hash;
         hash.Add(static_cast<std::uint32_t>(view_.Point(corner)));
-        hash.Add(mesh_.normals[corner]);
+        AddStreams(hash, mesh_, corner);
         return hash.Value();
     }
     bool Same(LONG first, LONG second) const
     {
-        return view_.Point(first) == view_.Point(second) && SameBits(mesh_.normals[first], mesh_.normals[second]);
+        return view_.Point(first) == view_.Point(second) && SameStreams(mesh_, first, second);
     }
 
 private:
@@ -174,16 +207,16 @@ bool ShareVertices(const CornerAttributes& corners, VertexTable* table)
     return true;
 }
 
-bool SplitPointsByNormal(const CornerAttributes& corners, VertexTable* table)
+bool SplitPointsByCorners(const CornerAttributes& corners, VertexTable* table)
 {
     IndexTable keys;
-    if (corners.normals == nullptr || !AllocTable(corners, true, table, &keys))
+    if (corners.streamCount == 0 || !AllocTable(corners, true, table, &keys))
         return false;
     table->vertexCount = corners.pointCount;
     for (LONG point = 0; point < corners.pointCount; ++point)
         table->vertexCorners[point] = -1;
     const CornerView view(corners);
-    AssignVertices(corners, PointNormalKey(corners), keys, table, [&](LONG corner) {
+    AssignVertices(corners, PointValuesKey(corners), keys, table, [&](LONG corner) {
         const LONG point = view.Point(corner);
         return point >= 0 && table->vertexCorners[point] < 0 ? point : table->vertexCount++;
     });

@@ -19,6 +19,6 @@ public:
     // Per corner, the vertex it uses.
     LONG* cornerVertices = nullptr;
     // Per vertex, its first corner, which holds the vertex's attributes
-    // (-1: a point no corner uses, see SplitPointsByNormal).
+    // (-1: a point no corner uses, see SplitPointsByCorners).
     LONG* vertexCorners = nullptr;
 };

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "mesh_file_plan.h"
+#include "vertex_buffer.h"
 #include "weight_audit.h"
 #include "command/messages.h"
 #include "command/target_names.h"
@@ -20,100 +21,6 @@
 #include "text/xml_output_file.h"
 
 namespace {
-
-// The text of the position and normal lines of every point that the
-// vertex split copied, kept while the vertex buffer is written so that the
-// copies, which hold the same position and normal, reuse it instead of
-// formatting the same numbers again. Without memory it keeps nothing and
-// every point is formatted.
-class CopiedPointTexts {
-public:
-    // `reusable`: the copies' normals are those of their sources.
-    CopiedPointTexts(const PreparedMesh& mesh, bool reusable)
-        : sources_(mesh.splitSources), first_(mesh.splitFirst), count_(mesh.splitCount)
-    {
-        if (sources_ == nullptr || !reusable || first_ <= 0 || count_ <= 0)
-            return;
-        sizes_ = GeAllocType<LONG>(static_cast<std::size_t>(first_));
-        starts_ = GeAllocType<std::size_t>(static_cast<std::size_t>(first_));
-        std::size_t wanted = 0;
-        for (LONG k = 0; sizes_ != nullptr && k < count_; ++k) {
-            const LONG source = sources_[k];
-            if (source >= 0 && source < first_ && sizes_[source] == 0) {
-                sizes_[source] = kWanted;
-                ++wanted;
-            }
-        }
-        capacity_ = wanted * kTypicalTextBytes;
-        arena_ = GeAllocType<char>(capacity_);
-        enabled_ = sizes_ != nullptr && starts_ != nullptr && arena_ != nullptr;
-    }
-    ~CopiedPointTexts()
-    {
-        GeFree(sizes_);
-        GeFree(starts_);
-        GeFree(arena_);
-    }
-    CopiedPointTexts(const CopiedPointTexts&) = delete;
-    CopiedPointTexts& operator=(const CopiedPointTexts&) = delete;
-
-    bool Wanted(LONG point) const { return enabled_ && point < first_ && sizes_[point] == kWanted; }
-
-    void Keep(LONG point, const char* text, LONG size)
-    {
-        if (used_ + static_cast<std::size_t>(size) > capacity_ && !Grow(static_cast<std::size_t>(size)))
-            return;
-        std::memcpy(arena_ + used_, text, static_cast<std::size_t>(size));
-        starts_[point] = used_;
-        sizes_[point] = size;
-        used_ += static_cast<std::size_t>(size);
-    }
-
-    // The kept text of the point that `point` copies, if any.
-    bool Find(LONG point, const char** text, LONG* size) const
-    {
-        if (!enabled_ || point < first_ || point - first_ >= count_)
-            return false;
-        const LONG source = sources_[point - first_];
-        if (source < 0 || source >= first_ || sizes_[source] <= 0)
-            return false;
-        *text = arena_ + starts_[source];
-        *size = sizes_[source];
-        return true;
-    }
-
-private:
-    static constexpr LONG kWanted = -1;
-    static constexpr std::size_t kTypicalTextBytes = 128;
-
-    bool Grow(std::size_t size)
-    {
-        std::size_t capacity = std::max(capacity_ * 2, used_ + size);
-        char* larger = GeAllocType<char>(capacity);
-        if (larger == nullptr) {
-            enabled_ = false;
-            return false;
-        }
-        std::memcpy(larger, arena_, used_);
-        GeFree(arena_);
-        arena_ = larger;
-        capacity_ = capacity;
-        return true;
-    }
-
-    const LONG* sources_;
-    LONG first_;
-    LONG count_;
-    LONG* sizes_ = nullptr;            // per source point: kWanted, then the text's size
-    std::size_t* starts_ = nullptr;    // per source point: where its text lies in the arena
-    char* arena_ = nullptr;
-    std::size_t used_ = 0;
-    std::size_t capacity_ = 0;
-    bool enabled_ = false;
-};
-
-// Room for a vertex's position and normal lines.
-constexpr LONG kVertexLinesRoom = 1024;
 
 // The prepared members of one group, which become one submesh, in a block
 // of the host's memory.
@@ -174,16 +81,6 @@ bool SubmeshParts::Any(bool (*test)(const PreparedMesh&)) const
     return false;
 }
 
-bool HasNormals(const PreparedMesh& part)
-{
-    return part.normals != nullptr || part.cornerNormals != nullptr;
-}
-
-bool HasTexcoords(const PreparedMesh& part)
-{
-    return part.uv != nullptr || part.cornerUV != nullptr;
-}
-
 bool HasBoneAssignments(const PreparedMesh& part)
 {
     return part.hasBoneAssignments;
@@ -213,8 +110,6 @@ private:
     void WriteSubmeshOpening(const String& material, LONG vertexCount);
     void WriteFaces(const SubmeshParts& parts);
     void WriteGeometry(const SubmeshParts& parts, bool skinned);
-    void WriteVertices(const PreparedMesh& part, bool withNormals, bool withTexcoords);
-    void WriteTexcoords(const PreparedMesh& part);
     bool LinksSkeleton(const Skeleton* bones) const;
     void WriteBoneAssignments(const SubmeshParts& parts);
 
@@ -302,86 +197,31 @@ void MeshFileWriter::WriteFaces(const SubmeshParts& parts)
     out_.Write(text_.facesClose);
 }
 
-// The buffer carries normals, or texture coordinates, when any member has
-// them; a member without gets zeros, so that every vertex has the same parts.
-// OGRE skins a mesh in software into a fresh copy of the buffer that holds
-// the positions and normals, and fills in nothing else of it: in a mesh with
-// a skeleton the texture coordinates have a buffer of their own, or OGRE
-// would draw them from that copy's uninitialised bytes.
+// The buffers carry each attribute that any member has; a member without
+// gets zeros, so that every vertex has the same parts. OGRE skins a mesh in
+// software into a fresh copy of the buffer that holds the positions and
+// the attributes it blends, and fills in nothing else of it: in a mesh with
+// a skeleton the other attributes have a buffer of their own, or OGRE would
+// draw them from that copy's uninitialised bytes.
 void MeshFileWriter::WriteGeometry(const SubmeshParts& parts, bool skinned)
 {
-    const bool withNormals = parts.Any(HasNormals);
-    const bool withTexcoords = parts.Any(HasTexcoords);
-    const bool texcoordsApart = withTexcoords && skinned;
-    out_.Write(text_.geometryOpen, parts.VertexCount(), text_.elementEnd);
-    out_.Write(text_.vertexBufferOpen, withNormals ? text_.flagTrue : text_.flagFalse,
-               withTexcoords && !texcoordsApart ? text_.texcoordsEnding : text_.plainEnding);
+    BufferLayout positions(true);
+    BufferLayout apart(false);
     for (LONG k = 0; k < parts.Count(); ++k)
-        WriteVertices(parts[k], withNormals, withTexcoords && !texcoordsApart);
-    out_.Write(text_.vertexBufferClose);
-    if (texcoordsApart) {
-        out_.Write(text_.texcoordBufferOpen, text_.texcoordsEnding);
+        for (LONG s = 0; s < parts[k].streams.Count(); ++s) {
+            const AttributeStream& stream = parts[k].streams[s];
+            (skinned && !stream.Entry().blendedBySkinning ? apart : positions).Add(stream.attribute, stream.set);
+        }
+    out_.Write(text_.geometryOpen, parts.VertexCount(), text_.elementEnd);
+    for (const BufferLayout* buffer : {&positions, &apart}) {
+        if (!buffer->HoldsPositions() && buffer->Count() == 0)
+            continue;
+        DeclareBuffer(out_, *buffer);
         for (LONG k = 0; k < parts.Count(); ++k)
-            WriteTexcoords(parts[k]);
+            WriteBufferVertices(out_, parts[k], *buffer);
         out_.Write(text_.vertexBufferClose);
     }
     out_.Write(text_.geometryClose);
-}
-
-// Normals that could not be computed are zeros, as is the position of a
-// vertex whose corner names no point.
-void MeshFileWriter::WriteVertices(const PreparedMesh& part, bool withNormals, bool withTexcoords)
-{
-    const SubmeshVertices vertices(part);
-    const LONG vertexCount = vertices.Count();
-    const Vector* points = part.copy->GetPointR();
-    const Vector none;
-
-    CopiedPointTexts copied(part, part.normals == nullptr || part.normalCount >= part.copy->GetPointCount());
-    for (LONG i = 0; i < vertexCount; ++i) {
-        out_.Write(text_.vertexOpen);
-        const char* kept = nullptr;
-        LONG keptSize = 0;
-        if (copied.Find(i, &kept, &keptSize)) {
-            out_.WriteBytes(kept, keptSize);
-        } else {
-            const LONG point = vertices.Point(i);
-            const Vector& p = point >= 0 ? points[point] : none;
-            out_.Reserve(kVertexLinesRoom);
-            const char* start = out_.Cursor();
-            out_.Write(text_.positionOpen, p.x, text_.attributeY, p.y, text_.attributeZ, p.z,
-                       text_.emptyElementEnd);
-            if (withNormals) {
-                const Vector* normal = vertices.Normal(i);
-                const Vector& n = normal != nullptr ? *normal : none;
-                out_.Write(text_.normalOpen, n.x, text_.attributeY, n.y, text_.attributeZ, n.z,
-                           text_.emptyElementEnd);
-            }
-            if (copied.Wanted(i))
-                copied.Keep(i, start, static_cast<LONG>(out_.Cursor() - start));
-        }
-        if (withTexcoords) {
-            const Vector* texcoord = vertices.Texcoord(i);
-            const Vector& t = texcoord != nullptr ? *texcoord : none;
-            out_.Write(text_.texcoordOpen, t.x, text_.attributeV, t.y, text_.emptyElementEnd);
-        }
-        out_.Write(text_.vertexClose);
-    }
-}
-
-// The texture coordinates of a skinned mesh's second buffer, vertex for
-// vertex as in the first.
-void MeshFileWriter::WriteTexcoords(const PreparedMesh& part)
-{
-    const SubmeshVertices vertices(part);
-    const LONG vertexCount = vertices.Count();
-    const Vector none;
-    for (LONG i = 0; i < vertexCount; ++i) {
-        const Vector* texcoord = vertices.Texcoord(i);
-        const Vector& t = texcoord != nullptr ? *texcoord : none;
-        out_.Write(text_.vertexOpen, text_.texcoordOpen, t.x, text_.attributeV, t.y, text_.emptyElementEnd,
-                   text_.vertexClose);
-    }
 }
 
 // One assignment per vertex of each weight map that gives its point a

@@ -49,12 +49,18 @@ struct MeshXmlText {
     Piece faceV3 = MakePiece("\" v3=\"");
     Piece facesClose = MakePiece("\t\t\t</faces>\n");
     Piece geometryOpen = MakePiece("\t\t\t<geometry vertexcount=\"");
-    Piece vertexBufferOpen = MakePiece("\t\t\t\t<vertexbuffer positions=\"true\" normals=");
+    // A vertex buffer's opening: the buffer of the positions, or another,
+    // then the declaration of each attribute it holds, then its end.
+    Piece positionsBufferOpen = MakePiece("\t\t\t\t<vertexbuffer positions=\"true\"");
+    Piece bufferOpen = MakePiece("\t\t\t\t<vertexbuffer");
+    Piece bufferOpenEnd = MakePiece(">\n");
+    Piece normalsDeclaration = MakePiece(" normals=");
     Piece flagTrue = MakePiece("\"true\"");
     Piece flagFalse = MakePiece("\"false\"");
-    Piece texcoordsEnding = MakePiece(" texture_coords=\"1\" texture_coords_dimensions_0=\"2\">\n");
-    Piece plainEnding = MakePiece(">\n");
-    Piece texcoordBufferOpen = MakePiece("\t\t\t\t<vertexbuffer");
+    // texture_coords="N", then each set's texture_coords_dimensions_I="D".
+    Piece texcoordsDeclaration = MakePiece(" texture_coords=\"");
+    Piece texcoordDimensions = MakePiece("\" texture_coords_dimensions_");
+    Piece valueOpen = MakePiece("=\"");
     Piece vertexOpen = MakePiece("\t\t\t\t\t<vertex>\n");
     Piece positionOpen = MakePiece("\t\t\t\t\t\t<position x=\"");
     Piece normalOpen = MakePiece("\t\t\t\t\t\t<normal x=\"");

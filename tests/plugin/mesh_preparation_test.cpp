@@ -16,6 +16,21 @@
 
 namespace {
 
+// A prepared mesh's normals and texture coordinates (their first sets), as
+// its streams hold them; null where there are none.
+const Vector* Normals(const PreparedMesh& mesh)
+{
+    return mesh.streams.Values(VertexAttribute::normal);
+}
+LONG NormalCount(const PreparedMesh& mesh)
+{
+    return mesh.streams.ValueCount(VertexAttribute::normal);
+}
+const Vector* Texcoords(const PreparedMesh& mesh)
+{
+    return mesh.streams.Values(VertexAttribute::texcoord);
+}
+
 struct PolygonObjectDeleter {
     void operator()(PolygonObject* object) const { PolygonObject::Free(object); }
 };
@@ -101,10 +116,10 @@ TEST_F(MeshPreparation, FlatSquareHasUpwardNormals)
 {
     PolygonObjectPtr square = MakeSquare();
     ASSERT_TRUE(command.CalculateNormals(square.get(), prepared));
-    ASSERT_NE(prepared.normals, nullptr);
-    EXPECT_EQ(prepared.normalCount, 4);
+    ASSERT_NE(Normals(prepared), nullptr);
+    EXPECT_EQ(NormalCount(prepared), 4);
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(prepared.normals[i], Vector(0, 0, 1)) << "point " << i;
+        EXPECT_EQ(Normals(prepared)[i], Vector(0, 0, 1)) << "point " << i;
     EXPECT_TRUE(ui.messages.empty());
 }
 
@@ -128,9 +143,9 @@ TEST_F(MeshPreparation, SquareSplitCopiesPositionsNormalsAndVertexMaps)
     ASSERT_EQ(leg->GetDataCount(), 6);
     EXPECT_EQ(static_cast<const Real*>(leg->GetDataAddressR())[4], 20);
     EXPECT_EQ(static_cast<const Real*>(leg->GetDataAddressR())[5], 22);
-    EXPECT_EQ(prepared.normalCount, 6);
-    EXPECT_EQ(prepared.normals[4], prepared.normals[0]);
-    EXPECT_EQ(prepared.normals[5], prepared.normals[2]);
+    EXPECT_EQ(NormalCount(prepared), 6);
+    EXPECT_EQ(Normals(prepared)[4], Normals(prepared)[0]);
+    EXPECT_EQ(Normals(prepared)[5], Normals(prepared)[2]);
     EXPECT_TRUE(ui.messages.empty());
 }
 
@@ -161,19 +176,19 @@ TEST_P(VertexSplit, GivesEveryLaterCornerANewPoint)
     command.runParameters.exportNormals = 1;
 
     ASSERT_TRUE(command.CalculateNormals(mesh.get(), prepared));
-    std::vector<Vector> normalsBefore(prepared.normals, prepared.normals + split.pointCount);
+    std::vector<Vector> normalsBefore(Normals(prepared), Normals(prepared) + split.pointCount);
     ASSERT_TRUE(command.PrepareObjectForUVExport(mesh.get(), prepared));
 
     EXPECT_EQ(Describe(Polygons(mesh.get())), split.after);
     const LONG expectedCount = split.pointCount + static_cast<LONG>(split.sources.size());
     ASSERT_EQ(mesh->GetPointCount(), expectedCount);
-    ASSERT_EQ(prepared.normalCount, expectedCount);
+    ASSERT_EQ(NormalCount(prepared), expectedCount);
     const std::vector<Real> values = VertexMapValues(mesh.get());
     ASSERT_EQ(values.size(), static_cast<size_t>(expectedCount));
     for (LONG i = 0; i < expectedCount; ++i) {
         const LONG source = i < split.pointCount ? i : split.sources[i - split.pointCount];
         EXPECT_EQ(mesh->GetPointR()[i], points[source]) << "point " << i;
-        EXPECT_EQ(prepared.normals[i], normalsBefore[source]) << "normal " << i;
+        EXPECT_EQ(Normals(prepared)[i], normalsBefore[source]) << "normal " << i;
         EXPECT_EQ(values[i], weights[source]) << "vertex map value " << i;
     }
 }
@@ -199,12 +214,12 @@ TEST_F(MeshPreparation, LargerTriangleWeighsMoreInASharedNormal)
     PolygonObjectPtr mesh =
         MakeMesh("Corner", {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 1, 0}, {0, 0, 2}}, {{0, 1, 2}, {0, 3, 4}});
     ASSERT_TRUE(command.CalculateNormals(mesh.get(), prepared));
-    const Vector n = prepared.normals[0];
+    const Vector n = Normals(prepared)[0];
     EXPECT_FLOAT_EQ(n.z / n.x, 2.0f);
     EXPECT_FLOAT_EQ(n.y, 0.0f);
     EXPECT_FLOAT_EQ(Len(n), 1.0f);
-    ExpectVectorNear(prepared.normals[1], Vector(0, 0, 1));
-    ExpectVectorNear(prepared.normals[4], Vector(1, 0, 0));
+    ExpectVectorNear(Normals(prepared)[1], Vector(0, 0, 1));
+    ExpectVectorNear(Normals(prepared)[4], Vector(1, 0, 0));
 }
 
 TEST_F(MeshPreparation, DegenerateTrianglesAndLonePointsAddNothing)
@@ -213,11 +228,11 @@ TEST_F(MeshPreparation, DegenerateTrianglesAndLonePointsAddNothing)
     PolygonObjectPtr mesh =
         MakeMesh("Line", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {5, 5, 5}}, {{0, 1, 2}, {0, 1, 3}});
     ASSERT_TRUE(command.CalculateNormals(mesh.get(), prepared));
-    EXPECT_EQ(prepared.normals[0], Vector(0, 0, 1));
-    EXPECT_EQ(prepared.normals[1], Vector(0, 0, 1));
-    EXPECT_EQ(prepared.normals[2], Vector(0, 0, 0));
-    EXPECT_EQ(prepared.normals[3], Vector(0, 0, 1));
-    EXPECT_EQ(prepared.normals[4], Vector(0, 0, 0));
+    EXPECT_EQ(Normals(prepared)[0], Vector(0, 0, 1));
+    EXPECT_EQ(Normals(prepared)[1], Vector(0, 0, 1));
+    EXPECT_EQ(Normals(prepared)[2], Vector(0, 0, 0));
+    EXPECT_EQ(Normals(prepared)[3], Vector(0, 0, 1));
+    EXPECT_EQ(Normals(prepared)[4], Vector(0, 0, 0));
 }
 
 TEST_F(MeshPreparation, TexturesGoToTheCornersPoints)
@@ -356,7 +371,7 @@ TEST_F(MeshPreparation, QuadGridThroughTheHostsTriangulation)
         EXPECT_EQ(uses[i], 1) << "point " << i;
         EXPECT_EQ(uv[i], Vector(p.x, p.y, 0)) << "point " << i;
         EXPECT_EQ(weights[i], p.x + 10 * p.y) << "point " << i;
-        EXPECT_EQ(prepared.normals[i], Vector(0, 0, 1)) << "point " << i;
+        EXPECT_EQ(Normals(prepared)[i], Vector(0, 0, 1)) << "point " << i;
     }
     BaseDocument::Free(document);
 }
@@ -390,9 +405,9 @@ TEST_F(MeshPreparation, PrepareMeshRunsTheChosenStagesOnACopy)
         EXPECT_FALSE(result.lackedMemory);
         EXPECT_EQ(Describe(Polygons(result.copy)), c.all ? "(0,1,2,2)(4,5,3,3)" : "(0,1,2,2)(0,2,3,3)");
         EXPECT_EQ(result.copy->GetPointCount(), c.pointCount);
-        EXPECT_EQ(result.normals != nullptr, c.all);
-        EXPECT_EQ(result.normalCount, c.all ? c.pointCount : 0);
-        EXPECT_EQ(result.uv != nullptr, c.all);
+        EXPECT_EQ(Normals(result) != nullptr, c.all);
+        EXPECT_EQ(NormalCount(result), c.all ? c.pointCount : 0);
+        EXPECT_EQ(Texcoords(result) != nullptr, c.all);
         EXPECT_EQ(result.splitCount, c.all ? 2 : 0);
         EXPECT_EQ(result.material, String(c.all ? "Steel" : ""));
         EXPECT_EQ(Describe(Polygons(square.get())), "(0,1,2,3)") << "the object itself is not changed";
@@ -447,7 +462,7 @@ TEST_F(MeshPreparation, PlacementKeepsNormalsOnTheFrontOfThePlacedFaces)
         const CPolygon& face = triangle->GetPolygonR()[0];
         const Vector front = (p[face.b] - p[face.a]) % (p[face.c] - p[face.a]);
         for (LONG i = 0; i < 3; ++i)
-            ExpectVectorNear(mesh.normals[i], front / Len(front));
+            ExpectVectorNear(Normals(mesh)[i], front / Len(front));
     }
 }
 
@@ -480,7 +495,7 @@ INSTANTIATE_TEST_SUITE_P(
         AllocationCase{"CalculateNormals",
                        [](Umbrix& command, PolygonObject* object, PreparedMesh& prepared) {
                            const bool done = command.CalculateNormals(object, prepared);
-                           return done || prepared.normals != nullptr || prepared.normalCount != 0;
+                           return done || Normals(prepared) != nullptr || NormalCount(prepared) != 0;
                        }},
         AllocationCase{"PrepareObjectForUVExport",
                        [](Umbrix& command, PolygonObject* object, PreparedMesh& prepared) {

@@ -38,8 +38,10 @@ struct CornerData {
         corners.pointCount = static_cast<LONG>(points.size());
         corners.triangles = triangles.data();
         corners.triangleCount = static_cast<LONG>(triangles.size());
-        corners.normals = normals.empty() ? nullptr : normals.data();
-        corners.uv = uv.empty() ? nullptr : uv.data();
+        if (!normals.empty())
+            corners.streams[corners.streamCount++] = CornerStream{normals.data(), nullptr, 3};
+        if (!uv.empty())
+            corners.streams[corners.streamCount++] = CornerStream{uv.data(), nullptr, 2};
         corners.weightMaps = maps.data();
         corners.weightMapCount = static_cast<LONG>(maps.size());
         return corners;
@@ -233,17 +235,22 @@ TEST(SharingRandomMeshes, MatchTheDistinctCornersOfAPlainMap)
     }
 }
 
-TEST(SplitPointsByNormal, GivesEachFurtherNormalAtAPointAVertexOfItsOwn)
+// Every stream per corner splits: the normals, and where a mesh has them
+// per corner too, the texture coordinates.
+TEST(SplitPointsByCorners, GivesEachFurtherNormalAtAPointAVertexOfItsOwn)
 {
     for (unsigned seed = 1; seed <= 6; ++seed) {
         CornerData mesh = RandomMesh(seed, true, seed % 2 == 0);
         mesh.points.emplace_back(9, 9, 9);  // a point no corner uses
         const LONG pointCount = static_cast<LONG>(mesh.points.size());
         VertexTable table;
-        ASSERT_TRUE(SplitPointsByNormal(mesh.Attributes(), &table));
+        ASSERT_TRUE(SplitPointsByCorners(mesh.Attributes(), &table));
         auto key = [&](LONG corner) {
             std::vector<std::uint32_t> bits{static_cast<std::uint32_t>(mesh.Point(corner))};
             AddBits(bits, mesh.normals[static_cast<std::size_t>(corner)]);
+            if (!mesh.uv.empty())
+                bits.insert(bits.end(), {Bits(mesh.uv[static_cast<std::size_t>(corner)].x),
+                                         Bits(mesh.uv[static_cast<std::size_t>(corner)].y)});
             return bits;
         };
         std::vector<LONG> expected = ExpectedVertices(mesh, key, pointCount, true);
@@ -260,7 +267,7 @@ TEST(SplitPointsByNormal, GivesEachFurtherNormalAtAPointAVertexOfItsOwn)
     }
     CornerData square = Square();
     VertexTable table;
-    EXPECT_FALSE(SplitPointsByNormal(square.Attributes(), &table)) << "there is nothing to split by";
+    EXPECT_FALSE(SplitPointsByCorners(square.Attributes(), &table)) << "there is nothing to split by";
 }
 
 TEST(SharingWithoutMemory, GivesNoTable)
@@ -269,7 +276,7 @@ TEST(SharingWithoutMemory, GivesNoTable)
     for (bool share : {true, false}) {
         auto run = [&] {
             VertexTable table;
-            return share ? ShareVertices(mesh.Attributes(), &table) : SplitPointsByNormal(mesh.Attributes(), &table);
+            return share ? ShareVertices(mesh.Attributes(), &table) : SplitPointsByCorners(mesh.Attributes(), &table);
         };
         host::ResetFaults();
         ASSERT_TRUE(run());

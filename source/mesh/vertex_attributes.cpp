@@ -1,0 +1,7 @@
+// The entries of the vertex attributes.
+#include "vertex_attributes.h"
+
+const AttributeEntry kVertexAttributes[kVertexAttributeCount] = {
+    {VertexAttribute::normal, 3, true, true},
+    {VertexAttribute::texcoord, 2, false, false},
+};

@@ -1,0 +1,58 @@
+// The list of what a vertex carries besides its position (the working
+// copy's point, which every vertex has), one entry per attribute, in the
+// order OGRE's vertex elements stand in: each stage finds an attribute's
+// treatment here or in its own table keyed by the attribute, and walks the
+// streams (vertex_streams.h) in this order. A new attribute is one entry
+// here, its source (attribute_sources.cpp) and its spelling
+// (mesh_file/vertex_spelling.cpp); sharing compares every stream bit for
+// bit over its components, so it needs nothing of its own.
+//
+// The attributes yet to come fit the same entry: a colour (four components,
+// RGBA), more texture coordinate sets (streams of the one texcoord entry,
+// numbered by their set), a tangent (four: its direction, turned by the
+// placement, and its handedness), a pose's offsets (three per point, one
+// stream per pose, written apart as OGRE's poses; sharing keeps vertices
+// that move differently apart because it compares every stream).
+#pragma once
+
+#include "c4d.h"
+
+enum class VertexAttribute : LONG {
+    normal,    // the shading normal, x y z
+    texcoord,  // a texture coordinate set, u v
+};
+constexpr LONG kVertexAttributeCount = 2;
+
+// The components a value may have: the first three are a Vector, the fourth
+// stands apart.
+constexpr LONG kMaxComponents = 4;
+
+struct AttributeEntry {
+    VertexAttribute attribute;
+    // The components written and compared.
+    LONG components;
+    // Turned by the placement's axes as a normal is (inverse transpose, unit
+    // length kept), and so by a mirroring placement.
+    bool turnsWithPlacement;
+    // OGRE's software skinning blends it, in the copy of the buffer of the
+    // positions; an attribute it does not blend is written in a buffer of its
+    // own in a mesh with a skeleton, or OGRE would read it from that copy's
+    // uninitialised bytes.
+    bool blendedBySkinning;
+};
+
+// The entries in OGRE's element order, indexed by VertexAttribute.
+extern const AttributeEntry kVertexAttributes[kVertexAttributeCount];
+
+inline const AttributeEntry& EntryOf(VertexAttribute attribute)
+{
+    return kVertexAttributes[static_cast<LONG>(attribute)];
+}
+
+// The order of the streams: by entry, then by set.
+inline bool ComesBefore(VertexAttribute attribute, LONG set, VertexAttribute other, LONG otherSet)
+{
+    if (attribute != other)
+        return static_cast<LONG>(attribute) < static_cast<LONG>(other);
+    return set < otherSet;
+}

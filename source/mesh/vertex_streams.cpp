@@ -1,0 +1,86 @@
+// The list of a submesh's attribute streams, kept in the attributes' order.
+#include "vertex_streams.h"
+
+#include <utility>
+
+VertexStreams::~VertexStreams()
+{
+    for (LONG i = 0; i < count_; ++i)
+        Release(streams_[i]);
+}
+
+void VertexStreams::Release(AttributeStream& stream)
+{
+    delete[] stream.values;
+    GeFree(stream.fourth);
+    stream = AttributeStream();
+}
+
+AttributeStream* VertexStreams::Find(VertexAttribute attribute, LONG set)
+{
+    for (LONG i = 0; i < count_; ++i)
+        if (streams_[i].attribute == attribute && streams_[i].set == set)
+            return &streams_[i];
+    return nullptr;
+}
+
+const AttributeStream* VertexStreams::Find(VertexAttribute attribute, LONG set) const
+{
+    return const_cast<VertexStreams*>(this)->Find(attribute, set);
+}
+
+const Vector* VertexStreams::Values(VertexAttribute attribute) const
+{
+    const AttributeStream* stream = Find(attribute);
+    return stream != nullptr ? stream->values : nullptr;
+}
+
+LONG VertexStreams::ValueCount(VertexAttribute attribute) const
+{
+    const AttributeStream* stream = Find(attribute);
+    return stream != nullptr ? stream->count : 0;
+}
+
+bool VertexStreams::Put(VertexAttribute attribute, LONG set, StreamRate rate, Vector* values, LONG count, LONG room)
+{
+    Remove(attribute, set);
+    if (values == nullptr)
+        return true;
+    if (count_ == kMaxStreams) {
+        delete[] values;
+        return false;
+    }
+    LONG at = count_;
+    while (at > 0 && !ComesBefore(streams_[at - 1].attribute, streams_[at - 1].set, attribute, set)) {
+        streams_[at] = streams_[at - 1];
+        --at;
+    }
+    AttributeStream& stream = streams_[at];
+    stream = AttributeStream();
+    stream.attribute = attribute;
+    stream.set = set;
+    stream.rate = rate;
+    stream.values = values;
+    stream.count = count;
+    stream.room = room;
+    ++count_;
+    return true;
+}
+
+void VertexStreams::Remove(VertexAttribute attribute, LONG set)
+{
+    AttributeStream* stream = Find(attribute, set);
+    if (stream == nullptr)
+        return;
+    Release(*stream);
+    for (LONG i = static_cast<LONG>(stream - streams_); i + 1 < count_; ++i)
+        streams_[i] = streams_[i + 1];
+    streams_[--count_] = AttributeStream();
+}
+
+void VertexStreams::Swap(VertexStreams& other) noexcept
+{
+    for (LONG i = 0; i < kMaxStreams; ++i)
+        std::swap(streams_[i], other.streams_[i]);
+    std::swap(count_, other.count_);
+}

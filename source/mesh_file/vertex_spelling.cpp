@@ -1,0 +1,41 @@
+// The spelling of the normals and texture coordinates in OGRE's XML mesh.
+#include "vertex_spelling.h"
+
+namespace {
+
+// The buffer of the positions always says whether it holds normals.
+void DeclareNormals(XmlOutputFile& out, LONG sets, LONG, bool positions)
+{
+    const MeshXmlText& text = MeshText();
+    if (positions)
+        out.Write(text.normalsDeclaration, sets > 0 ? text.flagTrue : text.flagFalse);
+}
+
+// texture_coords="N" and the dimensions of each set, numbered in the buffer.
+void DeclareTexcoords(XmlOutputFile& out, LONG sets, LONG components, bool)
+{
+    if (sets == 0)
+        return;
+    const MeshXmlText& text = MeshText();
+    out.Write(text.texcoordsDeclaration, sets);
+    for (LONG i = 0; i < sets; ++i)
+        out.Write(text.texcoordDimensions, i, text.valueOpen, components);
+    out.Write(text.quote);
+}
+
+const AttributeSpelling* Spellings()
+{
+    const MeshXmlText& text = MeshText();
+    static const AttributeSpelling spellings[kVertexAttributeCount] = {
+        {VertexAttribute::normal, &text.normalOpen, {&text.attributeY, &text.attributeZ, nullptr}, DeclareNormals},
+        {VertexAttribute::texcoord, &text.texcoordOpen, {&text.attributeV, nullptr, nullptr}, DeclareTexcoords},
+    };
+    return spellings;
+}
+
+}  // namespace
+
+const AttributeSpelling& SpellingOf(VertexAttribute attribute)
+{
+    return Spellings()[static_cast<LONG>(attribute)];
+}
