@@ -42,17 +42,23 @@ void CopyVertexMapValues(BaseObject* object, LONG from, LONG to)
 // object's points, with room for every point it may add.
 struct CarriedStreams {
     AttributeStream* streams[VertexStreams::kMaxStreams];
+    Vector* values[VertexStreams::kMaxStreams];
+    Real* fourths[VertexStreams::kMaxStreams];
     LONG count = 0;
 
     void CopyValue(LONG from, LONG to)
     {
         for (LONG s = 0; s < count; ++s) {
-            AttributeStream& stream = *streams[s];
-            stream.values[to] = stream.values[from];
-            if (stream.fourth != nullptr)
-                stream.fourth[to] = stream.fourth[from];
-            stream.count = to + 1;
+            values[s][to] = values[s][from];
+            if (fourths[s] != nullptr)
+                fourths[s][to] = fourths[s][from];
         }
+    }
+    // Each stream holds a value for every point the object has now.
+    void Cover(LONG pointCount)
+    {
+        for (LONG s = 0; s < count; ++s)
+            streams[s]->count = pointCount;
     }
 };
 
@@ -63,7 +69,10 @@ CarriedStreams StreamsToCarry(VertexStreams& streams, LONG pointCount, LONG boun
         AttributeStream& stream = streams[s];
         if (stream.rate == StreamRate::perPoint && stream.count == pointCount && stream.room >= bound) {
             stream.carried = true;
-            carried.streams[carried.count++] = &stream;
+            carried.streams[carried.count] = &stream;
+            carried.values[carried.count] = stream.values;
+            carried.fourths[carried.count] = stream.fourth;
+            ++carried.count;
         }
     }
     return carried;
@@ -163,6 +172,7 @@ bool GiveEachCornerAPoint(PolygonObject* object, PreparedMesh& mesh)
                 mesh.splitSources[mesh.splitCount++] = p;
         }
     }
+    carried.Cover(object->GetPointCount());
     object->Message(MSG_UPDATE);
     GeFree(pointUsed);
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "lists/index_table.h"
 #include "smoothing.h"
@@ -54,24 +55,100 @@ bool SameValue(const CornerStream& stream, LONG first, LONG second)
     return same && (stream.fourth == nullptr || SameBits(stream.fourth[first], stream.fourth[second]));
 }
 
-void AddStreams(KeyHash& hash, const CornerAttributes& mesh, LONG corner)
-{
-    for (LONG s = 0; s < mesh.streamCount; ++s)
-        AddValue(hash, mesh.streams[s], corner);
-}
-
-bool SameStreams(const CornerAttributes& mesh, LONG first, LONG second)
-{
-    for (LONG s = 0; s < mesh.streamCount; ++s)
-        if (!SameValue(mesh.streams[s], first, second))
-            return false;
-    return true;
-}
-
-// The attributes of one corner, read through the mesh's arrays.
-class CornerView {
+// Any list of streams, stream by stream.
+class AnyStreams {
 public:
-    explicit CornerView(const CornerAttributes& mesh) : mesh_(mesh) {}
+    explicit AnyStreams(const CornerAttributes& mesh) : mesh_(mesh) {}
+
+    void Add(KeyHash& hash, LONG corner) const
+    {
+        for (LONG s = 0; s < mesh_.streamCount; ++s)
+            AddValue(hash, mesh_.streams[s], corner);
+    }
+    bool Same(LONG first, LONG second) const
+    {
+        for (LONG s = 0; s < mesh_.streamCount; ++s)
+            if (!SameValue(mesh_.streams[s], first, second))
+                return false;
+        return true;
+    }
+
+private:
+    const CornerAttributes& mesh_;
+};
+
+// A list of streams of the given components each, without a fourth: the
+// usual lists (normals and texture coordinates, or one of them) are
+// compared without a loop over the streams or a test of their components.
+template <LONG... kComponents>
+class FixedStreams {
+public:
+    static bool Fits(const CornerAttributes& mesh)
+    {
+        if (mesh.streamCount != static_cast<LONG>(sizeof...(kComponents)))
+            return false;
+        const LONG components[] = {kComponents..., 0};
+        for (LONG s = 0; s < mesh.streamCount; ++s)
+            if (mesh.streams[s].components != components[s] || mesh.streams[s].fourth != nullptr)
+                return false;
+        return true;
+    }
+
+    explicit FixedStreams(const CornerAttributes& mesh)
+    {
+        for (LONG s = 0; s < static_cast<LONG>(sizeof...(kComponents)); ++s)
+            values_[s] = mesh.streams[s].values;
+    }
+
+    void Add(KeyHash& hash, LONG corner) const
+    {
+        AddEach(hash, corner, std::make_index_sequence<sizeof...(kComponents)>());
+    }
+    bool Same(LONG first, LONG second) const
+    {
+        return SameEach(first, second, std::make_index_sequence<sizeof...(kComponents)>());
+    }
+
+private:
+    template <LONG kCount>
+    static void AddComponents(KeyHash& hash, const Vector& value)
+    {
+        if constexpr (kCount == 3) {
+            hash.Add(value);
+        } else {
+            hash.Add(value.x);
+            if constexpr (kCount >= 2)
+                hash.Add(value.y);
+        }
+    }
+    template <LONG kCount>
+    static bool SameComponents(const Vector& a, const Vector& b)
+    {
+        if constexpr (kCount == 3)
+            return SameBits(a, b);
+        else if constexpr (kCount == 2)
+            return SameBits(a.x, b.x) && SameBits(a.y, b.y);
+        else
+            return SameBits(a.x, b.x);
+    }
+    template <std::size_t... kIndex>
+    void AddEach([[maybe_unused]] KeyHash& hash, [[maybe_unused]] LONG corner, std::index_sequence<kIndex...>) const
+    {
+        (AddComponents<kComponents>(hash, values_[kIndex][corner]), ...);
+    }
+    template <std::size_t... kIndex>
+    bool SameEach([[maybe_unused]] LONG first, [[maybe_unused]] LONG second, std::index_sequence<kIndex...>) const
+    {
+        return (SameComponents<kComponents>(values_[kIndex][first], values_[kIndex][second]) && ...);
+    }
+
+    const Vector* values_[sizeof...(kComponents) + 1] = {};
+};
+
+// The position of a corner's point, read through the mesh's arrays.
+class CornerPoints {
+public:
+    explicit CornerPoints(const CornerAttributes& mesh) : mesh_(mesh) {}
 
     LONG Point(LONG corner) const
     {
@@ -82,6 +159,20 @@ public:
     }
 
     Vector Position(LONG point) const { return point >= 0 ? mesh_.points[point] : Vector(); }
+
+private:
+    const CornerAttributes& mesh_;
+};
+
+// Everything a corner's vertex carries: its point's position and weights,
+// and its values of the streams.
+template <typename Streams>
+class CornerView {
+public:
+    explicit CornerView(const CornerAttributes& mesh) : mesh_(mesh), points_(mesh), streams_(mesh) {}
+
+    LONG Point(LONG corner) const { return points_.Point(corner); }
+    Vector Position(LONG point) const { return points_.Position(point); }
 
     // Whether map m gives the point a weight, and which.
     bool Weight(LONG m, LONG point, Real* weight) const
@@ -98,7 +189,7 @@ public:
         const LONG point = Point(corner);
         KeyHash hash;
         hash.Add(Position(point));
-        AddStreams(hash, mesh_, corner);
+        streams_.Add(hash, corner);
         for (LONG m = 0; m < mesh_.weightMapCount; ++m) {
             Real weight = 0;
             if (Weight(m, point, &weight))
@@ -115,7 +206,7 @@ public:
         const LONG q = Point(second);
         if (p != q && !SameBits(Position(p), Position(q)))
             return false;
-        if (!SameStreams(mesh_, first, second))
+        if (!streams_.Same(first, second))
             return false;
         return p == q || SameWeights(p, q);
     }
@@ -134,29 +225,49 @@ private:
     }
 
     const CornerAttributes& mesh_;
+    CornerPoints points_;
+    Streams streams_;
 };
 
 // The point and the streams' values of a corner, for the split of points.
+template <typename Streams>
 class PointValuesKey {
 public:
-    explicit PointValuesKey(const CornerAttributes& mesh) : mesh_(mesh), view_(mesh) {}
+    explicit PointValuesKey(const CornerAttributes& mesh) : points_(mesh), streams_(mesh) {}
 
     std::uint64_t Hash(LONG corner) const
     {
         KeyHash hash;
-        hash.Add(static_cast<std::uint32_t>(view_.Point(corner)));
-        AddStreams(hash, mesh_, corner);
+        hash.Add(static_cast<std::uint32_t>(points_.Point(corner)));
+        streams_.Add(hash, corner);
         return hash.Value();
     }
     bool Same(LONG first, LONG second) const
     {
-        return view_.Point(first) == view_.Point(second) && SameStreams(mesh_, first, second);
+        return points_.Point(first) == points_.Point(second) && streams_.Same(first, second);
     }
 
 private:
-    const CornerAttributes& mesh_;
-    CornerView view_;
+    CornerPoints points_;
+    Streams streams_;
 };
+
+// Calls use(key) with the key of `corners`' streams: a fixed list where
+// the streams are a usual one, else any list.
+template <template <typename> class Key, typename Use>
+void WithKey(const CornerAttributes& corners, Use&& use)
+{
+    if (FixedStreams<3, 2>::Fits(corners))
+        use(Key<FixedStreams<3, 2>>(corners));
+    else if (FixedStreams<3>::Fits(corners))
+        use(Key<FixedStreams<3>>(corners));
+    else if (FixedStreams<2>::Fits(corners))
+        use(Key<FixedStreams<2>>(corners));
+    else if (FixedStreams<>::Fits(corners))
+        use(Key<FixedStreams<>>(corners));
+    else
+        use(Key<AnyStreams>(corners));
+}
 
 // Room for the table's arrays: a vertex per corner, plus the points when
 // they keep their numbers; false when that outnumbers the host's counts or
@@ -203,7 +314,9 @@ bool ShareVertices(const CornerAttributes& corners, VertexTable* table)
     IndexTable keys;
     if (!AllocTable(corners, false, table, &keys))
         return false;
-    AssignVertices(corners, CornerView(corners), keys, table, [&](LONG) { return table->vertexCount++; });
+    WithKey<CornerView>(corners, [&](const auto& key) {
+        AssignVertices(corners, key, keys, table, [&](LONG) { return table->vertexCount++; });
+    });
     return true;
 }
 
@@ -215,10 +328,12 @@ bool SplitPointsByCorners(const CornerAttributes& corners, VertexTable* table)
     table->vertexCount = corners.pointCount;
     for (LONG point = 0; point < corners.pointCount; ++point)
         table->vertexCorners[point] = -1;
-    const CornerView view(corners);
-    AssignVertices(corners, PointValuesKey(corners), keys, table, [&](LONG corner) {
-        const LONG point = view.Point(corner);
-        return point >= 0 && table->vertexCorners[point] < 0 ? point : table->vertexCount++;
+    const CornerPoints points(corners);
+    WithKey<PointValuesKey>(corners, [&](const auto& key) {
+        AssignVertices(corners, key, keys, table, [&](LONG corner) {
+            const LONG point = points.Point(corner);
+            return point >= 0 && table->vertexCorners[point] < 0 ? point : table->vertexCount++;
+        });
     });
     return true;
 }

@@ -43,6 +43,10 @@ public:
     CopiedPointTexts(const CopiedPointTexts&) = delete;
     CopiedPointTexts& operator=(const CopiedPointTexts&) = delete;
 
+    // The first point that is a copy (and may have kept text), `limit` when
+    // there is no kept text at all: the points before it are sources only.
+    LONG FirstCopy(LONG limit) const { return enabled_ ? std::min(first_, limit) : limit; }
+
     bool Wanted(LONG point) const { return enabled_ && point < first_ && sizes_[point] == kWanted; }
 
     void Keep(LONG point, const char* text, LONG size)
@@ -55,10 +59,11 @@ public:
         used_ += static_cast<std::size_t>(size);
     }
 
-    // The kept text of the point that `point` copies, if any.
-    bool Find(LONG point, const char** text, LONG* size) const
+    // The kept text of the point that `point` copies, if any; `point` is
+    // one from FirstCopy on.
+    bool FindCopy(LONG point, const char** text, LONG* size) const
     {
-        if (!enabled_ || point < first_ || point - first_ >= count_)
+        if (point - first_ >= count_)
             return false;
         const LONG source = sources_[point - first_];
         if (source < 0 || source >= first_ || sizes_[source] <= 0)
