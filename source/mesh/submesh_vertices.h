@@ -41,18 +41,6 @@ public:
         return IsPointIndex(point, pointCount_) ? point : -1;
     }
 
-    // Where the vertex's value of `stream` stands in it: its point's, or its
-    // first corner's; -1 where the stream has none for it.
-    LONG ValueIndex(const AttributeStream& stream, LONG vertex) const
-    {
-        LONG index = -1;
-        if (stream.rate == StreamRate::perPoint)
-            index = Point(vertex);
-        else if (table_ != nullptr)
-            index = table_->vertexCorners[vertex];
-        return index >= 0 && index < stream.count ? index : -1;
-    }
-
 private:
     LONG CornerPoint(LONG triangle, LONG corner) const { return ::CornerPoint(triangles_[triangle], corner); }
 
