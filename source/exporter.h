@@ -20,7 +20,7 @@
 //   what the folder's scripts define; the text by material_script.h, the
 //   images by texture_copy.h) -> converter (command/conversion.h) ->
 //   WriteSkeletonXMLFile (exporter_skeleton.cpp ->
-//   skeleton/skeleton_writer.h) -> converter -> closing message. A script
+//   skeleton_file/skeleton_writer.h) -> converter -> closing message. A script
 //   that could not be written counts against the object as its mesh would.
 //   With "Write a scene file" (and conversion), each object whose binary
 //   mesh was made is an entity of the run's scene file
@@ -66,7 +66,7 @@
 //   -> mesh/submesh_placement.h, which turns the normals made by the
 //      smoothing
 //   -> mesh/bone_weights.h, with each bone's weight-map names
-//      (GetVertexMaps, skeleton/weight_map_names.h)
+//      (GetVertexMaps, mesh/weight_map_names.h)
 //   -> the vertex table (corner_stages.h), with shared vertices or hard
 //      edges without the UV split: mesh/vertex_sharing.h's ShareVertices,
 //      or SplitPointsByCorners.
@@ -79,27 +79,27 @@
 // links its skeleton is written, says on the console, per object, which
 // vertices OGRE will not play as written.
 //
-// The skeleton writer (skeleton/skeleton_writer.h) places each bone in its
+// The skeleton writer (skeleton_file/skeleton_writer.h) places each bone in its
 // tree parent by the rest placement of the objects between them
 // (Skeleton::PlacementAbove) and takes OGRE's position, rotation and scale
-// from the matrices (skeleton/bone_pose.h). Its animations
-// (skeleton/export_clips.h: the dialog's one, or one per take) are sampled
+// from the matrices (skeleton_file/bone_pose.h). Its animations
+// (skeleton_file/export_clips.h: the dialog's one, or one per take) are sampled
 // before the file is opened by the one take sampler
-// (skeleton/take_sampling.h): every frame posed once for all tracks, each
+// (skeleton_file/take_sampling.h): every frame posed once for all tracks, each
 // track's keyframes chosen by the rests rule as the frames come
-// (skeleton/track_keyframes.h, its rule per value type); the bones' tracks
-// (skeleton/bone_tracks.h) also find the bones that carry a scale. A clip's
-// frames are skeleton/clip_frames.h's: its whole frames and, with "Keys at
+// (skeleton_file/track_keyframes.h, its rule per value type); the bones' tracks
+// (skeleton_file/bone_tracks.h) also find the bones that carry a scale. A clip's
+// frames are skeleton_file/clip_frames.h's: its whole frames and, with "Keys at
 // the source's keys", the key frames of the bones' tracks between them
-// (skeleton/source_key_frames.h). With "Reduce keyframes" each clip's
+// (skeleton_file/source_key_frames.h). With "Reduce keyframes" each clip's
 // keyframes are then reduced before anything is written
-// (skeleton/skeleton_reduction.h, from the root bone down): each track's
-// choice by skeleton/keyframe_reduction.h, whatever its values, its error
-// as OGRE will play the bones (skeleton/ogre_bone_transform.h) at the
-// vertices each bone moves (skeleton/bone_reach.h, from the file's
+// (skeleton_file/skeleton_reduction.h, from the root bone down): each track's
+// choice by skeleton_file/keyframe_reduction.h, whatever its values, its error
+// as OGRE will play the bones (skeleton_file/ogre_bone_transform.h) at the
+// vertices each bone moves (skeleton_file/bone_reach.h, from the file's
 // submeshes and mesh/bone_weights.h's weight maps), said per clip on the
 // console. Bones are Bone0, Bone1, ... or, with "Keep bone names", their
-// own names made unique (skeleton/bone_names.h), in the hierarchy and every
+// own names made unique (skeleton_file/bone_names.h), in the hierarchy and every
 // animation's tracks; the mesh file's assignments keep the numbers.
 //
 // Both writers compose their lines from the format's pieces
@@ -107,7 +107,7 @@
 // common UTF-8 rule of common/utf8.h for ill-formed text) and numbers
 // (text/number_text.h) in XmlOutputFile's write-combining buffer
 // (text/xml_output_file.h), which hands them to the host's file in blocks
-// and decides the WriteOutcome (command/write_outcome.h); WriteString
+// and decides the WriteOutcome (files/write_outcome.h); WriteString
 // (text/text_output.h) carries texts larger than that buffer. Every text
 // the person sees is in command/messages.h; file names made from object
 // names follow common/file_name_rule.h (files/file_names.h), cut to fit a
@@ -119,7 +119,7 @@
 #include "ExportParameters.h"
 #include "c4d.h"
 #include "skeleton.h"
-#include "command/write_outcome.h"
+#include "files/write_outcome.h"
 #include "mesh/prepared_mesh.h"
 #include "mesh/submesh_sources.h"
 #include "mesh_file/mesh_writer.h"

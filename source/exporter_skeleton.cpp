@@ -1,8 +1,8 @@
 // The command's skeleton members: each a call into the skeleton room with
 // the run's options.
 #include "exporter.h"
-#include "skeleton/skeleton_writer.h"
-#include "skeleton/weight_map_names.h"
+#include "skeleton_file/skeleton_writer.h"
+#include "mesh/weight_map_names.h"
 
 WriteOutcome Umbrix::WriteSkeletonXMLFile(BaseObject* object, BaseDocument* doc, Filename* name)
 {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "files/file_names.h"
-#include "text/text_bytes.h"
+#include "lists/text_bytes.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "c4d.h"
-#include "command/write_outcome.h"
+#include "write_outcome.h"
 
 // Says `reason` in a message, with `name` opened for writing and then given
 // up, so that the target stays as it was and the host notes the file with

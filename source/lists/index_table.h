@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "c4d.h"
-#include "text/text_bytes.h"
+#include "text_bytes.h"
 
 // Mixes 32-bit words into a 64-bit hash (the multiply-xorshift steps of
 // splitmix64), so that keys differing in any bit spread over the table.

@@ -12,7 +12,7 @@
 #include "text/ogre_script_text.h"
 #include "script_definitions.h"
 #include "command/target_names.h"
-#include "text/text_bytes.h"
+#include "lists/text_bytes.h"
 #include "texture_copy.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "c4d.h"
-#include "command/write_outcome.h"
+#include "files/write_outcome.h"
 
 class MaterialScripts {
 public:

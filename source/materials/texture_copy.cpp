@@ -9,7 +9,7 @@
 #include "file_name_rule.h"
 #include "files/file_names.h"
 #include "files/file_reading.h"
-#include "text/text_bytes.h"
+#include "lists/text_bytes.h"
 
 namespace {
 

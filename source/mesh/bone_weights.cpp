@@ -1,5 +1,5 @@
 // The weights the file's bones give a working copy: the vertex maps that
-// the bones' restriction tags name (skeleton/weight_map_names.h), or a
+// the bones' restriction tags name (weight_map_names.h), or a
 // rigid part's one bone, for the mesh writer's bone assignments.
 #include "bone_weights.h"
 
@@ -8,7 +8,7 @@
 
 #include "command/messages.h"
 #include "lists/index_table.h"
-#include "skeleton/weight_map_names.h"
+#include "weight_map_names.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "ExportParameters.h"
 #include "c4d.h"
-#include "command/write_outcome.h"
+#include "files/write_outcome.h"
 #include "lists/host_list.h"
 
 // The document materials a mesh file's submeshes name.

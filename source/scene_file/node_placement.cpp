@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "skeleton/bone_pose.h"
+#include "skeleton_file/bone_pose.h"
 #include "vector3d.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "c4d.h"
 #include "scene_contents.h"
-#include "command/write_outcome.h"
+#include "files/write_outcome.h"
 
 enum class SceneLights { leftOut, included };
 

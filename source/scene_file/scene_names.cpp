@@ -1,7 +1,7 @@
 // Claiming a name in a scene file.
 #include "scene_names.h"
 
-#include "text/text_bytes.h"
+#include "lists/text_bytes.h"
 
 namespace {
 

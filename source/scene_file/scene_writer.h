@@ -7,7 +7,7 @@
 
 #include "c4d.h"
 #include "scene_contents.h"
-#include "command/write_outcome.h"
+#include "files/write_outcome.h"
 
 // Writes the scene file `name` (whole or not at all). Every name in it is
 // the object's own, escaped, and unique in the scene (scene_names.h); an

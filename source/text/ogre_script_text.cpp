@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "text_bytes.h"
+#include "lists/text_bytes.h"
 #include "utf8.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // pass through their output file's buffer.
 #include "text_output.h"
 
-#include "text_bytes.h"
+#include "lists/text_bytes.h"
 
 Bool WriteText(const String& text, BaseFile* file)
 {

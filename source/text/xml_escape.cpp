@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "text_bytes.h"
+#include "lists/text_bytes.h"
 #include "utf8.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "number_text.h"
 #include "ogre_xml_text.h"
 #include "real_text_cache.h"
-#include "command/write_outcome.h"
+#include "files/write_outcome.h"
 
 // Writes a whole text to an open host file; false when it did not reach
 // the file. The writers pass WriteText (text_output.h), the primitive

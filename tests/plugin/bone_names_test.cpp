@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "skeleton/bone_names.h"
+#include "skeleton_file/bone_names.h"
 #include "c4d.h"
 #include "fault_injection.h"
 

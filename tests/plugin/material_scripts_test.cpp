@@ -23,7 +23,7 @@
 #include "ogre_support.h"
 #include "materials/script_definitions.h"
 #include "test_support.h"
-#include "text/text_bytes.h"
+#include "lists/text_bytes.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <unordered_set>
 
 #include "command/messages.h"
-#include "text/text_bytes.h"
+#include "lists/text_bytes.h"
 #include "text/xml_escape.h"
 
 namespace {

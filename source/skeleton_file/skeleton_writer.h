@@ -7,7 +7,7 @@
 
 #include "ExportParameters.h"
 #include "c4d.h"
-#include "command/write_outcome.h"
+#include "files/write_outcome.h"
 
 // What became of a skeleton file and, with "Export all takes" and a written
 // file, the animations it holds (ClipListText) for the closing message.
