@@ -60,11 +60,11 @@ Ogre::AxisAlignedBox DocumentWorldBox(const BaseObject* exported)
     return world;
 }
 
-BaseObject* ObjectNamed(BaseDocument& document, const std::string& name)
+BaseObject* ObjectNamed(BaseDocument& document, const std::string& name, LONG type)
 {
     std::function<BaseObject*(BaseObject*)> find = [&](BaseObject* object) -> BaseObject* {
         for (; object != nullptr; object = object->GetNext()) {
-            if (object->GetName().Utf8() == name)
+            if (object->GetName().Utf8() == name && (type == 0 || object->GetType() == type))
                 return object;
             if (BaseObject* below = find(object->GetDown()))
                 return below;

@@ -21,7 +21,8 @@ Matrix WorldRestPlacement(const BaseObject* object);
 // and moved by the object's world placement, boxed again.
 Ogre::AxisAlignedBox DocumentWorldBox(const BaseObject* exported);
 
-// The first object of that name at any depth, or null.
-BaseObject* ObjectNamed(BaseDocument& document, const std::string& name);
+// The first object of that name (and of that type, unless it is 0) at any
+// depth, or null.
+BaseObject* ObjectNamed(BaseDocument& document, const std::string& name, LONG type = 0);
 
 }  // namespace testing_support

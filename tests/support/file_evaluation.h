@@ -41,6 +41,8 @@ public:
     const aiNode* TopLevelNode(const BaseObject& object);
     // Whether a mesh on or below `node` has bones.
     bool Skinned(const aiNode* node) const;
+    // Where `node` stands at rest in the file's world, turned to Y up.
+    host::DMatrix RestInWorld(const aiNode* node) const { return axes_ * rest_->Global(node); }
 
     // The meshes on and below `top` as the file shows them at `seconds`
     // into animation number `animation`; nodes without bones where they rest.

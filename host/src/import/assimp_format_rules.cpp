@@ -1,5 +1,6 @@
-// Which files assimp leaves Z up and the turn that stands them on Y, and
-// which formats give a skin's offset matrices in the scene's space.
+// Which files assimp leaves Z up and the turn that stands them on Y, which
+// formats give a skin's offset matrices in the scene's space, and which
+// give a light's position in the file's or its cone from the axis.
 #include "import/assimp_format_rules.h"
 
 #include <algorithm>
@@ -76,6 +77,17 @@ OffsetSpace OffsetSpaceOf(const std::string& path)
 {
     const std::string suffix = LowerSuffix(path);
     return suffix == "gltf" || suffix == "glb" || suffix == "x" ? OffsetSpace::scene : OffsetSpace::meshNode;
+}
+
+bool LightAndCameraPositionsInNodeSpace(const std::string& path)
+{
+    return LowerSuffix(path) != "3ds";
+}
+
+ConeAngles ConeAnglesOf(const std::string& path)
+{
+    const std::string suffix = LowerSuffix(path);
+    return suffix == "gltf" || suffix == "glb" ? ConeAngles::fromTheAxis : ConeAngles::atTheApex;
 }
 
 }  // namespace host

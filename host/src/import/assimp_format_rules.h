@@ -8,7 +8,12 @@
 //   - the space of a skin's inverse bind matrices (assimp's offset
 //     matrices): glTF's joint matrices and X's skin weights are in the
 //     scene's space and ignore the mesh node's placement; FBX's, COLLADA's,
-//     MD5's and the other formats' are in the mesh node's space.
+//     MD5's and the other formats' are in the mesh node's space;
+//   - the position of a camera or light: relative to its node, as assimp
+//     says, but for 3DS, whose reader gives it in the file's space, which
+//     the node's placement already holds;
+//   - a spot light's cone angles: whole apex angles, but for glTF, whose
+//     reader passes on glTF's angles from the axis.
 #pragma once
 
 #include <assimp/scene.h>
@@ -16,6 +21,7 @@
 #include <string>
 
 #include "assimp_node_pose.h"
+#include "import/assimp_lights_cameras.h"
 
 namespace host {
 
@@ -30,5 +36,12 @@ enum class OffsetSpace {
 
 // The space of the offset matrices of the file at `path`, by its format.
 OffsetSpace OffsetSpaceOf(const std::string& path);
+
+// Whether the cameras' and lights' positions of the file at `path` are
+// relative to their nodes (false: the nodes hold them already).
+bool LightAndCameraPositionsInNodeSpace(const std::string& path);
+
+// How the spot cone angles of the file at `path` are measured.
+ConeAngles ConeAnglesOf(const std::string& path);
 
 }  // namespace host

@@ -36,6 +36,7 @@
 #include "geometry_bake.h"
 #include "import/assimp_format_rules.h"
 #include "import/assimp_key_times.h"
+#include "import/assimp_lights_cameras.h"
 #include "import/assimp_skin_bind.h"
 #include "files/document_path.h"
 #include "import/assimp_names.h"
@@ -168,6 +169,16 @@ struct NodeFrame {
         held.atRest = true;
         return held;
     }
+    // The frame moved and turned by `aim` in the node's space: a camera's or
+    // light's, whose object stands where the file aims it; the placement of
+    // its children takes the aim out again.
+    NodeFrame Aimed(const DMatrix& aim) const
+    {
+        NodeFrame aimed = *this;
+        aimed.unbake = unbake * aim;
+        aimed.baked = Inverse(aim) * baked;
+        return aimed;
+    }
 };
 
 // The linear part of a matrix: its rotation and scale, no offset.
@@ -249,6 +260,7 @@ private:
     bool EmitMeshesOf(const aiNode* node, BaseObject* object, const NodeFrame& frame);
     LONG ObjectType(const aiNode* node) const;
     BaseObject* NodeObject(LONG type, const std::string& name);
+    DMatrix AimOf(LONG type, const std::string& name) const;
     bool AddHeldCameraOrLight(const aiNode* node, BaseObject* holder, const NodeFrame& frame);
     NodeFrame FrameOf(const aiNode* node, bool atRest, bool topLevel) const;
     DMatrix RestLocal(const NodeFrame& frame, const NodeFrame& parent) const;
@@ -289,7 +301,9 @@ private:
     std::optional<AssimpNames> names_;
     AssimpMaterials materialMapping_;
     std::vector<BaseMaterial*> materials_;
-    std::unordered_set<std::string> cameras_, lights_;
+    // The file's cameras and lights by name, the first of each name.
+    std::unordered_map<std::string, const aiCamera*> cameras_;
+    std::unordered_map<std::string, const aiLight*> lights_;
     std::unordered_set<const aiNode*> skeletonNodes_;
     std::unordered_set<const aiNode*> hasContent_;
     std::unordered_set<const aiNode*> holdsMesh_;  // a mesh on the node or below it
@@ -422,9 +436,23 @@ LONG DocumentBuilder::ObjectType(const aiNode* node) const
 BaseObject* DocumentBuilder::NodeObject(LONG type, const std::string& name)
 {
     BaseObject* object = BaseObject::Alloc(type);
-    if (object != nullptr)
-        object->SetName(String::FromUtf8(name));
+    if (object == nullptr)
+        return nullptr;
+    object->SetName(String::FromUtf8(name));
+    if (type == Olight)
+        SetLightSettings(*lights_.at(name), ConeAnglesOf(path_), object->GetDataInstance());
+    if (type == Ocamera)
+        SetCameraSettings(*cameras_.at(name), object->GetDataInstance());
     return object;
+}
+
+// Where a camera's or light's object stands in its node's space.
+DMatrix DocumentBuilder::AimOf(LONG type, const std::string& name) const
+{
+    DMatrix aim = type == Olight ? LightAim(*lights_.at(name)) : CameraAim(*cameras_.at(name));
+    if (!LightAndCameraPositionsInNodeSpace(path_))
+        aim.a4 = aim.b4 = aim.c4 = 0;
+    return aim;
 }
 
 // The camera or light of a node that holds a mesh below it, as the first
@@ -439,17 +467,20 @@ bool DocumentBuilder::AddHeldCameraOrLight(const aiNode* node, BaseObject* holde
     if (object == nullptr)
         return false;
     document_->InsertObject(object, holder);
-    return Place(object, frame.baked);
+    return Place(object, frame.baked * AimOf(type, name));
 }
 
-// A top-level object's frame takes in the rotation and scale of its node's
-// placement in the turned scene, unless it is a camera or light, whose
-// turn is what it holds, or the placement scales an axis to nothing (the
-// object keeps it, as nothing could be taken out of the geometry again).
+// A camera's or light's frame is its node's, aimed as the file aims it
+// (assimp_lights_cameras.h). A top-level object's frame takes in the
+// rotation and scale of its node's placement in the turned scene, unless
+// the placement scales an axis to nothing (the object keeps it, as nothing
+// could be taken out of the geometry again).
 NodeFrame DocumentBuilder::FrameOf(const aiNode* node, bool atRest, bool topLevel) const
 {
     const LONG type = ObjectType(node);
-    if (!topLevel || type == Ocamera || type == Olight)
+    if (type == Ocamera || type == Olight)
+        return NodeFrame(node, atRest).Aimed(AimOf(type, node->mName.C_Str()));
+    if (!topLevel)
         return NodeFrame(node, atRest);
     const DMatrix turn = Linear(axes_ * rest_.Global(node));
     const DMatrix inverse = Inverse(turn);
@@ -464,7 +495,7 @@ DMatrix DocumentBuilder::RestLocal(const NodeFrame& frame, const NodeFrame& pare
 {
     if (parent.node == nullptr) {
         const DMatrix global = axes_ * rest_.Global(frame.node);
-        return frame.takesTurn ? Translation(global) : global;
+        return frame.takesTurn ? Translation(global) : global * frame.unbake;
     }
     return parent.baked * rest_.Relative(frame.node, parent.node) * frame.unbake;
 }
@@ -962,9 +993,9 @@ bool DocumentBuilder::Build(std::string* error)
     if (!LayOutClips() || !AddTakes())
         return false;
     for (unsigned i = 0; i < scene_.mNumCameras; ++i)
-        cameras_.insert(scene_.mCameras[i]->mName.C_Str());
+        cameras_.emplace(scene_.mCameras[i]->mName.C_Str(), scene_.mCameras[i]);
     for (unsigned i = 0; i < scene_.mNumLights; ++i)
-        lights_.insert(scene_.mLights[i]->mName.C_Str());
+        lights_.emplace(scene_.mLights[i]->mName.C_Str(), scene_.mLights[i]);
     for (unsigned m = 0; m < scene_.mNumMeshes; ++m) {
         const aiMesh& mesh = *scene_.mMeshes[m];
         left_.meshesWithSecondUvSet += mesh.HasTextureCoords(1) ? 1 : 0;
