@@ -98,12 +98,14 @@ void ExpectEntitiesWhereTheDocumentHasThem(BaseDocument& document, const SceneLo
 void ExpectLightsAndCamerasInPlace(BaseDocument& document, const SceneLoad& scene)
 {
     for (const SceneLoad::Light& light : scene.lights) {
-        const Matrix world = testing_support::WorldRestPlacement(testing_support::ObjectNamed(document, light.name));
+        const Matrix world =
+            testing_support::WorldRestPlacement(testing_support::ObjectNamed(document, light.name, Olight));
         ExpectNear(OgreVector(world.off), light.position, Len(world.off), light.name + " position");
         ExpectNear(OgreVector(world.v3).normalisedCopy(), light.direction, 1, light.name + " direction");
     }
     for (const SceneLoad::Camera& camera : scene.cameras) {
-        const Matrix world = testing_support::WorldRestPlacement(testing_support::ObjectNamed(document, camera.name));
+        const Matrix world =
+            testing_support::WorldRestPlacement(testing_support::ObjectNamed(document, camera.name, Ocamera));
         ExpectNear(OgreVector(world.off), camera.position, Len(world.off), camera.name + " position");
         ExpectNear(OgreVector(world.v3).normalisedCopy(), camera.direction, 1, camera.name + " direction");
         ExpectNear(OgreVector(world.v2).normalisedCopy(), camera.up, 1, camera.name + " up");
@@ -270,6 +272,7 @@ TEST(SceneFile, LightsAndCamerasStandWhereTheDocumentHasThem)
 struct ImportedCase {
     const char* model;
     const char* scene;  // the scene file, named after the model
+    std::size_t lightsAndCameras;
 };
 
 void PrintTo(const ImportedCase& c, std::ostream* out) { *out << c.model; }
@@ -278,7 +281,7 @@ class ImportedModel : public testing::TestWithParam<ImportedCase> {};
 
 // Models of several parts: each top-level object of the imported document
 // a node, each entity with its object's world box, the parts below it
-// included.
+// included; the file's lights and cameras where it has them.
 TEST_P(ImportedModel, EveryPartHasItsObjectsWorldBox)
 {
     const ImportedCase& c = GetParam();
@@ -303,10 +306,13 @@ TEST_P(ImportedModel, EveryPartHasItsObjectsWorldBox)
         ASSERT_NE(object, nullptr) << entity.name;
         ExpectSameBox(testing_support::DocumentWorldBox(object), entity.world, entity.name);
     }
+    EXPECT_EQ(scene.lights.size() + scene.cameras.size(), c.lightsAndCameras) << scene.output;
+    ExpectLightsAndCamerasInPlace(*document, scene);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, ImportedModel,
-                         testing::Values(ImportedCase{"FBX/spider.fbx", "spider.scene"},
-                                         ImportedCase{"OBJ/spider.obj", "spider.scene"},
+                         testing::Values(ImportedCase{"FBX/spider.fbx", "spider.scene", 2},
+                                         ImportedCase{"OBJ/spider.obj", "spider.scene", 0},
                                          ImportedCase{"glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb",
-                                                      "2CylinderEngine.scene"}));
+                                                      "2CylinderEngine.scene", 1},
+                                         ImportedCase{"Collada/lights.dae", "lights.scene", 5}));
