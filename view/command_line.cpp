@@ -5,6 +5,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "view_input.h"
+
 namespace view {
 
 namespace {
@@ -61,11 +63,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv)
         } else if (line.options.mesh.empty()) {
             line.options.mesh = argument;
         } else {
-            return fail("one mesh at a time: '" + argument + "' is a second one");
+            return fail("one mesh or scene at a time: '" + argument + "' is a second one");
         }
     }
     if (line.options.mesh.empty() && !line.help)
-        return fail("which mesh? Name a binary .mesh file");
+        return fail("which mesh? Name a binary .mesh file, or a .scene file");
     return line;
 }
 
@@ -73,10 +75,15 @@ std::string UsageText()
 {
     return "usage: umbrix-view MESH.mesh [-o PICTURE.png] [--frames N] [--size PIXELS]\n"
            "                   [--animation NAME] [--verbose]\n"
+           "       umbrix-view SCENE.scene [-o PICTURE.png] [--size PIXELS] [--verbose]\n"
            "Renders a contact sheet of a binary OGRE mesh with OGRE: the bind pose, then N\n"
            "frames (default " + std::to_string(kDefaultFrames) + ") spread evenly over the animation. "
            "The skeleton, .material\nscripts and textures are found in the mesh's folder.\n"
-           "  -o, --output PICTURE.png  the sheet (default: NAME.png beside the mesh)\n"
+           "A scene file (DotScene) is loaded by OGRE's own loader, its meshes found in its\n"
+           "folder, and drawn in one picture: the whole scene framed, lit by its lights\n"
+           "(by the sheet's key light when it has none).\n"
+           "  -o, --output PICTURE.png  the sheet (default: NAME.png beside the mesh,\n"
+           "                            NAME.scene.png beside the scene)\n"
            "  --frames N                animation frames after the bind pose (0 to " +
            std::to_string(kMaxFrames) + ")\n"
            "  --size PIXELS             width and height of each picture (default " +
@@ -95,6 +102,8 @@ std::string SheetPath(const ViewOptions& options)
 {
     if (!options.output.empty())
         return options.output;
+    if (IsSceneFile(options.mesh))
+        return options.mesh + ".png";
     std::filesystem::path mesh(options.mesh);
     return mesh.replace_extension(".png").string();
 }

@@ -16,8 +16,8 @@ constexpr int kMinTileSize = 64;
 constexpr int kMaxTileSize = 2048;
 
 struct ViewOptions {
-    std::string mesh;
-    std::string output;     // the sheet; empty: NAME.png beside the mesh
+    std::string mesh;       // the mesh, or the scene file
+    std::string output;     // the sheet; empty: NAME.png beside the mesh, NAME.scene.png beside the scene
     int frames = kDefaultFrames;
     int tileSize = kDefaultTileSize;
     std::string animation;  // empty: the mesh's first animation
@@ -34,7 +34,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv);
 
 std::string UsageText();
 
-// The sheet's path: the -o option, or NAME.png beside MESH.mesh.
+// The sheet's path: the -o option, or NAME.png beside MESH.mesh, or
+// NAME.scene.png beside NAME.scene (a mesh named NAME has NAME.png).
 std::string SheetPath(const ViewOptions& options);
 
 }  // namespace view

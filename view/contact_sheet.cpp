@@ -77,18 +77,6 @@ std::string NotFiniteNote(const std::vector<PosedBounds>& bounds)
            " not finite (NaN or infinite)";
 }
 
-// The sheet must not replace a texture of the folder's materials (a
-// texture named after its mesh, Body.png beside Body.mesh, is common).
-std::string TextureInTheWay(const std::string& sheet, const std::string& mesh)
-{
-    std::error_code ignored;
-    std::filesystem::path sheetPath = std::filesystem::weakly_canonical(std::filesystem::absolute(sheet, ignored), ignored);
-    std::filesystem::path meshPath = std::filesystem::weakly_canonical(std::filesystem::absolute(mesh, ignored), ignored);
-    if (sheetPath.parent_path() != meshPath.parent_path())
-        return "";
-    return MaterialUsingTexture(sheetPath.filename().string(), kMeshGroup);
-}
-
 void AddNotes(const std::vector<std::string>& texts, std::vector<SheetNote>* notes)
 {
     for (const std::string& text : texts)
@@ -108,7 +96,7 @@ bool RenderContactSheet(OgreRuntime& runtime, const ViewOptions& options, Render
     LoadedMesh loaded;
     if (!LoadMesh(options.mesh, runtime.Log(), &loaded, &reason))
         return fail(true, "cannot load " + options.mesh, reason);
-    std::string texture = TextureInTheWay(SheetPath(options), options.mesh);
+    std::string texture = TextureInTheWay(SheetPath(options), options.mesh, kMeshGroup);
     if (!texture.empty())
         return fail(true, "will not write the sheet over " + SheetPath(options),
                     "material " + texture + " uses it as a texture (choose another -o)");
@@ -155,6 +143,9 @@ bool RenderContactSheet(OgreRuntime& runtime, const ViewOptions& options, Render
     if (std::string note = NotFiniteNote(bounds); !note.empty())
         sheet->content.notes.push_back({note, false});
     sheet->animation = animation.name;
+    const std::size_t pictures = sheet->content.tiles.size();
+    sheet->summary = std::to_string(pictures) + (pictures == 1 ? " picture, " : " pictures, ") +
+                     (animation.name.empty() ? "no animation" : "animation " + animation.name);
     return true;
 }
 

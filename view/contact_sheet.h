@@ -20,6 +20,7 @@ struct SheetFailure {
 struct RenderedSheet {
     SheetContent content;
     std::string animation;  // empty: none shown
+    std::string summary;    // after "wrote PATH: ", e.g. "8 pictures, animation Walk"
 };
 
 bool RenderContactSheet(OgreRuntime& runtime, const ViewOptions& options, RenderedSheet* sheet,

@@ -1,4 +1,5 @@
-// umbrix-view: renders a contact sheet of a binary OGRE mesh with OGRE.
+// umbrix-view: renders a contact sheet of a binary OGRE mesh, or a picture
+// of an OGRE scene file, with OGRE.
 // The program opens the display, has a worker process load and render the
 // input, and writes the sheet the worker hands back: a corrupt mesh can
 // kill the worker, never the program.
@@ -8,6 +9,7 @@
 #include "command_line.h"
 #include "display_session.h"
 #include "mesh_sheet.h"
+#include "scene_picture.h"
 #include "view_input.h"
 #include "view_result.h"
 #include "whole_file.h"
@@ -40,6 +42,10 @@ view::Work WorkOn(view::InputKind kind, const view::ViewOptions& options, const 
     switch (kind) {
     case view::InputKind::kMesh:
         return [&options, display](int logChannel) { return view::MakeMeshSheet(options, display, logChannel); };
+    case view::InputKind::kScene:
+        return [&options, display](int logChannel) {
+            return view::MakeSheet(view::RenderScenePicture, options, display, logChannel);
+        };
     }
     return {};
 }

@@ -2,6 +2,7 @@
 #include "materials.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include <Ogre.h>
 
@@ -57,6 +58,18 @@ std::string MaterialUsingTexture(const std::string& fileName, const std::string&
             return material->getName();
     }
     return "";
+}
+
+std::string TextureInTheWay(const std::string& sheet, const std::string& input, const std::string& group)
+{
+    std::error_code ignored;
+    std::filesystem::path sheetPath =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(sheet, ignored), ignored);
+    std::filesystem::path inputPath =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(input, ignored), ignored);
+    if (sheetPath.parent_path() != inputPath.parent_path())
+        return "";
+    return MaterialUsingTexture(sheetPath.filename().string(), group);
 }
 
 Ogre::MaterialPtr UnlitMaterial(const std::string& name, const Ogre::ColourValue& colour)

@@ -32,6 +32,12 @@ MaterialReport ResolveMaterials(Ogre::Entity& entity, const std::vector<std::str
 // or "" when none does.
 std::string MaterialUsingTexture(const std::string& fileName, const std::string& group);
 
+// The material of `group` that uses the file the sheet `sheet` would
+// replace as a texture, when the sheet is to go into the folder of `input`
+// (a texture named after its mesh, Body.png beside Body.mesh, is common);
+// "" when none does.
+std::string TextureInTheWay(const std::string& sheet, const std::string& input, const std::string& group);
+
 // A material of one colour that lighting does not change.
 Ogre::MaterialPtr UnlitMaterial(const std::string& name, const Ogre::ColourValue& colour);
 

@@ -23,17 +23,6 @@ public:
 
 constexpr char kErrorPrefix[] = "Error: ";
 
-// OGRE's errors logged since `from`, without their "Error: ".
-std::vector<std::string> ErrorsSince(const LogRelay& log, std::size_t from)
-{
-    std::vector<std::string> errors;
-    for (std::size_t i = from; i < log.Errors().size(); ++i) {
-        const std::string& error = log.Errors()[i];
-        errors.push_back(error.rfind(kErrorPrefix, 0) == 0 ? error.substr(sizeof kErrorPrefix - 1) : error);
-    }
-    return errors;
-}
-
 // Why the mesh's skeleton did not load, as far as can be told: OGRE logs
 // only that it did not.
 std::string SkeletonNote(const std::string& skeleton)
@@ -52,6 +41,28 @@ void SplitPath(const std::string& path, std::string* folder, std::string* name)
 
 }  // namespace
 
+std::vector<std::string> ErrorsSince(const LogRelay& log, std::size_t from)
+{
+    std::vector<std::string> errors;
+    for (std::size_t i = from; i < log.Errors().size(); ++i) {
+        const std::string& error = log.Errors()[i];
+        errors.push_back(error.rfind(kErrorPrefix, 0) == 0 ? error.substr(sizeof kErrorPrefix - 1) : error);
+    }
+    return errors;
+}
+
+void OpenFolderOf(const std::string& path, const LogRelay& log, std::vector<std::string>* notes)
+{
+    std::string folder, name;
+    SplitPath(path, &folder, &name);
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    groups.addResourceLocation(folder, "FileSystem", kMeshGroup, false, true);
+    std::size_t errorsBefore = log.Errors().size();
+    groups.initialiseResourceGroup(kMeshGroup);
+    std::vector<std::string> errors = ErrorsSince(log, errorsBefore);
+    notes->insert(notes->end(), errors.begin(), errors.end());
+}
+
 std::string WhyNotLoaded(const std::string& file)
 {
     bool there = Ogre::ResourceGroupManager::getSingleton().resourceExists(kMeshGroup, file);
@@ -62,16 +73,10 @@ bool LoadMesh(const std::string& path, const LogRelay& log, LoadedMesh* loaded, 
 {
     std::string folder, name;
     SplitPath(path, &folder, &name);
-    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
     MeshNames names;
     Ogre::MeshManager::getSingleton().setListener(&names);
     try {
-        groups.addResourceLocation(folder, "FileSystem", kMeshGroup, false, true);
-        // Parses the folder's scripts: OGRE logs each error of their text
-        // or their content and goes on without what it could not read.
-        std::size_t errorsBefore = log.Errors().size();
-        groups.initialiseResourceGroup(kMeshGroup);
-        loaded->notes = ErrorsSince(log, errorsBefore);
+        OpenFolderOf(path, log, &loaded->notes);
         // Shadow copies keep the vertices readable on the CPU, for skinning
         // and for the bounds of each pose.
         loaded->mesh = Ogre::MeshManager::getSingleton().load(name, kMeshGroup, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY,

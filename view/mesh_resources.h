@@ -1,6 +1,7 @@
 // Loading a binary mesh through OGRE's own resource system: the mesh's
-// folder becomes a resource location, so OGRE finds the skeleton, parses the
-// .material scripts and reads the textures there as a game would.
+// folder (or a scene's) becomes a resource location, so OGRE finds the
+// skeleton, parses the .material scripts and reads the textures there as a
+// game would.
 #pragma once
 
 #include <string>
@@ -12,7 +13,7 @@ namespace view {
 
 class LogRelay;
 
-// The resource group that holds the mesh's folder.
+// The resource group that holds the mesh's (or the scene's) folder.
 constexpr char kMeshGroup[] = "UmbrixView.Mesh";
 
 struct LoadedMesh {
@@ -31,5 +32,14 @@ std::string WhyNotLoaded(const std::string& file);
 
 // False with OGRE's reason in `error` when the file cannot be read as a mesh.
 bool LoadMesh(const std::string& path, const LogRelay& log, LoadedMesh* loaded, std::string* error);
+
+// The folder of `path` as kMeshGroup's location, its scripts parsed: OGRE
+// logs each error of their text or their content and goes on without what
+// it could not read; those errors are appended to `notes`. Throws what
+// OGRE throws.
+void OpenFolderOf(const std::string& path, const LogRelay& log, std::vector<std::string>* notes);
+
+// OGRE's errors logged since the `from`-th, without their "Error: ".
+std::vector<std::string> ErrorsSince(const LogRelay& log, std::size_t from);
 
 }  // namespace view

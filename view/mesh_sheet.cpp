@@ -1,4 +1,4 @@
-// Making a mesh's sheet from OGRE's start to the encoded PNG.
+// Making an input's sheet from OGRE's start to the encoded PNG.
 #include "mesh_sheet.h"
 
 #include <new>
@@ -24,16 +24,10 @@ ViewResult Failure(int status, const std::string& error)
     return result;
 }
 
-std::string Summary(const RenderedSheet& sheet)
-{
-    std::size_t pictures = sheet.content.tiles.size();
-    return std::to_string(pictures) + (pictures == 1 ? " picture, " : " pictures, ") +
-           (sheet.animation.empty() ? "no animation" : "animation " + sheet.animation);
-}
-
-// Renders the sheet; what OGRE throws while it handles the mesh is the
-// mesh's fault (OGRE trusts the file's counts and indices).
-bool Render(OgreRuntime& ogre, const ViewOptions& options, RenderedSheet* sheet, SheetFailure* failure)
+// Renders the sheet; what OGRE throws while it handles the input is the
+// input's fault (OGRE trusts the file's counts and indices).
+bool Render(SheetRenderer render, OgreRuntime& ogre, const ViewOptions& options, RenderedSheet* sheet,
+            SheetFailure* failure)
 {
     auto fail = [&](const std::string& reason) {
         failure->badInput = true;
@@ -41,7 +35,7 @@ bool Render(OgreRuntime& ogre, const ViewOptions& options, RenderedSheet* sheet,
         return false;
     };
     try {
-        return RenderContactSheet(ogre, options, sheet, failure);
+        return render(ogre, options, sheet, failure);
     } catch (const Ogre::Exception& problem) {
         return fail("OGRE failed on it: " + problem.getDescription());
     } catch (const std::bad_alloc&) {
@@ -53,7 +47,7 @@ bool Render(OgreRuntime& ogre, const ViewOptions& options, RenderedSheet* sheet,
 
 }  // namespace
 
-ViewResult MakeMeshSheet(const ViewOptions& options, const std::string& display, int logChannel)
+ViewResult MakeSheet(SheetRenderer render, const ViewOptions& options, const std::string& display, int logChannel)
 {
     std::string reason;
     std::unique_ptr<OgreRuntime> ogre = OgreRuntime::Start(options.verbose, logChannel, &reason);
@@ -61,17 +55,22 @@ ViewResult MakeMeshSheet(const ViewOptions& options, const std::string& display,
         return Failure(kExitNotMade, "OGRE cannot render on display " + display + ": " + reason);
     RenderedSheet sheet;
     SheetFailure failure;
-    if (!Render(*ogre, options, &sheet, &failure))
+    if (!Render(render, *ogre, options, &sheet, &failure))
         return Failure(failure.badInput ? kExitBadInput : kExitNotMade, failure.message);
     ViewResult result;
     Picture picture = ComposeSheet(sheet.content, options.tileSize, &reason);
     if (picture.width == 0 || !EncodePng(picture, &result.picture, &reason))
         return Failure(kExitNotMade, reason);
     result.status = kExitWritten;
-    result.summary = Summary(sheet);
+    result.summary = sheet.summary;
     for (const SheetNote& note : sheet.content.notes)
         result.notes.push_back(note.text);
     return result;
+}
+
+ViewResult MakeMeshSheet(const ViewOptions& options, const std::string& display, int logChannel)
+{
+    return MakeSheet(RenderContactSheet, options, display, logChannel);
 }
 
 }  // namespace view

@@ -19,9 +19,8 @@ const Ogre::ColourValue kKeyLight(0.8f, 0.8f, 0.8f);
 const Ogre::Vector3 kKeyLightDirection(0.45f, -0.65f, -0.6f);
 const Ogre::ColourValue kGridColour(0.42f, 0.44f, 0.47f);
 
-void AddLight(Ogre::SceneManager& scene)
+void AddKeyLight(Ogre::SceneManager& scene)
 {
-    scene.setAmbientLight(kAmbient);
     Ogre::Light* light = scene.createLight();
     light->setType(Ogre::Light::LT_DIRECTIONAL);
     light->setDiffuseColour(kKeyLight);
@@ -64,12 +63,15 @@ Ogre::Camera* AddCamera(Ogre::SceneManager& scene, const CameraView& view)
 }  // namespace
 
 std::unique_ptr<TileRenderer> TileRenderer::Create(Ogre::Root& root, Ogre::SceneManager& scene, int size,
-                                                   const CameraView& view, const GroundGrid& grid, std::string* error)
+                                                   const CameraView& view, const GroundGrid& grid, std::string* error,
+                                                   Lighting lighting)
 {
     std::unique_ptr<TileRenderer> renderer(new TileRenderer(root));
     renderer->size_ = size;
     try {
-        AddLight(scene);
+        scene.setAmbientLight(kAmbient);
+        if (lighting == Lighting::kKeyLight)
+            AddKeyLight(scene);
         AddGrid(scene, grid);
         Ogre::Camera* camera = AddCamera(scene, view);
         renderer->target_ = Ogre::TextureManager::getSingleton().createManual(

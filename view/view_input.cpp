@@ -9,6 +9,7 @@ namespace view {
 namespace {
 
 constexpr char kXmlEnding[] = ".xml";
+constexpr char kSceneEnding[] = ".scene";
 constexpr char kUtf8Mark[] = "\xef\xbb\xbf";
 constexpr std::size_t kSniffedBytes = 64;
 
@@ -41,13 +42,18 @@ std::string BinaryOf(const std::string& path)
 
 }  // namespace
 
+bool IsSceneFile(const std::string& path)
+{
+    return EndsWith(path, kSceneEnding);
+}
+
 bool ClassifyInput(const std::string& path, InputKind* kind, std::string* error)
 {
     std::error_code ignored;
     std::filesystem::file_status status = std::filesystem::status(path, ignored);
     if (std::filesystem::is_directory(status)) {
         *error = path + " is a folder: umbrix-view takes one binary OGRE mesh, a NAME.mesh file (its skeleton, "
-                        "materials and textures are found beside it)";
+                        "materials and textures are found beside it), or one OGRE scene file, NAME.scene";
         return false;
     }
     if (!std::filesystem::exists(status)) {
@@ -55,8 +61,13 @@ bool ClassifyInput(const std::string& path, InputKind* kind, std::string* error)
         return false;
     }
     if (!std::filesystem::is_regular_file(status)) {
-        *error = "cannot load " + path + ": not a file (umbrix-view takes a binary OGRE mesh, a NAME.mesh file)";
+        *error = "cannot load " + path +
+                 ": not a file (umbrix-view takes a binary OGRE mesh, a NAME.mesh file, or a scene, NAME.scene)";
         return false;
+    }
+    if (IsSceneFile(path)) {
+        *kind = InputKind::kScene;
+        return true;
     }
     if (IsXml(path)) {
         *error = path + " is OGRE XML: umbrix-view takes the binary mesh that OgreXMLConverter makes of it "

@@ -120,7 +120,7 @@ TEST(ViewProgram, RefusesWhatItCannotUseWithTheReasonAndStatus2)
         {{lifted, "--size", "8"}, "--size takes a number of pixels from 64 to 2048, not '8'"},
         {{lifted, "--size"}, "--size needs a value"},
         {{lifted, "--colour"}, "unknown option --colour"},
-        {{lifted, lifted}, "one mesh at a time"},
+        {{lifted, lifted}, "one mesh or scene at a time"},
     };
     for (const Case& each : cases) {
         ProgramResult run = RunView(each.args);
