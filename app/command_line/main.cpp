@@ -215,7 +215,7 @@ int Run(const app::Options& options)
     bool preview = interactive ? interactive->Preview() : options.preview;
     if (preview && result) {
         HostBinding binding(ui.get(), nullptr);
-        previews = app::RenderPreviews(converted.Meshes(), app::ViewerBesideThisProgram());
+        previews = app::RenderPreviews(converted.Meshes(), converted.Scenes(), app::ViewerBesideThisProgram());
     }
     std::optional<std::string> answerError = commandLine != nullptr ? commandLine->Error() : std::nullopt;
     // The run's files are in place: another run may have the folder now.

@@ -12,6 +12,7 @@ constexpr char XML_MESH_ENDING[] = ".mesh.xml";
 constexpr char XML_SKELETON_ENDING[] = ".skeleton.xml";
 constexpr std::size_t XML_ENDING_LENGTH = 4;  // ".xml"
 constexpr char kBinaryMeshEnding[] = ".mesh";
+constexpr char kSceneEnding[] = ".scene";
 
 bool EndsWith(const std::string& text, const std::string& ending)
 {
@@ -101,6 +102,8 @@ void ConvertedMeshes::OnWritten(const std::string& path)
         if (writtenXmlCount_++ == 0)
             firstWrittenXml_ = path;
     }
+    if (EndsWith(path, kSceneEnding) && std::find(scenes_.begin(), scenes_.end(), path) == scenes_.end())
+        scenes_.push_back(path);
     if (next_)
         next_->OnWritten(path);
 }

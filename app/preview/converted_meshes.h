@@ -2,9 +2,9 @@
 // program on an OGRE XML mesh (NAME.mesh.xml) that succeeded and left the
 // binary NAME.mesh beside it, with the XML skeleton of the mesh when the
 // run converted one (NAME.skeleton.xml, its binary NAME.skeleton beside
-// it); and whether the OGRE XML files written were given to any program
-// at all. Events go on to the next
-// listener (the transcript) unchanged.
+// it); the scene files it wrote (NAME.scene); and whether the OGRE XML
+// files written were given to any program at all. Events go on to the
+// next listener (the transcript) unchanged.
 #pragma once
 
 #include <set>
@@ -26,6 +26,8 @@ public:
 
     // The binary meshes, each once, in the order they were converted.
     std::vector<ConvertedMesh> Meshes() const;
+    // The scene files written whole, each once, in the order written.
+    const std::vector<std::string>& Scenes() const { return scenes_; }
     // The OGRE XML files (NAME.mesh.xml, NAME.skeleton.xml) written whole:
     // how many, and the first.
     std::size_t WrittenXmlCount() const { return writtenXmlCount_; }
@@ -46,6 +48,7 @@ public:
 private:
     host::EventListener* next_;
     std::vector<std::string> meshes_;
+    std::vector<std::string> scenes_;
     std::set<std::string> convertedSkeletons_;
     std::size_t writtenXmlCount_ = 0;
     std::string firstWrittenXml_;

@@ -15,10 +15,50 @@ namespace {
 constexpr char VIEWER_NAME[] = "umbrix-view";
 constexpr char VIEWER_ANIMATION_OPTION[] = "--animation";
 
-// umbrix-view's sheet for MESH.mesh when no -o is given.
-std::string SheetOf(const std::string& mesh)
+constexpr char kSceneEnding[] = ".scene";
+constexpr char kPictureEnding[] = ".png";
+
+bool IsScene(const std::string& path)
 {
-    return std::filesystem::path(mesh).replace_extension(".png").string();
+    const std::size_t length = sizeof kSceneEnding - 1;
+    return path.size() >= length && path.compare(path.size() - length, length, kSceneEnding) == 0;
+}
+
+// umbrix-view's sheet for MESH.mesh, or its picture of NAME.scene, when no
+// -o is given: NAME.png, NAME.scene.png.
+std::string SheetOf(const std::string& input)
+{
+    if (IsScene(input))
+        return input + kPictureEnding;
+    return std::filesystem::path(input).replace_extension(kPictureEnding).string();
+}
+
+// umbrix-view on one input, its sheet named in `outcome` (or the input, as
+// failed, with the reason on standard error).
+void Preview(const std::string& input, const std::vector<std::string>& options, const std::string& viewer,
+             PreviewOutcome* outcome)
+{
+    std::string sheet = SheetOf(input);
+    // umbrix-view finds the input and writes its sheet by their paths:
+    // only while they still lead into the folder the export wrote to.
+    std::string reason;
+    const std::string folder = std::filesystem::path(input).parent_path().string();
+    bool ok = false;
+    if (host::OutputFolderReplaced(folder)) {
+        reason = "its folder is no longer the one the export wrote into";
+    } else {
+        // umbrix-view's status 0 means the sheet was written whole. It
+        // runs in place, beside the mesh's skeleton and materials.
+        ok = host::RunHelperProgram(viewer, options, input, &reason);
+    }
+    std::error_code error;
+    if (ok && std::filesystem::is_regular_file(sheet, error)) {
+        outcome->sheets.push_back(sheet);
+        return;
+    }
+    outcome->failed.push_back(input);
+    if (!reason.empty())
+        std::fprintf(stderr, "umbrix: no preview of %s: %s\n", input.c_str(), reason.c_str());
 }
 
 // The viewer's options for the mesh: its first animation by name.
@@ -39,33 +79,14 @@ std::string ViewerBesideThisProgram()
     return error ? std::string(VIEWER_NAME) : (program.parent_path() / VIEWER_NAME).string();
 }
 
-PreviewOutcome RenderPreviews(const std::vector<ConvertedMesh>& meshes, const std::string& viewer)
+PreviewOutcome RenderPreviews(const std::vector<ConvertedMesh>& meshes, const std::vector<std::string>& scenes,
+                              const std::string& viewer)
 {
     PreviewOutcome outcome;
-    for (const ConvertedMesh& converted : meshes) {
-        const std::string& mesh = converted.binary;
-        std::string sheet = SheetOf(mesh);
-        // umbrix-view finds the mesh and writes its sheet by their paths:
-        // only while they still lead into the folder the export wrote to.
-        std::string reason;
-        const std::string folder = std::filesystem::path(mesh).parent_path().string();
-        bool ok = false;
-        if (host::OutputFolderReplaced(folder)) {
-            reason = "its folder is no longer the one the export wrote into";
-        } else {
-            // umbrix-view's status 0 means the sheet was written whole. It
-            // runs in place, beside the mesh's skeleton and materials.
-            ok = host::RunHelperProgram(viewer, ViewerOptions(converted), mesh, &reason);
-        }
-        std::error_code error;
-        if (ok && std::filesystem::is_regular_file(sheet, error)) {
-            outcome.sheets.push_back(sheet);
-            continue;
-        }
-        outcome.failed.push_back(mesh);
-        if (!reason.empty())
-            std::fprintf(stderr, "umbrix: no preview of %s: %s\n", mesh.c_str(), reason.c_str());
-    }
+    for (const ConvertedMesh& converted : meshes)
+        Preview(converted.binary, ViewerOptions(converted), viewer, &outcome);
+    for (const std::string& scene : scenes)
+        Preview(scene, {}, viewer, &outcome);
     return outcome;
 }
 

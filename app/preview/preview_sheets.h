@@ -1,6 +1,7 @@
 // Preview sheets after an export: umbrix-view, found beside the umbrix
 // program, run by the host's launcher (as a helper, in place) on every
-// converted mesh, each sheet written as NAME.png beside its NAME.mesh.
+// converted mesh, each sheet written as NAME.png beside its NAME.mesh, and
+// on every scene file written, its picture NAME.scene.png beside it.
 #pragma once
 
 #include <string>
@@ -11,8 +12,8 @@
 namespace app {
 
 struct PreviewOutcome {
-    std::vector<std::string> sheets;  // written, in the order of the meshes
-    std::vector<std::string> failed;  // meshes without a sheet (the reasons are on standard error)
+    std::vector<std::string> sheets;  // written, in the order of the meshes, then of the scenes
+    std::vector<std::string> failed;  // meshes and scenes without one (the reasons are on standard error)
 };
 
 // umbrix-view in the folder of the running program.
@@ -21,7 +22,8 @@ std::string ViewerBesideThisProgram();
 // Each mesh with a skeleton converted by the run shows the skeleton's first
 // animation (the document's first take), named to the viewer: the binary
 // skeleton holds them in name order, and the viewer shows its first.
-PreviewOutcome RenderPreviews(const std::vector<ConvertedMesh>& meshes, const std::string& viewer);
+PreviewOutcome RenderPreviews(const std::vector<ConvertedMesh>& meshes, const std::vector<std::string>& scenes,
+                              const std::string& viewer);
 
 // The closing lines that name the sheets ("Preview: PATH") and the meshes
 // left without one ("No preview of MESH"), one a line.

@@ -1,6 +1,7 @@
 // The host program's --preview: after the export, umbrix-view's sheet of
-// every converted mesh beside it, named in the closing output; a mesh
-// without a sheet is named as such, never as previewed.
+// every converted mesh beside it, and its picture of the scene file, named
+// in the closing output; a mesh without a sheet is named as such, never as
+// previewed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -43,6 +44,24 @@ TEST(Preview, RendersASheetOfEveryConvertedMeshAndNamesThem)
     EXPECT_TRUE(IsPng(dir / "Props.png"));
     // The previews are the host's own runs, not events of the command.
     EXPECT_EQ(ReadFile(dir / "transcript.jsonl").find("umbrix-view"), std::string::npos);
+}
+
+TEST(Preview, WithASceneFileItsPictureToo)
+{
+    for (const std::vector<std::string>& mode : {std::vector<std::string>{"--all"},
+                                                 std::vector<std::string>{"--no-all", "--object", "Props"}}) {
+        TempDir dir;
+        // The later -o counts: the folder, or the one object's file in it.
+        std::vector<std::string> more = {"--preview", "--scene", "-o", mode.size() == 1 ? dir.Path() : dir / "Props"};
+        more.insert(more.end(), mode.begin(), mode.end());
+        ProgramResult run = ExportDemo(dir, more);
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        const std::string scene = mode.size() == 1 ? dir / "demo.scene" : dir / "Props.scene";
+        const std::string closing = "Preview: " + scene + ".png\n";
+        ASSERT_GE(run.out.size(), closing.size()) << run.out;
+        EXPECT_EQ(run.out.substr(run.out.size() - closing.size()), closing) << run.out;
+        EXPECT_TRUE(IsPng(scene + ".png"));
+    }
 }
 
 TEST(Preview, SaysSoWhenNothingWasConvertedAndWithoutTheOptionRendersNothing)
