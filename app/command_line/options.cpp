@@ -9,11 +9,11 @@
 #include <map>
 #include <vector>
 
+#include "document_bounds.h"
+
 namespace app {
 
 namespace {
-
-constexpr int MAXIMUM_FPS = 100000;
 
 bool ParseNumber(const std::string& text, double* value)
 {
@@ -39,6 +39,23 @@ bool ParseInteger(const std::string& text, long minimum, long maximum, long* val
         return false;
     *value = parsed;
     return true;
+}
+
+// The frame rates an import takes, as the host bounds them.
+std::string FpsRange()
+{
+    return "1 to " + std::to_string(host::kMaxFps);
+}
+
+// What a value option takes, where its refusal should say more than the
+// value.
+std::string ValueForm(const std::string& option)
+{
+    if (option == "--fps")
+        return " (frames per second: a whole number from " + FpsRange() + ")";
+    if (option == "--max-samples")
+        return " (a whole number of at least 1)";
+    return "";
 }
 
 using FlagSetter = std::function<void(Options&)>;
@@ -116,7 +133,7 @@ const std::map<std::string, ValueSetter>& Values()
         {"--fps",
          [](Options& o, const std::string& v) {
              long n = 0;
-             return ParseInteger(v, 1, MAXIMUM_FPS, &n) && (o.fps = static_cast<int>(n), true);
+             return ParseInteger(v, 1, host::kMaxFps, &n) && (o.fps = static_cast<int>(n), true);
          }},
         {"--import-timeout",
          [](Options& o, const std::string& v) {
@@ -164,7 +181,7 @@ bool ParseOptions(int argc, const char* const* argv, Options* options, std::stri
             }
             const std::string& text = args[++at];
             if (!value->second(*options, text)) {
-                *error = "invalid value for " + arg + ": \"" + text + "\"";
+                *error = "invalid value for " + arg + ": \"" + text + "\"" + ValueForm(arg);
                 return false;
             }
             continue;
@@ -184,7 +201,8 @@ bool ParseOptions(int argc, const char* const* argv, Options* options, std::stri
 
 const char* UsageText()
 {
-    return "usage: umbrix [SCENE] [OPTIONS]\n"
+    static const std::string text =
+           std::string("usage: umbrix [SCENE] [OPTIONS]\n"
            "\n"
            "Loads SCENE (.json, or a format that assimp imports; without it the demo\n"
            "document) and runs a menu command of the loaded plug-ins on it.\n"
@@ -192,12 +210,15 @@ const char* UsageText()
            "Scene:\n"
            "  --take NAME             import only the animation NAME (default: every\n"
            "                          animation, one take each)\n"
-           "  --fps N                 frame rate of an imported document (default 30)\n"
+           "  --fps N                 frame rate of an imported document, ") + FpsRange() + "\n"
+           "                          (default 30)\n"
            "  --import-timeout S      refuse an import that takes longer than S seconds\n"
            "                          (default: 30, and 10 more for each MiB of the file\n"
            "                          and the files it names, at most 600)\n"
-           "  --max-samples N         refuse an animation of more than N samples (frames and\n"
-           "                          key times between frames x animated objects)\n"
+           "  --max-samples N         refuse a document, native or imported, whose animation\n"
+           "                          has more than N samples (frames and key times\n"
+           "                          between frames x animated objects; default " +
+           std::to_string(host::kDefaultMaxSamples) + ")\n"
            "\n"
            "Export dialog (applied in this order, then OK is pressed):\n"
            "  --object NAME           choose the first object entry labelled NAME\n"
@@ -279,6 +300,7 @@ const char* UsageText()
            "     lists each failure in one line: the file, what failed, the converter's\n"
            "     own error line and where its log was kept\n"
            "  130  interrupted by Ctrl-C; the files finished before it are whole\n";
+    return text.c_str();
 }
 
 }  // namespace app

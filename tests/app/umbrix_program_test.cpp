@@ -690,6 +690,8 @@ TEST_F(ProgramTest, CommandThatDidNotRunExitsWithTwoAndSaysWhy)
         {"unknown option", {"--frobnicate"}, {"--frobnicate"}},
         {"value missing", {"--object"}, {"--object"}},
         {"bad number", {"--start", "ten"}, {"--start"}},
+        {"frame rate beyond the host's bound", {"--fps", "1001"}, {"--fps", "\"1001\"", "from 1 to 1000"}},
+        {"frame rate of zero", {"--fps", "0"}, {"--fps", "from 1 to 1000"}},
         {"OK disabled", {}, {"OK", "\"Cube\"", "\"Sphere\""}},
         {"no such object", {"--object", "Cone"}, {"Cone", "\"Cube\"", "\"Sphere\""}},
         {"start out of range", {"--object", "Cube", "--start", "500"}, {"--start", "500", "30"}},
@@ -753,6 +755,11 @@ TEST_F(ProgramTest, HelpDescribesTheCommandLine)
     EXPECT_NE(help.out.find("usage: umbrix [SCENE] [OPTIONS]"), std::string::npos);
     for (const char* status : {"  0  ", "  1  ", "  2  ", "  3  "})
         EXPECT_NE(help.out.find(std::string("\n") + status), std::string::npos) << status;
+    // The ranges the parser and the host take.
+    EXPECT_NE(help.out.find("--fps N                 frame rate of an imported document, 1 to 1000"),
+              std::string::npos);
+    EXPECT_NE(help.out.find("native or imported"), std::string::npos);
+    EXPECT_NE(help.out.find("default 4000000"), std::string::npos);
 }
 
 TEST_F(ProgramTest, PluginWhoseIconIsMissingIsNotRegistered)
