@@ -650,6 +650,9 @@ int main(int argc, char** argv)
         }
     }
     std::filesystem::create_directories(dir);
+    // The programs measured run in scratch folders of their own: their
+    // files are named from here by absolute paths.
+    dir = std::filesystem::absolute(dir).string();
     std::printf("%-46s %-16s %-14s %s\n", "target", "figure", "goal", "");
     auto wanted = [&](const char* group) { return only.empty() || only == group; };
     if (wanted("mesh"))

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 extern char** environ;
@@ -49,9 +51,44 @@ Measurement MeasureInChild(const std::function<double()>& work)
     return measurement;
 }
 
+namespace {
+
+// A folder of its own below the temporary folder, removed with its
+// contents when the run is over: a program run there leaves what it writes
+// by itself (OgreXMLConverter's log) nowhere else.
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "umbrix-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr)
+            path_ = pattern;
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+}  // namespace
+
 Measurement MeasureProgram(const std::vector<std::string>& argv)
 {
     Measurement measurement;
+    ScratchFolder scratch;
+    if (scratch.Path().empty()) {
+        measurement.error = "no scratch folder for " + argv[0];
+        return measurement;
+    }
     std::vector<char*> args;
     for (const std::string& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
@@ -60,6 +97,7 @@ Measurement MeasureProgram(const std::vector<std::string>& argv)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, scratch.Path().c_str());
     double start = Now();
     pid_t pid = 0;
     int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);

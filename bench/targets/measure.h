@@ -18,7 +18,10 @@ struct Measurement {
 // `work` returns the seconds of its timed part, or a negative value on failure.
 Measurement MeasureInChild(const std::function<double()>& work);
 
-// Runs a program and measures its wall time and peak memory.
+// Runs a program and measures its wall time and peak memory. It runs in a
+// scratch folder of its own, removed afterwards, so that what it writes
+// into its current folder (OgreXMLConverter's log) is not left behind; its
+// arguments name files by absolute paths.
 Measurement MeasureProgram(const std::vector<std::string>& argv);
 
 // Seconds since an arbitrary start, monotonic.
