@@ -54,12 +54,13 @@ std::vector<NamedMaterial> DistinctMaterials(BaseMaterial* const* materials, LON
 
 // The material's entry of the script, its image copied into `folder`
 // when there is one (said in a message when it cannot be).
-ScriptMaterial Entry(BaseDocument* document, const NamedMaterial& named, const Filename& folder)
+ScriptMaterial Entry(BaseDocument* document, const NamedMaterial& named, const Filename& folder,
+                     SpecialFiles& special)
 {
     ScriptMaterial entry{named.name, LookOf(named.material), std::string()};
     if (!entry.look.texture.Content())
         return entry;
-    TextureCopy copy = CopyTexture(document, entry.look.texture, folder);
+    TextureCopy copy = CopyTexture(document, entry.look.texture, folder, special);
     switch (copy.result) {
     case TextureCopyResult::copied:
         entry.textureFile = BytesOf(copy.fileName);
@@ -128,7 +129,7 @@ WriteOutcome MaterialScripts::WriteScript(BaseDocument* document, const Filename
     std::vector<ScriptMaterial> entries;
     for (const NamedMaterial& named : distinct)
         if (!DefinedElsewhere(named.name, file))
-            entries.push_back(Entry(document, named, folder));
+            entries.push_back(Entry(document, named, folder, specialFiles_));
 
     WriteOutcome outcome = WriteText(script, MaterialScriptText(entries.data(), entries.size()));
     if (outcome == WriteOutcome::written) {

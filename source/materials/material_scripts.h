@@ -9,9 +9,10 @@
 // script that does not start with the exporter's mark is someone else's and
 // is never replaced: the mesh's script then takes the next numbered name
 // (NAME-1.material, ...), which is said in a message; so is a FIFO, device
-// or socket of that name, which is never opened. A script of the folder
-// that cannot be read leaves what the folder defines unknown: no script is
-// written there then.
+// or socket of that name, which is never opened, nor is one at an image's
+// name (the copy is numbered as for a file of other bytes). A script of
+// the folder that cannot be read leaves what the folder defines unknown:
+// no script is written there then.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "c4d.h"
+#include "files/special_files.h"
 #include "files/write_outcome.h"
 
 class MaterialScripts {
@@ -60,4 +62,6 @@ private:
     std::unordered_map<std::string, std::size_t> scriptOfFile_;
     // For each material, the scripts that define it.
     std::unordered_map<std::string, std::vector<std::size_t>> definers_;
+    // The FIFOs, devices and sockets among the images and their copies.
+    SpecialFiles specialFiles_;
 };

@@ -65,7 +65,8 @@ String CopyName(const String& name, LONG number)
 
 }  // namespace
 
-TextureCopy CopyTexture(BaseDocument* document, const String& texture, const Filename& folder)
+TextureCopy CopyTexture(BaseDocument* document, const String& texture, const Filename& folder,
+                        SpecialFiles& special)
 {
     TextureCopy copy;
     Filename source;
@@ -79,7 +80,8 @@ TextureCopy CopyTexture(BaseDocument* document, const String& texture, const Fil
         if (GeFExist(target, 1))
             continue;
         if (GeFExist(target)) {
-            if (!SameBytes(source, target))
+            // Someone else's file, or the copy of an earlier run.
+            if (special.Holds(target) || !SameBytes(source, target))
                 continue;
         } else if (!GeFCopyFile(source, target, 0)) {
             return copy;

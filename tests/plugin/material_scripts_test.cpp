@@ -47,6 +47,22 @@ bool BoundSocket(const std::string& path)
     return bound;
 }
 
+// The files that are neither regular files nor folders, made at a path,
+// and how to tell that one still stands there.
+struct SpecialFile {
+    const char* what;
+    std::function<bool(const std::string&)> make;
+    bool (*stays)(const std::filesystem::path&);
+};
+const SpecialFile kSpecialFiles[] = {
+    {"FIFO", [](const std::string& path) { return mkfifo(path.c_str(), 0644) == 0; },
+     [](const std::filesystem::path& path) { return std::filesystem::is_fifo(path); }},
+    {"device", [](const std::string& path) { return symlink("/dev/null", path.c_str()) == 0; },
+     [](const std::filesystem::path& path) { return std::filesystem::is_character_file(path); }},
+    {"socket", [](const std::string& path) { return BoundSocket(path); },
+     [](const std::filesystem::path& path) { return std::filesystem::is_socket(path); }},
+};
+
 std::string SkinImage()
 {
     return ReadFile(std::string(UMBRIX_SOURCE_DIR) + "/examples/skin.png");
@@ -330,19 +346,7 @@ TEST_F(MaterialScriptsTest, SomeoneElsesScriptStaysAndTheMeshsScriptIsNumbered)
 TEST_F(MaterialScriptsTest, AFifoDeviceOrSocketAtTheScriptsNameIsSomeoneElses)
 {
     ASSERT_NO_FATAL_FAILURE(Load(R"({"materials": [{"name": "Skin"}]})"));
-    const struct {
-        const char* what;
-        std::function<bool(const std::string&)> make;
-        bool (*stays)(const std::filesystem::path&);
-    } cases[] = {
-        {"FIFO", [](const std::string& path) { return mkfifo(path.c_str(), 0644) == 0; },
-         [](const std::filesystem::path& path) { return std::filesystem::is_fifo(path); }},
-        {"device", [](const std::string& path) { return symlink("/dev/null", path.c_str()) == 0; },
-         [](const std::filesystem::path& path) { return std::filesystem::is_character_file(path); }},
-        {"socket", [](const std::string& path) { return BoundSocket(path); },
-         [](const std::filesystem::path& path) { return std::filesystem::is_socket(path); }},
-    };
-    for (const auto& c : cases) {
+    for (const SpecialFile& c : kSpecialFiles) {
         SCOPED_TRACE(c.what);
         testing_support::TempDir folder;
         ASSERT_TRUE(c.make(folder / "Mesh.material"));
@@ -360,6 +364,31 @@ TEST_F(MaterialScriptsTest, AFifoDeviceOrSocketAtTheScriptsNameIsSomeoneElses)
                                                         "\" was not written by Umbrix and is left as it is.\n" +
                                                         "The material script is \"" + folder / "Mesh-1.material" +
                                                         "\"."});
+    }
+}
+
+// A FIFO, device or socket at an image's name is someone else's file too:
+// it is never opened to compare its bytes (opening a FIFO blocks), and the
+// copy is numbered around it as around a file of other bytes.
+TEST_F(MaterialScriptsTest, AFifoDeviceOrSocketAtAnImagesNameIsNeverOpened)
+{
+    ASSERT_NO_FATAL_FAILURE(Load(R"({"materials": [{"name": "Skin", "texture": "skin.png"}]})"));
+    for (const SpecialFile& c : kSpecialFiles) {
+        SCOPED_TRACE(c.what);
+        testing_support::TempDir folder;
+        ASSERT_TRUE(c.make(folder / "skin.png"));
+        ui.messages.clear();
+        host::ResetFaults();
+        MaterialScripts run;
+        std::vector<BaseMaterial*> skin = {document->FindMaterial(String("Skin"))};
+        EXPECT_EQ(run.Write(document.get(), Filename(StringOf(folder / "Mesh.mesh.xml")), skin.data(), 1),
+                  WriteOutcome::written);
+        EXPECT_EQ(host::Count(host::Fault::fileOpen), 2u) << "only the script and the copy are opened";
+        EXPECT_TRUE(c.stays(folder / "skin.png"));
+        EXPECT_EQ(ReadFile(folder / "skin-1.png"), SkinImage());
+        const std::string script = ReadFile(folder / "Mesh.material");
+        EXPECT_NE(script.find("texture skin-1.png\n"), std::string::npos) << script;
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
     }
 }
 
