@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,7 @@
 #include "measure.h"
 #include "report.h"
 #include "scene_generator.h"
+#include "skeleton_file/track_keyframes.h"
 
 namespace {
 
@@ -222,6 +224,39 @@ void MeshTargets(const std::string& dir, bool quick)
            bigRun.peakMegabytes <= 1024);
     SharedVerticesTargets(dir, big, bigRun, toBinary, VertexCountOf(file));
     std::filesystem::remove(file, ignored);
+}
+
+// The keyframe pool of a long animation, beyond the default sample bound:
+// 20 million keyframes (100 bones moving on each of 200 000 frames)
+// appended one by one. No append waits for the pool to move what it holds
+// (which would keep Ctrl-C waiting too), and the pool takes little more
+// memory than its keyframes.
+void KeyframePoolTarget(bool quick)
+{
+    const LONG keyframes = quick ? 2000000 : 20000000;
+    bench::Measurement baseline = bench::MeasureInChild([] { return 0.0; });
+    bench::Measurement run = bench::MeasureInChild([&]() -> double {
+        KeyframePool<Matrix> pool;
+        PooledKeyframe<Matrix> key{0, Matrix(), kNoKeyframe};
+        double longest = 0;
+        for (LONG k = 0; k < keyframes; ++k) {
+            key.frame = static_cast<Real>(k);
+            const double start = bench::Now();
+            if (!pool.Append(key))
+                return -1;
+            longest = std::max(longest, bench::Now() - start);
+        }
+        return pool.Count() == keyframes ? longest : -1;
+    });
+    const std::string what = "14 keyframe pool of " + std::to_string(keyframes) + " keyframes, longest append";
+    if (!run.ok || !baseline.ok) {
+        Report(what, "failed", "< 0.01 s", false);
+        return;
+    }
+    Report(what, Format("%.4f s", run.seconds), "< 0.01 s", run.seconds < 0.01);
+    const double megabytes = static_cast<double>(keyframes) * sizeof(PooledKeyframe<Matrix>) / (1024.0 * 1024.0);
+    const double share = (run.peakMegabytes - baseline.peakMegabytes) / megabytes;
+    Report("  peak memory / the keyframes' own", Format("%.2fx", share), "<= 1.1x", share <= 1.1);
 }
 
 void SkeletonTarget(const std::string& dir, bool quick)
@@ -660,6 +695,7 @@ int main(int argc, char** argv)
     if (wanted("skeleton")) {
         SkeletonTarget(dir, quick);
         BreakTargets(dir, quick);
+        KeyframePoolTarget(quick);
     }
     if (wanted("scene"))
         SceneLoadingTarget(dir, quick);

@@ -19,14 +19,6 @@
 #include "export_clips.h"
 #include "track_keyframes.h"
 
-// A pool has room at first for as many keyframes as the clip can have (a
-// track has at most one a frame), at least this many, so that a few
-// tracks' keyframes take one block, ...
-constexpr double kPoolFirstRoom = 64;
-// ... and at most this many: beyond, where most tracks rest, it grows as
-// the keyframes come.
-constexpr double kPoolRoomLimit = 1 << 21;
-
 // Whether the clip's first frame sampled is its start frame.
 inline bool StartsWhole(const ExportClip& clip)
 {
@@ -166,11 +158,9 @@ bool TakeSampling<Tracks>::SampleClip(LONG index)
     const ExportClip& clip = clips_[index];
     SampledClip& sampled = sampled_[index];
     sampled.firstKeyframe = GeAllocType<LONG>(static_cast<std::size_t>(Room()));
-    ClipFrames frames = FramesOf(index);
-    const double tracks = static_cast<double>(count_) * (StartsWhole(clip) ? 1 : 2);
-    const double room = std::clamp(tracks * frames.Count(), kPoolFirstRoom, kPoolRoomLimit);
-    if (sampled.firstKeyframe == nullptr || !sampled.keyframes.Reserve(static_cast<LONG>(room)))
+    if (sampled.firstKeyframe == nullptr)
         return false;
+    ClipFrames frames = FramesOf(index);
     bool kept = true;
     for (; !frames.Done() && kept; frames.Next()) {
         if (GeTestBreak()) {

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "c4d.h"
-#include "lists/host_list.h"
+#include "lists/chunked_list.h"
 
 // When a sampled value equals the last keyframe's, so that the track rests.
 template <typename Value>
@@ -30,8 +30,10 @@ struct PooledKeyframe {
 };
 constexpr LONG kNoKeyframe = -1;
 
+// Chunked: an animation's keyframes may be gigabytes, and a list that
+// doubled would copy them all at once.
 template <typename Value>
-using KeyframePool = HostList<PooledKeyframe<Value>>;
+using KeyframePool = ChunkedList<PooledKeyframe<Value>>;
 
 // The rests rule over one track's frames, in frame order: a keyframe at the
 // start frame and wherever the value differs from the last keyframe's. OGRE
@@ -54,7 +56,7 @@ public:
     }
 
     // One frame; `atStart` when it is the animation's start frame. False
-    // without memory.
+    // without memory (or room: a pool numbers its keyframes in a LONG).
     bool Sample(KeyframePool<Value>& pool, Real frame, const Value& current, bool atStart)
     {
         if (KeyframeRule<Value>::Same(current, last_) && !atStart) {
