@@ -153,6 +153,50 @@ TEST(AssimpMaterials, ColourOpacityAndHighlightAreTheFiles)
     EXPECT_EQ(look.mix, MATERIAL_TEXTUREMIXING_NORMAL);  // COLLADA draws the image instead of the colour
 }
 
+// COLLADA's <transparency> is the opacity in its default mode, as assimp
+// reads it. The writers known to put the transparency there instead get it
+// turned back: the teapots and regr01's walls (0 in the file) stand opaque,
+// regr01's window (0.4) is 40 % transparent. A material that still comes
+// out wholly transparent, here an OBJ's "d 0", would show nothing: it is
+// made opaque, which the import's notes say.
+TEST(AssimpMaterials, OpacityIsAsTheFilesWriterMeantIt)
+{
+    REQUIRE_MODEL(teapots, "Collada/teapots.DAE");
+    REQUIRE_MODEL(house, "Collada/regr01.dae");
+    testing_support::TempDir folder;
+    testing_support::WriteFile(folder / "ghost.obj", "mtllib ghost.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\n"
+                                                     "usemtl Ghost\nf 1 2 3\n");
+    testing_support::WriteFile(folder / "ghost.mtl", "newmtl Ghost\nKd 1 0 0\nd 0\n");
+    const struct {
+        std::string path;
+        const char* material;
+        bool transparent;
+        Real transparency;  // where transparent
+        std::string notes;
+    } cases[] = {
+        {teapots, "_01___Default", false, 0, ""},
+        {teapots, "_07___Default", false, 0, ""},
+        {teapots, "_08___Default", false, 0, ""},
+        {house, "Mur", false, 0, ""},
+        {house, "Vindue", true, 0.4f, ""},
+        {folder / "ghost.obj", "Ghost", false, 0,
+         folder / "ghost.obj" + ": 1 material is wholly transparent, which would show nothing, and imported opaque "
+                                "(Ghost)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.material);
+        std::string error, notes;
+        host::DocumentPtr document = host::LoadDocument(c.path, host::ImportOptions(), &error, &notes);
+        ASSERT_TRUE(document) << error;
+        EXPECT_EQ(notes, c.notes);
+        Look look = LookOf(*document, c.material);
+        EXPECT_EQ(look.transparent, c.transparent);
+        if (c.transparent) {
+            EXPECT_NEAR(look.transparency, c.transparency, 1e-6f);
+        }
+    }
+}
+
 TEST(AssimpMaterials, RawTexelsAreWrittenOutAsATgaImage)
 {
     REQUIRE_MODEL(path, "MDL/MDL (HL1)/chrome_sphere.mdl");

@@ -97,7 +97,17 @@ std::string Plural(std::size_t count, const char* one, const char* many)
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// What the file holds and the document cannot.
+// "A, B, C".
+std::string Listed(const std::vector<std::string>& names)
+{
+    std::string list;
+    for (const std::string& name : names)
+        list += (list.empty() ? "" : ", ") + name;
+    return list;
+}
+
+// What the file holds and the document cannot, and what it holds that the
+// document takes otherwise.
 struct LeftOut {
     std::vector<std::string> furtherAnimations;
     std::size_t meshesWithSecondUvSet = 0;
@@ -107,17 +117,14 @@ struct LeftOut {
     std::size_t linesAndPoints = 0;
     std::size_t bonesWithoutNode = 0;
     std::size_t texturesNotWritten = 0;
+    std::vector<std::string> materialsMadeOpaque;
 
     std::string Summary(const std::string& path) const
     {
         std::vector<std::string> parts;
-        if (!furtherAnimations.empty()) {
-            std::string names;
-            for (const std::string& name : furtherAnimations)
-                names += (names.empty() ? "" : ", ") + name;
+        if (!furtherAnimations.empty())
             parts.push_back(Plural(furtherAnimations.size(), "further animation", "further animations") +
-                            " not imported (" + names + ")");
-        }
+                            " not imported (" + Listed(furtherAnimations) + ")");
         if (meshesWithSecondUvSet > 0)
             parts.push_back(Plural(meshesWithSecondUvSet, "mesh has", "meshes have") +
                             " a second UV set (not imported)");
@@ -139,6 +146,10 @@ struct LeftOut {
         if (texturesNotWritten > 0)
             parts.push_back(Plural(texturesNotWritten, "embedded texture", "embedded textures") +
                             " could not be written out (not imported)");
+        if (!materialsMadeOpaque.empty())
+            parts.push_back(Plural(materialsMadeOpaque.size(), "material is", "materials are") +
+                            " wholly transparent, which would show nothing, and imported opaque (" +
+                            Listed(materialsMadeOpaque) + ")");
         std::string summary;
         for (const std::string& part : parts)
             summary += (summary.empty() ? path + ": " : "; ") + part;
@@ -324,6 +335,7 @@ bool DocumentBuilder::AddMaterials()
             return false;
     }
     left_.texturesNotWritten = materialMapping_.TexturesNotWritten();
+    left_.materialsMadeOpaque = materialMapping_.MadeOpaque();
     return true;
 }
 

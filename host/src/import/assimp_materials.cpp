@@ -4,8 +4,16 @@
 // replaced by it: PBR materials (glTF's base colour) define the colour as
 // the image's factor, the modelling packages' formats (FBX, COLLADA, OBJ,
 // 3DS) draw the image instead of the colour.
+//
+// Opacity as the file's author meant it: COLLADA's <transparency> is the
+// opacity (1 opaque) in its default mode, which assimp reads it as, but
+// some writers put the transparency there (0 opaque), so their opaque
+// parts read as wholly transparent; their files' opacity is turned back.
+// A material that still comes out wholly transparent would show nothing
+// of its mesh: it is made opaque, and the import's notes name it.
 #include "assimp_materials.h"
 
+#include <assimp/commonMetaData.h>
 #include <assimp/material.h>
 
 #include <algorithm>
@@ -28,6 +36,16 @@ constexpr unsigned char kTgaBitsPerPixel = 32;
 // Image descriptor: 8 bits of alpha, rows from the top.
 constexpr unsigned char kTgaTopLeftWithAlpha = 0x28;
 constexpr unsigned kTgaMostSide = 0xFFFF;
+// The COLLADA writers known to put the transparency where the format wants
+// the opacity, by a part of their <authoring_tool>: Autodesk's FBX COLLADA
+// exporter (assimp's Collada/teapots.DAE and earthCylindrical.DAE, opaque
+// at 0), Blender 2.4's Illusoft exporter (regr01.dae: walls at 0, a window
+// at 0.4), and SketchUp 6 and 7 and MicroStation, which OpenCOLLADA's
+// importer inverts for.
+constexpr const char* kInvertingColladaWriters[] = {"FBX COLLADA exporter", "Illusoft Collada Exporter",
+                                                     "Google SketchUp 6", "Google SketchUp 7.0", "MicroStation"};
+// assimp's name of the format it read a COLLADA file as.
+constexpr const char* kColladaFormat = "Collada";
 
 float Component(float value)
 {
@@ -94,14 +112,43 @@ std::string TgaBytes(const aiTexture& texture)
     return bytes;
 }
 
+std::string MetaText(const aiScene& scene, const char* key)
+{
+    aiString text;
+    if (scene.mMetaData == nullptr || !scene.mMetaData->Get(key, text))
+        return {};
+    return text.C_Str();
+}
+
+// A COLLADA file from a writer that puts the transparency in the opacity's place.
+bool WritesTransparencyInverted(const aiScene& scene)
+{
+    if (MetaText(scene, AI_METADATA_SOURCE_FORMAT).find(kColladaFormat) == std::string::npos)
+        return false;
+    const std::string writer = MetaText(scene, AI_METADATA_SOURCE_GENERATOR);
+    return std::any_of(std::begin(kInvertingColladaWriters), std::end(kInvertingColladaWriters),
+                       [&](const char* known) { return writer.find(known) != std::string::npos; });
+}
+
 }  // namespace
 
 AssimpMaterials::AssimpMaterials(const aiScene& scene, const std::string& modelPath, BaseDocument* document,
                                  const std::string& imageFolder)
     : scene_(scene), stem_(Stem(modelPath)), document_(document), folder_(imageFolder),
-      images_(DocumentPathOf(modelPath).GetString().Utf8()), written_(scene.mNumTextures),
-      failed_(scene.mNumTextures, false)
+      images_(DocumentPathOf(modelPath).GetString().Utf8()), invertedOpacity_(WritesTransparencyInverted(scene)),
+      written_(scene.mNumTextures), failed_(scene.mNumTextures, false)
 {
+}
+
+// The file's opacity as its author meant it: 1 where it gives none, turned
+// back for a writer that inverts it.
+float AssimpMaterials::Opacity(const aiMaterial& source) const
+{
+    float opacity = 1;
+    if (source.Get(AI_MATKEY_OPACITY, opacity) != AI_SUCCESS || !std::isfinite(opacity))
+        return 1;
+    opacity = std::clamp(opacity, 0.0f, 1.0f);
+    return invertedOpacity_ ? 1 - opacity : opacity;
 }
 
 bool AssimpMaterials::Map(const aiMaterial& source, BaseMaterial* material)
@@ -113,11 +160,13 @@ bool AssimpMaterials::Map(const aiMaterial& source, BaseMaterial* material)
         settings->SetVector(MATERIAL_COLOR_COLOR, Rgb(color));
         settings->SetReal(MATERIAL_COLOR_BRIGHTNESS, 1);
     }
-    float opacity = 1;
-    if (source.Get(AI_MATKEY_OPACITY, opacity) == AI_SUCCESS && std::isfinite(opacity) && opacity < 1) {
+    const float opacity = Opacity(source);
+    if (opacity <= 0)
+        madeOpaque_.push_back(material->GetName().Utf8());
+    else if (opacity < 1) {
         settings->SetBool(MATERIAL_USE_TRANSPARENCY, 1);
         settings->SetVector(MATERIAL_TRANSPARENCY_COLOR, Vector(1, 1, 1));
-        settings->SetReal(MATERIAL_TRANSPARENCY_BRIGHTNESS, 1 - std::max(opacity, 0.0f));
+        settings->SetReal(MATERIAL_TRANSPARENCY_BRIGHTNESS, 1 - opacity);
     }
     if (source.Get(AI_MATKEY_COLOR_SPECULAR, color) == AI_SUCCESS && !IsBlack(color)) {
         float shininess = 0;

@@ -1,6 +1,7 @@
 // An assimp material as the host's standard material: diffuse (or PBR base)
-// colour, opacity, specular colour with its strength and shininess, and the
-// first diffuse texture. A texture the file names is looked for as
+// colour, opacity (turned back for the COLLADA writers that invert it; a
+// wholly transparent material made opaque), specular colour with its
+// strength and shininess, and the first diffuse texture. A texture the file names is looked for as
 // model_images.h says and named by where it lies; a texture the file holds
 // inside it (glb, FBX) is written out once, under a name of its own, into
 // a folder the document keeps, and referred to from there.
@@ -32,9 +33,13 @@ public:
 
     // Embedded textures that could not be written out.
     std::size_t TexturesNotWritten() const { return notWritten_; }
+    // The materials that were wholly transparent (opacity 0), which would
+    // show nothing of their meshes, imported opaque instead; by name.
+    const std::vector<std::string>& MadeOpaque() const { return madeOpaque_; }
 
 private:
     // The file an embedded texture was written to; "" when it could not be.
+    float Opacity(const aiMaterial& source) const;
     std::string WrittenTexture(const aiTexture& texture, unsigned index);
     std::string ImageFile(const std::string& name);
     bool MakeFolder();
@@ -44,6 +49,8 @@ private:
     BaseDocument* document_;
     std::string folder_;
     ModelImages images_;
+    bool invertedOpacity_;
+    std::vector<std::string> madeOpaque_;
     bool folderFailed_ = false;
     std::vector<std::string> written_;  // by embedded texture index; "" not yet
     std::vector<bool> failed_;
