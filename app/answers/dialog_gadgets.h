@@ -19,8 +19,26 @@ const host::ComboEntry* FindEntry(const host::Gadget* combo, const std::string& 
 // `label`, or empty when none is chosen.
 std::string ChosenEntryLabel(const host::DialogModel& dialog, const std::string& label);
 
-// The exporter's check box that asks for the converter to be run.
+// The exporter's gadgets that both ways of answering speak of, by their
+// labels: the check box that asks for the converter to be run, ...
 constexpr const char* kConvertLabel = "Convert XML files";
+// ... the options that shape the skeleton file and the one animation's
+// fields, ...
+constexpr const char* kSkeletonLabel = "Export skeleton";
+constexpr const char* kBoneNamesLabel = "Keep bone names";
+constexpr const char* kAllTakesLabel = "Export all takes";
+constexpr const char* kSourceKeysLabel = "Keys at the source's keys";
+constexpr const char* kReduceKeysLabel = "Reduce keyframes";
+constexpr const char* kToleranceLabel = "Tolerance (of the size)";
+constexpr const char* kAnimationLabel = "Animation name";
+constexpr const char* kStartLabel = "Start frame";
+constexpr const char* kEndLabel = "End frame";
+// ... and the options that others enable.
+constexpr const char* kNormalsLabel = "Export normals";
+constexpr const char* kHardEdgesLabel = "Keep hard edges";
+constexpr const char* kMaterialLabel = "Include material name";
+constexpr const char* kMaterialScriptsLabel = "Write material scripts";
+constexpr const char* kSceneFileLabel = "Write a scene file";
 // Whether the check box labelled `label` is there and on.
 bool IsChecked(const host::DialogModel& dialog, const std::string& label);
 

@@ -12,6 +12,7 @@
 
 #include "dialog_gadgets.h"
 #include "dialog_model.h"
+#include "dialog_notes.h"
 #include "display_text.h"
 #include "json_text.h"
 #include "path_completion.h"
@@ -27,21 +28,21 @@ const char* const LABEL_OBJECTS = "Object(s) to export";
 const char* const LABEL_EXPORT_ALL = "Export all objects";
 const char* const LABEL_UV = "Export UV coordinates";
 const char* const LABEL_SHARE_VERTICES = "Share identical vertices";
-const char* const LABEL_NORMALS = "Export normals";
-const char* const LABEL_HARD_EDGES = "Keep hard edges";
-const char* const LABEL_SKELETON = "Export skeleton";
-const char* const LABEL_BONE_NAMES = "Keep bone names";
-const char* const LABEL_ALL_TAKES = "Export all takes";
-const char* const LABEL_SOURCE_KEYS = "Keys at the source's keys";
-const char* const LABEL_REDUCE_KEYS = "Reduce keyframes";
-const char* const LABEL_TOLERANCE = "Tolerance (of the size)";
-const char* const LABEL_MATERIAL = "Include material name";
-const char* const LABEL_MATERIAL_SCRIPTS = "Write material scripts";
+const char* const LABEL_NORMALS = kNormalsLabel;
+const char* const LABEL_HARD_EDGES = kHardEdgesLabel;
+const char* const LABEL_SKELETON = kSkeletonLabel;
+const char* const LABEL_BONE_NAMES = kBoneNamesLabel;
+const char* const LABEL_ALL_TAKES = kAllTakesLabel;
+const char* const LABEL_SOURCE_KEYS = kSourceKeysLabel;
+const char* const LABEL_REDUCE_KEYS = kReduceKeysLabel;
+const char* const LABEL_TOLERANCE = kToleranceLabel;
+const char* const LABEL_MATERIAL = kMaterialLabel;
+const char* const LABEL_MATERIAL_SCRIPTS = kMaterialScriptsLabel;
 const char* const LABEL_CONVERT = kConvertLabel;
-const char* const LABEL_SCENE_FILE = "Write a scene file";
-const char* const LABEL_ANIMATION = "Animation name";
-const char* const LABEL_START = "Start frame";
-const char* const LABEL_END = "End frame";
+const char* const LABEL_SCENE_FILE = kSceneFileLabel;
+const char* const LABEL_ANIMATION = kAnimationLabel;
+const char* const LABEL_START = kStartLabel;
+const char* const LABEL_END = kEndLabel;
 const char* const LABEL_LOCATE = "Locate converter...";
 const char* const LABEL_OK = "OK";
 const char* const LABEL_CANCEL = "Cancel";
@@ -71,75 +72,14 @@ std::string Refused(const std::string& option, const std::string& label, host::A
     return option + ": \"" + label + "\" refused the answer: " + host::Describe(result);
 }
 
-bool IsChecked(const host::DialogModel& dialog, const char* label)
+// The refusal of an answer, with why the gadget is disabled where it is.
+std::string RefusedWithReason(const host::DialogModel& dialog, const std::string& option, const char* label,
+                              host::ActionResult result)
 {
-    const host::Gadget* box = FindLabelled(dialog, host::GadgetKind::checkBox, label);
-    return box != nullptr && box->checked;
-}
-
-// Why "Write a scene file" is disabled: its entities name the binary meshes.
-std::string SceneFileRefused(const std::string& option, host::ActionResult result)
-{
-    std::string reason = Refused(option, LABEL_SCENE_FILE, result);
+    std::string reason = Refused(option, label, result);
     if (result == host::ActionResult::disabled)
-        reason += std::string(" (it is enabled only while \"") + LABEL_CONVERT + "\" is on)";
+        reason += DisabledReason(dialog, label);
     return reason;
-}
-
-// Why an animation gadget is disabled: "Export skeleton" is off, "Export
-// all takes" is on (for the one animation's fields), or the document has
-// no takes (for "Export all takes").
-std::string AnimationFieldRefused(const host::DialogModel& dialog, const std::string& option,
-                                  const std::string& label, host::ActionResult result)
-{
-    std::string reason = Refused(option, label, result);
-    if (result != host::ActionResult::disabled)
-        return reason;
-    if (!IsChecked(dialog, LABEL_SKELETON))
-        reason += std::string(" (it is enabled only while \"") + LABEL_SKELETON + "\" is on)";
-    else if (label == LABEL_ALL_TAKES)
-        reason += " (the document has no takes)";
-    else if (IsChecked(dialog, LABEL_ALL_TAKES))
-        reason += std::string(" (it is not used while \"") + LABEL_ALL_TAKES + "\" is on)";
-    return reason;
-}
-
-// Why a keyframe option is disabled: it shapes only the skeleton file.
-std::string SkeletonOptionRefused(const host::DialogModel& dialog, const std::string& option,
-                                  const std::string& label, host::ActionResult result)
-{
-    std::string reason = Refused(option, label, result);
-    if (result == host::ActionResult::disabled && !IsChecked(dialog, LABEL_SKELETON))
-        reason += std::string(" (it is enabled only while \"") + LABEL_SKELETON + "\" is on)";
-    return reason;
-}
-
-// Whether a refused gadget is one of the skeleton's keyframe options.
-bool IsKeyframeOption(const char* label)
-{
-    return label == LABEL_SOURCE_KEYS || label == LABEL_REDUCE_KEYS || label == LABEL_TOLERANCE;
-}
-
-std::string FrameText(double frame)
-{
-    std::ostringstream text;
-    text << std::setprecision(std::numeric_limits<double>::digits10) << frame;
-    return text.str();
-}
-
-// The dialog's own rule, which it applies at OK without a word: a start
-// frame at or past the end frame takes the whole animation instead. What
-// the range became, when the rule changed it.
-std::optional<std::string> RangeReset(const host::DialogModel& dialog)
-{
-    const host::Gadget* start = FindAfterLabel(dialog, host::GadgetKind::editNumber, LABEL_START);
-    const host::Gadget* end = FindAfterLabel(dialog, host::GadgetKind::editNumber, LABEL_END);
-    // Disabled while the skeleton is off or every take is exported instead.
-    if (start == nullptr || end == nullptr || !start->enabled || !IsChecked(dialog, LABEL_SKELETON) ||
-        start->number < end->number || (start->number == 0 && end->number == end->maximum))
-        return std::nullopt;
-    return "the start frame " + FrameText(start->number) + " is at or past the end frame " + FrameText(end->number) +
-           ": the dialog exports the whole animation instead, frames 0 to " + FrameText(end->maximum);
 }
 
 // "Export all takes" refused as disabled while the skeleton is on: the
@@ -217,7 +157,7 @@ void CommandLineUi::RunDialog(host::DialogModel& dialog)
         return;
     }
     conversionAsked_ = !answers_.cancel && IsChecked(dialog, LABEL_CONVERT);
-    if (std::optional<std::string> reset = RangeReset(dialog); reset && !answers_.cancel)
+    if (std::optional<std::string> reset = RangeResetNote(dialog); reset && !answers_.cancel)
         Note(*reset);
     host::ActionResult pressed = dialog.Press(button->id);
     if (pressed != host::ActionResult::done)
@@ -276,14 +216,7 @@ bool CommandLineUi::Answer(host::DialogModel& dialog)
             continue;
         }
         if (set != host::ActionResult::done) {
-            if (check.label == LABEL_ALL_TAKES)
-                Fail(AnimationFieldRefused(dialog, check.option, check.label, set));
-            else if (check.label == LABEL_SCENE_FILE)
-                Fail(SceneFileRefused(check.option, set));
-            else if (IsKeyframeOption(check.label))
-                Fail(SkeletonOptionRefused(dialog, check.option, check.label, set));
-            else
-                Fail(Refused(check.option, check.label, set));
+            Fail(RefusedWithReason(dialog, check.option, check.label, set));
             return false;
         }
     }
@@ -293,7 +226,7 @@ bool CommandLineUi::Answer(host::DialogModel& dialog)
         host::ActionResult typed =
             field != nullptr ? dialog.TypeText(field->id, *answers_.animation) : host::ActionResult::noSuchGadget;
         if (typed != host::ActionResult::done) {
-            Fail(AnimationFieldRefused(dialog, "--animation", LABEL_ANIMATION, typed));
+            Fail(RefusedWithReason(dialog, "--animation", LABEL_ANIMATION, typed));
             return false;
         }
     }
@@ -321,8 +254,7 @@ bool CommandLineUi::Answer(host::DialogModel& dialog)
             return false;
         }
         if (typed != host::ActionResult::done) {
-            Fail(IsKeyframeOption(number.label) ? SkeletonOptionRefused(dialog, number.option, number.label, typed)
-                                                : AnimationFieldRefused(dialog, number.option, number.label, typed));
+            Fail(RefusedWithReason(dialog, number.option, number.label, typed));
             return false;
         }
     }

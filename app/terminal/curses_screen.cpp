@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "line_editor.h"
+#include "message_box.h"
 #include "signal_handling.h"
 
 namespace app {
@@ -168,11 +169,17 @@ int CursesScreen::ReadKey()
 
 void CursesScreen::DrawLog()
 {
-    // The newest console lines, at the bottom of the content rows.
-    int rows = ContentRows();
-    int shown = std::min<int>(rows, static_cast<int>(log_.size()));
-    for (int i = 0; i < shown; ++i)
-        DrawField(rows - shown + i, 0, Columns(), log_[log_.size() - static_cast<std::size_t>(shown - i)], A_NORMAL);
+    // The newest console lines and notes, each wrapped to the width, at the
+    // bottom of the content rows.
+    const int rows = ContentRows();
+    std::vector<std::string> shown;
+    for (auto line = log_.rbegin(); line != log_.rend() && static_cast<int>(shown.size()) < rows; ++line) {
+        std::vector<std::string> wrapped = WrapText(*line, Columns());
+        shown.insert(shown.begin(), wrapped.begin(), wrapped.end());
+    }
+    const int first = std::max(0, static_cast<int>(shown.size()) - rows);
+    for (int i = first; i < static_cast<int>(shown.size()); ++i)
+        DrawField(rows - static_cast<int>(shown.size()) + i, 0, Columns(), shown[static_cast<std::size_t>(i)], A_NORMAL);
 }
 
 void CursesScreen::DrawStatus()

@@ -1,6 +1,7 @@
 // The terminal while the host shows something on it: curses mode entered
 // at first use and left at the end, a stack of modal views drawn bottom-up
-// on every redraw, a log of console lines and a status line at the bottom.
+// on every redraw, a log of console lines and notes (long ones wrapped) and
+// a status line at the bottom.
 #pragma once
 
 #include <curses.h>

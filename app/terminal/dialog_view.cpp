@@ -1,6 +1,7 @@
 // Drawing a dialog's gadgets in the terminal and turning keys into the
 // dialog's actions. The gadgets' state is read from the model on every
-// redraw, so it always shows what the dialog itself has set.
+// redraw, so it always shows what the dialog itself has set; an action the
+// dialog refuses is said in the status line, with why where it is disabled.
 #include "dialog_view.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 #include "c4d_gui.h"
 #include "dialog_layout.h"
+#include "dialog_notes.h"
 #include "line_editor.h"
 #include "popup_list.h"
 
@@ -21,11 +23,15 @@ constexpr int kFrameColumns = 2;
 constexpr int kFrameRows = 1;
 constexpr const char* kDialogHint = "Tab/arrows move  Space toggles  Enter presses or opens  Esc cancels";
 
+// A disabled check box takes the focus too, so that a person who tries it
+// is told why it is disabled (the document has no takes); other gadgets
+// take it only while enabled.
 bool IsFocusable(const host::Gadget& gadget)
 {
     switch (gadget.kind) {
-    case host::GadgetKind::comboBox:
     case host::GadgetKind::checkBox:
+        return true;
+    case host::GadgetKind::comboBox:
     case host::GadgetKind::editText:
     case host::GadgetKind::editNumber:
     case host::GadgetKind::button:
@@ -206,7 +212,8 @@ private:
             screen_.SetStatus("Out of range: enter a number from " + NumberText(gadget, gadget.minimum) + " to " +
                               NumberText(gadget, gadget.maximum));
         else
-            screen_.SetStatus(std::string("Refused: ") + host::Describe(result));
+            screen_.SetStatus(std::string("Refused: ") + host::Describe(result) +
+                              (result == host::ActionResult::disabled ? DisabledReason(dialog_, gadget.text) : ""));
         if (IsField(gadget))
             editor_.Reset(FieldText(gadget));
         return false;

@@ -1,5 +1,6 @@
 // The host's interactive terminal: a person answers the dialog, the file
-// selectors and the message boxes; console lines, progress and the host's
+// selectors and the message boxes; console lines, progress, the host's
+// notes (the range the dialog took instead of the one given) and its
 // status line are shown while curses runs, a failed program's own error
 // line under the message box that follows it, and message and console
 // texts are printed to standard output once curses has ended, so nothing
@@ -13,6 +14,7 @@
 
 #include "curses_screen.h"
 #include "dialog_gadgets.h"
+#include "dialog_notes.h"
 #include "dialog_view.h"
 #include "message_box.h"
 #include "path_prompt.h"
@@ -117,6 +119,9 @@ void InteractiveUi::RunDialog(host::DialogModel& dialog)
     RunDialogView(screen_->curses, dialog, screen_->hostBoxes);
     screen_->chosenObject = ChosenEntryLabel(dialog, kObjectsLabel);
     conversionAsked_ = IsChecked(dialog, kConvertLabel);
+    // Said as on the command line, once the person pressed OK.
+    if (std::optional<std::string> reset = RangeResetNote(dialog); reset && dialog.Closed() && dialog.Result() != 0)
+        Note(*reset);
 }
 
 std::optional<std::string> InteractiveUi::SelectFile(const std::string& title, LONG mode, const std::string& current)

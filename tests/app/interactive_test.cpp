@@ -398,6 +398,56 @@ TEST_F(InteractiveProgram, TheHostsPreviewCheckBoxRendersASheetOfEachConvertedMe
     EXPECT_TRUE(FileExists(work_ / "outputs/Props.png"));
 }
 
+// The host's notes on the dialog's answers show in the terminal as on the
+// command line: a check box tried while it is disabled says why ("Export
+// all takes": the demo document has no takes), and a start frame past the
+// end frame, which the dialog's own rule turns into the whole animation,
+// is noted in the log once OK is pressed and on standard error when the
+// screen has ended.
+TEST_F(InteractiveProgram, SaysWhyACheckBoxIsDisabledAndWhatRangeTheDialogTookInstead)
+{
+    TmuxSession session(Umbrix({}), work_.Path());
+    ASSERT_TRUE(session.Started());
+    ASSERT_TRUE(session.WaitFor("Object(s) to export")) << session.Screen();
+    ASSERT_TRUE(session.FocusOn("Export all takes")) << session.Screen();
+    session.Keys({"Space"});
+    ASSERT_TRUE(session.WaitFor("Refused: the gadget is disabled (the document has no takes)")) << session.Screen();
+    EXPECT_NE(session.Screen().find("[ ] Export all takes"), std::string::npos) << session.Screen();
+
+    ASSERT_TRUE(session.FocusOn("Convert XML files")) << session.Screen();
+    session.Keys({"Space"});
+    ASSERT_TRUE(session.WaitFor("[ ] Convert XML files")) << session.Screen();
+    ASSERT_TRUE(session.FocusOn("[0 ")) << session.Screen();
+    session.Keys({"C-u"});
+    session.Type("20");
+    session.Keys({"Tab"});
+    ASSERT_TRUE(session.FocusOn("[60")) << session.Screen();
+    session.Keys({"C-u"});
+    session.Type("5");
+    session.Keys({"Tab"});
+    ASSERT_TRUE(session.FocusOn("(choose)")) << session.Screen();
+    session.Keys({"Enter"});
+    ASSERT_TRUE(session.WaitFor("Body")) << session.Screen();
+    session.Keys({"Enter"});
+    ASSERT_TRUE(session.FocusOn("OK")) << session.Screen();
+    session.Keys({"Enter"});
+    ASSERT_TRUE(session.WaitFor("Save as...")) << session.Screen();
+    // The log wraps it to the terminal's width.
+    EXPECT_NE(session.Screen().find("the start frame 20 is at or past the end frame 5: the dialog exports the "
+                                    "whole animation instead,\nframes 0 to 60"),
+              std::string::npos)
+        << session.Screen();
+    session.Keys({"Enter"});  // the folder the prompt starts in
+    ASSERT_TRUE(session.WaitFor("Object exported successfully.")) << session.Screen();
+    session.Keys({"Enter"});
+    ASSERT_TRUE(session.WaitFor("Skeleton exported successfully.")) << session.Screen();
+    session.Keys({"Enter"});
+    EXPECT_EQ(session.WaitForExit(), 0) << session.Screen();
+    EXPECT_NE(session.Screen().find("umbrix: the start frame 20 is at or past the end frame 5"), std::string::npos)
+        << session.Screen();
+    EXPECT_NE(testing_support::ReadFile(work_ / "Body.skeleton.xml").find(R"(length="2")"), std::string::npos);
+}
+
 TEST_F(InteractiveProgram, EscapeCancelsTheDialog)
 {
     TmuxSession session(Umbrix({}), work_.Path());
