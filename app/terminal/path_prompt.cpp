@@ -1,12 +1,12 @@
-// The terminal's file selector.
+// The terminal's file selector; the converter's offers the converters it
+// knows of, Up and Down going through them.
 #include "path_prompt.h"
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 
 #include "line_editor.h"
+#include "offered_converters.h"
 #include "path_completion.h"
 #include "default_target.h"
 
@@ -23,16 +23,10 @@ constexpr int kFrameRows = 4;
 constexpr int kFrameColumns = 4;
 constexpr const char* kPathLabel = "Path: ";
 constexpr const char* kPromptHint = "Tab completes  Enter accepts  Esc cancels";
-constexpr const char* kConverterPath = UMBRIX_OGRE_CONVERTER;
-
-// The converter to offer first, or empty when there is none.
-std::string OfferedConverter()
-{
-    std::error_code error;
-    if (std::filesystem::is_regular_file(kConverterPath, error) && access(kConverterPath, X_OK) == 0)
-        return kConverterPath;
-    return FindOnPath(std::filesystem::path(kConverterPath).filename().string());
-}
+constexpr const char* kConverterHint = "Up/Down offered converters  Tab completes  Enter accepts  Esc cancels";
+// The offered converter the path names, and the others.
+constexpr const char* kOfferedMark = "> ";
+constexpr const char* kOtherMark = "  ";
 
 std::string ModeNote(LONG mode)
 {
@@ -52,13 +46,16 @@ class PathPrompt {
 public:
     PathPrompt(CursesScreen& screen, const PathRequest& request)
         : screen_(screen), title_(request.title), mode_(request.mode), nameInFolder_(request.nameInFolder),
+          offered_(request.title == kConverterSelectorTitle ? OfferedConverters(request.current)
+                                                            : std::vector<OfferedConverter>()),
           editor_(InitialPath(request.title, request.current))
     {
     }
 
     std::optional<std::string> Run()
     {
-        CursesScreen::Layer layer(screen_, [this](ScreenSize* need) { return Paint(need); }, kPromptHint);
+        CursesScreen::Layer layer(screen_, [this](ScreenSize* need) { return Paint(need); },
+                                  offered_.empty() ? kPromptHint : kConverterHint);
         for (;;) {
             screen_.Redraw();
             int key = screen_.ReadKey();
@@ -68,6 +65,8 @@ public:
                 return std::nullopt;
             if (key == kTabKey) {
                 Complete();
+            } else if ((key == KEY_UP || key == KEY_DOWN) && !offered_.empty()) {
+                Offer(key == KEY_DOWN ? 1 : -1);
             } else if (IsEnterKey(key)) {
                 std::string problem;
                 std::optional<std::string> chosen = CheckSelection(Chosen(), mode_, &problem);
@@ -91,6 +90,23 @@ private:
             std::filesystem::is_directory(typed, error))
             return DefaultTargetFile(typed, nameInFolder_);
         return typed;
+    }
+
+    // The offered converter after (or before) the one the path names.
+    void Offer(int step)
+    {
+        const int count = static_cast<int>(offered_.size());
+        const int at = OfferedIndex();
+        const int next = at < 0 ? (step > 0 ? 0 : count - 1) : ((at + step) % count + count) % count;
+        editor_.Reset(offered_[static_cast<std::size_t>(next)].path);
+        candidates_.clear();
+    }
+    int OfferedIndex() const
+    {
+        for (std::size_t i = 0; i < offered_.size(); ++i)
+            if (offered_[i].path == editor_.Text())
+                return static_cast<int>(i);
+        return -1;
     }
 
     void Complete()
@@ -120,9 +136,13 @@ private:
 
     bool Paint(ScreenSize* need)
     {
-        int width = std::clamp(screen_.Columns(), kNarrowest, kPromptColumns);
+        // As wide as the offered converters' lines, where the screen allows.
+        int widest = kPromptColumns;
+        for (std::size_t i = 0; i < offered_.size(); ++i)
+            widest = std::max(widest, static_cast<int>(OfferedLine(i).size()) + kFrameColumns);
+        int width = std::clamp(screen_.Columns(), kNarrowest, widest);
         width = std::max(width, static_cast<int>(title_.size()) + kFrameColumns);
-        int height = kFrameRows + CandidateRows(width - kFrameColumns);
+        int height = kFrameRows + static_cast<int>(offered_.size()) + CandidateRows(width - kFrameColumns);
         if (width > screen_.Columns() || height > screen_.ContentRows()) {
             *need = {width, height + 1};
             return false;
@@ -138,9 +158,23 @@ private:
         std::string visible = editor_.Visible(static_cast<std::size_t>(inside - label), &caret);
         DrawField(top + 1, left + 2 + label, inside - label, visible, A_UNDERLINE);
         DrawField(top + 2, left + 2, inside, ModeNote(mode_), A_DIM);
-        DrawCandidates(top + 3, left + 2, inside);
+        DrawOffered(top + 3, left + 2, inside);
+        DrawCandidates(top + 3 + static_cast<int>(offered_.size()), left + 2, inside);
         screen_.PlaceCursor(top + 1, left + 2 + label + static_cast<int>(caret));
         return true;
+    }
+
+    // An offered converter, what it is and where, marked when the path names it.
+    std::string OfferedLine(std::size_t i) const
+    {
+        const bool marked = static_cast<int>(i) == OfferedIndex();
+        return std::string(marked ? kOfferedMark : kOtherMark) + offered_[i].label + ": " + offered_[i].path;
+    }
+    void DrawOffered(int row, int column, int width)
+    {
+        for (std::size_t i = 0; i < offered_.size(); ++i)
+            DrawField(row + static_cast<int>(i), column, width, OfferedLine(i),
+                      static_cast<int>(i) == OfferedIndex() ? A_BOLD : A_NORMAL);
     }
 
     // The candidates in columns, as many as the rows hold.
@@ -166,6 +200,7 @@ private:
     const std::string& title_;
     LONG mode_;
     const std::string& nameInFolder_;
+    std::vector<OfferedConverter> offered_;
     LineEditor editor_;
     std::vector<std::string> candidates_;
 };
@@ -182,9 +217,9 @@ std::string InitialPath(const std::string& title, const std::string& current)
     if (!current.empty())
         return current;
     if (title == kConverterSelectorTitle) {
-        std::string converter = OfferedConverter();
-        if (!converter.empty())
-            return converter;
+        const std::vector<OfferedConverter> offered = OfferedConverters(current);
+        if (!offered.empty())
+            return offered.front().path;
     }
     std::error_code error;
     std::string folder = std::filesystem::current_path(error).string();

@@ -1,6 +1,7 @@
 // The terminal's file selector: a path prompt under the selector's title
 // that starts with the name it was opened on, or in the current directory,
-// and completes paths with Tab.
+// and completes paths with Tab; the converter's selector offers the
+// converters it knows of.
 #pragma once
 
 #include <optional>
@@ -31,10 +32,12 @@ std::optional<std::string> PromptForPath(CursesScreen& screen, const PathRequest
 LONG SelectorMode(const std::string& title, LONG mode);
 
 // What the prompt starts with: the name it was opened on (the converter
-// remembered before); else for the converter's selector the converter the
-// build was set up with (the CMake setting UMBRIX_OGRE_CONVERTER) when it
-// is executable, else the program of its name on PATH; else the current
-// directory with a '/'.
+// remembered before); else for the converter's selector the first converter
+// it offers (offered_converters.h: OgreXMLConverter as the build was set up
+// to find it, the CMake setting UMBRIX_OGRE_CONVERTER, or on PATH; else
+// umbrix-convert beside this program); else the current directory with a
+// '/'. The converter's selector lists what it offers under the path, each
+// labelled, and Up and Down put one after the other into the path.
 std::string InitialPath(const std::string& title, const std::string& current);
 
 }  // namespace app

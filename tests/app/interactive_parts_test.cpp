@@ -17,6 +17,7 @@
 #include "dialog_view.h"
 #include "line_editor.h"
 #include "message_box.h"
+#include "offered_converters.h"
 #include "path_completion.h"
 #include "path_prompt.h"
 #include "progress_line.h"
@@ -241,6 +242,38 @@ TEST(InitialPath, StartsWithTheRememberedNameThenTheOfferedConverterThenTheFolde
         EXPECT_EQ(app::InitialPath(app::kConverterSelectorTitle, ""), UMBRIX_OGRE_CONVERTER);
     }
     EXPECT_EQ(app::InitialPath("Save as...", ""), std::filesystem::current_path().string() + "/");
+}
+
+// The converter chosen before first, then OGRE's, then Umbrix's own beside
+// the program (the tests lie beside umbrix-convert), each once and labelled.
+TEST(OfferedConverters, TheRememberedOneFirstThenOgresThenUmbrixsOwn)
+{
+    if (!std::filesystem::exists(UMBRIX_OGRE_CONVERTER))
+        GTEST_SKIP() << UMBRIX_OGRE_CONVERTER << " is not installed";
+    const std::string own = UMBRIX_CONVERT_PROGRAM;
+    const std::string ogre = UMBRIX_OGRE_CONVERTER;
+    const struct {
+        const char* what;
+        std::string remembered;
+        std::vector<std::pair<std::string, std::string>> offered;  // path, label
+    } cases[] = {
+        {"none remembered", "",
+         {{ogre, "OGRE's OgreXMLConverter"}, {own, "Umbrix's own umbrix-convert (the same files, faster)"}}},
+        {"another remembered", "/opt/tools/convert",
+         {{"/opt/tools/convert", "chosen before"},
+          {ogre, "OGRE's OgreXMLConverter"},
+          {own, "Umbrix's own umbrix-convert (the same files, faster)"}}},
+        {"Umbrix's own remembered", own,
+         {{own, "Umbrix's own umbrix-convert (the same files, faster), chosen before"},
+          {ogre, "OGRE's OgreXMLConverter"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::pair<std::string, std::string>> offered;
+        for (const app::OfferedConverter& one : app::OfferedConverters(c.remembered))
+            offered.emplace_back(one.path, one.label);
+        EXPECT_EQ(offered, c.offered);
+    }
 }
 
 TEST(FindOnPath, FindsOnlyExecutablesInThePathsFolders)

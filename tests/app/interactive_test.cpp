@@ -521,6 +521,19 @@ TEST_F(InteractiveProgram, LocateStartsWithTheRememberedConverterAndRefusesAFile
     session.Keys({"Enter"});
     ASSERT_TRUE(session.WaitFor("Select the XML converter")) << session.Screen();
     EXPECT_NE(session.Screen().find("Path: " + remembered), std::string::npos) << session.Screen();
+    // It offers OGRE's converter and Umbrix's own after it, each labelled;
+    // Down puts the next into the path.
+    const std::string screen = session.Screen();
+    const std::size_t chosen = screen.find("> chosen before: " + remembered);
+    const std::size_t ogre = screen.find("  OGRE's OgreXMLConverter: " + std::string(UMBRIX_OGRE_CONVERTER));
+    const std::size_t own = screen.find("  Umbrix's own umbrix-convert (the same files, faster): ");
+    EXPECT_NE(chosen, std::string::npos) << screen;
+    EXPECT_TRUE(ogre != std::string::npos && ogre > chosen) << screen;
+    EXPECT_TRUE(own != std::string::npos && own > ogre) << screen;
+    session.Keys({"Down"});
+    ASSERT_TRUE(session.WaitFor("Path: " + std::string(UMBRIX_OGRE_CONVERTER))) << session.Screen();
+    session.Keys({"Down"});
+    ASSERT_TRUE(session.WaitFor("Path: " + std::string(UMBRIX_CONVERT_PROGRAM))) << session.Screen();
 
     session.Keys({"C-u"});
     session.Type(work_ / "tools/notes.txt");
