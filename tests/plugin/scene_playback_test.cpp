@@ -1,6 +1,7 @@
 // Exported files played by OGRE against the host's own evaluation of the
 // scene: nested objects in place, mirrored ones facing out, props carried by
-// their bones, skins below and beside nulls, scaled bones and submeshes
+// their bones, skins below and beside nulls, scaled bones, bones turned by
+// half turns (at rest, in their keys, mirrored and scaled) and submeshes
 // merged by material. Each file goes through OgreXMLConverter and OGRE's
 // serializers; OGRE's skinned and placed triangles at sampled frames must be
 // the host's, within 1e-4 of the model's size.
@@ -62,6 +63,14 @@ std::string Bone(const std::string& name, const std::string& fields, const std::
 
 const std::string TURNING = R"("tracks": {"rotation": [{"frame": 0, "value": [0, 0, 0]},
                                                        {"frame": 30, "value": [0.6, -0.3, 1.1]}]})";
+
+// A rotation track from the rest to `turn` at frame 15 (a half turn about
+// one axis, exactly as the host holds it there) and back at the end.
+std::string HalfTurns(const std::string& turn)
+{
+    return R"("tracks": {"rotation": [{"frame": 0, "value": [0, 0, 0]}, {"frame": 15, "value": )" + turn +
+           R"(}, {"frame": 30, "value": [0, 0, 0]}]})";
+}
 
 std::string Scene(const std::string& objects, const std::string& materials = "")
 {
@@ -223,6 +232,23 @@ INSTANTIATE_TEST_SUITE_P(
                      Scene(Object("null", "Armature", "",
                                   Strip("Skin", R"("scale": [3, 3, 3], "rotation": [0.5, 0, 0])",
                                         Bone("Lower", TURNING, Bone("Upper", R"("position": [0, 1, 0], )" + TURNING))))),
+                     1, true},
+        PlaybackCase{"HalfTurnsAtRestAndInTheKeys",
+                     Scene(Strip("Body", "",
+                                 Bone("Lower", R"("rotation": [0, 0, 3.14159265], )" + HalfTurns("[3.14159265, 0, 0]"),
+                                      Bone("Upper", R"("position": [0, 1, 0], "rotation": [3.14159265, 0, 0], )" +
+                                                        HalfTurns("[0, 3.14159265, 0]"))))),
+                     1, true},
+        PlaybackCase{"AMirroredBoneTurningByAHalfTurn",
+                     Scene(Strip("Body", "",
+                                 Bone("Lower", R"("scale": [-1, 1, 1], )" + HalfTurns("[0, 0, 3.14159265]"),
+                                      Bone("Upper", R"("position": [0, 1, 0])")))),
+                     1, true},
+        PlaybackCase{"AScaledBoneTurningByHalfTurns",
+                     Scene(Strip("Body", "",
+                                 Bone("Lower", TURNING,
+                                      Bone("Upper", R"("position": [0, 1, 0], "scale": [1, 2, 3], )" +
+                                                        HalfTurns("[3.14159265, 0, 0]"))))),
                      1, true},
         PlaybackCase{"SharedMaterialsMerged", Scene(TRUCK, kPaintAndRubber), 2, false, true},
         PlaybackCase{"WithoutMaterialNamesNothingMerges", Scene(TRUCK, kPaintAndRubber), 5, false, false}),
