@@ -24,12 +24,17 @@ struct ExportParameters {
     Real endFrame = 0;
     // One animation per take of the document instead of the one above.
     LONG exportAllTakes = 0;
-    // With exportSkeleton: besides every frame, a keyframe at each time the
-    // document's tracks of the file's bones key.
+    // Each pose morph target an OGRE pose of its submesh, and the targets'
+    // weights, sampled like the skeleton, a pose animation of the mesh.
+    LONG exportPoses = 0;
+    // With exportSkeleton or exportPoses: besides every frame, a keyframe at
+    // each time the document's tracks of the file's bones (or its pose
+    // weights) key.
     LONG sourceKeys = 0;
-    // With exportSkeleton: keyframes that OGRE's interpolation of their
-    // neighbours plays within reduceTolerance (a fraction of the diagonal
-    // of the object's box at rest) of every vertex are left out.
+    // With exportSkeleton or exportPoses: keyframes that OGRE's
+    // interpolation of their neighbours plays within reduceTolerance (a
+    // fraction of the diagonal of the object's box at rest) of every vertex
+    // are left out.
     LONG reduceKeys = 0;
     Real reduceTolerance = 0;
     LONG includeMaterialName = 0;
@@ -61,6 +66,7 @@ struct ExportParameters {
         startFrame = other.startFrame;
         endFrame = other.endFrame;
         exportAllTakes = other.exportAllTakes;
+        exportPoses = other.exportPoses;
         sourceKeys = other.sourceKeys;
         reduceKeys = other.reduceKeys;
         reduceTolerance = other.reduceTolerance;

@@ -1,11 +1,13 @@
 // The sources of the vertex attributes: the normals by the object's
-// smoothing, the texture coordinates from its UVW tag.
+// smoothing, the texture coordinates from its UVW tag, the poses' offsets
+// and normals from its pose morph tags.
 #include "attribute_sources.h"
 
 #include <cstdint>
 
 #include "corner_stages.h"
 #include "point_stages.h"
+#include "pose_streams.h"
 #include "smoothing.h"
 
 namespace {
@@ -58,6 +60,19 @@ SourceOutcome PointTexcoordSource(PolygonObject* copy, PreparedMesh& mesh, const
     return TexcoordOutcome(copy, mesh, StreamRate::perPoint, PointTexcoords(copy), copy->GetPointCount());
 }
 
+// The point offsets follow each point to the points the split copies from
+// it, so they are made before it, with room for them.
+SourceOutcome PoseOffsetSource(PolygonObject* copy, PreparedMesh& mesh, const ExportParameters& options)
+{
+    return Outcome(PoseOffsetStreams(copy, mesh, options.exportUV != 0 && options.shareVertices == 0));
+}
+
+// Normals in the poses only where the file has normals.
+SourceOutcome PoseNormalSource(PolygonObject* copy, PreparedMesh& mesh, const ExportParameters& options)
+{
+    return options.exportNormals != 0 ? Outcome(PoseNormalStreams(copy, mesh)) : SourceOutcome::none;
+}
+
 }  // namespace
 
 const AttributeSource kAttributeSources[kVertexAttributeCount] = {
@@ -65,4 +80,6 @@ const AttributeSource kAttributeSources[kVertexAttributeCount] = {
      KeepsHardEdges, true},
     {VertexAttribute::texcoord, &ExportParameters::exportUV, CornerTexcoordSource, PointTexcoordSource,
      NeverDiffer, false},
+    {VertexAttribute::poseOffset, &ExportParameters::exportPoses, nullptr, PoseOffsetSource, NeverDiffer, true},
+    {VertexAttribute::poseNormal, &ExportParameters::exportPoses, PoseNormalSource, nullptr, NeverDiffer, false},
 };

@@ -24,7 +24,8 @@ struct AttributeSource {
     VertexAttribute attribute;
     // The dialog's check box that asks for the attribute.
     LONG ExportParameters::*option;
-    // One value per triangle corner.
+    // One value per triangle corner, or null for values that belong to the
+    // points in every case (a pose's point offsets).
     StreamSource corners;
     // One value per point, or null. Where the options make the corners of a
     // point differ (hard edges), the values are made per corner all the same.

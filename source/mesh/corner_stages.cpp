@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "command/messages.h"
+#include "lists/host_list.h"
 #include "smoothing.h"
 #include "triangle_corners.h"
 #include "vertex_sharing.h"
@@ -54,9 +55,11 @@ Vector* CornerTexcoords(PolygonObject* object)
 
 // After the split every corner has a point of its own, so a point's
 // value is its corner's; the copies no longer share their sources' values,
-// so the writer must not reuse the sources' text for them.
+// so the writer must not reuse the sources' text for them where a vertex
+// buffer holds such values.
 bool PointsFromSplitCorners(PolygonObject* object, PreparedMesh& mesh)
 {
+    bool buffered = false;
     const LONG pointCount = object->GetPointCount();
     const CPolygon* triangles = object->GetPolygonR();
     const LONG triangleCount = object->GetPolygonCount();
@@ -66,6 +69,7 @@ bool PointsFromSplitCorners(PolygonObject* object, PreparedMesh& mesh)
             continue;
         const VertexAttribute attribute = corners.attribute;
         const LONG set = corners.set;
+        buffered = buffered || !corners.Entry().writtenApart;
         Vector* values = new (std::nothrow) Vector[std::max<LONG>(pointCount, 1)];
         if (values == nullptr) {
             MessageDialog(ObjectOutOfMemoryText(object->GetName()));
@@ -80,9 +84,11 @@ bool PointsFromSplitCorners(PolygonObject* object, PreparedMesh& mesh)
         // In place of the stream per corner, which stays at its place in the list.
         mesh.streams.Put(attribute, set, StreamRate::perPoint, values, pointCount, pointCount);
     }
-    GeFree(mesh.splitSources);
-    mesh.splitSources = nullptr;
-    mesh.splitCount = 0;
+    if (buffered) {
+        GeFree(mesh.splitSources);
+        mesh.splitSources = nullptr;
+        mesh.splitCount = 0;
+    }
     return true;
 }
 
@@ -93,14 +99,20 @@ bool MakeVertexTable(PolygonObject* object, PreparedMesh& mesh, bool share)
     corners.pointCount = object->GetPointCount();
     corners.triangles = object->GetPolygonR();
     corners.triangleCount = object->GetPolygonCount();
-    for (LONG s = 0; s < mesh.streams.Count(); ++s)
-        if (mesh.streams[s].rate == StreamRate::perCorner)
-            corners.Add(mesh.streams[s]);
+    HostList<CornerStream> perCorner, perPoint;
+    bool listed = true;
+    for (LONG s = 0; s < mesh.streams.Count() && listed; ++s)
+        listed = (mesh.streams[s].rate == StreamRate::perCorner ? perCorner : perPoint)
+                     .Append(CornerStreamOf(mesh.streams[s]));
+    corners.streams = perCorner.Data();
+    corners.streamCount = perCorner.Count();
+    corners.pointStreams = perPoint.Data();
+    corners.pointStreamCount = perPoint.Count();
     corners.weightMaps = mesh.weightMaps;
     corners.weightMapCount = mesh.weightMapCount;
 
     delete mesh.vertexTable;
-    mesh.vertexTable = new (std::nothrow) VertexTable;
+    mesh.vertexTable = listed ? new (std::nothrow) VertexTable : nullptr;
     const bool made = mesh.vertexTable != nullptr && (share ? ShareVertices(corners, mesh.vertexTable)
                                                             : SplitPointsByCorners(corners, mesh.vertexTable));
     if (made)

@@ -56,13 +56,13 @@ void PreparePoints(const ExportParameters& options, PreparedMesh& mesh)
         mesh.complete = false;
 }
 
-// Every value per triangle corner, for the vertex table to share; the
-// points stay as they are.
+// Every value per triangle corner, for the vertex table to share, but for
+// those that belong to the points; the points stay as they are.
 void PrepareCorners(const ExportParameters& options, PreparedMesh& mesh)
 {
     for (const AttributeSource& source : kAttributeSources)
         if (Wanted(source, options))
-            Fill(source.corners, mesh, options);
+            Fill(source.corners != nullptr ? source.corners : source.points, mesh, options);
 }
 
 }  // namespace

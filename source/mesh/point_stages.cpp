@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "command/messages.h"
+#include "lists/host_list.h"
 #include "smoothing.h"
 #include "triangle_corners.h"
 
@@ -40,43 +41,41 @@ void CopyVertexMapValues(BaseObject* object, LONG from, LONG to)
 
 // The streams per point that the split extends: those made for this
 // object's points, with room for every point it may add.
-struct CarriedStreams {
-    AttributeStream* streams[VertexStreams::kMaxStreams];
-    Vector* values[VertexStreams::kMaxStreams];
-    Real* fourths[VertexStreams::kMaxStreams];
-    LONG count = 0;
+class CarriedStreams {
+public:
+    // False without memory for the list.
+    bool Gather(VertexStreams& streams, LONG pointCount, LONG bound)
+    {
+        for (LONG s = 0; s < streams.Count(); ++s) {
+            AttributeStream& stream = streams[s];
+            if (stream.rate != StreamRate::perPoint || stream.count != pointCount || stream.room < bound)
+                continue;
+            if (!streams_.Append(&stream))
+                return false;
+            stream.carried = true;
+        }
+        return true;
+    }
 
     void CopyValue(LONG from, LONG to)
     {
-        for (LONG s = 0; s < count; ++s) {
-            values[s][to] = values[s][from];
-            if (fourths[s] != nullptr)
-                fourths[s][to] = fourths[s][from];
+        for (LONG s = 0; s < streams_.Count(); ++s) {
+            AttributeStream& stream = *streams_[s];
+            stream.values[to] = stream.values[from];
+            if (stream.fourth != nullptr)
+                stream.fourth[to] = stream.fourth[from];
         }
     }
     // Each stream holds a value for every point the object has now.
     void Cover(LONG pointCount)
     {
-        for (LONG s = 0; s < count; ++s)
-            streams[s]->count = pointCount;
+        for (LONG s = 0; s < streams_.Count(); ++s)
+            streams_[s]->count = pointCount;
     }
-};
 
-CarriedStreams StreamsToCarry(VertexStreams& streams, LONG pointCount, LONG bound)
-{
-    CarriedStreams carried;
-    for (LONG s = 0; s < streams.Count(); ++s) {
-        AttributeStream& stream = streams[s];
-        if (stream.rate == StreamRate::perPoint && stream.count == pointCount && stream.room >= bound) {
-            stream.carried = true;
-            carried.streams[carried.count] = &stream;
-            carried.values[carried.count] = stream.values;
-            carried.fourths[carried.count] = stream.fourth;
-            ++carried.count;
-        }
-    }
-    return carried;
-}
+private:
+    HostList<AttributeStream*> streams_;
+};
 
 // Appends a copy of the point the corner holds (position, the values of
 // the carried streams, every vertex map value) and gives the corner the
@@ -102,6 +101,12 @@ bool GiveCornerNewPoint(PolygonObject* object, CPolygon& polygon, LONG* corner, 
 }
 
 }  // namespace
+
+LONG PointRoomAfterSplit(const PolygonObject* object)
+{
+    const LONG bound = PointBoundAfterSplit(object->GetPointCount(), object->GetPolygonCount());
+    return bound < 0 ? -1 : std::max<LONG>(bound, 1);
+}
 
 bool PointNormals(PolygonObject* object, PreparedMesh& mesh)
 {
@@ -136,10 +141,11 @@ bool GiveEachCornerAPoint(PolygonObject* object, PreparedMesh& mesh)
     const LONG polygonCount = object->GetPolygonCount();
     // A stream covers the new points only when it was made for this
     // object's points (PointNormals sizes the normals for the split).
-    CarriedStreams carried =
-        StreamsToCarry(mesh.streams, startPointCount, PointBoundAfterSplit(startPointCount, polygonCount));
+    CarriedStreams carried;
+    const bool gathered =
+        carried.Gather(mesh.streams, startPointCount, PointBoundAfterSplit(startPointCount, polygonCount));
 
-    LONG* pointUsed = GeAllocType<LONG>(std::max<LONG>(startPointCount, 1));
+    LONG* pointUsed = gathered ? GeAllocType<LONG>(std::max<LONG>(startPointCount, 1)) : nullptr;
     if (pointUsed == nullptr) {
         MessageDialog(ObjectOutOfMemoryText(object->GetName()));
         return false;

@@ -12,6 +12,11 @@
 // message).
 bool PointNormals(PolygonObject* object, PreparedMesh& mesh);
 
+// The room a stream per point needs to hold every point the vertex split
+// may add (GiveEachCornerAPoint): at least 1; -1 when it does not fit the
+// host's counts.
+LONG PointRoomAfterSplit(const PolygonObject* object);
+
 // Gives every triangle corner a point of its own: a corner whose point an
 // earlier corner already has gets a copy of the point (its position, its
 // normal and every vertex map value), noted in mesh.splitSources. False

@@ -24,6 +24,7 @@ void PreparedMesh::Swap(PreparedMesh& other) noexcept
 {
     std::swap(copy, other.copy);
     streams.Swap(other.streams);
+    std::swap(poseTargetCount, other.poseTargetCount);
     std::swap(splitSources, other.splitSources);
     std::swap(splitFirst, other.splitFirst);
     std::swap(splitCount, other.splitCount);

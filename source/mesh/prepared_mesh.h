@@ -34,8 +34,13 @@ public:
 
     // The vertex attributes besides the positions (the copy's points): the
     // normals and texture coordinates, per point (the stages per point) or
-    // per triangle corner (for hard edges and shared vertices).
+    // per triangle corner (for hard edges and shared vertices), and the
+    // poses' offsets and normals.
     VertexStreams streams;
+    // The copy's pose morph targets (pose_targets.h), whose streams are the
+    // sets 0 to poseTargetCount - 1 of the poses' attributes; 0 without
+    // "Export poses".
+    LONG poseTargetCount = 0;
     // For each point the vertex split added (from index splitFirst on),
     // the point it copies; null when there was no memory to note them.
     // The writer reuses the copied point's text.

@@ -60,6 +60,14 @@ Vector Placed(const Matrix& m, const Vector& p)
                   axis(m.off.z, m.v1.z, m.v2.z, m.v3.z));
 }
 
+// A direction moved by the matrix's axes alone, in double precision.
+Vector Moved(const Matrix& m, const Vector& d)
+{
+    Matrix axes = m;
+    axes.off = Vector();
+    return Placed(axes, d);
+}
+
 }  // namespace
 
 void PlaceSubmesh(PolygonObject* object, PreparedMesh& mesh, const Matrix& placement)
@@ -72,10 +80,12 @@ void PlaceSubmesh(PolygonObject* object, PreparedMesh& mesh, const Matrix& place
     const NormalTurn turn(placement);
     for (LONG s = 0; s < mesh.streams.Count(); ++s) {
         AttributeStream& stream = mesh.streams[s];
-        if (!stream.Entry().turnsWithPlacement)
-            continue;
-        for (LONG i = 0; i < stream.count; ++i)
-            stream.values[i] = turn(stream.values[i]);
+        if (stream.Entry().turnsWithPlacement)
+            for (LONG i = 0; i < stream.count; ++i)
+                stream.values[i] = turn(stream.values[i]);
+        if (stream.Entry().movesWithPlacement)
+            for (LONG i = 0; i < stream.count; ++i)
+                stream.values[i] = Moved(placement, stream.values[i]);
     }
 
     if (!turn.Mirrors())

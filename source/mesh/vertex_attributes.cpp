@@ -4,4 +4,6 @@
 const AttributeEntry kVertexAttributes[kVertexAttributeCount] = {
     {VertexAttribute::normal, 3, true, true},
     {VertexAttribute::texcoord, 2, false, false},
+    {VertexAttribute::poseOffset, 3, false, false, true, true},
+    {VertexAttribute::poseNormal, 3, true, false, false, true},
 };

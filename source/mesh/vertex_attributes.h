@@ -7,21 +7,27 @@
 // (mesh_file/vertex_spelling.cpp); sharing compares every stream bit for
 // bit over its components, so it needs nothing of its own.
 //
+// A pose morph target's offsets are entries too, one stream per target
+// (its set the target's number in the submesh), written apart as OGRE's
+// poses rather than in a vertex buffer: sharing keeps vertices that move
+// differently apart because it compares every stream, and the vertex split
+// carries them as it carries the normals.
+//
 // The attributes yet to come fit the same entry: a colour (four components,
 // RGBA), more texture coordinate sets (streams of the one texcoord entry,
 // numbered by their set), a tangent (four: its direction, turned by the
-// placement, and its handedness), a pose's offsets (three per point, one
-// stream per pose, written apart as OGRE's poses; sharing keeps vertices
-// that move differently apart because it compares every stream).
+// placement, and its handedness).
 #pragma once
 
 #include "c4d.h"
 
 enum class VertexAttribute : LONG {
-    normal,    // the shading normal, x y z
-    texcoord,  // a texture coordinate set, u v
+    normal,      // the shading normal, x y z
+    texcoord,    // a texture coordinate set, u v
+    poseOffset,  // how far a pose morph target moves the vertex, x y z, per point
+    poseNormal,  // the vertex's normal in a target that changes it, x y z; (0, 0, 0) where it does not
 };
-constexpr LONG kVertexAttributeCount = 2;
+constexpr LONG kVertexAttributeCount = 4;
 
 // The components a value may have: the first three are a Vector, the fourth
 // stands apart.
@@ -39,6 +45,11 @@ struct AttributeEntry {
     // own in a mesh with a skeleton, or OGRE would read it from that copy's
     // uninitialised bytes.
     bool blendedBySkinning;
+    // Moved by the placement's axes as a direction between two points is
+    // (the axes alone, no offset, its length scaled with them).
+    bool movesWithPlacement = false;
+    // Written apart from the vertex buffers (the poses' streams).
+    bool writtenApart = false;
 };
 
 // The entries in OGRE's element order, indexed by VertexAttribute.

@@ -55,6 +55,20 @@ bool SameValue(const CornerStream& stream, LONG first, LONG second)
     return same && (stream.fourth == nullptr || SameBits(stream.fourth[first], stream.fourth[second]));
 }
 
+// Whether two points' values of a stream per point agree; a point beyond
+// the values (or none, -1) reads as zeros.
+bool SamePointValue(const CornerStream& stream, LONG p, LONG q)
+{
+    static const Vector kNone;
+    const Vector& a = p >= 0 && p < stream.count ? stream.values[p] : kNone;
+    const Vector& b = q >= 0 && q < stream.count ? stream.values[q] : kNone;
+    switch (stream.components) {
+    case 1: return SameBits(a.x, b.x);
+    case 2: return SameBits(a.x, b.x) && SameBits(a.y, b.y);
+    default: return SameBits(a, b);
+    }
+}
+
 // Any list of streams, stream by stream.
 class AnyStreams {
 public:
@@ -208,10 +222,19 @@ public:
             return false;
         if (!streams_.Same(first, second))
             return false;
-        return p == q || SameWeights(p, q);
+        return p == q || (SameWeights(p, q) && SamePointStreams(p, q));
     }
 
 private:
+    // Points at one place rarely differ here, so the hash leaves these out.
+    bool SamePointStreams(LONG p, LONG q) const
+    {
+        for (LONG s = 0; s < mesh_.pointStreamCount; ++s)
+            if (!SamePointValue(mesh_.pointStreams[s], p, q))
+                return false;
+        return true;
+    }
+
     bool SameWeights(LONG p, LONG q) const
     {
         for (LONG m = 0; m < mesh_.weightMapCount; ++m) {

@@ -3,10 +3,33 @@
 
 #include <utility>
 
+namespace {
+
+// The streams the list has room for at first: every attribute of a mesh
+// without pose morph targets.
+constexpr LONG kFirstRoom = 8;
+
+}  // namespace
+
 VertexStreams::~VertexStreams()
 {
     for (LONG i = 0; i < count_; ++i)
         Release(streams_[i]);
+    GeFree(streams_);
+}
+
+bool VertexStreams::Grow()
+{
+    const LONG room = room_ == 0 ? kFirstRoom : room_ * 2;
+    auto* larger = GeAllocType<AttributeStream>(static_cast<std::size_t>(room));
+    if (larger == nullptr)
+        return false;
+    for (LONG i = 0; i < count_; ++i)
+        larger[i] = streams_[i];
+    GeFree(streams_);
+    streams_ = larger;
+    room_ = room;
+    return true;
 }
 
 void VertexStreams::Release(AttributeStream& stream)
@@ -46,7 +69,7 @@ bool VertexStreams::Put(VertexAttribute attribute, LONG set, StreamRate rate, Ve
     Remove(attribute, set);
     if (values == nullptr)
         return true;
-    if (count_ == kMaxStreams) {
+    if (count_ == room_ && !Grow()) {
         delete[] values;
         return false;
     }
@@ -80,7 +103,7 @@ void VertexStreams::Remove(VertexAttribute attribute, LONG set)
 
 void VertexStreams::Swap(VertexStreams& other) noexcept
 {
-    for (LONG i = 0; i < kMaxStreams; ++i)
-        std::swap(streams_[i], other.streams_[i]);
+    std::swap(streams_, other.streams_);
     std::swap(count_, other.count_);
+    std::swap(room_, other.room_);
 }

@@ -32,12 +32,10 @@ struct AttributeStream {
     LONG Components() const { return Entry().components; }
 };
 
-// Owns its streams' values and releases them when it goes.
+// Owns its streams' values and releases them when it goes. The list grows
+// as streams come: a face's pose morph targets are a stream each.
 class VertexStreams {
 public:
-    // Room for every attribute in a few sets.
-    static constexpr LONG kMaxStreams = 8;
-
     VertexStreams() = default;
     ~VertexStreams();
     VertexStreams(const VertexStreams&) = delete;
@@ -57,7 +55,7 @@ public:
     // Takes `values` (an array of `room` entries, released with delete[],
     // the first `count` holding data) as the stream of `attribute` in set
     // `set`, in place of one it had. Null values remove the stream. False,
-    // with the values released, when the list is full.
+    // with the values released, when the list could not grow.
     bool Put(VertexAttribute attribute, LONG set, StreamRate rate, Vector* values, LONG count, LONG room);
     // Releases the stream of `attribute` in set `set`, if any.
     void Remove(VertexAttribute attribute, LONG set = 0);
@@ -67,7 +65,9 @@ public:
 
 private:
     static void Release(AttributeStream& stream);
+    bool Grow();
 
-    AttributeStream streams_[kMaxStreams];
+    AttributeStream* streams_ = nullptr;
     LONG count_ = 0;
+    LONG room_ = 0;
 };

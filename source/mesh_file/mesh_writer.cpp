@@ -210,6 +210,8 @@ void MeshFileWriter::WriteGeometry(const SubmeshParts& parts, bool skinned)
     for (LONG k = 0; k < parts.Count(); ++k)
         for (LONG s = 0; s < parts[k].streams.Count(); ++s) {
             const AttributeStream& stream = parts[k].streams[s];
+            if (stream.Entry().writtenApart)
+                continue;
             (skinned && !stream.Entry().blendedBySkinning ? apart : positions).Add(stream.attribute, stream.set);
         }
     out_.Write(text_.geometryOpen, parts.VertexCount(), text_.elementEnd);

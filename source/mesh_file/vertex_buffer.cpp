@@ -244,7 +244,7 @@ private:
     const MeshXmlText& text_;
     const bool positions_;
     const Vector none_;
-    ElementSource elements_[VertexStreams::kMaxStreams];
+    ElementSource elements_[kMaxBufferElements];
     LONG count_;
     // The leading elements whose text copies reuse.
     LONG carried_ = 0;
@@ -259,7 +259,7 @@ void BufferLayout::Add(VertexAttribute attribute, LONG set)
     while (at < count_ && ComesBefore(elements_[at].attribute, elements_[at].set, attribute, set))
         ++at;
     const bool held = at < count_ && elements_[at].attribute == attribute && elements_[at].set == set;
-    if (held || count_ == VertexStreams::kMaxStreams)
+    if (held || count_ == kMaxBufferElements)
         return;
     for (LONG i = count_; i > at; --i)
         elements_[i] = elements_[i - 1];
@@ -280,8 +280,9 @@ void DeclareBuffer(XmlOutputFile& out, const BufferLayout& buffer)
     const MeshXmlText& text = MeshText();
     out.Write(buffer.HoldsPositions() ? text.positionsBufferOpen : text.bufferOpen);
     for (const AttributeEntry& entry : kVertexAttributes)
-        SpellingOf(entry.attribute).declare(out, buffer.Sets(entry.attribute), entry.components,
-                                            buffer.HoldsPositions());
+        if (!entry.writtenApart)
+            SpellingOf(entry.attribute)
+                .declare(out, buffer.Sets(entry.attribute), entry.components, buffer.HoldsPositions());
     out.Write(text.bufferOpenEnd);
 }
 

@@ -7,6 +7,10 @@
 #include "mesh/prepared_mesh.h"
 #include "text/xml_output_file.h"
 
+// The most elements a buffer holds: every attribute of the list in a few
+// sets.
+constexpr LONG kMaxBufferElements = 8;
+
 class BufferLayout {
 public:
     // `positions`: the buffer that holds the positions (and every attribute
@@ -15,7 +19,7 @@ public:
 
     bool HoldsPositions() const { return positions_; }
     // Adds a stream's attribute and set, where the buffer does not hold it
-    // yet, in the attributes' order.
+    // yet, in the attributes' order; one beyond the room is left out.
     void Add(VertexAttribute attribute, LONG set);
 
     struct Element {
@@ -29,7 +33,7 @@ public:
 
 private:
     bool positions_;
-    Element elements_[VertexStreams::kMaxStreams];
+    Element elements_[kMaxBufferElements];
     LONG count_ = 0;
 };
 

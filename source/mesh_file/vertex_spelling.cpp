@@ -1,4 +1,5 @@
-// The spelling of the normals and texture coordinates in OGRE's XML mesh.
+// The spelling of the normals and texture coordinates in OGRE's XML mesh;
+// the poses' streams have none here.
 #include "vertex_spelling.h"
 
 namespace {
@@ -29,6 +30,9 @@ const AttributeSpelling* Spellings()
     static const AttributeSpelling spellings[kVertexAttributeCount] = {
         {VertexAttribute::normal, &text.normalOpen, {&text.attributeY, &text.attributeZ, nullptr}, DeclareNormals},
         {VertexAttribute::texcoord, &text.texcoordOpen, {&text.attributeV, nullptr, nullptr}, DeclareTexcoords},
+        // The poses' streams are written apart (mesh_file/pose_writer.h), in no buffer.
+        {VertexAttribute::poseOffset, nullptr, {nullptr, nullptr, nullptr}, nullptr},
+        {VertexAttribute::poseNormal, nullptr, {nullptr, nullptr, nullptr}, nullptr},
     };
     return spellings;
 }

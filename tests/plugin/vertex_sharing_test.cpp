@@ -27,10 +27,12 @@ struct CornerData {
     std::vector<Vector> uv;       // per corner, or empty
     std::vector<std::vector<Real>> weights;  // per map, per point (a map may be shorter)
     std::vector<BoneWeightMap> maps;
+    std::vector<CornerStream> streams;
 
     CornerAttributes Attributes()
     {
         maps.clear();
+        streams.clear();
         for (std::size_t m = 0; m < weights.size(); ++m)
             maps.push_back({static_cast<LONG>(m), weights[m].data(), static_cast<LONG>(weights[m].size())});
         CornerAttributes corners;
@@ -39,9 +41,11 @@ struct CornerData {
         corners.triangles = triangles.data();
         corners.triangleCount = static_cast<LONG>(triangles.size());
         if (!normals.empty())
-            corners.streams[corners.streamCount++] = CornerStream{normals.data(), nullptr, 3};
+            streams.push_back(CornerStream{normals.data(), nullptr, 3, static_cast<LONG>(normals.size())});
         if (!uv.empty())
-            corners.streams[corners.streamCount++] = CornerStream{uv.data(), nullptr, 2};
+            streams.push_back(CornerStream{uv.data(), nullptr, 2, static_cast<LONG>(uv.size())});
+        corners.streams = streams.data();
+        corners.streamCount = static_cast<LONG>(streams.size());
         corners.weightMaps = maps.data();
         corners.weightMapCount = static_cast<LONG>(maps.size());
         return corners;

@@ -87,7 +87,9 @@ TEST(VertexStreams, SharingComparesEveryComponentAStreamHas)
         corners.pointCount = 3;
         corners.triangles = triangles.data();
         corners.triangleCount = 2;
-        corners.streams[corners.streamCount++] = CornerStream{values.data(), c.fourth, c.components};
+        const CornerStream stream{values.data(), c.fourth, c.components, 6};
+        corners.streams = &stream;
+        corners.streamCount = 1;
         VertexTable table;
         ASSERT_TRUE(ShareVertices(corners, &table));
         EXPECT_EQ(table.vertexCount, c.vertices) << c.components << " components";
