@@ -37,7 +37,7 @@ constexpr LONG kResultOk = 1;
 constexpr LONG kResultCancel = 0;
 
 // The labels and fields of the one animation: they follow "Export skeleton"
-// and are not used while "Export all takes" is on.
+// and "Export poses" and are not used while "Export all takes" is on.
 constexpr LONG kAnimationGadgets[] = {kGadgetAnimationLabel, kGadgetAnimationName, kGadgetStartLabel,
                                       kGadgetStartFrame,     kGadgetEndLabel,      kGadgetEndFrame};
 
@@ -132,6 +132,7 @@ Bool ExporterDialog::CreateLayout()
     AddCheckbox(kGadgetHardEdges, BFH_SCALEFIT, kDefaultSize, kDefaultSize, String(kHardEdgesLabel));
     AddCheckbox(kGadgetExportSkeleton, BFH_SCALEFIT, kDefaultSize, kDefaultSize, String(kExportSkeletonLabel));
     AddCheckbox(kGadgetBoneNames, BFH_SCALEFIT, kDefaultSize, kDefaultSize, String(kBoneNamesLabel));
+    AddCheckbox(kGadgetExportPoses, BFH_SCALEFIT, kDefaultSize, kDefaultSize, String(kExportPosesLabel));
 
     AddTwoColumnGroup(*this, kGadgetAnimationGroup, BFH_LEFT);
     AddStaticText(kGadgetAnimationLabel, BFH_LEFT, kDefaultSize, kDefaultSize, String(kAnimationNameLabel),
@@ -181,6 +182,7 @@ Bool ExporterDialog::InitValues()
     SetBool(kGadgetHardEdges, 0);
     SetBool(kGadgetExportSkeleton, 1);
     SetBool(kGadgetBoneNames, 0);
+    SetBool(kGadgetExportPoses, 0);
     SetBool(kGadgetMaterialName, 0);
     // Scripts are written for material names only: the box follows "Include material name".
     SetBool(kGadgetMaterialScripts, 1);
@@ -219,6 +221,7 @@ Bool ExporterDialog::Command(LONG id, const BaseContainer&)
     GetBool(kGadgetExportSkeleton, parameters.exportSkeleton);
     GetBool(kGadgetBoneNames, parameters.keepBoneNames);
     Enable(kGadgetBoneNames, parameters.exportSkeleton != 0);
+    GetBool(kGadgetExportPoses, parameters.exportPoses);
     GetBool(kGadgetExportAllTakes, parameters.exportAllTakes);
     EnableAnimationGadgets();
     GetBool(kGadgetSourceKeys, parameters.sourceKeys);
@@ -238,9 +241,9 @@ Bool ExporterDialog::Command(LONG id, const BaseContainer&)
     if (id == kGadgetOk) {
         if (parameters.exportAll == 0)
             ResolveObject();
-        if (parameters.exportSkeleton)
+        if (Animated())
             ReadAnimationFields();
-        if (parameters.exportSkeleton && parameters.reduceKeys)
+        if (Animated() && parameters.reduceKeys)
             GetReal(kGadgetReduceTolerance, parameters.reduceTolerance);
         GePrint(String(kOkConsoleText));
         Close(kResultOk);
@@ -274,27 +277,32 @@ void ExporterDialog::ResolveObject()
     exportParameters.object = object;
 }
 
-// "Export all takes" follows "Export skeleton" where the document has
-// takes, and keeps its state while disabled; the one animation's gadgets
-// follow "Export skeleton" while it is off.
+bool ExporterDialog::Animated() const
+{
+    return exportParameters.exportSkeleton != 0 || exportParameters.exportPoses != 0;
+}
+
+// "Export all takes" follows "Export skeleton" and "Export poses" where the
+// document has takes, and keeps its state while disabled; the one
+// animation's gadgets follow them while it is off.
 void ExporterDialog::EnableAnimationGadgets()
 {
     const ExportParameters& parameters = exportParameters;
     const bool allTakes = parameters.exportAllTakes != 0 && HasTakes();
-    Enable(kGadgetExportAllTakes, parameters.exportSkeleton != 0 && HasTakes());
+    Enable(kGadgetExportAllTakes, Animated() && HasTakes());
     for (LONG gadget : kAnimationGadgets)
-        Enable(gadget, parameters.exportSkeleton != 0 && !allTakes);
+        Enable(gadget, Animated() && !allTakes);
 }
 
-// The keyframe options shape only the skeleton file; the tolerance is
-// read only for "Reduce keyframes".
+// The keyframe options shape only the sampled animations (the skeleton's,
+// the poses'); the tolerance is read only for "Reduce keyframes".
 void ExporterDialog::EnableKeyframeGadgets()
 {
     const ExportParameters& parameters = exportParameters;
-    Enable(kGadgetSourceKeys, parameters.exportSkeleton != 0);
-    Enable(kGadgetReduceKeys, parameters.exportSkeleton != 0);
-    Enable(kGadgetToleranceLabel, parameters.exportSkeleton != 0 && parameters.reduceKeys != 0);
-    Enable(kGadgetReduceTolerance, parameters.exportSkeleton != 0 && parameters.reduceKeys != 0);
+    Enable(kGadgetSourceKeys, Animated());
+    Enable(kGadgetReduceKeys, Animated());
+    Enable(kGadgetToleranceLabel, Animated() && parameters.reduceKeys != 0);
+    Enable(kGadgetReduceTolerance, Animated() && parameters.reduceKeys != 0);
 }
 
 void ExporterDialog::ReadAnimationFields()

@@ -39,6 +39,7 @@ enum ExporterGadget : LONG {
     kGadgetConvertXml = 11071,
     kGadgetLocateConverter = 11072,
     kGadgetSceneFile = 11073,
+    kGadgetExportPoses = 11100,
 };
 
 class ExporterDialog : public GeModalDialog {
@@ -64,6 +65,8 @@ private:
     void ReadAnimationFields();
     void EnableAnimationGadgets();
     void EnableKeyframeGadgets();
+    // The file's animations are sampled: for the skeleton or for the poses.
+    bool Animated() const;
     Real LastFrame() const;
     bool HasTakes() const;
 };

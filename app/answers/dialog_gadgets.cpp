@@ -68,4 +68,9 @@ bool IsChecked(const host::DialogModel& dialog, const std::string& label)
     return box != nullptr && box->checked;
 }
 
+bool SamplesAnimation(const host::DialogModel& dialog)
+{
+    return IsChecked(dialog, kSkeletonLabel) || IsChecked(dialog, kPosesLabel);
+}
+
 }  // namespace app

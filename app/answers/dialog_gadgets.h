@@ -22,10 +22,11 @@ std::string ChosenEntryLabel(const host::DialogModel& dialog, const std::string&
 // The exporter's gadgets that both ways of answering speak of, by their
 // labels: the check box that asks for the converter to be run, ...
 constexpr const char* kConvertLabel = "Convert XML files";
-// ... the options that shape the skeleton file and the one animation's
-// fields, ...
+// ... the options that shape the skeleton file, the poses, and the one
+// animation's fields and keyframe options that follow either, ...
 constexpr const char* kSkeletonLabel = "Export skeleton";
 constexpr const char* kBoneNamesLabel = "Keep bone names";
+constexpr const char* kPosesLabel = "Export poses";
 constexpr const char* kAllTakesLabel = "Export all takes";
 constexpr const char* kSourceKeysLabel = "Keys at the source's keys";
 constexpr const char* kReduceKeysLabel = "Reduce keyframes";
@@ -41,5 +42,7 @@ constexpr const char* kMaterialScriptsLabel = "Write material scripts";
 constexpr const char* kSceneFileLabel = "Write a scene file";
 // Whether the check box labelled `label` is there and on.
 bool IsChecked(const host::DialogModel& dialog, const std::string& label);
+// Whether the export samples animations: for the skeleton, or the poses.
+bool SamplesAnimation(const host::DialogModel& dialog);
 
 }  // namespace app

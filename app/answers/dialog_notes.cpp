@@ -16,6 +16,11 @@ std::string OnlyWhile(const char* label)
     return std::string(" (it is enabled only while \"") + label + "\" is on)";
 }
 
+std::string OnlyWhileEither(const char* label, const char* other)
+{
+    return std::string(" (it is enabled only while \"") + label + "\" or \"" + other + "\" is on)";
+}
+
 bool IsOneOf(const std::string& label, std::initializer_list<const char*> labels)
 {
     for (const char* one : labels)
@@ -41,11 +46,13 @@ std::string DisabledReason(const host::DialogModel& dialog, const std::string& l
         return OnlyWhile(kMaterialLabel);
     if (label == kHardEdgesLabel)
         return OnlyWhile(kNormalsLabel);
-    if (!IsOneOf(label, {kBoneNamesLabel, kAllTakesLabel, kSourceKeysLabel, kReduceKeysLabel, kToleranceLabel,
-                         kAnimationLabel, kStartLabel, kEndLabel}))
+    if (label == kBoneNamesLabel)
+        return IsChecked(dialog, kSkeletonLabel) ? "" : OnlyWhile(kSkeletonLabel);
+    if (!IsOneOf(label, {kAllTakesLabel, kSourceKeysLabel, kReduceKeysLabel, kToleranceLabel, kAnimationLabel,
+                         kStartLabel, kEndLabel}))
         return "";
-    if (!IsChecked(dialog, kSkeletonLabel))
-        return OnlyWhile(kSkeletonLabel);
+    if (!SamplesAnimation(dialog))
+        return OnlyWhileEither(kSkeletonLabel, kPosesLabel);
     if (label == kAllTakesLabel)
         return " (the document has no takes)";
     if (IsOneOf(label, {kAnimationLabel, kStartLabel, kEndLabel}) && IsChecked(dialog, kAllTakesLabel))
@@ -57,8 +64,8 @@ std::optional<std::string> RangeResetNote(const host::DialogModel& dialog)
 {
     const host::Gadget* start = FindAfterLabel(dialog, host::GadgetKind::editNumber, kStartLabel);
     const host::Gadget* end = FindAfterLabel(dialog, host::GadgetKind::editNumber, kEndLabel);
-    // Disabled while the skeleton is off or every take is exported instead.
-    if (start == nullptr || end == nullptr || !start->enabled || !IsChecked(dialog, kSkeletonLabel) ||
+    // Disabled while nothing is animated or every take is exported instead.
+    if (start == nullptr || end == nullptr || !start->enabled || !SamplesAnimation(dialog) ||
         start->number < end->number || (start->number == 0 && end->number == end->maximum))
         return std::nullopt;
     return "the start frame " + FrameText(start->number) + " is at or past the end frame " + FrameText(end->number) +

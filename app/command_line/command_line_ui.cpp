@@ -32,6 +32,7 @@ const char* const LABEL_NORMALS = kNormalsLabel;
 const char* const LABEL_HARD_EDGES = kHardEdgesLabel;
 const char* const LABEL_SKELETON = kSkeletonLabel;
 const char* const LABEL_BONE_NAMES = kBoneNamesLabel;
+const char* const LABEL_POSES = kPosesLabel;
 const char* const LABEL_ALL_TAKES = kAllTakesLabel;
 const char* const LABEL_SOURCE_KEYS = kSourceKeysLabel;
 const char* const LABEL_REDUCE_KEYS = kReduceKeysLabel;
@@ -82,11 +83,11 @@ std::string RefusedWithReason(const host::DialogModel& dialog, const std::string
     return reason;
 }
 
-// "Export all takes" refused as disabled while the skeleton is on: the
-// document has no takes.
+// "Export all takes" refused as disabled while the skeleton or the poses
+// are on: the document has no takes.
 bool WithoutTakes(const host::DialogModel& dialog, const char* label, host::ActionResult result)
 {
-    return label == LABEL_ALL_TAKES && result == host::ActionResult::disabled && IsChecked(dialog, LABEL_SKELETON);
+    return label == LABEL_ALL_TAKES && result == host::ActionResult::disabled && SamplesAnimation(dialog);
 }
 
 bool IsDirectory(const std::string& path)
@@ -196,6 +197,7 @@ bool CommandLineUi::Answer(host::DialogModel& dialog)
         {"--hard-edges", LABEL_HARD_EDGES, answers_.hardEdges},
         {"--skeleton", LABEL_SKELETON, answers_.skeleton},
         {"--bone-names", LABEL_BONE_NAMES, answers_.boneNames},
+        {"--poses", LABEL_POSES, answers_.poses},
         {"--all-takes", LABEL_ALL_TAKES, answers_.allTakes},
         {"--source-keys", LABEL_SOURCE_KEYS, answers_.sourceKeys},
         {"--reduce-keys", LABEL_REDUCE_KEYS, answers_.reduceKeys},

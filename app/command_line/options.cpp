@@ -78,6 +78,8 @@ const std::map<std::string, FlagSetter>& Flags()
         {"--no-skeleton", [](Options& o) { o.answers.skeleton = false; }},
         {"--bone-names", [](Options& o) { o.answers.boneNames = true; }},
         {"--no-bone-names", [](Options& o) { o.answers.boneNames = false; }},
+        {"--poses", [](Options& o) { o.answers.poses = true; }},
+        {"--no-poses", [](Options& o) { o.answers.poses = false; }},
         {"--all-takes", [](Options& o) { o.answers.allTakes = true; }},
         {"--no-all-takes", [](Options& o) { o.answers.allTakes = false; }},
         {"--source-keys", [](Options& o) { o.answers.sourceKeys = true; }},
@@ -235,18 +237,23 @@ const char* UsageText()
            "  --bone-names / --no-bone-names  \"Keep bone names\" (initially off; only\n"
            "                          with \"Export skeleton\"): bones under their own\n"
            "                          names instead of Bone0, Bone1, ...\n"
+           "  --poses / --no-poses    \"Export poses\" (initially off): each morph target\n"
+           "                          (pose morph tag) an OGRE pose of its submesh, and\n"
+           "                          the targets' weights, sampled like the skeleton, a\n"
+           "                          pose animation in the mesh file\n"
            "  --all-takes / --no-all-takes  \"Export all takes\": one animation per take\n"
            "                          of the document instead of --animation, --start,\n"
-           "                          --end (initially off; only with takes and a skeleton)\n"
+           "                          --end (initially off; only with takes, and a\n"
+           "                          skeleton or poses)\n"
            "  --source-keys / --no-source-keys  \"Keys at the source's keys\" (initially\n"
-           "                          off; only with a skeleton): besides every frame, a\n"
-           "                          keyframe at each time the document's tracks of the\n"
-           "                          bones key, so that OGRE plays the file's own poses at\n"
-           "                          the file's own times\n"
+           "                          off; only with a skeleton or poses): besides every\n"
+           "                          frame, a keyframe at each time the document's tracks\n"
+           "                          of the bones (or pose weights) key, so that OGRE\n"
+           "                          plays the file's own poses at the file's own times\n"
            "  --reduce-keys TOL / --no-reduce-keys  \"Reduce keyframes\" with the tolerance\n"
            "                          TOL (0 to 1, a fraction of the diagonal of the\n"
            "                          object's box at rest; initially off; only with a\n"
-           "                          skeleton): a keyframe is left out where OGRE's\n"
+           "                          skeleton or poses): a keyframe is left out where OGRE's\n"
            "                          interpolation of its neighbours keeps every vertex\n"
            "                          within TOL of it at every frame\n"
            "  --material / --no-material  \"Include material name\" (initially off)\n"

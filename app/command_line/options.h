@@ -16,6 +16,7 @@ struct DialogAnswers {
     std::optional<bool> hardEdges;
     std::optional<bool> skeleton;
     std::optional<bool> boneNames;
+    std::optional<bool> poses;
     std::optional<bool> allTakes;
     std::optional<bool> sourceKeys;
     std::optional<bool> reduceKeys;

@@ -23,6 +23,7 @@ constexpr char kExportNormalsLabel[] = "Export normals";
 constexpr char kHardEdgesLabel[] = "Keep hard edges";
 constexpr char kExportSkeletonLabel[] = "Export skeleton";
 constexpr char kBoneNamesLabel[] = "Keep bone names";
+constexpr char kExportPosesLabel[] = "Export poses";
 constexpr char kAnimationNameLabel[] = "Animation name ";
 constexpr char kStartFrameLabel[] = "Start frame ";
 constexpr char kEndFrameLabel[] = "End frame ";

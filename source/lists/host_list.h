@@ -27,6 +27,9 @@ public:
     // memory for it (the list stays as it was).
     bool Reserve(LONG room) { return room <= room_ || Grow(room); }
 
+    // Empties the list; its room stays.
+    void Clear() { count_ = 0; }
+
     // False when there was no room for it; the list stays as it was.
     bool Append(const T& item)
     {

@@ -1,11 +1,13 @@
 // The .mesh.xml writer: the file's plan (its bone tree, the submeshes the
 // collector finds, their grouping by material), then one submesh per group,
 // written from its members' PreparedMesh records one after the other (their
-// faces, vertex buffers and bone assignments), and the link to the skeleton.
+// faces, vertex buffers and bone assignments), the link to the skeleton and,
+// with "Export poses", the poses the submeshes brought.
 #include "mesh_writer.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "mesh_file_plan.h"
@@ -16,6 +18,9 @@
 #include "files/given_up_file.h"
 #include "mesh/mesh_preparation.h"
 #include "mesh/submesh_vertices.h"
+#include "poses/file_poses.h"
+#include "poses/pose_writer.h"
+#include "poses/scene_pose_targets.h"
 #include "text/text_output.h"
 #include "text/xml_escape.h"
 #include "text/xml_output_file.h"
@@ -32,6 +37,7 @@ public:
         for (LONG k = 0; k < count_; ++k)
             parts_[k].~PreparedMesh();
         GeFree(parts_);
+        GeFree(sources_);
     }
     SubmeshParts(const SubmeshParts&) = delete;
     SubmeshParts& operator=(const SubmeshParts&) = delete;
@@ -40,13 +46,19 @@ public:
     bool Reserve(LONG count)
     {
         parts_ = GeAllocType<PreparedMesh>(static_cast<std::size_t>(count > 0 ? count : 1));
-        return parts_ != nullptr;
+        sources_ = GeAllocType<LONG>(static_cast<std::size_t>(count > 0 ? count : 1));
+        return parts_ != nullptr && sources_ != nullptr;
     }
-    // Keeps a member that has a submesh to write.
-    void Keep(PreparedMesh&& part) { new (&parts_[count_++]) PreparedMesh(std::move(part)); }
+    // Keeps a member that has a submesh to write, the copy of source `source`.
+    void Keep(PreparedMesh&& part, LONG source)
+    {
+        sources_[count_] = source;
+        new (&parts_[count_++]) PreparedMesh(std::move(part));
+    }
 
     LONG Count() const { return count_; }
     const PreparedMesh& operator[](LONG index) const { return parts_[index]; }
+    LONG SourceOf(LONG index) const { return sources_[index]; }
     // Summed over the members: what the submesh's lines count.
     LONG PolygonCount() const;
     LONG VertexCount() const;
@@ -54,6 +66,7 @@ public:
 
 private:
     PreparedMesh* parts_ = nullptr;
+    LONG* sources_ = nullptr;
     LONG count_ = 0;
 };
 
@@ -99,6 +112,8 @@ public:
 
     void WriteSubmeshes(const SubmeshSources& sources, const SubmeshGroups& groups, const Skeleton* bones);
     void WriteSkeletonLink(const Skeleton* bones);
+    // With "Export poses", the poses the submeshes brought.
+    void WritePosesOf(const SubmeshSources& sources);
     // The weight audits of the submeshes, once the file links its skeleton.
     void ReportAudits(const Skeleton* bones) const { audits_.Report(LinksSkeleton(bones)); }
     void NoMemory();
@@ -112,6 +127,7 @@ private:
     void WriteGeometry(const SubmeshParts& parts, bool skinned);
     bool LinksSkeleton(const Skeleton* bones) const;
     void WriteBoneAssignments(const SubmeshParts& parts);
+    void GatherPoses(const SubmeshParts& parts);
 
     const ExportParameters& options_;
     BaseDocument* doc_;
@@ -122,6 +138,9 @@ private:
     // the file links the skeleton.
     bool withSkeleton_;
     FileWeightAudits audits_;
+    // The submeshes written so far, which numbers the next one.
+    LONG writtenSubmeshes_ = 0;
+    FilePoses poses_;
 };
 
 void MeshFileWriter::WriteSubmeshes(const SubmeshSources& sources, const SubmeshGroups& groups,
@@ -155,7 +174,7 @@ void MeshFileWriter::WriteGroup(const SubmeshSources& sources, const SubmeshGrou
         if (!part.complete)
             out_.MarkIncomplete();
         if (part.copy != nullptr)
-            parts.Keep(std::move(part));
+            parts.Keep(std::move(part), groups.Member(group, k));
     }
     if (parts.Count() == 0)
         return;
@@ -169,6 +188,38 @@ void MeshFileWriter::WriteGroup(const SubmeshSources& sources, const SubmeshGrou
             audits_.Add(parts[k].copy->GetName(), AuditWeights(parts[k]));
     }
     out_.Write(text_.submeshClose);
+    if (options_.exportPoses)
+        GatherPoses(parts);
+    ++writtenSubmeshes_;
+}
+
+// Each member's poses, numbered in the submesh after the members before.
+void MeshFileWriter::GatherPoses(const SubmeshParts& parts)
+{
+    LONG first = 0;
+    for (LONG k = 0; k < parts.Count(); ++k) {
+        if (!poses_.Gather(parts[k], parts.SourceOf(k), writtenSubmeshes_, first)) {
+            NoMemory();
+            return;
+        }
+        first += SubmeshVertices(parts[k]).Count();
+    }
+}
+
+// The poses block, each pose named after its target in the scene.
+void MeshFileWriter::WritePosesOf(const SubmeshSources& sources)
+{
+    if (poses_.Count() == 0)
+        return;
+    PoseTargetRefs targets;
+    std::unique_ptr<String[]> names;
+    if (ScenePoseTargets(poses_, sources, &targets))
+        names.reset(PoseNames(targets));
+    if (names == nullptr) {
+        NoMemory();
+        return;
+    }
+    WritePoses(out_, poses_, names.get());
 }
 
 void MeshFileWriter::WriteSubmeshOpening(const String& material, LONG vertexCount)
@@ -311,6 +362,7 @@ MeshFileResult WriteMeshFile(const ExportParameters& options, BaseObject* object
     MeshFileWriter writer(options, doc, name, out);
     writer.WriteSubmeshes(plan.sources, plan.groups, plan.bones.get());
     writer.WriteSkeletonLink(plan.bones.get());
+    writer.WritePosesOf(plan.sources);
     out.Write(MeshText().meshClose);
     const WriteOutcome outcome = out.Finish(object->GetName());
     if (outcome == WriteOutcome::written)

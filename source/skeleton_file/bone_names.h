@@ -4,11 +4,13 @@
 #pragma once
 
 #include "c4d.h"
+#include "text/ogre_xml_text.h"
+#include "text/unique_names.h"
 
 // From `names`, the bones' own names in bone number order, fills
-// `written` (as many entries) with the attribute text of each bone's name.
-// The first bone of a name keeps it; each further one gets the first of
-// name_2, name_3, ... that no bone's name is and no earlier bone got. Names
-// are compared as written, so two names that escape alike (control
-// characters both become U+FFFD) count as one. False without memory.
-bool UniqueBoneNames(const String* names, LONG count, String* written);
+// `written` (as many entries) with the attribute text of each bone's name,
+// as UniqueNames makes them. False without memory.
+inline bool UniqueBoneNames(const String* names, LONG count, String* written)
+{
+    return UniqueNames(names, count, kNumberedBonePrefix, written);
+}

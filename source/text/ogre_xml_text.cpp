@@ -7,6 +7,12 @@ const MeshXmlText& MeshText()
     return text;
 }
 
+const PoseXmlText& PoseText()
+{
+    static const PoseXmlText text;
+    return text;
+}
+
 const SkeletonXmlText& SkeletonText()
 {
     static const SkeletonXmlText text;

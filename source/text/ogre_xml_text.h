@@ -8,6 +8,8 @@
 
 // The prefix of a bone's numbered name, "Bone0", "Bone1", ...
 constexpr char kNumberedBonePrefix[] = "Bone";
+// The name of a pose whose target has none, by its number: "Pose0", ...
+constexpr char kNumberedPosePrefix[] = "Pose";
 
 // OGRE's XML converter stores a submesh's indices in 16 bits unless it is
 // told to use 32; 16 bits address this many vertices.
@@ -86,6 +88,43 @@ struct MeshXmlText {
     Piece emptyElementEnd = MakePiece("\" />\n");
 };
 const MeshXmlText& MeshText();
+
+// The pieces of a .mesh.xml's poses and pose animations, after its
+// submeshes.
+struct PoseXmlText {
+    Piece posesOpen = MakePiece("\t<poses>\n");
+    Piece poseOpen = MakePiece("\t\t<pose target=\"submesh\" index=\"");
+    Piece poseName = MakePiece("\" name=\"");
+    Piece offsetOpen = MakePiece("\t\t\t<poseoffset index=\"");
+    Piece offsetX = MakePiece("\" x=\"");
+    Piece normalX = MakePiece("\" nx=\"");
+    Piece normalY = MakePiece("\" ny=\"");
+    Piece normalZ = MakePiece("\" nz=\"");
+    Piece poseClose = MakePiece("\t\t</pose>\n");
+    Piece posesClose = MakePiece("\t</poses>\n");
+    Piece animationsOpen = MakePiece("\t<animations>\n");
+    Piece animationOpen = MakePiece("\t\t<animation name=\"");
+    Piece animationLength = MakePiece("\" length=\"");
+    Piece tracksOpen = MakePiece("\t\t\t<tracks>\n");
+    Piece trackOpen = MakePiece("\t\t\t\t<track target=\"submesh\" index=\"");
+    Piece trackType = MakePiece("\" type=\"pose\">\n");
+    Piece keyframesOpen = MakePiece("\t\t\t\t\t<keyframes>\n");
+    Piece keyframeOpen = MakePiece("\t\t\t\t\t\t<keyframe time=\"");
+    Piece poseRefOpen = MakePiece("\t\t\t\t\t\t\t<poseref poseindex=\"");
+    Piece poseRefInfluence = MakePiece("\" influence=\"");
+    Piece keyframeClose = MakePiece("\t\t\t\t\t\t</keyframe>\n");
+    Piece keyframesClose = MakePiece("\t\t\t\t\t</keyframes>\n");
+    Piece trackClose = MakePiece("\t\t\t\t</track>\n");
+    Piece tracksClose = MakePiece("\t\t\t</tracks>\n");
+    Piece animationClose = MakePiece("\t\t</animation>\n");
+    Piece animationsClose = MakePiece("\t</animations>\n");
+    // Shared between elements.
+    Piece attributeY = MakePiece("\" y=\"");
+    Piece attributeZ = MakePiece("\" z=\"");
+    Piece elementEnd = MakePiece("\">\n");
+    Piece emptyElementEnd = MakePiece("\" />\n");
+};
+const PoseXmlText& PoseText();
 
 // The pieces of the .skeleton.xml text.
 struct SkeletonXmlText {

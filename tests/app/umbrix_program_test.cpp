@@ -706,9 +706,9 @@ TEST_F(ProgramTest, CommandThatDidNotRunExitsWithTwoAndSaysWhy)
         {"scene file without conversion", {"--object", "Cube", "--no-convert", "--scene"},
          {"--scene", "\"Write a scene file\"", "disabled", "(it is enabled only while \"Convert XML files\" is on)"}},
         {"source keys without skeleton", {"--object", "Cube", "--no-skeleton", "--source-keys"},
-         {"--source-keys", "disabled", "(it is enabled only while \"Export skeleton\" is on)"}},
+         {"--source-keys", "disabled", "(it is enabled only while \"Export skeleton\" or \"Export poses\" is on)"}},
         {"reduction without skeleton", {"--object", "Cube", "--no-skeleton", "--reduce-keys", "0.01"},
-         {"--reduce-keys", "\"Reduce keyframes\"", "disabled", "(it is enabled only while \"Export skeleton\" is on)"}},
+         {"--reduce-keys", "\"Reduce keyframes\"", "disabled", "(it is enabled only while \"Export skeleton\" or \"Export poses\" is on)"}},
         {"tolerance not a number", {"--object", "Cube", "--reduce-keys", "fine"}, {"--reduce-keys", "fine"}},
         {"tolerance out of range", {"--object", "Cube", "--reduce-keys", "2"},
          {"--reduce-keys", "2 is outside the range 0 to 1", "Tolerance (of the size)"}},
@@ -722,7 +722,7 @@ TEST_F(ProgramTest, CommandThatDidNotRunExitsWithTwoAndSaysWhy)
         {"animation name while all takes", {"--object", "Arm", "--all-takes", "--animation", "walk"},
          {"--animation", "disabled", "(it is not used while \"Export all takes\" is on)"}},
         {"all takes while skeleton off", {"--object", "Arm", "--no-skeleton", "--all-takes"},
-         {"--all-takes", "disabled", "(it is enabled only while \"Export skeleton\" is on)"}},
+         {"--all-takes", "disabled", "(it is enabled only while \"Export skeleton\" or \"Export poses\" is on)"}},
     };
     auto check = [&](const std::string& on, const Case& c) {
         SCOPED_TRACE(c.what);

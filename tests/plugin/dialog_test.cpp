@@ -122,6 +122,7 @@ TEST_F(DialogTest, LayoutHasItsGadgetsInOrderWithTheirTextsAndFlags)
         {GadgetKind::checkBox, kGadgetHardEdges, "Keep hard edges", BFH_SCALEFIT},
         {GadgetKind::checkBox, kGadgetExportSkeleton, "Export skeleton", BFH_SCALEFIT},
         {GadgetKind::checkBox, kGadgetBoneNames, "Keep bone names", BFH_SCALEFIT},
+        {GadgetKind::checkBox, kGadgetExportPoses, "Export poses", BFH_SCALEFIT},
         {GadgetKind::group, kGadgetAnimationGroup, "", BFH_LEFT},
         {GadgetKind::staticText, kGadgetAnimationLabel, "Animation name ", BFH_LEFT},
         {GadgetKind::editText, kGadgetAnimationName, "anim", 0},
@@ -408,6 +409,32 @@ TEST_F(DialogTest, KeyframeOptionsFollowExportSkeletonAndReachTheRecord)
     EXPECT_EQ(dialog->exportParameters.sourceKeys, 0);
     EXPECT_EQ(dialog->exportParameters.reduceKeys, 0);
     EXPECT_EQ(dialog->exportParameters.reduceTolerance, 0);
+}
+
+// "Export poses" starts off; with it, the animation's gadgets and the
+// keyframe options stay enabled while "Export skeleton" is off, and OK
+// takes the animation and the tolerance for the poses' animation.
+TEST_F(DialogTest, ExportPosesKeepsTheAnimationGadgetsWithoutASkeleton)
+{
+    const LONG animationGadgets[] = {kGadgetAnimationName, kGadgetStartFrame, kGadgetEndFrame, kGadgetSourceKeys,
+                                     kGadgetReduceKeys};
+    auto dialog = Run(kPolygonAndNull, [&](DialogModel& model) {
+        EXPECT_FALSE(model.Find(kGadgetExportPoses)->checked);
+        ASSERT_EQ(model.SetChecked(kGadgetExportSkeleton, false), ActionResult::done);
+        for (LONG gadget : animationGadgets)
+            EXPECT_FALSE(model.Find(gadget)->enabled) << gadget;
+        ASSERT_EQ(model.SetChecked(kGadgetExportPoses, true), ActionResult::done);
+        for (LONG gadget : animationGadgets)
+            EXPECT_TRUE(model.Find(gadget)->enabled) << gadget;
+        ASSERT_EQ(model.TypeText(kGadgetAnimationName, "Blink"), ActionResult::done);
+        ASSERT_EQ(model.SetChecked(kGadgetReduceKeys, true), ActionResult::done);
+        ASSERT_EQ(model.TypeNumber(kGadgetReduceTolerance, 0.02), ActionResult::done);
+        ChooseAndOk(model, 2);
+    });
+    EXPECT_EQ(dialog->exportParameters.exportPoses, 1);
+    EXPECT_EQ(dialog->exportParameters.exportSkeleton, 0);
+    EXPECT_EQ(dialog->exportParameters.animationName.Utf8(), "Blink");
+    EXPECT_FLOAT_EQ(dialog->exportParameters.reduceTolerance, 0.02f);
 }
 
 TEST_F(DialogTest, OkTakesTheAnimationFieldsAndResetsAStartNotBeforeTheEnd)

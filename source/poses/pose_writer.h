@@ -1,0 +1,14 @@
+// The poses block of a .mesh.xml, after its submeshes: each pose of the
+// file (file_poses.h) under its name, the vertices it moves with their
+// offsets and, where it changes a vertex's normal, the normal in the pose
+// (nx, ny, nz: OGRE takes it for the vertex's normal at the pose's full
+// weight, and a vertex given none keeps its own).
+#pragma once
+
+#include "c4d.h"
+#include "file_poses.h"
+#include "text/xml_output_file.h"
+
+// Writes the block; nothing for a file without poses. `names`: each pose's
+// name as written (scene_pose_targets.h).
+void WritePoses(XmlOutputFile& out, const FilePoses& poses, const String* names);
