@@ -65,6 +65,15 @@ String ReducedKeysText(const String& objectName, const String& clipName, LONG ke
            String(" of the size (tolerance ") + RealToString(tolerance) + String(").");
 }
 
+String ReducedPoseKeysText(const String& objectName, const String& clipName, LONG kept, LONG sampled,
+                           Real largestError, Real tolerance)
+{
+    return Quoted("Object \"", objectName, "\", ") + Quoted("animation \"", clipName, "\": ") +
+           LongToString(kept) + String(" of ") + LongToString(sampled) +
+           String(" pose keyframes kept, the largest error ") + RealToString(largestError) +
+           String(" of the size (tolerance ") + RealToString(tolerance) + String(").");
+}
+
 String SkeletonExportedText(const String& clipList)
 {
     return String("Skeleton exported successfully with ") + clipList + String(".");

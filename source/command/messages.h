@@ -133,6 +133,11 @@ String TooManyBonesText(const String& objectName, LONG bones, LONG most, const F
 // 0.00091 of the size (tolerance 0.001).
 String ReducedKeysText(const String& objectName, const String& clipName, LONG kept, LONG sampled,
                        Real largestError, Real tolerance);
+// The same for one pose animation of an object's mesh file: Object "Face",
+// animation "Talk": 40 of 300 pose keyframes kept, the largest error
+// 0.00098 of the size (tolerance 0.001).
+String ReducedPoseKeysText(const String& objectName, const String& clipName, LONG kept, LONG sampled,
+                           Real largestError, Real tolerance);
 // Single-object mode's message after a skeleton of all takes.
 String SkeletonExportedText(const String& clipList);
 // Export-all mode's closing message when the skeletons hold all takes.

@@ -27,8 +27,9 @@ public:
     // memory for it (the list stays as it was).
     bool Reserve(LONG room) { return room <= room_ || Grow(room); }
 
-    // Empties the list; its room stays.
+    // Empties the list, or keeps its first `count` items; its room stays.
     void Clear() { count_ = 0; }
+    void Shorten(LONG count) { count_ = count < count_ ? count : count_; }
 
     // False when there was no room for it; the list stays as it was.
     bool Append(const T& item)

@@ -19,6 +19,7 @@
 #include "mesh/mesh_preparation.h"
 #include "mesh/submesh_vertices.h"
 #include "poses/file_poses.h"
+#include "poses/pose_animation.h"
 #include "poses/pose_writer.h"
 #include "poses/scene_pose_targets.h"
 #include "text/text_output.h"
@@ -99,6 +100,11 @@ bool HasBoneAssignments(const PreparedMesh& part)
     return part.hasBoneAssignments;
 }
 
+bool HasPoses(const PreparedMesh& part)
+{
+    return part.poseTargetCount > 0;
+}
+
 // Writes one mesh file for one call of WriteMeshFile. A bone without a
 // restriction tag switches the skeleton off for the submeshes after it, as
 // for the rest of the run.
@@ -112,8 +118,9 @@ public:
 
     void WriteSubmeshes(const SubmeshSources& sources, const SubmeshGroups& groups, const Skeleton* bones);
     void WriteSkeletonLink(const Skeleton* bones);
-    // With "Export poses", the poses the submeshes brought.
-    void WritePosesOf(const SubmeshSources& sources);
+    // With "Export poses", the poses the submeshes brought, and their
+    // animation by the weights of `object`'s targets.
+    void WritePosesOf(BaseObject* object, const SubmeshSources& sources, const Skeleton* bones);
     // The weight audits of the submeshes, once the file links its skeleton.
     void ReportAudits(const Skeleton* bones) const { audits_.Report(LinksSkeleton(bones)); }
     void NoMemory();
@@ -206,10 +213,12 @@ void MeshFileWriter::GatherPoses(const SubmeshParts& parts)
     }
 }
 
-// The poses block, each pose named after its target in the scene.
-void MeshFileWriter::WritePosesOf(const SubmeshSources& sources)
+// The poses block, each pose named after its target in the scene, and
+// the animations of their weights. A take left out is said by the
+// skeleton file where there is one.
+void MeshFileWriter::WritePosesOf(BaseObject* object, const SubmeshSources& sources, const Skeleton* bones)
 {
-    if (poses_.Count() == 0)
+    if (poses_.Count() == 0 || out_.Stopped())
         return;
     PoseTargetRefs targets;
     std::unique_ptr<String[]> names;
@@ -220,6 +229,12 @@ void MeshFileWriter::WritePosesOf(const SubmeshSources& sources)
         return;
     }
     WritePoses(out_, poses_, names.get());
+    PoseAnimation animation(options_, object, doc_, name_, poses_, targets);
+    const PoseAnimation::Outcome outcome = animation.Make(!LinksSkeleton(bones));
+    if (outcome == PoseAnimation::Outcome::noMemory)
+        NoMemory();
+    else if (outcome == PoseAnimation::Outcome::made)
+        animation.Write(out_);
 }
 
 void MeshFileWriter::WriteSubmeshOpening(const String& material, LONG vertexCount)
@@ -253,20 +268,28 @@ void MeshFileWriter::WriteFaces(const SubmeshParts& parts)
 // software into a fresh copy of the buffer that holds the positions and
 // the attributes it blends, and fills in nothing else of it: in a mesh with
 // a skeleton the other attributes have a buffer of their own, or OGRE would
-// draw them from that copy's uninitialised bytes.
+// draw them from that copy's uninitialised bytes. A submesh with poses
+// keeps its positions alone and its normals in a buffer of their own too:
+// OGRE 1.12 animates poses in a copy of each, and where it blends the
+// poses' normals (from the buffer of the positions) it throws whenever it
+// draws the mesh without its pose animation.
 void MeshFileWriter::WriteGeometry(const SubmeshParts& parts, bool skinned)
 {
+    const bool posed = parts.Any(HasPoses);
     BufferLayout positions(true);
+    BufferLayout blended(false);
     BufferLayout apart(false);
     for (LONG k = 0; k < parts.Count(); ++k)
         for (LONG s = 0; s < parts[k].streams.Count(); ++s) {
             const AttributeStream& stream = parts[k].streams[s];
             if (stream.Entry().writtenApart)
                 continue;
-            (skinned && !stream.Entry().blendedBySkinning ? apart : positions).Add(stream.attribute, stream.set);
+            const bool blends = stream.Entry().blendedBySkinning;
+            BufferLayout& buffer = posed ? (blends ? blended : apart) : (skinned && !blends ? apart : positions);
+            buffer.Add(stream.attribute, stream.set);
         }
     out_.Write(text_.geometryOpen, parts.VertexCount(), text_.elementEnd);
-    for (const BufferLayout* buffer : {&positions, &apart}) {
+    for (const BufferLayout* buffer : {&positions, &blended, &apart}) {
         if (!buffer->HoldsPositions() && buffer->Count() == 0)
             continue;
         DeclareBuffer(out_, *buffer);
@@ -362,7 +385,7 @@ MeshFileResult WriteMeshFile(const ExportParameters& options, BaseObject* object
     MeshFileWriter writer(options, doc, name, out);
     writer.WriteSubmeshes(plan.sources, plan.groups, plan.bones.get());
     writer.WriteSkeletonLink(plan.bones.get());
-    writer.WritePosesOf(plan.sources);
+    writer.WritePosesOf(object, plan.sources, plan.bones.get());
     out.Write(MeshText().meshClose);
     const WriteOutcome outcome = out.Finish(object->GetName());
     if (outcome == WriteOutcome::written)

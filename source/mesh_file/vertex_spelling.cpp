@@ -4,11 +4,12 @@
 
 namespace {
 
-// The buffer of the positions always says whether it holds normals.
+// The buffer of the positions always says whether it holds normals,
+// another buffer only when it does.
 void DeclareNormals(XmlOutputFile& out, LONG sets, LONG, bool positions)
 {
     const MeshXmlText& text = MeshText();
-    if (positions)
+    if (positions || sets > 0)
         out.Write(text.normalsDeclaration, sets > 0 ? text.flagTrue : text.flagFalse);
 }
 

@@ -10,6 +10,11 @@
 
 namespace {
 
+// The normal of an offset in a mesh without normals: OGRE 1.12 drops an
+// offset shorter than 1/1000 that comes without a normal, and the vertices
+// have none for it to use.
+const Vector kUnusedNormal(0, 0, 1);
+
 bool IsZero(const Vector& v)
 {
     return v.x == 0 && v.y == 0 && v.z == 0;
@@ -62,12 +67,19 @@ bool FilePoses::GatherPose(const PreparedMesh& part, LONG target, FilePose* pose
 {
     const AttributeStream* offsets = part.streams.Find(VertexAttribute::poseOffset, target);
     const AttributeStream* normals = part.streams.Find(VertexAttribute::poseNormal, target);
+    const AttributeStream* own = part.streams.Find(VertexAttribute::normal);
     const SubmeshVertices vertices(part);
     for (LONG v = 0; v < vertices.Count(); ++v) {
         const LONG point = vertices.Point(v);
-        const PoseVertex moved{v, ValueOf(offsets, part, v, point), ValueOf(normals, part, v, point)};
+        PoseVertex moved{v, ValueOf(offsets, part, v, point), ValueOf(normals, part, v, point)};
         if (IsZero(moved.offset) && IsZero(moved.normal))
             continue;
+        // Where the pose leaves the normal, the vertex's own; without normals,
+        // one OGRE does not use.
+        if (IsZero(moved.normal))
+            moved.normal = own != nullptr ? ValueOf(own, part, v, point) : kUnusedNormal;
+        if (IsZero(moved.normal))
+            moved.normal = kUnusedNormal;
         if (!vertices_.Append(moved))
             return false;
         ++pose->vertexCount;

@@ -12,9 +12,10 @@
 #include "mesh/prepared_mesh.h"
 #include "vector3d.h"
 
-// One vertex a pose moves: its number in the submesh, how far the pose
-// moves it and, where the pose changes its normal, its normal in the pose
-// ((0, 0, 0) where it does not).
+// One vertex a pose moves (or whose normal it changes): its number in the
+// submesh, how far the pose moves it and its normal in the pose (its own
+// where the pose leaves it: OGRE 1.12 drops an offset shorter than 1/1000
+// that comes without a normal).
 struct PoseVertex {
     LONG vertex;
     Vector offset;

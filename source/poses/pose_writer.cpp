@@ -5,21 +5,13 @@
 
 namespace {
 
-bool IsZero(const Vector& v)
-{
-    return v.x == 0 && v.y == 0 && v.z == 0;
-}
-
 void WriteOffset(XmlOutputFile& out, const PoseVertex& moved)
 {
     const PoseXmlText& text = PoseText();
     const Vector& d = moved.offset;
-    out.Write(text.offsetOpen, moved.vertex, text.offsetX, d.x, text.attributeY, d.y, text.attributeZ, d.z);
-    if (!IsZero(moved.normal)) {
-        const Vector& n = moved.normal;
-        out.Write(text.normalX, n.x, text.normalY, n.y, text.normalZ, n.z);
-    }
-    out.Write(text.emptyElementEnd);
+    const Vector& n = moved.normal;
+    out.Write(text.offsetOpen, moved.vertex, text.offsetX, d.x, text.attributeY, d.y, text.attributeZ, d.z,
+              text.normalX, n.x, text.normalY, n.y, text.normalZ, n.z, text.emptyElementEnd);
 }
 
 }  // namespace

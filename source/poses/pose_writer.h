@@ -1,8 +1,7 @@
 // The poses block of a .mesh.xml, after its submeshes: each pose of the
 // file (file_poses.h) under its name, the vertices it moves with their
-// offsets and, where it changes a vertex's normal, the normal in the pose
-// (nx, ny, nz: OGRE takes it for the vertex's normal at the pose's full
-// weight, and a vertex given none keeps its own).
+// offsets and their normals in the pose (nx, ny, nz: OGRE takes them for
+// the vertices' normals at the pose's full weight).
 #pragma once
 
 #include "c4d.h"

@@ -66,10 +66,10 @@ LONG TakeCount(BaseDocument* doc)
 
 }  // namespace
 
-bool ExportClips::Gather(const ExportParameters& options, BaseDocument* doc, const Filename& file)
+bool ExportClips::Gather(const ExportParameters& options, BaseDocument* doc, const Filename& file, bool sayLeftOut)
 {
     if (options.exportAllTakes)
-        return GatherTakes(doc, file);
+        return GatherTakes(doc, file, sayLeftOut);
     clips_ = new (std::nothrow) ExportClip[1];
     if (clips_ == nullptr)
         return false;
@@ -80,7 +80,7 @@ bool ExportClips::Gather(const ExportParameters& options, BaseDocument* doc, con
     return true;
 }
 
-bool ExportClips::GatherTakes(BaseDocument* doc, const Filename& file)
+bool ExportClips::GatherTakes(BaseDocument* doc, const Filename& file, bool sayLeftOut)
 {
     const LONG takes = TakeCount(doc);
     if (takes == 0)
@@ -92,8 +92,9 @@ bool ExportClips::GatherTakes(BaseDocument* doc, const Filename& file)
     ClipNames names;
     for (const BaseTake* take = doc->GetFirstTake(); take != nullptr; take = take->GetNext()) {
         if (take->GetFirstFrame() < 0 || take->GetLastFrame() > lastFrame) {
-            MessageDialog(TakeOutsideText(take->GetName(), take->GetFirstFrame(), take->GetLastFrame(), lastFrame,
-                                          file));
+            if (sayLeftOut)
+                MessageDialog(TakeOutsideText(take->GetName(), take->GetFirstFrame(), take->GetLastFrame(),
+                                              lastFrame, file));
             continue;
         }
         ExportClip& clip = clips_[count_];

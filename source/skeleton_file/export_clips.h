@@ -26,16 +26,17 @@ public:
 
     // The clips of `options` on `doc`. A take that reaches outside the
     // document's frames is left out, said in a message naming it and
-    // `file`; a name written as an earlier take's is (control characters
+    // `file` (unless `sayLeftOut` is false: another file of the object
+    // says it); a name written as an earlier take's is (control characters
     // and ill-formed bytes escape alike) is followed by _2, _3, ...
     // False without memory.
-    bool Gather(const ExportParameters& options, BaseDocument* doc, const Filename& file);
+    bool Gather(const ExportParameters& options, BaseDocument* doc, const Filename& file, bool sayLeftOut = true);
 
     LONG Count() const { return count_; }
     const ExportClip& operator[](LONG index) const { return clips_[index]; }
 
 private:
-    bool GatherTakes(BaseDocument* doc, const Filename& file);
+    bool GatherTakes(BaseDocument* doc, const Filename& file, bool sayLeftOut);
 
     ExportClip* clips_ = nullptr;
     LONG count_ = 0;

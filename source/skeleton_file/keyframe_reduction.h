@@ -19,6 +19,15 @@
 
 #include "c4d.h"
 
+// What the reduction of one animation did: keyframes sampled and kept, and
+// the largest error reached, as a fraction of the diagonal of the object's
+// box at rest.
+struct ClipReduction {
+    LONG sampled = 0;
+    LONG kept = 0;
+    double largestError = 0;
+};
+
 // How many errors are measured between two looks at the break request.
 constexpr LONG kErrorsBetweenBreakTests = 4096;
 

@@ -14,18 +14,10 @@
 #include "bone_tracks.h"
 #include "c4d.h"
 #include "clip_frames.h"
+#include "keyframe_reduction.h"
 #include "ogre_bone_transform.h"
 #include "skeleton.h"
 #include "track_keyframes.h"
-
-// What the reduction of one animation did: keyframes sampled and kept, and
-// the largest error reached, as a fraction of the diagonal of the object's
-// box at rest.
-struct ClipReduction {
-    LONG sampled = 0;
-    LONG kept = 0;
-    double largestError = 0;
-};
 
 class SkeletonReduction {
 public:
