@@ -31,12 +31,14 @@
 
 #include "assimp_materials.h"
 #include "assimp_mesh.h"
+#include "c4d_posemorph.h"
 #include "assimp_node_pose.h"
 #include "assimp_scene_check.h"
 #include "geometry_bake.h"
 #include "import/assimp_format_rules.h"
 #include "import/assimp_key_times.h"
 #include "import/assimp_lights_cameras.h"
+#include "import/assimp_morph_weights.h"
 #include "import/assimp_skin_bind.h"
 #include "files/document_path.h"
 #include "import/assimp_names.h"
@@ -112,7 +114,6 @@ struct LeftOut {
     std::vector<std::string> furtherAnimations;
     std::size_t meshesWithSecondUvSet = 0;
     std::size_t meshesWithColours = 0;
-    std::size_t meshesWithMorphTargets = 0;
     std::size_t meshAnimationChannels = 0;
     std::size_t linesAndPoints = 0;
     std::size_t bonesWithoutNode = 0;
@@ -131,9 +132,6 @@ struct LeftOut {
         if (meshesWithColours > 0)
             parts.push_back(Plural(meshesWithColours, "mesh has", "meshes have") +
                             " vertex colours (not imported)");
-        if (meshesWithMorphTargets > 0)
-            parts.push_back(Plural(meshesWithMorphTargets, "mesh has", "meshes have") +
-                            " morph targets (not imported)");
         if (meshAnimationChannels > 0)
             parts.push_back(Plural(meshAnimationChannels, "mesh or morph animation channel",
                                    "mesh or morph animation channels") + " not imported");
@@ -293,6 +291,7 @@ private:
     bool WithinSampleBound();
     std::string SampleBoundText(double frames, double samples) const;
     double KeyTimeCount() const;
+    bool AddWeightTracks();
     bool Sample();
     bool SampleClip(std::size_t clip, int lastFrame, std::vector<std::unique_ptr<ObjectAnimation>>* animations,
                     std::vector<bool>* moves);
@@ -319,6 +318,16 @@ private:
     std::unordered_set<const aiNode*> hasContent_;
     std::unordered_set<const aiNode*> holdsMesh_;  // a mesh on the node or below it
     std::vector<SampledObject> sampled_;
+    // The polygon objects of meshes with morph targets, whose weights the
+    // animations' morph channels key.
+    struct MorphedMesh {
+        const aiNode* node;
+        const aiMesh* mesh;
+        CAPoseMorphTag* tag;
+    };
+    std::vector<MorphedMesh> morphed_;
+    std::size_t animatedWeights_ = 0;
+    std::vector<double> weightKeyFrames_;  // the weights' keys between whole frames
     std::string* error_ = nullptr;
 };
 
@@ -609,6 +618,8 @@ PolygonObject* DocumentBuilder::AddMesh(unsigned meshIndex, const NodeFrame& fra
     document_->InsertObject(object, parent);
     if (!Place(object, local))
         return nullptr;
+    if (BaseTag* poses = object->GetTag(Tposemorph))
+        morphed_.push_back(MorphedMesh{frame.node, &mesh, static_cast<CAPoseMorphTag*>(poses)});
     if (mesh.mMaterialIndex < materials_.size()) {
         TextureTag* tag = TextureTag::Alloc();
         if (tag == nullptr)
@@ -775,12 +786,16 @@ std::size_t DocumentBuilder::AnimatedCount() const
         std::count_if(sampled_.begin(), sampled_.end(), [](const SampledObject& entry) { return entry.animated; }));
 }
 
+// The distinct frames between whole frames at which a node channel or a
+// target's weight keys.
 double DocumentBuilder::KeyTimeCount() const
 {
-    double count = 0;
+    std::vector<double> frames = weightKeyFrames_;
     for (const Clip& clip : clips_)
-        count += static_cast<double>(clip.keyTimes.size());
-    return count;
+        for (const KeyTime& time : clip.keyTimes)
+            frames.push_back(time.frame);
+    std::sort(frames.begin(), frames.end());
+    return static_cast<double>(std::unique(frames.begin(), frames.end()) - frames.begin());
 }
 
 // The animations' size is known before a frame is sampled: the frames of
@@ -789,7 +804,7 @@ double DocumentBuilder::KeyTimeCount() const
 bool DocumentBuilder::WithinSampleBound()
 {
     const double frames = static_cast<double>(DocumentLastFrame()) + 1 + KeyTimeCount();
-    const double samples = frames * static_cast<double>(AnimatedCount());
+    const double samples = frames * static_cast<double>(AnimatedCount() + animatedWeights_);
     if (clips_.empty() || samples <= static_cast<double>(options_.maxSamples))
         return true;
     *error_ = SampleBoundText(frames, samples) + ", beyond the limit of " + std::to_string(options_.maxSamples) +
@@ -803,13 +818,16 @@ std::string DocumentBuilder::SampleBoundText(double frames, double samples) cons
 {
     char counts[256];
     const double keyTimes = KeyTimeCount();
+    char weights[64] = "";
+    if (animatedWeights_ > 0)
+        std::snprintf(weights, sizeof weights, " and %zu animated pose weights", animatedWeights_);
     if (keyTimes > 0)
         std::snprintf(counts, sizeof counts,
-                      ": %.0f frames and %.0f key times between them at %d fps x %zu animated objects = %.0f samples",
-                      frames - keyTimes, keyTimes, options_.fps, AnimatedCount(), samples);
+                      ": %.0f frames and %.0f key times between them at %d fps x %zu animated objects%s = %.0f samples",
+                      frames - keyTimes, keyTimes, options_.fps, AnimatedCount(), weights, samples);
     else
-        std::snprintf(counts, sizeof counts, ": %.0f frames at %d fps x %zu animated objects = %.0f samples", frames,
-                      options_.fps, AnimatedCount(), samples);
+        std::snprintf(counts, sizeof counts, ": %.0f frames at %d fps x %zu animated objects%s = %.0f samples", frames,
+                      options_.fps, AnimatedCount(), weights, samples);
     char lasting[64];
     if (clips_.size() == 1) {
         const aiAnimation& animation = *clips_.front().animation;
@@ -1012,10 +1030,9 @@ bool DocumentBuilder::Build(std::string* error)
         const aiMesh& mesh = *scene_.mMeshes[m];
         left_.meshesWithSecondUvSet += mesh.HasTextureCoords(1) ? 1 : 0;
         left_.meshesWithColours += mesh.HasVertexColors(0) ? 1 : 0;
-        left_.meshesWithMorphTargets += mesh.mNumAnimMeshes > 0 ? 1 : 0;
     }
     for (const Clip& clip : clips_)
-        left_.meshAnimationChannels += clip.animation->mNumMeshChannels + clip.animation->mNumMorphMeshChannels;
+        left_.meshAnimationChannels += clip.animation->mNumMeshChannels;
     FindSkeletons();
     names_.emplace(scene_, skeletonNodes_, path_);
     if (!AddMaterials())
@@ -1032,7 +1049,42 @@ bool DocumentBuilder::Build(std::string* error)
     } else {
         built = EmitNode(root, nullptr, NodeFrame{});
     }
-    return built && WithinSampleBound() && Sample();
+    return built && AddWeightTracks() && WithinSampleBound() && Sample();
+}
+
+// Each target's weight keyed where the animations' morph channels key it.
+// A channel that weighs no mesh of the document is left out (and said).
+bool DocumentBuilder::AddWeightTracks()
+{
+    std::vector<TimelineClip> timeline;
+    for (const Clip& clip : clips_)
+        timeline.push_back(TimelineClip{clip.animation, clip.firstFrame, clip.lastFrame});
+    std::unordered_set<const aiMeshMorphAnim*> used;
+    for (const MorphedMesh& morphed : morphed_) {
+        std::vector<const aiMeshMorphAnim*> channels;
+        for (const Clip& clip : clips_) {
+            channels.push_back(MorphChannel(*clip.animation, *morphed.node, *morphed.mesh));
+            used.insert(channels.back());
+        }
+        for (LONG t = 0; t < morphed.tag->GetMorphCount(); ++t) {
+            std::vector<CKey> keys = WeightKeys(timeline, channels, static_cast<unsigned>(t),
+                                                morphed.tag->GetStaticWeight(t), options_.fps);
+            if (keys.empty())
+                continue;
+            ++animatedWeights_;
+            for (const CKey& key : keys)
+                if (std::floor(key.frame) != key.frame)
+                    weightKeyFrames_.push_back(key.frame);
+            if (!morphed.tag->SetWeightKeys(t, std::move(keys)))
+                return false;
+        }
+    }
+    used.erase(nullptr);
+    std::size_t channels = 0;
+    for (const Clip& clip : clips_)
+        channels += clip.animation->mNumMorphMeshChannels;
+    left_.meshAnimationChannels += channels - used.size();
+    return true;
 }
 
 // An unnamed animation goes by its place in the file: "#1", "#2", ...

@@ -1,7 +1,8 @@
 // Converts an assimp mesh into a polygon object. assimp splits a vertex
 // wherever its normal or UV differs; the host keeps one point per position
 // and the UVs and normals per polygon corner, so vertices at the same
-// position (and of the same skin weights) are welded back into one point.
+// position (and of the same skin weights and the same positions in every
+// morph target) are welded back into one point.
 // A placement baked into the mesh moves its points and turns its normals;
 // texture coordinates turn from assimp's v, which runs up the image, to the
 // host's, which runs down it.
@@ -14,6 +15,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "import/assimp_morph_targets.h"
 #include "memory/no_throw.h"
 
 namespace host {
@@ -32,10 +34,11 @@ std::uint32_t Bits(float value)
 }
 
 // A position by its exact bits (-0 counts as 0, as float comparison has
-// it) and the vertex's skin influences by number: vertices that a skin
-// weights differently stay apart, or the weld would change the deformation.
+// it), the vertex's skin influences and its morph targets' positions by
+// number: vertices that a skin weights differently, or a target moves
+// differently, stay apart, or the weld would change the deformation.
 struct PositionKey {
-    std::array<std::uint32_t, 4> bits;
+    std::array<std::uint32_t, 5> bits;
     bool operator==(const PositionKey& other) const { return bits == other.bits; }
 };
 
@@ -97,13 +100,14 @@ Positions BakedPositions(const aiMesh& mesh, const GeometryBake& bake)
 std::vector<Vector> WeldPoints(const aiMesh& mesh, const aiVector3D* kept, std::vector<LONG>* pointOfVertex)
 {
     const std::vector<std::uint32_t> influenceSet = InfluenceSets(mesh);
+    const std::vector<std::uint32_t> motionSet = MotionSets(mesh);
     std::vector<Vector> points;
     std::unordered_map<PositionKey, LONG, PositionHash> pointOfPosition;
     pointOfPosition.reserve(mesh.mNumVertices);
     pointOfVertex->resize(mesh.mNumVertices);
     for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
         const aiVector3D& p = mesh.mVertices[v];
-        const PositionKey key{{Bits(p.x), Bits(p.y), Bits(p.z), influenceSet[v]}};
+        const PositionKey key{{Bits(p.x), Bits(p.y), Bits(p.z), influenceSet[v], motionSet[v]}};
         const auto [slot, isNew] = pointOfPosition.emplace(key, static_cast<LONG>(points.size()));
         if (isNew)
             points.emplace_back(kept[v].x, kept[v].y, kept[v].z);
@@ -230,7 +234,8 @@ ConvertedMesh ConvertMesh(const aiMesh& mesh, const GeometryBake& bake, std::str
         object->SetPolygons(std::move(corners.polygons));
     });
     if (!filled || (mesh.HasTextureCoords(0) && !AddUvwTag(mesh, corners, object)) ||
-        (mesh.HasNormals() && !AddNormalTag(mesh, bake, positions.at, corners, object))) {
+        (mesh.HasNormals() && !AddNormalTag(mesh, bake, positions.at, corners, object)) ||
+        !AddMorphTargets(mesh, bake, result.pointOfVertex, corners.vertices, object)) {
         *error = "out of memory";
         return ConvertedMesh{};
     }

@@ -168,7 +168,29 @@ private:
         if (scene_.mNumMaterials > 0 && mesh.mMaterialIndex >= scene_.mNumMaterials)
             return Fail(label + ": material index " + std::to_string(mesh.mMaterialIndex) +
                         " is out of range (the scene has " + std::to_string(scene_.mNumMaterials) + ")");
-        return Faces(mesh, label) && Bones(mesh, label);
+        return Faces(mesh, label) && Bones(mesh, label) && MorphTargets(mesh, label);
+    }
+
+    // A target's positions (where it gives them) are the document's offsets.
+    bool MorphTargets(const aiMesh& mesh, const std::string& label)
+    {
+        if (!Entries(mesh.mAnimMeshes, mesh.mNumAnimMeshes, label, "morph target"))
+            return false;
+        for (unsigned t = 0; t < mesh.mNumAnimMeshes; ++t) {
+            const aiAnimMesh& target = *mesh.mAnimMeshes[t];
+            const std::string name = label + ": " + Label("morph target", target.mName, t);
+            const bool given = target.mVertices != nullptr || target.mNormals != nullptr;
+            if (given && target.mNumVertices != mesh.mNumVertices)
+                return Fail(name + " has " + std::to_string(target.mNumVertices) + " vertices, the mesh " +
+                            std::to_string(mesh.mNumVertices));
+            if (!std::isfinite(target.mWeight))
+                return Fail(name + ": the weight is not finite " + Numbers(target.mWeight));
+            for (unsigned v = 0; target.mVertices != nullptr && v < mesh.mNumVertices; ++v)
+                if (!Finite(target.mVertices[v]))
+                    return Fail(name + ": vertex " + std::to_string(v) + ": the position is not finite " +
+                                Text(target.mVertices[v]));
+        }
+        return true;
     }
 
     bool Faces(const aiMesh& mesh, const std::string& label)
@@ -222,6 +244,8 @@ private:
                 return Fail(label + ": the ticks per second are not finite " + Numbers(animation.mTicksPerSecond));
             if (!Entries(animation.mChannels, animation.mNumChannels, label, "channel"))
                 return false;
+            if (!MorphChannels(animation, label))
+                return false;
             for (unsigned c = 0; c < animation.mNumChannels; ++c) {
                 const aiNodeAnim& channel = *animation.mChannels[c];
                 const std::string name = label + ": " + Label("channel", channel.mNodeName, c);
@@ -229,6 +253,31 @@ private:
                     !Keys(channel.mRotationKeys, channel.mNumRotationKeys, name + ": rotation key") ||
                     !Keys(channel.mScalingKeys, channel.mNumScalingKeys, name + ": scale key"))
                     return false;
+            }
+        }
+        return true;
+    }
+
+    bool MorphChannels(const aiAnimation& animation, const std::string& label)
+    {
+        if (!Entries(animation.mMorphMeshChannels, animation.mNumMorphMeshChannels, label, "morph channel"))
+            return false;
+        for (unsigned c = 0; c < animation.mNumMorphMeshChannels; ++c) {
+            const aiMeshMorphAnim& channel = *animation.mMorphMeshChannels[c];
+            const std::string name = label + ": " + Label("morph channel", channel.mName, c);
+            if (channel.mNumKeys > 0 && channel.mKeys == nullptr)
+                return Fail(name + ": the list of " + std::to_string(channel.mNumKeys) + " keys is missing");
+            for (unsigned k = 0; k < channel.mNumKeys; ++k) {
+                const aiMeshMorphKey& key = channel.mKeys[k];
+                const std::string at = name + ": key " + std::to_string(k);
+                if (!std::isfinite(key.mTime))
+                    return Fail(at + ": the time is not finite " + Numbers(key.mTime));
+                if (key.mNumValuesAndWeights > 0 && (key.mValues == nullptr || key.mWeights == nullptr))
+                    return Fail(at + ": its targets or weights are missing");
+                for (unsigned i = 0; i < key.mNumValuesAndWeights; ++i)
+                    if (!std::isfinite(key.mWeights[i]))
+                        return Fail(at + ": the weight of target " + std::to_string(key.mValues[i]) +
+                                    " is not finite " + Numbers(key.mWeights[i]));
             }
         }
         return true;
