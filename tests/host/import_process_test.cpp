@@ -72,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(Models, ChildImport,
                                          "FBX/huesitos.fbx",
                                          "Collada/duck.dae", "OBJ/spider.obj", "Collada/cube_with_2UVs.DAE",
                                          "3DS/RotatingCube.3DS", "MD5/SimpleCube.md5mesh",
-                                         "glTF2/BoxTextured-glTF/BoxTextured.gltf"),
+                                         "glTF2/BoxTextured-glTF/BoxTextured.gltf",
+                                         "glTF2/glTF-Sample-Models/AnimatedMorphCube-glTF/AnimatedMorphCube.gltf"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              std::string name;
                              for (const char* c = info.param; *c; ++c)

@@ -187,6 +187,67 @@ void CheckTracks(const xmlNode* animation, const std::set<std::string>& bones, R
     }
 }
 
+// Poses: each of an existing submesh, its offsets of that submesh's
+// vertices, each vertex once, and the poses of one name once.
+void CheckPoses(const xmlNode* mesh, const std::vector<long>& vertexCounts, std::vector<long>* poseSubmeshes,
+                Reader& reader)
+{
+    std::set<std::string> names;
+    for (const xmlNode* pose : Children(Child(mesh, "poses"), "pose")) {
+        const long submesh = reader.Integer(pose, "index");
+        poseSubmeshes->push_back(submesh);
+        if (reader.Text(pose, "target") != "submesh" || submesh < 0 ||
+            submesh >= static_cast<long>(vertexCounts.size())) {
+            reader.Problem("a pose of submesh " + std::to_string(submesh) + ", which does not exist");
+            continue;
+        }
+        if (!names.insert(reader.Text(pose, "name")).second)
+            reader.Problem("two poses share the name " + reader.Text(pose, "name"));
+        std::set<long> vertices;
+        for (const xmlNode* offset : Children(pose, "poseoffset")) {
+            const long vertex = reader.Integer(offset, "index");
+            for (const char* component : {"x", "y", "z"})
+                reader.Number(offset, component);
+            if (vertex < 0 || vertex >= vertexCounts[static_cast<std::size_t>(submesh)] || !vertices.insert(vertex).second)
+                reader.Problem("a pose offset of vertex " + std::to_string(vertex) + " of submesh " +
+                               std::to_string(submesh) + ", twice or beyond its vertices");
+        }
+    }
+}
+
+// Pose animations: a track per submesh, its keyframes' times increasing
+// within the animation, each naming poses of its own submesh.
+void CheckPoseAnimations(const xmlNode* mesh, const std::vector<long>& poseSubmeshes, Reader& reader)
+{
+    std::set<std::string> animations;
+    for (const xmlNode* animation : Children(Child(mesh, "animations"), "animation")) {
+        if (!animations.insert(reader.Text(animation, "name")).second)
+            reader.Problem("two animations share a name");
+        const double length = reader.Number(animation, "length");
+        std::set<long> submeshes;
+        for (const xmlNode* track : Children(Child(animation, "tracks"), "track")) {
+            const long submesh = reader.Integer(track, "index");
+            if (reader.Text(track, "type") != "pose" || !submeshes.insert(submesh).second)
+                reader.Problem("a second track, or one not of poses, of submesh " + std::to_string(submesh));
+            double previous = -1;
+            for (const xmlNode* keyframe : Children(Child(track, "keyframes"), "keyframe")) {
+                const double time = reader.Number(keyframe, "time");
+                if (time <= previous || time < 0 || time > length)
+                    reader.Problem("pose keyframe time " + std::to_string(time) + " not after the last one, or outside the animation");
+                previous = time;
+                for (const xmlNode* reference : Children(keyframe, "poseref")) {
+                    const long pose = reader.Integer(reference, "poseindex");
+                    reader.Number(reference, "influence");
+                    if (pose < 0 || pose >= static_cast<long>(poseSubmeshes.size()) ||
+                        poseSubmeshes[static_cast<std::size_t>(pose)] != submesh)
+                        reader.Problem("a keyframe of submesh " + std::to_string(submesh) + " names pose " +
+                                       std::to_string(pose) + ", which is none of its poses");
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> MeshProblems(const std::string& meshPath, std::optional<int> boneCount)
@@ -204,12 +265,18 @@ std::vector<std::string> MeshProblems(const std::string& meshPath, std::optional
     if (submeshes == nullptr)
         problems.push_back(meshPath + ": no submeshes element");
     int number = 0;
+    std::vector<long> vertexCounts;
     for (const xmlNode* submesh : Children(submeshes, "submesh")) {
         Reader reader(meshPath + ": submesh " + std::to_string(number++), problems);
         long vertexCount = CheckGeometry(submesh, reader);
         CheckFaces(submesh, vertexCount, reader);
         CheckBoneAssignments(submesh, vertexCount, boneCount, reader);
+        vertexCounts.push_back(vertexCount);
     }
+    Reader reader(meshPath, problems);
+    std::vector<long> poseSubmeshes;
+    CheckPoses(mesh, vertexCounts, &poseSubmeshes, reader);
+    CheckPoseAnimations(mesh, poseSubmeshes, reader);
     return problems;
 }
 

@@ -1,7 +1,8 @@
 // Checks over exported files that every test export and every fuzzed
 // export must pass: well-formed XML, face indices below the vertex count,
 // bone assignments naming existing vertices and bones, keyframe times
-// increasing, material scripts and scene files marked as the exporter's,
+// increasing, poses of existing submeshes and vertices under names of
+// their own, pose keyframes naming their own submesh's poses, material scripts and scene files marked as the exporter's,
 // scene files in OGRE's DotScene form; and a text
 // comparison that names the first differing line.
 // Linked by the tests and by the fuzz targets.

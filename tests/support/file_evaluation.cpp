@@ -131,18 +131,85 @@ bool FileEvaluation::Skinned(const aiNode* node) const
 void FileEvaluation::PoseAt(std::size_t animation, double seconds)
 {
     posed_->PoseAt(animation, seconds);
+    posedAnimation_ = animation;
+    posedSeconds_ = seconds;
+}
+
+// The weight of each of the mesh's morph targets at the posed time: its
+// morph channel's keys (by the node's name, or the mesh's) linear between
+// them, the nearest outside them; its default weight where the animation
+// has none for it.
+std::vector<double> FileEvaluation::MorphWeights(const aiNode* meshNode, const aiMesh& mesh) const
+{
+    std::vector<double> weights;
+    for (unsigned t = 0; t < mesh.mNumAnimMeshes; ++t)
+        weights.push_back(mesh.mAnimMeshes[t]->mWeight);
+    if (posedAnimation_ >= scene_->mNumAnimations)
+        return weights;
+    const aiAnimation& animation = *scene_->mAnimations[posedAnimation_];
+    const aiMeshMorphAnim* channel = nullptr;
+    for (unsigned c = 0; c < animation.mNumMorphMeshChannels && channel == nullptr; ++c)
+        if (animation.mMorphMeshChannels[c]->mName == meshNode->mName)
+            channel = animation.mMorphMeshChannels[c];
+    for (unsigned c = 0; c < animation.mNumMorphMeshChannels && channel == nullptr; ++c)
+        if (animation.mMorphMeshChannels[c]->mName == mesh.mName)
+            channel = animation.mMorphMeshChannels[c];
+    if (channel == nullptr)
+        return weights;
+    const double ticks = posedSeconds_ * host::TicksPerSecond(animation);
+    for (unsigned t = 0; t < mesh.mNumAnimMeshes; ++t) {
+        std::vector<std::pair<double, double>> keys;
+        for (unsigned k = 0; k < channel->mNumKeys; ++k)
+            for (unsigned i = 0; i < channel->mKeys[k].mNumValuesAndWeights; ++i)
+                if (channel->mKeys[k].mValues[i] == t)
+                    keys.emplace_back(channel->mKeys[k].mTime, channel->mKeys[k].mWeights[i]);
+        if (keys.empty())
+            continue;
+        std::size_t after = 0;
+        while (after < keys.size() && keys[after].first <= ticks)
+            ++after;
+        if (after == 0 || after == keys.size())
+            weights[t] = after == 0 ? keys.front().second : keys.back().second;
+        else {
+            const auto& a = keys[after - 1];
+            const auto& b = keys[after];
+            weights[t] = a.second + (b.second - a.second) * (ticks - a.first) / (b.first - a.first);
+        }
+    }
+    return weights;
+}
+
+// The mesh's points as the file holds them, or, posed, moved by its morph
+// targets: base + the sum of weight x (target - base).
+std::vector<DVector> FileEvaluation::Points(const aiNode* meshNode, const aiMesh& mesh, bool stored) const
+{
+    std::vector<DVector> points;
+    for (unsigned v = 0; v < mesh.mNumVertices; ++v)
+        points.push_back(ToDouble(mesh.mVertices[v]));
+    if (stored || mesh.mNumAnimMeshes == 0)
+        return points;
+    const std::vector<double> weights = MorphWeights(meshNode, mesh);
+    for (unsigned t = 0; t < mesh.mNumAnimMeshes; ++t) {
+        const aiAnimMesh& target = *mesh.mAnimMeshes[t];
+        if (target.mVertices == nullptr)
+            continue;
+        for (unsigned v = 0; v < mesh.mNumVertices; ++v)
+            points[v] += (ToDouble(target.mVertices[v]) - ToDouble(mesh.mVertices[v])) * weights[t];
+    }
+    return points;
 }
 
 std::vector<DVector> FileEvaluation::Vertices(const aiNode* top, const aiNode* meshNode, const aiMesh& mesh,
                                               bool stored) const
 {
     const DMatrix toTop = host::Inverse(Translation(axes_ * rest_->Global(top)));
+    const std::vector<DVector> points = Points(meshNode, mesh, stored);
     if (mesh.HasBones() && !stored)
-        return Skin(mesh, *posed_, toTop, Bound(mesh, meshNode), weights_);
+        return Skin(mesh, points, *posed_, toTop, Bound(mesh, meshNode), weights_);
     const DMatrix placement = toTop * (mesh.HasBones() ? Bound(mesh, meshNode) : axes_ * rest_->Global(meshNode));
     std::vector<DVector> vertices;
-    for (unsigned v = 0; v < mesh.mNumVertices; ++v)
-        vertices.push_back(placement * ToDouble(mesh.mVertices[v]));
+    for (const DVector& point : points)
+        vertices.push_back(placement * point);
     return vertices;
 }
 
@@ -193,8 +260,9 @@ void FileEvaluation::Add(const aiNode* top, const aiNode* node, bool stored, std
 
 // In the space `toTop` takes the world to: weights that do not sum to 1
 // blend differently in another.
-std::vector<DVector> FileEvaluation::Skin(const aiMesh& mesh, const host::NodePoses& poses, const DMatrix& toTop,
-                                          const DMatrix& bound, Weights weights) const
+std::vector<DVector> FileEvaluation::Skin(const aiMesh& mesh, const std::vector<DVector>& points,
+                                          const host::NodePoses& poses, const DMatrix& toTop, const DMatrix& bound,
+                                          Weights weights) const
 {
     const DMatrix unboned = toTop * bound;
     std::vector<std::vector<std::pair<float, DMatrix>>> influences(mesh.mNumVertices);
@@ -209,7 +277,7 @@ std::vector<DVector> FileEvaluation::Skin(const aiMesh& mesh, const host::NodePo
     }
     std::vector<DVector> vertices;
     for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
-        const DVector point = ToDouble(mesh.mVertices[v]);
+        const DVector& point = points[v];
         if (weights == Weights::keptByOgre) {
             vertices.push_back(OgreBlended(influences[v], point, unboned * point));
             continue;
@@ -232,7 +300,8 @@ DMatrix FileEvaluation::Bound(const aiMesh& mesh, const aiNode* meshNode) const
         if (node == nullptr || bone.mNumWeights == 0)
             continue;
         const DMatrix first = axes_ * rest_->Global(node) * host::ToDouble(bone.mOffsetMatrix);
-        const std::vector<DVector> rested = Skin(mesh, *rest_, DMatrix(), first, Weights::keptByOgre);
+        const std::vector<DVector> rested =
+            Skin(mesh, Points(meshNode, mesh, true), *rest_, DMatrix(), first, Weights::keptByOgre);
         std::vector<DVector> placed;
         Ogre::Vector3 low(0, 0, 0), high(0, 0, 0);
         for (unsigned v = 0; v < mesh.mNumVertices; ++v) {

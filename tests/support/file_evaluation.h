@@ -2,10 +2,12 @@
 // it, the reference for what an exported mesh must show alone in OGRE:
 // every mesh below a top-level node in the file's world, turned to Y up
 // where assimp leaves a Z-up format as it is (.blend, .smd, .cob, .hmp;
-// FBX whose UpAxis says Z), less the top-level node's position; a skinned mesh as
-// Σ weight × global(bone) × offset × point (the four strongest weights a
-// vertex, renormalised, as OGRE keeps them), its nodes posed by the keys as
-// assimp stores them; texture coordinates with v running down the image
+// FBX whose UpAxis says Z), less the top-level node's position; a mesh
+// with morph targets first moved by them, base + Σ weight × (target −
+// base), the weights its morph channel's keys linear between them; a
+// skinned mesh as Σ weight × global(bone) × offset × point (the four
+// strongest weights a vertex, renormalised, as OGRE keeps them), its nodes
+// posed by the keys as assimp stores them; texture coordinates with v running down the image
 // (1 - v), as OGRE's run. Polygons are fans from their first corner.
 #pragma once
 
@@ -53,7 +55,8 @@ public:
     // others: the mesh node's).
     std::vector<ogre_support::PosedTriangle> Stored(const aiNode* top);
 
-    // Poses the nodes as at `seconds` into animation number `animation`.
+    // Poses the nodes and the morph targets' weights as at `seconds` into
+    // animation number `animation`.
     void PoseAt(std::size_t animation, double seconds);
     // The vertices of `mesh` on `meshNode` in the space of `top`'s position,
     // as stored or as posed by PoseAt.
@@ -62,7 +65,10 @@ public:
 
 private:
     void Add(const aiNode* top, const aiNode* node, bool stored, std::vector<ogre_support::PosedTriangle>* out);
-    std::vector<aiVector3t<double>> Skin(const aiMesh& mesh, const host::NodePoses& poses, const host::DMatrix& toTop,
+    std::vector<double> MorphWeights(const aiNode* meshNode, const aiMesh& mesh) const;
+    std::vector<aiVector3t<double>> Points(const aiNode* meshNode, const aiMesh& mesh, bool stored) const;
+    std::vector<aiVector3t<double>> Skin(const aiMesh& mesh, const std::vector<aiVector3t<double>>& points,
+                                         const host::NodePoses& poses, const host::DMatrix& toTop,
                                          const host::DMatrix& bound, Weights weights) const;
     host::DMatrix Bound(const aiMesh& mesh, const aiNode* meshNode) const;
 
@@ -72,6 +78,8 @@ private:
     Weights weights_;
     host::DMatrix axes_;
     std::unique_ptr<host::NodePoses> rest_, posed_;
+    std::size_t posedAnimation_ = 0;
+    double posedSeconds_ = 0;
     std::size_t nextTop_ = 0;
 };
 

@@ -150,7 +150,7 @@ std::vector<T> Flat(const std::vector<std::array<T, N>>& items)
     return flat;
 }
 
-std::string NodeText(const Node& node)
+std::string NodeText(const Node& node, bool skinned)
 {
     std::ostringstream text;
     text << "{";
@@ -161,7 +161,7 @@ std::string NodeText(const Node& node)
     if (!node.children.empty())
         text << ",\"children\":" << List(node.children);
     if (node.holdsMesh)
-        text << ",\"mesh\":0,\"skin\":0";
+        text << ",\"mesh\":0" << (skinned ? ",\"skin\":0" : "");
     return text.str() + "}";
 }
 
@@ -171,6 +171,7 @@ const char* PathName(Path path)
     case Path::translation: return "translation";
     case Path::rotation: return "rotation";
     case Path::scale: return "scale";
+    case Path::weights: return "weights";
     }
     return "";
 }
@@ -179,11 +180,12 @@ std::string Animation(const Model& model, Buffer* buffer)
 {
     std::vector<std::string> channels, samplers;
     for (const Track& track : model.tracks) {
-        const std::size_t width = track.path == Path::rotation ? 4 : 3;
+        const std::size_t width = track.path == Path::rotation ? 4 : track.path == Path::weights ? 1 : 3;
         const std::string range = ",\"min\":[" + std::to_string(track.times.front()) + "],\"max\":[" +
                                   std::to_string(track.times.back()) + "]";
         const int input = buffer->Add(track.times, kFloat, "SCALAR", track.times.size(), 0, range);
-        const int output = buffer->Add(track.values, kFloat, width == 4 ? "VEC4" : "VEC3", track.values.size() / width);
+        const char* type = width == 4 ? "VEC4" : width == 1 ? "SCALAR" : "VEC3";
+        const int output = buffer->Add(track.values, kFloat, type, track.values.size() / width);
         channels.push_back("{\"sampler\":" + std::to_string(samplers.size()) + ",\"target\":{\"node\":" +
                            std::to_string(track.node) + ",\"path\":\"" + PathName(track.path) + "\"}}");
         samplers.push_back("{\"input\":" + std::to_string(input) + ",\"output\":" + std::to_string(output) +
@@ -198,31 +200,79 @@ std::string FileName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The mesh's primitive: its attributes, its morph targets, its indices.
+std::string Primitive(const Model& model, Buffer* buffer)
+{
+    std::ostringstream text;
+    text << "{\"attributes\":{\"POSITION\":"
+         << buffer->Add(Flat(model.positions), kFloat, "VEC3", model.positions.size(), kArrayBuffer,
+                        Bounds(model.positions));
+    if (!model.normals.empty())
+        text << ",\"NORMAL\":" << buffer->Add(Flat(model.normals), kFloat, "VEC3", model.normals.size(), kArrayBuffer);
+    if (!model.texcoords.empty())
+        text << ",\"TEXCOORD_0\":"
+             << buffer->Add(Flat(model.texcoords), kFloat, "VEC2", model.texcoords.size(), kArrayBuffer);
+    if (!model.joints.empty())
+        text << ",\"JOINTS_0\":"
+             << buffer->Add(Flat(model.influences), kUnsignedShort, "VEC4", model.influences.size(), kArrayBuffer)
+             << ",\"WEIGHTS_0\":" << buffer->Add(Flat(model.weights), kFloat, "VEC4", model.weights.size(), kArrayBuffer);
+    text << "}";
+    if (!model.targets.empty()) {
+        std::vector<std::string> targets;
+        for (const MorphTarget& target : model.targets) {
+            std::string entry = "{\"POSITION\":" + std::to_string(buffer->Add(Flat(target.offsets), kFloat, "VEC3",
+                                                                               target.offsets.size(), kArrayBuffer,
+                                                                               Bounds(target.offsets)));
+            if (!target.normalOffsets.empty())
+                entry += ",\"NORMAL\":" + std::to_string(buffer->Add(Flat(target.normalOffsets), kFloat, "VEC3",
+                                                                      target.normalOffsets.size(), kArrayBuffer));
+            targets.push_back(entry + "}");
+        }
+        text << ",\"targets\":" << Joined(targets);
+    }
+    text << ",\"indices\":"
+         << buffer->Add(Flat(model.triangles), kUnsignedShort, "SCALAR", model.triangles.size() * 3, kElementArrayBuffer)
+         << ",\"material\":0}";
+    return text.str();
+}
+
+// The mesh: its one primitive, its default weights and its targets' names.
+std::string MeshText(const Model& model, Buffer* buffer)
+{
+    std::string text = "{\"name\":\"Bar\",\"primitives\":[" + Primitive(model, buffer) + "]";
+    if (!model.defaultWeights.empty())
+        text += ",\"weights\":" + List(model.defaultWeights);
+    if (!model.targets.empty()) {
+        std::vector<std::string> names;
+        for (const MorphTarget& target : model.targets)
+            names.push_back("\"" + target.name + "\"");
+        text += ",\"extras\":{\"targetNames\":" + Joined(names) + "}";
+    }
+    return text + "}";
+}
+
 }  // namespace
 
 void Write(const Model& model, const std::string& path)
 {
     Buffer buffer;
-    const int positions =
-        buffer.Add(Flat(model.positions), kFloat, "VEC3", model.positions.size(), kArrayBuffer, Bounds(model.positions));
-    const int indices = buffer.Add(Flat(model.triangles), kUnsignedShort, "SCALAR", model.triangles.size() * 3,
-                                   kElementArrayBuffer);
-    const int joints = buffer.Add(Flat(model.influences), kUnsignedShort, "VEC4", model.influences.size(), kArrayBuffer);
-    const int weights = buffer.Add(Flat(model.weights), kFloat, "VEC4", model.weights.size(), kArrayBuffer);
-    const int inverseBind = buffer.Add(InverseBindMatrices(model), kFloat, "MAT4", model.joints.size());
+    const std::string mesh = MeshText(model, &buffer);
+    const bool skinned = !model.joints.empty();
+    const std::string skin = skinned ? ",\"skins\":[{\"joints\":" + List(model.joints) + ",\"inverseBindMatrices\":" +
+                                           std::to_string(buffer.Add(InverseBindMatrices(model), kFloat, "MAT4",
+                                                                     model.joints.size())) +
+                                           "}]"
+                                     : "";
     const std::string animation = model.tracks.empty() ? "" : ",\"animations\":[" + Animation(model, &buffer) + "]";
 
     std::vector<std::string> nodes;
     for (const Node& node : model.nodes)
-        nodes.push_back(NodeText(node));
+        nodes.push_back(NodeText(node, skinned));
     std::ostringstream json;
     json << "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":" << List(model.roots) << "}],"
-         << "\"nodes\":" << Joined(nodes) << ",\"meshes\":[{\"name\":\"Bar\",\"primitives\":[{\"attributes\":{"
-         << "\"POSITION\":" << positions << ",\"JOINTS_0\":" << joints << ",\"WEIGHTS_0\":" << weights
-         << "},\"indices\":" << indices << ",\"material\":0}]}],"
-         << "\"materials\":[{\"name\":\"Paint\",\"pbrMetallicRoughness\":{}}],"
-         << "\"skins\":[{\"joints\":" << List(model.joints) << ",\"inverseBindMatrices\":" << inverseBind << "}]"
-         << animation << ",\"accessors\":" << Joined(buffer.Accessors()) << ",\"bufferViews\":" << Joined(buffer.Views())
+         << "\"nodes\":" << Joined(nodes) << ",\"meshes\":[" << mesh << "],"
+         << "\"materials\":[{\"name\":\"Paint\",\"pbrMetallicRoughness\":{}}]" << skin << animation
+         << ",\"accessors\":" << Joined(buffer.Accessors()) << ",\"bufferViews\":" << Joined(buffer.Views())
          << ",\"buffers\":[{\"uri\":\"" << FileName(path) << ".bin\",\"byteLength\":" << buffer.Bytes().size() << "}]}";
     std::ofstream(path) << json.str();
     std::ofstream(path + ".bin", std::ios::binary).write(buffer.Bytes().data(), buffer.Bytes().size());
@@ -330,17 +380,114 @@ const SkinCase kCases[] = {{"animated_mesh_node", AnimatedMeshNode},
                            {"turned_mesh_node", TurnedMeshNode},
                            {"rest_away_from_bind", RestAwayFromBind}};
 
+// A grid of 4 x 4 vertices, 0.5 apart in x and y, facing +z.
+Model SeveralTargets()
+{
+    Model model;
+    model.nodes.push_back(Node{"Face", {1, 0, 0}, {0, kQuarterTurnZ, 0, kQuarterTurnZ}, {2, 2, 2}, {}, true});
+    model.roots = {0};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            model.positions.push_back({x * 0.5f, y * 0.5f, 0});
+            model.normals.push_back({0, 0, 1});
+        }
+    for (std::uint16_t y = 0; y < 3; ++y)
+        for (std::uint16_t x = 0; x < 3; ++x) {
+            const std::uint16_t a = y * 4 + x;
+            model.triangles.push_back({a, static_cast<std::uint16_t>(a + 1), static_cast<std::uint16_t>(a + 5)});
+            model.triangles.push_back({a, static_cast<std::uint16_t>(a + 5), static_cast<std::uint16_t>(a + 4)});
+        }
+    MorphTarget smile{"Smile", std::vector<std::array<float, 3>>(16, {0, 0, 0}), {}};
+    for (int x = 0; x < 4; ++x)
+        smile.offsets[x] = {0, 0.1f * (x == 0 || x == 3 ? 2 : 1), 0};
+    MorphTarget blink{"Blink", std::vector<std::array<float, 3>>(16, {0, 0, 0}), {}};
+    for (int v : {5, 6, 9, 10})
+        blink.offsets[v] = {0, 0, 0.2f};
+    MorphTarget corners{"Blink", std::vector<std::array<float, 3>>(16, {0, 0, 0}), {}};
+    for (int v : {0, 3, 12, 15})
+        corners.offsets[v] = {v % 4 == 0 ? -0.05f : 0.05f, 0, 0};
+    model.targets = {smile, blink, corners};
+    model.defaultWeights = {0, 0.3f, 0};
+    model.tracks.push_back(Track{0, Path::weights, {0, 0.4f, 0.75f, kEnd}, {0, 0, 0, 1, 0.5f, 0, 0.25f, 1, 0.8f, 0, 0, 1}});
+    return model;
+}
+
+Model SkinnedTargets()
+{
+    Model model = Bar();
+    MorphTarget bulge{"Bulge", std::vector<std::array<float, 3>>(model.positions.size(), {0, 0, 0}), {}};
+    MorphTarget stretch{"Stretch", bulge.offsets, {}};
+    for (int v = 8; v < 12; ++v)
+        bulge.offsets[v] = {model.positions[v][0] * 0.5f, 0, model.positions[v][2] * 0.5f};
+    for (int v = 16; v < 20; ++v)
+        stretch.offsets[v] = {0, 0.3f, 0};
+    model.targets = {bulge, stretch};
+    model.tracks.push_back(Track{0, Path::weights, {0, 0.5f, kEnd}, {0, 0, 1, 0.5f, 0.5f, 1}});
+    return model;
+}
+
+// A square tube of 4 sides of 1 x 1, each side's 4 vertices its own (its
+// normal facing out, u running round), so that the sides' vertices meet at
+// the corners; a target flares the top out from each side, moving each
+// corner's two vertices apart, and one lifts the top and turns its normals.
+Model SplitUvTargets()
+{
+    Model model;
+    model.nodes.push_back(Node{"Tube", {0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1}, {}, true});
+    model.roots = {0};
+    const std::array<float, 2> corners[] = {{-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}, {-0.5f, -0.5f}};
+    const std::array<float, 3> outward[] = {{0, 0, 1}, {1, 0, 0}, {0, 0, -1}, {-1, 0, 0}};
+    MorphTarget flare{"Flare", {}, {}};
+    MorphTarget lift{"Lift", {}, {}};
+    for (int side = 0; side < 4; ++side) {
+        const std::array<float, 2>& from = corners[side];
+        const std::array<float, 2>& to = corners[(side + 1) % 4];
+        const std::array<float, 3>& out = outward[side];
+        for (int k = 0; k < 4; ++k) {
+            const bool top = k >= 2, right = k == 1 || k == 2;
+            const std::array<float, 2>& at = right ? to : from;
+            model.positions.push_back({at[0], top ? 1.0f : 0.0f, at[1]});
+            model.normals.push_back(out);
+            model.texcoords.push_back({(side + (right ? 1 : 0)) * 0.25f, top ? 0.0f : 1.0f});
+            flare.offsets.push_back(top ? std::array<float, 3>{out[0] * 0.2f, 0, out[2] * 0.2f}
+                                        : std::array<float, 3>{0, 0, 0});
+            lift.offsets.push_back({0, top ? 0.3f : 0.0f, 0});
+            lift.normalOffsets.push_back({0, top ? 0.5f : 0.0f, 0});
+        }
+        const std::uint16_t a = static_cast<std::uint16_t>(side * 4);
+        model.triangles.push_back({a, static_cast<std::uint16_t>(a + 1), static_cast<std::uint16_t>(a + 2)});
+        model.triangles.push_back({a, static_cast<std::uint16_t>(a + 2), static_cast<std::uint16_t>(a + 3)});
+    }
+    model.targets = {flare, lift};
+    model.tracks.push_back(Track{0, Path::weights, {0, 0.6f, kEnd}, {0, 0, 1, 0.5f, 0.5f, 1}});
+    return model;
+}
+
+const SkinCase kMorphCases[] = {{"several_targets", SeveralTargets},
+                                {"skinned_targets", SkinnedTargets},
+                                {"split_uv_targets", SplitUvTargets}};
+
+std::string WriteCase(const SkinCase* begin, const SkinCase* end, const std::string& name, const std::string& folder)
+{
+    for (const SkinCase* named = begin; named != end; ++named)
+        if (name == named->name) {
+            const std::string path = folder + "/" + name + ".gltf";
+            Write(named->make(), path);
+            return path;
+        }
+    throw std::invalid_argument("no case named " + name);
+}
+
 }  // namespace
+
+std::string WriteMorphCase(const std::string& name, const std::string& folder)
+{
+    return WriteCase(std::begin(kMorphCases), std::end(kMorphCases), name, folder);
+}
 
 std::string WriteSkinCase(const std::string& name, const std::string& folder)
 {
-    for (const SkinCase& skinCase : kCases)
-        if (name == skinCase.name) {
-            const std::string path = folder + "/" + name + ".gltf";
-            Write(skinCase.make(), path);
-            return path;
-        }
-    throw std::invalid_argument("no skin case named " + name);
+    return WriteCase(std::begin(kCases), std::end(kCases), name, folder);
 }
 
 }  // namespace gltf_fixture

@@ -1,6 +1,7 @@
 // Small glTF 2.0 files that tests write for themselves: a node tree, one
-// mesh skinned to some of its nodes, and one animation of node
-// translations, rotations and scales. The skin cases of the importer's
+// mesh skinned to some of its nodes (or to none), with morph targets or
+// without, and one animation of node translations, rotations and scales
+// and of the targets' weights. The skin and morph cases of the importer's
 // tests are named here, so that the host's and OGRE's tests play the same
 // files.
 #pragma once
@@ -21,10 +22,18 @@ struct Node {
     bool holdsMesh = false;  // the mesh and its skin sit on this node
 };
 
-enum class Path { translation, rotation, scale };
+// A morph target: how far it moves each vertex at full weight, and how it
+// turns each vertex's normal (empty: it leaves the normals).
+struct MorphTarget {
+    std::string name;  // empty: the file names none
+    std::vector<std::array<float, 3>> offsets;
+    std::vector<std::array<float, 3>> normalOffsets;
+};
+
+enum class Path { translation, rotation, scale, weights };
 
 // Keys of one node property, linear between them; `values` holds 3 numbers
-// a key (4 for a rotation).
+// a key (4 for a rotation, one per morph target for the weights).
 struct Track {
     int node = 0;
     Path path = Path::translation;
@@ -35,8 +44,12 @@ struct Track {
 struct Model {
     std::vector<Node> nodes;
     std::vector<int> roots;
-    std::vector<int> joints;  // the skin's joints, by node; their order numbers the influences
+    std::vector<int> joints;  // the skin's joints, by node; their order numbers the influences; empty: no skin
     std::vector<std::array<float, 3>> positions;
+    std::vector<std::array<float, 3>> normals;    // per vertex, or empty
+    std::vector<std::array<float, 2>> texcoords;  // per vertex, or empty
+    std::vector<MorphTarget> targets;
+    std::vector<float> defaultWeights;  // per target, or empty
     std::vector<std::array<std::uint16_t, 3>> triangles;
     std::vector<std::array<std::uint16_t, 4>> influences;  // per vertex: joint numbers
     std::vector<std::array<float, 4>> weights;             // per vertex: their weights
@@ -73,5 +86,17 @@ Model Bar();
 //                        pose the skin was bound in (bound in the scene),
 //                        the mesh node turned and moved
 std::string WriteSkinCase(const std::string& name, const std::string& folder);
+
+// The named cases of the morph tests, each written into `folder` as
+// NAME.gltf; every animation ends at 1.05 s, between two frames at 30 fps.
+//   several_targets   a grid of 3 x 3 quads on a turned and scaled node,
+//                     three targets (two of one name) keyed at times
+//                     between frames, one of a default weight
+//   skinned_targets   the bar of Bar(), bending, with a target that bulges
+//                     its middle ring and one that stretches its top
+//   split_uv_targets  a strip whose UVs split its points along a seam,
+//                     with normals and a target that turns them, and two
+//                     vertices at one place that the target moves apart
+std::string WriteMorphCase(const std::string& name, const std::string& folder);
 
 }  // namespace gltf_fixture

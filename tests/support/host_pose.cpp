@@ -160,14 +160,39 @@ Ogre::Vector3 Skinned(const std::vector<Influence>& influences, const Vector& po
     return sum / static_cast<float>(total);
 }
 
+// The object's points moved by its pose morph targets at their weights as
+// the document is posed.
+std::vector<Vector> MorphedPoints(const PolygonObject* object)
+{
+    std::vector<Vector> points(object->GetPointR(), object->GetPointR() + object->GetPointCount());
+    for (const BaseTag* tag = object->GetFirstTag(); tag != nullptr; tag = tag->GetNext()) {
+        if (tag->GetType() != Tposemorph)
+            continue;
+        const auto* poses = static_cast<const CAPoseMorphTag*>(tag);
+        for (LONG m = 0; m < poses->GetMorphCount(); ++m) {
+            const CAMorph* morph = poses->GetMorph(m);
+            const double weight = poses->GetWeight(m);
+            for (LONG p = 0; p < std::min<LONG>(morph->GetPointCount(), object->GetPointCount()); ++p) {
+                const Vector& offset = morph->GetPointOffsetR()[p];
+                Vector& point = points[static_cast<std::size_t>(p)];
+                point = Vector(static_cast<Real>(point.x + weight * offset.x),
+                               static_cast<Real>(point.y + weight * offset.y),
+                               static_cast<Real>(point.z + weight * offset.z));
+            }
+        }
+    }
+    return points;
+}
+
 void AddTriangles(BaseObject* exported, PolygonObject* object, std::vector<PosedTriangle>* triangles)
 {
     std::vector<Ogre::Vector3> posed(static_cast<std::size_t>(object->GetPointCount()));
     const std::vector<std::vector<Influence>> influences =
         BelowABone(exported, object) ? std::vector<std::vector<Influence>>(posed.size()) : Influences(exported, object);
     const Placement placement = Above(exported, object, true);
+    const std::vector<Vector> points = MorphedPoints(object);
     for (std::size_t p = 0; p < posed.size(); ++p) {
-        const Vector& point = object->GetPointR()[p];
+        const Vector& point = points[p];
         posed[p] = influences[p].empty() ? placement.Apply(point) : Skinned(influences[p], point);
     }
     // A mirrored object shows the side its mirrored normals face, which is

@@ -13,8 +13,10 @@
 
 namespace testing_support {
 
-// The document posed at `frame` (AnimateObject on `exported`): a polygon
-// object below a bone moves with the whole chain of objects above it; one
+// The document posed at `frame` (AnimateObject on `exported`): each
+// polygon object's points first moved by its pose morph targets at their
+// weights then; a polygon object below a bone moves with the whole chain
+// of objects above it; one
 // whose vertex maps carry the weights of bones below `exported` (named by
 // their restriction tags; a bone whose chain hangs below another such
 // polygon object is that one's) is skinned: each point moves by the

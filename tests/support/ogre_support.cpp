@@ -511,15 +511,34 @@ namespace {
 
 // OGRE's software vertex blend of one submesh's vertices by the bone
 // matrices, through the submesh's blend-index-to-bone map.
-std::vector<Ogre::Vector3> Blended(const Ogre::SubMesh& submesh, const std::vector<Ogre::Affine3>& boneMatrices)
+std::vector<Ogre::Vector3> Blended(const Ogre::SubMesh& submesh, const Ogre::VertexData& source,
+                                   const std::vector<Ogre::Affine3>& boneMatrices)
 {
-    const Ogre::VertexData* source = submesh.vertexData;
-    std::unique_ptr<Ogre::VertexData> target(source->clone(true));
+    std::unique_ptr<Ogre::VertexData> target(source.clone(true));
     std::vector<const Ogre::Affine3*> blendMatrices(submesh.blendIndexToBoneIndexMap.size());
     Ogre::Mesh::prepareMatricesForVertexBlend(blendMatrices.data(), boneMatrices.data(),
                                               submesh.blendIndexToBoneIndexMap);
-    Ogre::Mesh::softwareVertexBlend(source, target.get(), blendMatrices.data(), blendMatrices.size(), false);
+    Ogre::Mesh::softwareVertexBlend(&source, target.get(), blendMatrices.data(), blendMatrices.size(), false);
     return PositionsOf(*target);
+}
+
+// The submesh's vertices with the mesh's own vertex animation `animation`
+// applied at `seconds` in software, as OGRE animates them before it skins
+// them; null when the mesh animates no vertex of it there.
+std::unique_ptr<Ogre::VertexData> VertexAnimated(Ogre::Mesh& mesh, unsigned short submesh,
+                                                 const std::string& animation, float seconds)
+{
+    if (!mesh.hasAnimation(animation))
+        return nullptr;
+    Ogre::Animation* animated = mesh.getAnimation(animation);
+    const unsigned short handle = submesh + 1;
+    if (!animated->hasVertexTrack(handle))
+        return nullptr;
+    std::unique_ptr<Ogre::VertexData> data(mesh.getSubMesh(submesh)->vertexData->clone(true));
+    Ogre::VertexAnimationTrack* track = animated->getVertexTrack(handle);
+    track->setTargetMode(Ogre::VertexAnimationTrack::TM_SOFTWARE);
+    track->applyToVertexData(data.get(), animated->_getTimeIndex(seconds), 1.0f, &mesh.getPoseList());
+    return data;
 }
 
 }  // namespace
@@ -541,8 +560,10 @@ std::vector<PosedTriangle> PosedTriangles(Ogre::Mesh& mesh, Ogre::Skeleton* skel
         if (!submesh.getBoneAssignments().empty() && submesh.blendIndexToBoneIndexMap.empty())
             submesh._compileBoneAssignments();
         const bool skinned = skeleton != nullptr && !submesh.blendIndexToBoneIndexMap.empty();
+        const std::unique_ptr<Ogre::VertexData> animated = VertexAnimated(mesh, s, animation, seconds);
+        const Ogre::VertexData& source = animated != nullptr ? *animated : *submesh.vertexData;
         const std::vector<Ogre::Vector3> positions =
-            skinned ? Blended(submesh, boneMatrices) : PositionsOf(*submesh.vertexData);
+            skinned ? Blended(submesh, source, boneMatrices) : PositionsOf(source);
         const std::vector<std::uint32_t> indices = SubmeshIndices(submesh);
         const std::vector<Ogre::Vector2> uvs = SubmeshTexcoords(submesh);
         for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {

@@ -180,12 +180,13 @@ struct PosedTriangle {
     bool hasUv = false;
     Ogre::Vector2 uv[3];
 };
-// Every triangle of every submesh of `mesh`, each corner skinned as OGRE
-// skins it in software (its compiled bone assignments, at most four
-// weights a vertex, renormalised) with `skeleton` reset to its binding pose
-// and posed by `animation` at `seconds`. Without a skeleton, or for a
-// submesh without bone assignments, the corners stay where the file put
-// them. Compiles the mesh's bone assignments on the first call. The first
+// Every triangle of every submesh of `mesh`, each corner moved by the
+// mesh's own vertex animation `animation` at `seconds` (its poses, as OGRE
+// blends them in software) and skinned as OGRE skins it in software (its
+// compiled bone assignments, at most four weights a vertex, renormalised)
+// with `skeleton` reset to its binding pose and posed by `animation` at
+// `seconds`. Without a skeleton, or for a submesh without bone
+// assignments, the corners stay where the vertex animation put them. Compiles the mesh's bone assignments on the first call. The first
 // texture coordinates of a submesh that has them go with the corners.
 std::vector<PosedTriangle> PosedTriangles(Ogre::Mesh& mesh, Ogre::Skeleton* skeleton, const std::string& animation,
                                           float seconds);
