@@ -1,5 +1,5 @@
-// Reading an XML skeleton with libxml2's streaming reader as far as its
-// first animation (after the bones, which may be many).
+// Reading an XML skeleton or mesh with libxml2's streaming reader as far as
+// its first animation (after the bones or submeshes, which may be many).
 #include "first_animation.h"
 
 #include <libxml/xmlreader.h>
@@ -13,7 +13,7 @@ namespace {
 
 constexpr char kAnimationElement[] = "animation";
 constexpr char kNameAttribute[] = "name";
-constexpr int kAnimationDepth = 2;  // skeleton > animations > animation
+constexpr int kAnimationDepth = 2;  // skeleton (or mesh) > animations > animation
 
 using Reader = std::unique_ptr<xmlTextReader, decltype(&xmlFreeTextReader)>;
 
@@ -26,11 +26,11 @@ bool IsAnimation(xmlTextReaderPtr reader)
 
 }  // namespace
 
-std::string FirstAnimation(const std::string& skeletonXml)
+std::string FirstAnimation(const std::string& xmlFile)
 {
     // No network, no entities from elsewhere; errors are the reader's to
     // keep, not to print.
-    Reader reader(xmlReaderForFile(skeletonXml.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR |
+    Reader reader(xmlReaderForFile(xmlFile.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR |
                                                                    XML_PARSE_NOWARNING),
                   xmlFreeTextReader);
     if (!reader)

@@ -14,6 +14,7 @@ namespace {
 
 constexpr char VIEWER_NAME[] = "umbrix-view";
 constexpr char VIEWER_ANIMATION_OPTION[] = "--animation";
+constexpr char kXmlSuffix[] = ".xml";
 
 constexpr char kSceneEnding[] = ".scene";
 constexpr char kPictureEnding[] = ".png";
@@ -61,10 +62,11 @@ void Preview(const std::string& input, const std::vector<std::string>& options, 
         std::fprintf(stderr, "umbrix: no preview of %s: %s\n", input.c_str(), reason.c_str());
 }
 
-// The viewer's options for the mesh: its first animation by name.
+// The viewer's options for the mesh: its first animation by name, its
+// skeleton's or, without one, its own (its poses').
 std::vector<std::string> ViewerOptions(const ConvertedMesh& mesh)
 {
-    std::string animation = mesh.skeletonXml.empty() ? "" : FirstAnimation(mesh.skeletonXml);
+    std::string animation = FirstAnimation(mesh.skeletonXml.empty() ? mesh.binary + kXmlSuffix : mesh.skeletonXml);
     if (animation.empty())
         return {};
     return {VIEWER_ANIMATION_OPTION, animation};

@@ -101,6 +101,30 @@ TEST(Preview, ShowsTheDocumentsFirstTake)
     EXPECT_NE(ReadFile(dir / "Body.png"), ReadFile(dir / "Run.png"));
 }
 
+// Without a skeleton, the mesh's own pose animations: the first take too.
+TEST(Preview, ShowsTheFirstTakeOfAMeshsPoses)
+{
+    TempDir dir;
+    testing_support::WriteFile(dir / "poses.json", R"({"length": 2,
+      "takes": [{"name": "Walk", "first": 0, "last": 30}, {"name": "Run", "first": 30, "last": 60}],
+      "objects": [{"type": "polygon", "name": "Face", "points": [[0,0,0],[1,0,0],[1,1,0],[0,1,0]],
+        "polygons": [[0,1,2,3]],
+        "tags": [{"type": "posemorph", "targets": [{"name": "Lift", "points": [[0,0,0],[0,0,0],[0,1,0],[0,1,0]],
+          "track": [{"frame": 0, "value": 0}, {"frame": 30, "value": 0.2}, {"frame": 60, "value": 1}]}]}]}]})");
+    ProgramResult run = RunUmbrix({dir / "poses.json", "--all", "--poses", "--all-takes", "--converter",
+                                   UMBRIX_OGRE_CONVERTER, "--plugin-home", dir.Path(), "-o", dir.Path(), "--preview"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    ASSERT_NE(run.out.find("Preview: " + (dir / "Face.png") + "\n"), std::string::npos) << run.out;
+    const std::string viewer = (std::filesystem::path(UMBRIX_PROGRAM).parent_path() / "umbrix-view").string();
+    for (const char* take : {"Walk", "Run"}) {
+        ProgramResult shown = testing_support::RunProgram(
+            {viewer, dir / "Face.mesh", "--animation", take, "-o", dir / (std::string(take) + ".png")});
+        ASSERT_EQ(shown.status, 0) << shown.err;
+    }
+    EXPECT_EQ(ReadFile(dir / "Face.png"), ReadFile(dir / "Walk.png")) << "the preview is not of the first take";
+    EXPECT_NE(ReadFile(dir / "Face.png"), ReadFile(dir / "Run.png"));
+}
+
 TEST(Preview, NamesAMeshWhoseSheetCouldNotBeWrittenAndPreviewsTheOthers)
 {
     TempDir dir;

@@ -133,6 +133,38 @@ TEST(SheetPictures, BoneMovingTheMeshUpMovesItsPixelsUpInTheLaterTiles)
     }
 }
 
+// An export of poses: a target that lifts the quad by one unit, its weight
+// from 0 to 1 over the second; the sheet plays the pose animation.
+TEST(SheetPictures, PoseMovingTheMeshUpMovesItsPixelsUpInTheLaterTiles)
+{
+    TempDir dir;
+    WriteFile(dir / "flat.material", FlatMaterial("Green", "0 1 0"));
+    WriteFile(dir / "lifted.json", R"({"fps": 2, "length": 1, "materials": [{"name": "Green"}], "objects": [
+      {"type": "polygon", "name": "Lifted", "points": [[-0.5,-0.5,0],[0.5,-0.5,0],[0.5,0.5,0],[-0.5,0.5,0]],
+       "polygons": [[0,1,2,3]],
+       "tags": [{"type": "texture", "material": "Green"},
+                {"type": "posemorph", "targets": [{"name": "Lift", "points": [[0,1,0],[0,1,0],[0,1,0],[0,1,0]],
+                  "track": [{"frame": 0, "value": 0}, {"frame": 2, "value": 1}]}]}]}]})");
+    const testing_support::ProgramResult exported =
+        testing_support::RunUmbrix({dir / "lifted.json", "--object", "Lifted", "--poses", "--no-skeleton",
+                                    "--material", "--no-material-scripts", "--converter", UMBRIX_OGRE_CONVERTER,
+                                    "-o", dir.Path()});
+    ASSERT_EQ(exported.status, 0) << exported.out << exported.err;
+    const int frames = 3, tiles = frames + 1;  // the bind pose, then 0, 0.5 and 1 s
+    Picture sheet = Render(dir / "Lifted.mesh", {"--frames", std::to_string(frames)});
+    std::vector<Coverage> seen;
+    for (int i = 0; i < tiles; ++i) {
+        Picture tile = Tile(sheet, i, tiles, kTile);
+        ASSERT_EQ(tile.width, kTile);
+        seen.push_back(CoverageOf(tile, kGreen));
+        ASSERT_GT(seen.back().count, 0) << "tile " << i;
+    }
+    EXPECT_NEAR(seen[1].centreY, seen[0].centreY, 1);
+    EXPECT_LT(seen[2].centreY, seen[1].centreY - 0.15 * kTile);
+    EXPECT_LT(seen[3].centreY, seen[2].centreY - 0.15 * kTile);
+    EXPECT_NEAR(seen[3].centreX, seen[1].centreX, 1);
+}
+
 TEST(SheetPictures, MissingMaterialIsDrawnInTheFallbackColourAndListed)
 {
     TempDir dir;
