@@ -100,10 +100,10 @@ std::vector<std::string> Entries(const std::string& directory)
     return names;
 }
 
-// The dialog's options that change how the vertices are made, and with
-// `keys` the skeleton's keyframe options (at the source's keys, reduced).
+// The dialog's options that change how the vertices are made, with `keys`
+// the keyframe options (at the source's keys, reduced), and "Export poses".
 struct VertexOptions {
-    LONG uv, share, hardEdges, boneNames, keys;
+    LONG uv, share, hardEdges, boneNames, keys, poses;
 };
 
 // The tolerance of "Reduce keyframes" in the fuzzed exports.
@@ -124,6 +124,7 @@ void WriteObject(BaseObject* object, BaseDocument* document, const VertexOptions
     command.runParameters.sourceKeys = options.keys;
     command.runParameters.reduceKeys = options.keys;
     command.runParameters.reduceTolerance = kFuzzTolerance;
+    command.runParameters.exportPoses = options.poses;
     command.runParameters.animationName = object->GetName();
     LONG lastFrame = document->GetMaxTime().GetFrame(document->GetFps());
     command.runParameters.endFrame =
@@ -139,16 +140,16 @@ void WriteObject(BaseObject* object, BaseDocument* document, const VertexOptions
 }
 
 // Each exportable top-level object with UVs, once without the vertex
-// options and once with all of them, and with hard edges alone without
-// UVs, where points are split by their normals.
+// options and once with all of them and poses, and with hard edges and
+// poses without UVs, where points are split by their normals.
 void WriteEachObject(BaseDocument* document)
 {
     std::string mesh = Folder() + "/object" + kMeshSuffix, skeleton = Folder() + "/object" + kSkeletonSuffix;
     for (BaseObject* object = document->GetFirstObject(); object; object = object->GetNext()) {
         if (!IsExportable(object))
             continue;
-        for (const VertexOptions& options : {VertexOptions{1, 0, 0, 0, 0}, VertexOptions{1, 1, 1, 1, 1},
-                                             VertexOptions{0, 0, 1, 0, 0}})
+        for (const VertexOptions& options : {VertexOptions{1, 0, 0, 0, 0, 0}, VertexOptions{1, 1, 1, 1, 1, 1},
+                                             VertexOptions{0, 0, 1, 0, 0, 1}})
             WriteObject(object, document, options, mesh, skeleton);
     }
     unlink(mesh.c_str());

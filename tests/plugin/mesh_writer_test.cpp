@@ -552,7 +552,10 @@ TEST_F(MeshWriterTest, SubmeshesBeyondSixteenBitIndicesUseThirtyTwoBitIndices)
 const char* const kFullRigScene = R"({"materials": [{"name": "Skin"}], "objects": [{"type": "polygon", "name": "Body",
   "points": [[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0]], "polygons": [[0, 1, 2, 3]],
   "tags": [{"type": "uvw", "uv": [[[0, 0], [1, 0], [1, 1], [0, 1]]]}, {"type": "texture", "material": "Skin"},
-           {"type": "vertexmap", "name": "Arm", "values": [1, 0.5, 0, 0.25]}, {"type": "phong", "angle": 0.5}],
+           {"type": "vertexmap", "name": "Arm", "values": [1, 0.5, 0, 0.25]}, {"type": "phong", "angle": 0.5},
+           {"type": "posemorph", "targets": [{"name": "Smile", "points": [[0, 0, 0], [0, 0, 0], [0, 0.5, 0], [0, 0, 0]],
+             "normals": [[[0, 0, 0], [0, 0, 0], [0, 0.5, 0], [0, 0, 0]]],
+             "track": [{"frame": 0, "value": 0}, {"frame": 10.5, "value": 1}, {"frame": 20, "value": 0}]}]}],
   "children": [{"type": "bone", "name": "Root", "tags": [{"type": "restriction", "names": ["Arm"]}],
     "children": [{"type": "bone", "name": "Tip", "tags": [{"type": "restriction", "names": ["Arm"]}]}]}]}]})";
 
@@ -582,6 +585,27 @@ TEST_F(MeshWriterTest, WithASkeletonTexcoordsHaveAVertexBufferOfTheirOwn)
     }
 }
 
+// With poses, the positions stand alone in their buffer and the normals in
+// one of their own: OGRE 1.12 animates poses in copies of both, and throws
+// where it would blend the poses' normals in the buffer of the positions.
+TEST_F(MeshWriterTest, WithPosesPositionsAndNormalsHaveBuffersOfTheirOwn)
+{
+    command.runParameters.exportUV = 1;
+    command.runParameters.exportNormals = 1;
+    command.runParameters.exportPoses = 1;
+    for (int skeleton : {1, 0}) {
+        SCOPED_TRACE(skeleton);
+        command.runParameters.exportSkeleton = skeleton;
+        const std::string text = Export(kFullRigScene, "Body");
+        EXPECT_EQ(LinesWith(text, "<vertexbuffer "),
+                  (std::vector<std::string>{"\t\t\t\t<vertexbuffer positions=\"true\" normals=\"false\">",
+                                            "\t\t\t\t<vertexbuffer normals=\"true\">",
+                                            "\t\t\t\t<vertexbuffer texture_coords=\"1\" "
+                                            "texture_coords_dimensions_0=\"2\">"}));
+        EXPECT_EQ(LinesWith(text, "<vertex>").size(), 18u);
+    }
+}
+
 class MeshWriterFaultTest : public MeshWriterTest {
 protected:
     void SetUp() override
@@ -590,6 +614,11 @@ protected:
         command.runParameters.exportUV = 1;
         command.runParameters.exportNormals = 1;
         command.runParameters.includeMaterialName = 1;
+        command.runParameters.exportPoses = 1;
+        command.runParameters.sourceKeys = 1;
+        command.runParameters.reduceKeys = 1;
+        command.runParameters.reduceTolerance = 0.01f;
+        command.runParameters.endFrame = 20;
         document = SceneFromJson(kFullRigScene);
         ASSERT_TRUE(document);
         path = folder / "Body.mesh.xml";
@@ -624,7 +653,8 @@ TEST_F(MeshWriterFaultTest, FailedWriteLeavesThePreviousFileAndSaysSo)
 }
 
 // With every way of making the vertices: per point, shared, split where
-// hard edges part the corners, both.
+// hard edges part the corners, both; and poses, their weights at the
+// source's keys and reduced.
 TEST_F(MeshWriterFaultTest, EveryFailedAllocationIsReportedAndNeverCalledWritten)
 {
     struct Options {
