@@ -73,7 +73,15 @@
 // The writer and the weight audit read a prepared submesh's vertices
 // through mesh/submesh_vertices.h: the copy's points, or the vertex table's
 // vertices; the writer's vertex buffers (mesh_file/vertex_buffer.h) walk
-// the streams in the attributes' order. The writer writes a bone
+// the streams in the attributes' order. With "Export poses" the copy's
+// pose morph targets (mesh/pose_targets.h) are streams too
+// (mesh/pose_streams.h: the offsets per point, the normals in the targets
+// per corner), written apart: each group's are gathered as the file's poses
+// once it is written (poses/file_poses.h), and after the skeleton link
+// come the poses (poses/pose_writer.h, named by poses/scene_pose_targets.h)
+// and their weights' pose animation, sampled by the one take sampler
+// (poses/pose_weight_tracks.h, poses/pose_animation.h) and reduced with
+// "Reduce keyframes" (poses/pose_reduction.h). The writer writes a bone
 // assignment for each weight other than 0; the weight audit
 // (mesh_file/weight_audit.h) looks at each submesh's and, once a file that
 // links its skeleton is written, says on the console, per object, which
