@@ -1,7 +1,7 @@
 // One assimp mesh as a host polygon object: welded points, triangles and
-// quads (larger polygons fanned into triangles), the first UV set (v running
-// down the image, as the host has it) and the normals per polygon corner,
-// all through a placement baked into the geometry.
+// quads (larger polygons fanned into triangles), every UV set (v running
+// down the image, as the host has it), the first colour set and the normals
+// per polygon corner, all through a placement baked into the geometry.
 #pragma once
 
 #include <assimp/mesh.h>

@@ -111,15 +111,16 @@ TEST(UmbrixProgramImport, BrokenModelsAreRefusedWithStatusTwo)
 
 TEST(UmbrixProgramImport, WhatIsLeftOutIsSaidOnceAndTheRestExported)
 {
-    const std::string model = Model("Collada/cube_with_2UVs.DAE");
+    const std::string model = Model("X/Testwuson.X");
     if (model.empty())
-        GTEST_SKIP() << "cube_with_2UVs.DAE is not installed";
+        GTEST_SKIP() << "Testwuson.X is not installed";
     testing_support::TempDir output;
     const testing_support::ProgramResult run =
-        testing_support::RunUmbrix({model, "--all", "--no-convert", "-o", output.Path()});
+        testing_support::RunUmbrix({model, "--take", "Wuson_Run", "--all", "--no-convert", "-o", output.Path()});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(Occurrences(run.err, model + ": 1 mesh has a second UV set (not imported)"), 1u) << run.err;
-    EXPECT_EQ(Occurrences(run.out, "second UV set"), 0u) << run.out;
+    EXPECT_EQ(Occurrences(run.err, model + ": 2 further animations not imported (Wuson_Walk, Wuson_Bind)"), 1u)
+        << run.err;
+    EXPECT_EQ(Occurrences(run.out, "further animations"), 0u) << run.out;
     EXPECT_GT(EntriesIn(output.Path()), 0u);
 }
 

@@ -296,9 +296,7 @@ TEST_P(LeftOutReport, NamesWhatTheDocumentCannotHold)
 
 INSTANTIATE_TEST_SUITE_P(
     AssimpModels, LeftOutReport,
-    testing::Values(LeftOutCase{"Collada/cube_with_2UVs.DAE", "1 mesh has a second UV set (not imported)"},
-                    LeftOutCase{"OBJ/cube_with_vertexcolors.obj", "1 mesh has vertex colours (not imported)"},
-                    LeftOutCase{"OBJ/testline.obj", "line or point primitive"},
+    testing::Values(LeftOutCase{"OBJ/testline.obj", "line or point primitive"},
                     LeftOutCase{"OBJ/testpoints.obj", "line or point primitive"}));
 
 TEST(AssimpImport, RefusesWhatAssimpCannotRead)

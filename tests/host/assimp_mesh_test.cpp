@@ -165,6 +165,45 @@ TEST(AssimpMesh, BakedPlacementMovesPointsTurnsNormalsAndRewindsMirroredPolygons
     EXPECT_EQ(turned.z, 0);
 }
 
+// Every UV set a UVW tag in set order, each v turned; the first colour set
+// a vertex colour tag, alpha and all; the corners of a mirrored polygon take
+// their values with them.
+TEST(AssimpMesh, KeepsEveryUvSetInOrderAndTheFirstColourSet)
+{
+    auto mesh = MakeMesh({kSquare[0], kSquare[1], kSquare[2], kSquare[3]}, {{0, 1, 2, 3}}, true);
+    mesh->mTextureCoords[1] = new aiVector3D[4]{{0.5f, 0, 0}, {0.5f, 0.25f, 0}, {0.5f, 0.5f, 0}, {0.5f, 0.75f, 0}};
+    mesh->mNumUVComponents[1] = 2;
+    mesh->mColors[0] = new aiColor4D[4]{{1, 0, 0, 1}, {0, 1, 0, 0.5f}, {0, 0, 1, 0}, {2, 2, 2, 1}};
+    mesh->mColors[1] = new aiColor4D[4]{};
+    const host::DMatrix mirror(-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+    for (const bool mirrored : {false, true}) {
+        std::string error;
+        const host::ConvertedMesh converted =
+            host::ConvertMesh(*mesh, mirrored ? host::GeometryBake(mirror) : host::GeometryBake(), &error);
+        ASSERT_TRUE(converted.object) << error;
+        const PolygonObject& object = *AsPolygons(converted);
+        const auto* first = static_cast<UVWTag*>(object.GetTag(Tuvw, 0));
+        const auto* second = static_cast<UVWTag*>(object.GetTag(Tuvw, 1));
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(object.GetTag(Tuvw, 2), nullptr);
+        const auto* colours = static_cast<VertexColorTag*>(object.GetTag(Tvertexcolor));
+        ASSERT_NE(colours, nullptr);
+        EXPECT_EQ(object.GetTag(Tvertexcolor, 1), nullptr) << "one colour set";
+        // Unmirrored a, b, c, d are vertices 0 to 3; mirrored a, d, c, b.
+        const unsigned b = mirrored ? 3 : 1;
+        EXPECT_EQ(first->Get(0).b, Vector(static_cast<Real>(b), 1 - (10.0f + b), 0));
+        EXPECT_EQ(second->Get(0).a, Vector(0.5f, 1, 0));
+        EXPECT_EQ(second->Get(0).b, Vector(0.5f, 1 - 0.25f * b, 0)) << "mirrored " << mirrored;
+        const VertexColorStruct corners = colours->Get(0);
+        EXPECT_EQ(corners.a.r, 1);
+        EXPECT_EQ(corners.c.b, 1);
+        EXPECT_EQ(corners.c.a, 0) << "alpha as the file gives it";
+        EXPECT_EQ(corners.b.r, mirrored ? 2 : 0) << "not clamped";
+        EXPECT_EQ(corners.b.a, mirrored ? 1 : 0.5f);
+    }
+}
+
 struct FaceCase {
     const char* what;
     std::vector<std::vector<unsigned>> faces;

@@ -112,8 +112,7 @@ std::string Listed(const std::vector<std::string>& names)
 // document takes otherwise.
 struct LeftOut {
     std::vector<std::string> furtherAnimations;
-    std::size_t meshesWithSecondUvSet = 0;
-    std::size_t meshesWithColours = 0;
+    std::size_t meshesWithFurtherColours = 0;
     std::size_t meshAnimationChannels = 0;
     std::size_t linesAndPoints = 0;
     std::size_t bonesWithoutNode = 0;
@@ -126,12 +125,9 @@ struct LeftOut {
         if (!furtherAnimations.empty())
             parts.push_back(Plural(furtherAnimations.size(), "further animation", "further animations") +
                             " not imported (" + Listed(furtherAnimations) + ")");
-        if (meshesWithSecondUvSet > 0)
-            parts.push_back(Plural(meshesWithSecondUvSet, "mesh has", "meshes have") +
-                            " a second UV set (not imported)");
-        if (meshesWithColours > 0)
-            parts.push_back(Plural(meshesWithColours, "mesh has", "meshes have") +
-                            " vertex colours (not imported)");
+        if (meshesWithFurtherColours > 0)
+            parts.push_back(Plural(meshesWithFurtherColours, "mesh has", "meshes have") +
+                            " a second set of vertex colours (not imported)");
         if (meshAnimationChannels > 0)
             parts.push_back(Plural(meshAnimationChannels, "mesh or morph animation channel",
                                    "mesh or morph animation channels") + " not imported");
@@ -1028,8 +1024,7 @@ bool DocumentBuilder::Build(std::string* error)
         lights_.emplace(scene_.mLights[i]->mName.C_Str(), scene_.mLights[i]);
     for (unsigned m = 0; m < scene_.mNumMeshes; ++m) {
         const aiMesh& mesh = *scene_.mMeshes[m];
-        left_.meshesWithSecondUvSet += mesh.HasTextureCoords(1) ? 1 : 0;
-        left_.meshesWithColours += mesh.HasVertexColors(0) ? 1 : 0;
+        left_.meshesWithFurtherColours += mesh.HasVertexColors(1) ? 1 : 0;
     }
     for (const Clip& clip : clips_)
         left_.meshAnimationChannels += clip.animation->mNumMeshChannels;

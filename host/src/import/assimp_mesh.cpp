@@ -4,8 +4,9 @@
 // position (and of the same skin weights and the same positions in every
 // morph target) are welded back into one point.
 // A placement baked into the mesh moves its points and turns its normals;
-// texture coordinates turn from assimp's v, which runs up the image, to the
-// host's, which runs down it.
+// texture coordinates (every UV set, each a UVW tag in set order) turn from
+// assimp's v, which runs up the image, to the host's, which runs down it;
+// the first colour set becomes a vertex colour tag.
 #include "assimp_mesh.h"
 
 #include <algorithm>
@@ -151,25 +152,61 @@ void CollectPolygons(const aiMesh& mesh, const std::vector<LONG>& pointOf, bool 
 }
 
 // v' = 1 - v: assimp's v runs up the image, the host's down it.
-Vector TextureCoordinate(const aiMesh& mesh, unsigned vertex)
+Vector TextureCoordinate(const aiMesh& mesh, unsigned set, unsigned vertex)
 {
-    const aiVector3D& uv = mesh.mTextureCoords[0][vertex];
-    const bool hasW = mesh.mNumUVComponents[0] >= 3;
+    const aiVector3D& uv = mesh.mTextureCoords[set][vertex];
+    const bool hasW = mesh.mNumUVComponents[set] >= 3;
     return Vector(uv.x, 1.0f - uv.y, hasW ? uv.z : 0.0f);
 }
 
-bool AddUvwTag(const aiMesh& mesh, const Corners& corners, PolygonObject* object)
+bool AddUvwTag(const aiMesh& mesh, unsigned set, const Corners& corners, PolygonObject* object)
 {
     UVWTag* tag = UVWTag::Alloc(static_cast<LONG>(corners.vertices.size()));
     if (tag == nullptr)
         return false;
     for (std::size_t i = 0; i < corners.vertices.size(); ++i) {
         const auto& v = corners.vertices[i];
-        tag->Set(static_cast<LONG>(i), UVWStruct{TextureCoordinate(mesh, v[0]), TextureCoordinate(mesh, v[1]),
-                                                 TextureCoordinate(mesh, v[2]), TextureCoordinate(mesh, v[3])});
+        tag->Set(static_cast<LONG>(i),
+                 UVWStruct{TextureCoordinate(mesh, set, v[0]), TextureCoordinate(mesh, set, v[1]),
+                           TextureCoordinate(mesh, set, v[2]), TextureCoordinate(mesh, set, v[3])});
     }
     object->InsertTag(tag);
-    return object->GetTag(Tuvw) == tag;
+    return tag->GetObject() == object;
+}
+
+// Every UV set the mesh has, in set order: the object's UVW tags.
+bool AddUvwTags(const aiMesh& mesh, const Corners& corners, PolygonObject* object)
+{
+    for (unsigned set = 0; set < AI_MAX_NUMBER_OF_TEXTURECOORDS; ++set)
+        if (mesh.HasTextureCoords(set) && !AddUvwTag(mesh, set, corners, object))
+            return false;
+    return true;
+}
+
+ColorA CornerColour(const aiMesh& mesh, unsigned vertex)
+{
+    const aiColor4D& colour = mesh.mColors[0][vertex];
+    ColorA corner;
+    corner.r = colour.r;
+    corner.g = colour.g;
+    corner.b = colour.b;
+    corner.a = colour.a;
+    return corner;
+}
+
+// The first colour set: OGRE's vertices carry one diffuse colour.
+bool AddVertexColorTag(const aiMesh& mesh, const Corners& corners, PolygonObject* object)
+{
+    VertexColorTag* tag = VertexColorTag::Alloc(static_cast<LONG>(corners.vertices.size()));
+    if (tag == nullptr)
+        return false;
+    for (std::size_t i = 0; i < corners.vertices.size(); ++i) {
+        const auto& v = corners.vertices[i];
+        tag->Set(static_cast<LONG>(i), VertexColorStruct{CornerColour(mesh, v[0]), CornerColour(mesh, v[1]),
+                                                         CornerColour(mesh, v[2]), CornerColour(mesh, v[3])});
+    }
+    object->InsertTag(tag);
+    return tag->GetObject() == object;
 }
 
 // The polygon's face normal, of unit length: for a quad across its
@@ -233,7 +270,8 @@ ConvertedMesh ConvertMesh(const aiMesh& mesh, const GeometryBake& bake, std::str
         std::copy(points.begin(), points.end(), object->GetPointW());
         object->SetPolygons(std::move(corners.polygons));
     });
-    if (!filled || (mesh.HasTextureCoords(0) && !AddUvwTag(mesh, corners, object)) ||
+    if (!filled || !AddUvwTags(mesh, corners, object) ||
+        (mesh.HasVertexColors(0) && !AddVertexColorTag(mesh, corners, object)) ||
         (mesh.HasNormals() && !AddNormalTag(mesh, bake, positions.at, corners, object)) ||
         !AddMorphTargets(mesh, bake, result.pointOfVertex, corners.vertices, object)) {
         *error = "out of memory";

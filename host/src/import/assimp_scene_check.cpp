@@ -3,7 +3,7 @@
 // which the document must never receive. The first fault found is the
 // reason the file is refused. Only what the document takes as given is
 // checked: normals (a broken one becomes its polygon's face normal, see
-// assimp_mesh.cpp) and further UV sets may hold anything, as may the
+// assimp_mesh.cpp) and further colour sets may hold anything, as may the
 // parent links, which some readers set to a grandparent; the importer goes
 // by the child lists.
 #include "assimp_scene_check.h"
@@ -41,6 +41,11 @@ bool Finite(const aiVector3D& v)
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+bool Finite(const aiColor4D& c)
+{
+    return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b) && std::isfinite(c.a);
+}
+
 bool Finite(const aiQuaternion& q)
 {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
@@ -58,6 +63,11 @@ bool Finite(const aiMatrix4x4& m)
 std::string Text(const aiVector3D& v)
 {
     return Numbers(v.x, v.y, v.z);
+}
+
+std::string Text(const aiColor4D& c)
+{
+    return Numbers(c.r, c.g, c.b, c.a);
 }
 
 std::string Text(const aiQuaternion& q)
@@ -157,14 +167,12 @@ private:
         const std::string count = std::to_string(mesh.mNumVertices);
         if (mesh.mNumVertices > 0 && mesh.mVertices == nullptr)
             return Fail(label + ": the list of " + count + " positions is missing");
-        const aiVector3D* uvs = mesh.mTextureCoords[0];
-        for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
-            const std::string vertex = label + ": vertex " + std::to_string(v) + ": the ";
+        for (unsigned v = 0; v < mesh.mNumVertices; ++v)
             if (!Finite(mesh.mVertices[v]))
-                return Fail(vertex + "position is not finite " + Text(mesh.mVertices[v]));
-            if (uvs != nullptr && !Finite(uvs[v]))
-                return Fail(vertex + "texture coordinate is not finite " + Text(uvs[v]));
-        }
+                return Fail(label + ": vertex " + std::to_string(v) + ": the position is not finite " +
+                            Text(mesh.mVertices[v]));
+        if (!TextureCoordinates(mesh, label) || !Colours(mesh, label))
+            return false;
         if (scene_.mNumMaterials > 0 && mesh.mMaterialIndex >= scene_.mNumMaterials)
             return Fail(label + ": material index " + std::to_string(mesh.mMaterialIndex) +
                         " is out of range (the scene has " + std::to_string(scene_.mNumMaterials) + ")");
@@ -190,6 +198,33 @@ private:
                     return Fail(name + ": vertex " + std::to_string(v) + ": the position is not finite " +
                                 Text(target.mVertices[v]));
         }
+        return true;
+    }
+
+    // Every UV set is imported; the first keeps its old wording.
+    bool TextureCoordinates(const aiMesh& mesh, const std::string& label)
+    {
+        for (unsigned set = 0; set < AI_MAX_NUMBER_OF_TEXTURECOORDS; ++set) {
+            const aiVector3D* uvs = mesh.mTextureCoords[set];
+            if (uvs == nullptr)
+                continue;
+            const std::string what = set == 0 ? "texture coordinate" : "texture coordinate of UV set " + std::to_string(set);
+            for (unsigned v = 0; v < mesh.mNumVertices; ++v)
+                if (!Finite(uvs[v]))
+                    return Fail(label + ": vertex " + std::to_string(v) + ": the " + what + " is not finite " +
+                                Text(uvs[v]));
+        }
+        return true;
+    }
+
+    // The first colour set is imported (an OGRE vertex has one diffuse colour), the others are not.
+    bool Colours(const aiMesh& mesh, const std::string& label)
+    {
+        const aiColor4D* colours = mesh.mColors[0];
+        for (unsigned v = 0; colours != nullptr && v < mesh.mNumVertices; ++v)
+            if (!Finite(colours[v]))
+                return Fail(label + ": vertex " + std::to_string(v) + ": the colour is not finite " +
+                            Text(colours[v]));
         return true;
     }
 
