@@ -71,6 +71,9 @@ public:
     Bool SetString(LONG id, const String& value, Bool tristate = 0, LONG flags = 0);
     Bool SetReal(LONG id, Real value, Real min, Real max, Real step = 1, LONG format = FORMAT_REAL,
                  Real min2 = 0, Real max2 = 0, Bool quadScale = 0, Bool tristate = 0);
+    // A combo box: chooses its entry of value `value` (none: 0 for no
+    // entry); a number field: shows `value` within its range.
+    Bool SetLong(LONG id, LONG value);
     Bool GetBool(LONG id, Bool& value) const;
     Bool GetLong(LONG id, LONG& value) const;
     Bool GetString(LONG id, String& value) const;

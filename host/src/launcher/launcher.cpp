@@ -1,12 +1,15 @@
-// The host's program launcher (GeExecuteProgram): runs a program on a copy
-// of one file in a scratch folder, without a shell, and puts what it wrote
-// beside the file only when the run succeeded and its output is whole.
-// Every failure is noted with the program's own error line and where its
-// output and log were kept.
+// The host's program launcher (GeExecuteProgram, GeRewriteFile): runs a
+// program on a copy of one file in a scratch folder, without a shell, and
+// puts what it wrote beside the file only when the run succeeded and its
+// output is whole. Every failure is noted with the program's own error line
+// and where its output and log were kept. GeFindProgram looks a program up
+// on the search path.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -78,10 +81,18 @@ private:
     TextTail tail_;
 };
 
-// One conversion: what it is run on and how it ended.
+// The name of a file's copy that a program rewrites: its output takes the
+// file's own name.
+constexpr const char* kRewrittenInputPrefix = "source-";
+
+// One conversion: what it is run on and how it ended. A rewrite gives the
+// program the copy under a name of its own and the file's name to write.
 class Conversion {
 public:
-    Conversion(std::string program, std::string file) : program_(std::move(program)), file_(std::move(file)) {}
+    Conversion(std::string program, std::string file, std::vector<std::string> options, bool rewrite)
+        : program_(std::move(program)), file_(std::move(file)), options_(std::move(options)), rewrite_(rewrite)
+    {
+    }
 
     // False when it failed, with the failure kept for Failure().
     bool Run()
@@ -89,7 +100,8 @@ public:
         if (ShouldFail(Fault::launch))
             return Fail("could not start", "injected launch failure");
         std::string reason = UnstartableReason(program_);
-        bool prepared = reason.empty() && scratch_.Prepare(file_, &reason);
+        const std::string copyName = rewrite_ ? kRewrittenInputPrefix + BaseName(file_) : "";
+        bool prepared = reason.empty() && scratch_.Prepare(file_, &reason, copyName);
         if (!prepared)
             return Fail("could not start", reason);
 
@@ -115,7 +127,8 @@ public:
 private:
     ProcessOutcome RunInScratch(OutputRecord& output)
     {
-        ProcessRequest request{program_, scratch_.InputName(), scratch_.Path(), launchTimeLimit, {}};
+        ProcessRequest request{program_, scratch_.InputName(), scratch_.Path(), launchTimeLimit, options_,
+                               rewrite_ ? BaseName(file_) : ""};
         ProcessOutcome outcome = RunProcess(
             request, [&](const char* data, std::size_t count) { output.Append(data, count); },
             [&](double seconds, bool done) { GetHostUi().ProgramProgress(program_, file_, seconds, done); });
@@ -130,6 +143,8 @@ private:
         std::vector<std::string> written = scratch_.WrittenFiles();
         if (written.empty())
             return "wrote nothing";
+        if (rewrite_ && std::find(written.begin(), written.end(), BaseName(file_)) == written.end())
+            return "did not write " + BaseName(file_);
         for (const std::string& name : written) {
             struct stat info {};
             if (stat((scratch_.Path() + "/" + name).c_str(), &info) != 0 || info.st_size == 0)
@@ -150,6 +165,8 @@ private:
     }
 
     std::string program_, file_;
+    std::vector<std::string> options_;
+    bool rewrite_;
     ScratchFolder scratch_;
     HostFailure failure_;
 };
@@ -179,7 +196,7 @@ bool RunHelperProgram(const std::string& program, const std::vector<std::string>
     TerminalCodeFilter filter;
     TextTail tail(kLaunchOutputKeptBytes);
     ProcessOutcome outcome = RunProcess(
-        {program, file, "", launchTimeLimit, options},
+        {program, file, "", launchTimeLimit, options, ""},
         [&](const char* data, std::size_t count) { tail.Append(filter.Feed(data, count)); },
         [&](double seconds, bool done) { GetHostUi().ProgramProgress(program, file, seconds, done); });
     std::string failure = DescribeFailure(outcome, launchTimeLimit);
@@ -192,15 +209,72 @@ bool RunHelperProgram(const std::string& program, const std::vector<std::string>
 
 }  // namespace host
 
-Bool GeExecuteProgram(const Filename& program, const Filename& file)
+namespace {
+
+std::vector<std::string> OptionWords(const String* options, LONG optionCount)
+{
+    std::vector<std::string> words;
+    for (LONG i = 0; options != nullptr && i < optionCount; ++i)
+        words.push_back(options[i].Utf8());
+    return words;
+}
+
+Bool Launch(const Filename& program, const Filename& file, std::vector<std::string> options, bool rewrite)
 {
     const std::string programPath = program.GetString().Utf8();
     const std::string argument = file.GetString().Utf8();
-    host::Conversion conversion(programPath, argument);
+    host::Conversion conversion(programPath, argument, std::move(options), rewrite);
     bool ok = conversion.Run();
     if (host::EventListener* listener = host::GetEventListener())
         listener->OnLaunch(programPath, argument, ok);
     if (!ok)
         host::NoteFailure(conversion.Failure());
     return ok;
+}
+
+// A regular file the user may run.
+bool IsProgram(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+Bool GeExecuteProgram(const Filename& program, const Filename& file)
+{
+    return Launch(program, file, {}, false);
+}
+
+Bool GeExecuteProgram(const Filename& program, const Filename& file, const String* options, LONG optionCount)
+{
+    return Launch(program, file, OptionWords(options, optionCount), false);
+}
+
+Bool GeRewriteFile(const Filename& program, const Filename& file, const String* options, LONG optionCount)
+{
+    return Launch(program, file, OptionWords(options, optionCount), true);
+}
+
+Bool GeFindProgram(const String& name, Filename* found)
+{
+    const std::string program = name.Utf8();
+    const char* path = std::getenv("PATH");
+    if (program.empty() || program.find('/') != std::string::npos || path == nullptr)
+        return 0;
+    std::string folders = path;
+    for (std::size_t start = 0; start <= folders.size();) {
+        std::size_t end = folders.find(':', start);
+        if (end == std::string::npos)
+            end = folders.size();
+        // An empty entry is the current folder, as a shell has it.
+        const std::string folder = end > start ? folders.substr(start, end - start) : ".";
+        const std::string candidate = folder + "/" + program;
+        if (IsProgram(candidate)) {
+            found->SetString(String::FromUtf8(candidate.c_str()));
+            return 1;
+        }
+        start = end + 1;
+    }
+    return 0;
 }

@@ -85,6 +85,8 @@ bool Spawn(const ProcessRequest& request, int outputFd, pid_t* pid, std::string*
     std::vector<std::string> words{request.program};
     words.insert(words.end(), request.options.begin(), request.options.end());
     words.push_back(AsPathArgument(request.argument));
+    if (!request.output.empty())
+        words.push_back(AsPathArgument(request.output));
     std::vector<char*> argv;
     for (std::string& word : words)
         argv.push_back(word.data());

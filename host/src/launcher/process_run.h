@@ -15,6 +15,7 @@ struct ProcessRequest {
     std::string folder;    // its working folder
     double timeLimitSeconds = 0;  // 0 or less: none
     std::vector<std::string> options;  // given before the argument, as they are
+    std::string output;    // when not empty, a last argument: the file it is to write
 };
 
 struct ProcessOutcome {

@@ -130,9 +130,9 @@ ScratchFolder::~ScratchFolder()
         close(fileFolder_);
 }
 
-bool ScratchFolder::Prepare(const std::string& file, std::string* error)
+bool ScratchFolder::Prepare(const std::string& file, std::string* error, const std::string& inputName)
 {
-    inputName_ = BaseName(file);
+    inputName_ = inputName.empty() ? BaseName(file) : inputName;
     // Read where the host wrote it: in the run's output folder as opened.
     FolderEntry input(file);
     if (input.Folder() < 0) {

@@ -24,10 +24,11 @@ public:
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
 
-    // Makes the folder and gives it `file` under its own name: a hard link
-    // (never a symbolic one) where the folder lies beside the file and the
-    // file system allows, else a copy; false with the reason.
-    bool Prepare(const std::string& file, std::string* error);
+    // Makes the folder and gives it `file` under its own name (or under
+    // `inputName`, where that is given): a hard link (never a symbolic one)
+    // where the folder lies beside the file and the file system allows,
+    // else a copy; false with the reason.
+    bool Prepare(const std::string& file, std::string* error, const std::string& inputName = "");
 
     const std::string& Path() const { return path_; }
     // The input's name inside the folder.

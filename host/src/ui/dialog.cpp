@@ -361,6 +361,28 @@ Bool GeDialog::SetReal(LONG id, Real value, Real min, Real max, Real step, LONG 
     return 1;
 }
 
+Bool GeDialog::SetLong(LONG id, LONG value)
+{
+    host::Gadget* gadget = model_->FindMutable(id);
+    if (gadget == nullptr)
+        return 0;
+    if (gadget->kind == host::GadgetKind::comboBox) {
+        const bool listed = std::any_of(gadget->entries.begin(), gadget->entries.end(),
+                                        [&](const host::ComboEntry& entry) { return entry.value == value; });
+        if (!listed && value != 0)
+            return 0;
+        gadget->comboValue = value;
+        return 1;
+    }
+    if (gadget->kind == host::GadgetKind::editNumber) {
+        gadget->number = gadget->minimum <= gadget->maximum
+                             ? std::clamp<double>(value, gadget->minimum, gadget->maximum)
+                             : value;
+        return 1;
+    }
+    return 0;
+}
+
 Bool GeDialog::GetBool(LONG id, Bool& value) const
 {
     const host::Gadget* gadget = model_->Find(id);
