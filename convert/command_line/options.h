@@ -1,5 +1,7 @@
 // The command line of umbrix-convert:
-//   umbrix-convert [-q] [-log FILE] [-d3d|-gl] IN.mesh.xml|IN.skeleton.xml [OUT]
+//   umbrix-convert [-q] [-log FILE] [-d3d|-gl] [-V VERSION]
+//                  [-upgrade [-e] [-t [-ts 3|4]] [-l N [-d DIST] [-p PERCENT]]]
+//                  IN.mesh.xml|IN.skeleton.xml [OUT]
 #pragma once
 
 #include <optional>

@@ -47,8 +47,13 @@ std::string WriteMesh(const ConversionRequest& request, MeshDocument& document, 
     ConvertedResource<Ogre::Mesh, Ogre::MeshManager, MeshRelease> mesh(Ogre::MeshManager::getSingleton().createManual(
         kConversionName, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME));
     AssembleMesh(document, *mesh);
+    if (request.upgrade.on)
+        UpgradeMesh(request.upgrade, mesh.Shared());
     bool written = WriteBinaryFile(
-        request.output, [&](const Ogre::DataStreamPtr& stream) { Ogre::MeshSerializer().exportMesh(mesh.get(), stream); },
+        request.output,
+        [&](const Ogre::DataStreamPtr& stream) {
+            Ogre::MeshSerializer().exportMesh(mesh.get(), stream, request.meshVersion);
+        },
         error);
     std::size_t submeshes = (*mesh).getNumSubMeshes();
     return written ? std::to_string(submeshes) + (submeshes == 1 ? " submesh" : " submeshes") : "";
@@ -65,7 +70,7 @@ std::string WriteSkeleton(const ConversionRequest& request, const ElementTree& t
     bool written = WriteBinaryFile(
         request.output,
         [&](const Ogre::DataStreamPtr& stream) {
-            Ogre::SkeletonSerializer().exportSkeleton(skeleton.get(), stream, Ogre::SKELETON_VERSION_LATEST);
+            Ogre::SkeletonSerializer().exportSkeleton(skeleton.get(), stream, request.skeletonVersion);
         },
         error);
     std::size_t bones = (*skeleton).getNumBones(), animations = (*skeleton).getNumAnimations();

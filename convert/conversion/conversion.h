@@ -5,11 +5,14 @@
 #pragma once
 
 #include <OgreHardwareVertexBuffer.h>
+#include <OgreMeshSerializer.h>
+#include <OgreSkeletonSerializer.h>
 
 #include <string>
 #include <vector>
 
 #include "document_reader.h"
+#include "mesh_upgrade.h"
 
 namespace convert {
 
@@ -19,6 +22,11 @@ struct ConversionRequest {
     std::string logFile;  // OGRE's log; empty: none
     // The type of vertex colours: OgreXMLConverter's default, -d3d's ARGB or -gl's ABGR.
     Ogre::VertexElementType colourType = Ogre::VET_COLOUR;
+    // OgreMeshUpgrader's work on a mesh (-upgrade and its options).
+    MeshUpgrade upgrade;
+    // The file's version (-V): a mesh's, or a skeleton's format.
+    Ogre::MeshVersion meshVersion = Ogre::MESH_VERSION_LATEST;
+    Ogre::SkeletonVersion skeletonVersion = Ogre::SKELETON_VERSION_LATEST;
     ReadingPlan reading = DefaultReadingPlan();
 };
 

@@ -46,6 +46,7 @@ public:
     ConvertedResource& operator=(const ConvertedResource&) = delete;
     Resource& operator*() const { return *resource_; }
     Resource* get() const { return resource_.get(); }
+    const Ogre::SharedPtr<Resource>& Shared() const { return resource_; }
 
 private:
     Ogre::SharedPtr<Resource> resource_;

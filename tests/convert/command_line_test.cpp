@@ -58,8 +58,7 @@ TEST(CommandLine, HelpAndUsageErrors)
 {
     testing_support::ProgramResult help = RunConvert({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: umbrix-convert [-q] [-log FILE] [-d3d|-gl] IN.mesh.xml|IN.skeleton.xml [OUT]", 0),
-              0u);
+    EXPECT_EQ(help.out.rfind("Usage: umbrix-convert [-q] [-log FILE] [-d3d|-gl] [-V VERSION]\n", 0), 0u);
     const struct {
         std::vector<std::string> args;
         const char* reason;
@@ -70,6 +69,11 @@ TEST(CommandLine, HelpAndUsageErrors)
         {{"-log"}, "-log needs a file name"},
         {{"-x", "a.xml"}, "unknown option -x"},
         {{"a.xml", "a.xml"}, "the output would replace the input"},
+        {{"-V", "1.9", "a.xml"}, "-V needs a version"},
+        {{"-l", "2", "a.xml"}, "-l comes after -upgrade"},
+        {{"-upgrade", "-ts", "5", "a.xml"}, "-ts needs 3 or 4"},
+        {{"-upgrade", "-l", "x", "a.xml"}, "-l needs a count of levels"},
+        {{"-upgrade", "-d", "-1", "a.xml"}, "-d needs a number, 0 or more"},
     };
     for (const auto& error : errors) {
         SCOPED_TRACE(error.reason);
