@@ -10,7 +10,12 @@ struct ExportParameters {
     BaseObject* object = nullptr;  // chosen top-level object; not owned
     LONG exportAll = 0;
     LONG exportUV = 0;
+    // With exportUV: every UVW tag of an object, in tag order, as texture
+    // coordinate sets 0, 1, ...; otherwise the first only.
+    LONG exportAllUvSets = 0;
     LONG exportNormals = 0;
+    // The first vertex colour tag's colours as each vertex's diffuse colour.
+    LONG exportColours = 0;
     // A vertex written once for each distinct point, normal, texture
     // coordinate and weights, instead of one per corner with UV export.
     LONG shareVertices = 0;
@@ -44,7 +49,19 @@ struct ExportParameters {
     // With convertXML: a .scene file placing the binary meshes as the
     // document places their objects, with its lights and cameras.
     LONG writeSceneFile = 0;
+    // With convertXML, made in the binary mesh by OGRE's own tools
+    // (command/mesh_upgrade.h): tangents of 4 components (with exportUV and
+    // exportNormals), lodLevels levels of lower detail (0 to
+    // kMaxLodLevels), edge lists, and the file version meshVersion (an
+    // index of mesh_file/mesh_versions.h, 0 the newest).
+    LONG exportTangents = 0;
+    LONG lodLevels = 0;
+    LONG buildEdgeLists = 0;
+    LONG meshVersion = 0;
     Filename converterPath;
+    // OgreMeshUpgrader's location, where it is neither beside the converter
+    // nor on the search path; empty when none was chosen.
+    Filename upgraderPath;
     LONG cancelled = 0;
     LONG noObject = 0;
 
@@ -57,7 +74,9 @@ struct ExportParameters {
         object = other.object;
         exportAll = other.exportAll;
         exportUV = other.exportUV;
+        exportAllUvSets = other.exportAllUvSets;
         exportNormals = other.exportNormals;
+        exportColours = other.exportColours;
         shareVertices = other.shareVertices;
         keepHardEdges = other.keepHardEdges;
         exportSkeleton = other.exportSkeleton;
@@ -74,7 +93,12 @@ struct ExportParameters {
         writeMaterialScripts = other.writeMaterialScripts;
         convertXML = other.convertXML;
         writeSceneFile = other.writeSceneFile;
+        exportTangents = other.exportTangents;
+        lodLevels = other.lodLevels;
+        buildEdgeLists = other.buildEdgeLists;
+        meshVersion = other.meshVersion;
         converterPath = other.converterPath;
+        upgraderPath = other.upgraderPath;
         cancelled = other.cancelled;
         noObject = other.noObject;
         return *this;

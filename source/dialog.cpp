@@ -1,13 +1,17 @@
 // The export dialog: its layout, initial values, enabling and closing rules,
-// and the converter location remembered in the plug-in's preferences file.
+// and the locations of the converter and OgreMeshUpgrader remembered in the
+// plug-in's preferences files.
 #include "dialog.h"
 
 #include "command/exportable.h"
+#include "command/mesh_upgrade.h"
+#include "command/mesh_versions.h"
 #include "command/messages.h"
 
 namespace {
 
 const char* const kPreferenceFile = "preferences.txt";
+const char* const kUpgraderPreferenceFile = "mesh-upgrader.txt";
 // The longest path the system takes, its terminating zero included (PATH_MAX).
 constexpr LONG kMaxPathBytes = 4096;
 
@@ -23,6 +27,8 @@ constexpr LONG kEditFlags = 0;
 constexpr LONG kSeparatorWidth = 56;
 constexpr Real kFrameStep = 1;
 constexpr LONG kToleranceFieldWidth = 70;
+constexpr LONG kLodFieldWidth = 50;
+constexpr Real kLodStep = 1;
 // The tolerance of "Reduce keyframes", a fraction of the object's size:
 // from none (only keyframes its neighbours give exactly are left out) to
 // the whole size, in steps of a thousandth; at first a thousandth, 2 mm on
@@ -41,26 +47,46 @@ constexpr LONG kResultCancel = 0;
 constexpr LONG kAnimationGadgets[] = {kGadgetAnimationLabel, kGadgetAnimationName, kGadgetStartLabel,
                                       kGadgetStartFrame,     kGadgetEndLabel,      kGadgetEndFrame};
 
-BaseFile* OpenPreference(LONG mode)
+BaseFile* OpenPreference(const Filename& name, LONG mode)
 {
     BaseFile* file = BaseFile::Alloc();
     if (file == nullptr)
         return nullptr;
-    file->Open(PreferenceFileName(), mode, FILEDIALOG_ANY, GeGetByteOrder(), FILE_TYPE_C4DC, FILE_CREATOR_C4D1);
+    file->Open(name, mode, FILEDIALOG_ANY, GeGetByteOrder(), FILE_TYPE_C4DC, FILE_CREATOR_C4D1);
     return file;
 }
 
-// Rewrites the preferences file. The host writes a temporary file and puts
+// Rewrites a preferences file. The host writes a temporary file and puts
 // it in place only when every write succeeded, so a failed write keeps the
 // location remembered before.
-void WritePreference(const Filename& converter)
+void WritePreference(const Filename& name, const Filename& location)
 {
-    BaseFile* file = OpenPreference(GE_WRITE);
+    BaseFile* file = OpenPreference(name, GE_WRITE);
     if (file == nullptr)
         return;
-    file->WriteString(converter.GetString());
+    file->WriteString(location.GetString());
     file->Close();
     BaseFile::Free(file);
+}
+
+// The location a preferences file holds; empty when there is none.
+Filename ReadPreference(const Filename& name)
+{
+    Filename location;
+    if (!GeFExist(name, 0))
+        return location;
+    BaseFile* file = OpenPreference(name, GE_READ);
+    if (file == nullptr)
+        return location;
+    String text;
+    file->ReadString(&text);
+    // Longer than any path the system takes: no location, so it is forgotten.
+    if (text.GetCStringLen(STRINGENCODING_8BIT) >= kMaxPathBytes)
+        text = String();
+    location.SetString(text);
+    file->Close();
+    BaseFile::Free(file);
+    return location;
 }
 
 void AddTwoColumnGroup(GeDialog& dialog, LONG id, LONG flags)
@@ -75,30 +101,24 @@ Filename PreferenceFileName()
     return GeGetPluginPath() + Filename(kPreferenceFile);
 }
 
+Filename UpgraderPreferenceFileName()
+{
+    return GeGetPluginPath() + Filename(kUpgraderPreferenceFile);
+}
+
 ExporterDialog::ExporterDialog(BaseDocument* doc) : document(doc)
 {
     exportParameters.exportAll = 0;
     selectedIndex = 0;
     exportParameters.object = document != nullptr ? document->GetFirstObject() : nullptr;
-    ReadPreference();
+    ReadPreferences();
     Open(kDialogDefaultPosition, kDialogDefaultPosition, kDefaultSize, kDefaultSize);
 }
 
-void ExporterDialog::ReadPreference()
+void ExporterDialog::ReadPreferences()
 {
-    if (!GeFExist(PreferenceFileName(), 0))
-        return;
-    BaseFile* file = OpenPreference(GE_READ);
-    if (file == nullptr)
-        return;
-    String location;
-    file->ReadString(&location);
-    // Longer than any path the system takes: no location, so it is forgotten.
-    if (location.GetCStringLen(STRINGENCODING_8BIT) >= kMaxPathBytes)
-        location = String();
-    exportParameters.converterPath.SetString(location);
-    file->Close();
-    BaseFile::Free(file);
+    exportParameters.converterPath = ReadPreference(PreferenceFileName());
+    exportParameters.upgraderPath = ReadPreference(UpgraderPreferenceFileName());
 }
 
 Bool ExporterDialog::CreateLayout()
@@ -127,9 +147,11 @@ Bool ExporterDialog::CreateLayout()
     AddSeparatorH(kSeparatorWidth, BFH_FIT);
     AddStaticText(kNoId, BFH_CENTER, kDefaultSize, kDefaultSize, String(kOptionsLabel), BORDER_THIN_IN);
     AddCheckbox(kGadgetExportUv, BFH_SCALEFIT, kDefaultSize, kDefaultSize, String(kExportUvLabel));
+    AddCheckbox(kGadgetAllUvSets, BFH_SCALEFIT, kDefaultSize, kDefaultSize, String(kAllUvSetsLabel));
     AddCheckbox(kGadgetShareVertices, BFH_SCALEFIT, kDefaultSize, kDefaultSize, String(kShareVerticesLabel));
     AddCheckbox(kGadgetExportNormals, BFH_SCALEFIT, kDefaultSize, kDefaultSize, String(kExportNormalsLabel));
     AddCheckbox(kGadgetHardEdges, BFH_SCALEFIT, kDefaultSize, kDefaultSize, String(kHardEdgesLabel));
+    AddCheckbox(kGadgetExportColours, BFH_SCALEFIT, kDefaultSize, kDefaultSize, String(kExportColoursLabel));
     AddCheckbox(kGadgetExportSkeleton, BFH_SCALEFIT, kDefaultSize, kDefaultSize, String(kExportSkeletonLabel));
     AddCheckbox(kGadgetBoneNames, BFH_SCALEFIT, kDefaultSize, kDefaultSize, String(kBoneNamesLabel));
     AddCheckbox(kGadgetExportPoses, BFH_SCALEFIT, kDefaultSize, kDefaultSize, String(kExportPosesLabel));
@@ -163,6 +185,7 @@ Bool ExporterDialog::CreateLayout()
     AddButton(kGadgetLocateConverter, BFH_SCALEFIT, kDefaultSize, kDefaultSize, String(kLocateConverterLabel));
     GroupEnd();
     AddCheckbox(kGadgetSceneFile, BFH_SCALEFIT, kDefaultSize, kDefaultSize, String(kSceneFileLabel));
+    AddBinaryMeshGadgets();
     AddSeparatorH(kSeparatorWidth, BFH_FIT);
     AddTwoColumnGroup(*this, kGadgetButtonGroup, BFH_SCALEFIT);
     AddButton(kGadgetOk, BFH_SCALEFIT, kDefaultSize, kDefaultSize, String(kOkLabel));
@@ -171,6 +194,28 @@ Bool ExporterDialog::CreateLayout()
     AddStaticText(kNoId, BFV_BOTTOM, kDefaultSize, kDefaultSize, String(kCreditLabel),
                   BORDER_GROUP_TOP);
     return 1;
+}
+
+// The options OGRE's tools carry out in the binary mesh, under a line
+// that says why they follow "Convert XML files".
+void ExporterDialog::AddBinaryMeshGadgets()
+{
+    AddStaticText(kNoId, BFH_LEFT, kDefaultSize, kDefaultSize, String(kBinaryMeshLabel), BORDER_NONE);
+    AddCheckbox(kGadgetExportTangents, BFH_SCALEFIT, kDefaultSize, kDefaultSize, String(kExportTangentsLabel));
+    AddTwoColumnGroup(*this, kGadgetLodGroup, BFH_LEFT);
+    AddStaticText(kGadgetLodLabel, BFH_LEFT, kDefaultSize, kDefaultSize, String(kLodLevelsLabel), BORDER_NONE);
+    AddEditNumber(kGadgetLodLevels, BFH_CENTER, kLodFieldWidth, kFieldHeight);
+    GroupEnd();
+    AddCheckbox(kGadgetEdgeLists, BFH_SCALEFIT, kDefaultSize, kDefaultSize, String(kEdgeListsLabel));
+    AddTwoColumnGroup(*this, kGadgetVersionGroup, BFH_LEFT);
+    AddStaticText(kGadgetVersionLabel, BFH_LEFT, kDefaultSize, kDefaultSize, String(kMeshVersionLabel),
+                  BORDER_NONE);
+    AddComboBox(kGadgetMeshVersion, BFH_LEFT, kDefaultSize, kDefaultSize, 0);
+    // The entries' values count from 1: 0 is a combo box without a choice.
+    for (LONG v = 0; v < kMeshVersionCount; ++v)
+        AddChild(kGadgetMeshVersion, v + 1, String(kMeshVersions[v].label));
+    GroupEnd();
+    AddButton(kGadgetLocateUpgrader, BFH_SCALEFIT, kDefaultSize, kDefaultSize, String(kLocateUpgraderLabel));
 }
 
 Bool ExporterDialog::InitValues()
@@ -189,6 +234,14 @@ Bool ExporterDialog::InitValues()
     Enable(kGadgetMaterialScripts, 0);
     SetBool(kGadgetConvertXml, 1);
     SetBool(kGadgetSceneFile, 0);
+    SetBool(kGadgetAllUvSets, 0);
+    Enable(kGadgetAllUvSets, 0);
+    SetBool(kGadgetExportColours, 0);
+    SetBool(kGadgetExportTangents, 0);
+    Enable(kGadgetExportTangents, 0);
+    SetReal(kGadgetLodLevels, 0, 0, kMaxLodLevels, kLodStep, FORMAT_LONG, 0, 0, 0, 0);
+    SetBool(kGadgetEdgeLists, 0);
+    SetLong(kGadgetMeshVersion, 1);
     Enable(kGadgetOk, 0);
     SetString(kGadgetAnimationName, String(kDefaultAnimationName));
     Real last = LastFrame();
@@ -213,11 +266,15 @@ Bool ExporterDialog::Command(LONG id, const BaseContainer&)
     GetBool(kGadgetExportAll, parameters.exportAll);
     Enable(kGadgetObjectCombo, parameters.exportAll == 0);
     GetBool(kGadgetExportUv, parameters.exportUV);
+    // Further sets come with the first.
+    GetBool(kGadgetAllUvSets, parameters.exportAllUvSets);
+    Enable(kGadgetAllUvSets, parameters.exportUV != 0);
     GetBool(kGadgetShareVertices, parameters.shareVertices);
     GetBool(kGadgetExportNormals, parameters.exportNormals);
     // Hard edges shape only the normals, bone names only the skeleton file.
     GetBool(kGadgetHardEdges, parameters.keepHardEdges);
     Enable(kGadgetHardEdges, parameters.exportNormals != 0);
+    GetBool(kGadgetExportColours, parameters.exportColours);
     GetBool(kGadgetExportSkeleton, parameters.exportSkeleton);
     GetBool(kGadgetBoneNames, parameters.keepBoneNames);
     Enable(kGadgetBoneNames, parameters.exportSkeleton != 0);
@@ -234,10 +291,14 @@ Bool ExporterDialog::Command(LONG id, const BaseContainer&)
     // The scene's entities name the binary meshes: the box follows "Convert XML files".
     GetBool(kGadgetSceneFile, parameters.writeSceneFile);
     Enable(kGadgetSceneFile, parameters.convertXML != 0);
+    ReadBinaryMeshGadgets();
+    EnableBinaryMeshGadgets();
     Enable(kGadgetOk, selectedIndex != 0 || parameters.exportAll != 0);
 
     if (id == kGadgetLocateConverter)
         LocateConverter();
+    if (id == kGadgetLocateUpgrader)
+        LocateUpgrader();
     if (id == kGadgetOk) {
         if (parameters.exportAll == 0)
             ResolveObject();
@@ -266,7 +327,41 @@ void ExporterDialog::LocateConverter()
     String title(kConverterSelectorTitle);
     if (!exportParameters.converterPath.FileSelect(FSTYPE_ANYTHING, GE_LOAD, &title))
         return;
-    WritePreference(exportParameters.converterPath);
+    WritePreference(PreferenceFileName(), exportParameters.converterPath);
+}
+
+void ExporterDialog::LocateUpgrader()
+{
+    String title(kUpgraderSelectorTitle);
+    if (!exportParameters.upgraderPath.FileSelect(FSTYPE_ANYTHING, GE_LOAD, &title))
+        return;
+    WritePreference(UpgraderPreferenceFileName(), exportParameters.upgraderPath);
+}
+
+void ExporterDialog::ReadBinaryMeshGadgets()
+{
+    ExportParameters& parameters = exportParameters;
+    GetBool(kGadgetExportTangents, parameters.exportTangents);
+    GetLong(kGadgetLodLevels, parameters.lodLevels);
+    GetBool(kGadgetEdgeLists, parameters.buildEdgeLists);
+    LONG version = 0;
+    GetLong(kGadgetMeshVersion, version);
+    parameters.meshVersion = version > 0 ? version - 1 : 0;
+}
+
+// OGRE's tools work on the binary mesh, so every option of theirs follows
+// "Convert XML files"; tangents follow the first texture coordinate set
+// and the normals too, from which OGRE builds them.
+void ExporterDialog::EnableBinaryMeshGadgets()
+{
+    const ExportParameters& parameters = exportParameters;
+    const bool binary = parameters.convertXML != 0;
+    Enable(kGadgetExportTangents, binary && parameters.exportUV != 0 && parameters.exportNormals != 0);
+    Enable(kGadgetLodLabel, binary);
+    Enable(kGadgetLodLevels, binary);
+    Enable(kGadgetEdgeLists, binary);
+    Enable(kGadgetVersionLabel, binary);
+    Enable(kGadgetMeshVersion, binary);
 }
 
 void ExporterDialog::ResolveObject()

@@ -1,5 +1,6 @@
-// The export dialog: which object(s) to export and how, and the converter
-// location remembered in the plug-in's preferences file.
+// The export dialog: which object(s) to export and how, and the locations
+// of the converter and of OgreMeshUpgrader, each remembered in a
+// preferences file of the plug-in's folder.
 #pragma once
 
 #include "ExportParameters.h"
@@ -39,6 +40,17 @@ enum ExporterGadget : LONG {
     kGadgetConvertXml = 11071,
     kGadgetLocateConverter = 11072,
     kGadgetSceneFile = 11073,
+    kGadgetLocateUpgrader = 11074,
+    kGadgetExportColours = 11090,
+    kGadgetAllUvSets = 11091,
+    kGadgetExportTangents = 11092,
+    kGadgetLodGroup = 11093,
+    kGadgetLodLabel = 11094,
+    kGadgetLodLevels = 11095,
+    kGadgetEdgeLists = 11096,
+    kGadgetVersionGroup = 11097,
+    kGadgetVersionLabel = 11098,
+    kGadgetMeshVersion = 11099,
     kGadgetExportPoses = 11100,
 };
 
@@ -59,8 +71,12 @@ public:
     ExportParameters exportParameters;
 
 private:
-    void ReadPreference();
+    void ReadPreferences();
     void LocateConverter();
+    void LocateUpgrader();
+    void AddBinaryMeshGadgets();
+    void EnableBinaryMeshGadgets();
+    void ReadBinaryMeshGadgets();
     void ResolveObject();
     void ReadAnimationFields();
     void EnableAnimationGadgets();
@@ -71,5 +87,8 @@ private:
     bool HasTakes() const;
 };
 
-// The preferences file in the plug-in's folder.
+// The preferences file in the plug-in's folder: the converter's location.
 Filename PreferenceFileName();
+// OgreMeshUpgrader's location, in a file of its own beside it, so that the
+// converter's file keeps its one string.
+Filename UpgraderPreferenceFileName();

@@ -88,7 +88,8 @@ bool ExportIntoDirectory(Umbrix& command, BaseObject* object, BaseDocument* doc,
     if (cut || numberCut)
         MessageDialog(ShortenedNameText(object->GetName(), output));
     const MeshFiles mesh = WriteMeshFiles(command, object, doc, &output, scripts);
-    if (mesh.mesh == WriteOutcome::written && ConvertQuietly(command.runParameters, output, FileKind::mesh) &&
+    if (mesh.mesh == WriteOutcome::written &&
+        ConvertQuietly(command.runParameters, output, FileKind::mesh, command.writtenMesh) &&
         scene != nullptr)
         scene->AddEntity(object, BinaryMeshName(output));
 
@@ -173,7 +174,7 @@ Bool Umbrix::ExportSingle(BaseDocument* doc)
     MaterialScripts scripts;
     SceneFile scene;
     const MeshFiles mesh = WriteMeshFiles(*this, object, doc, file, scripts);
-    if (mesh.mesh == WriteOutcome::written && ReportMesh(runParameters, *file, mesh.scriptFailed))
+    if (mesh.mesh == WriteOutcome::written && ReportMesh(runParameters, *file, writtenMesh, mesh.scriptFailed))
         scene.AddEntity(object, BinaryMeshName(*file));
     if (runParameters.exportSkeleton) {
         SetDoubleSuffix(*file, kSkeletonSuffix);

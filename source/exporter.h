@@ -127,6 +127,7 @@
 #include "ExportParameters.h"
 #include "c4d.h"
 #include "skeleton.h"
+#include "command/mesh_upgrade.h"
 #include "files/write_outcome.h"
 #include "mesh/prepared_mesh.h"
 #include "mesh/submesh_sources.h"
@@ -192,6 +193,9 @@ public:
     // last (ClipListText), for the closing message; empty when the last
     // skeleton call wrote no file.
     String writtenClips;
+    // What the mesh file written last holds that the work on its binary
+    // file needs (command/mesh_upgrade.h).
+    WrittenMesh writtenMesh;
 
 private:
     void ExportAll(BaseDocument* doc);

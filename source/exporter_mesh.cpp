@@ -28,7 +28,7 @@ bool Umbrix::PrepareObjectForUVExport(PolygonObject* object, PreparedMesh& mesh)
 
 Vector* Umbrix::GetUVData(PolygonObject* object)
 {
-    return PointTexcoords(object);
+    return PointTexcoords(object, 0);
 }
 
 String Umbrix::GetMaterialName(BaseObject* object)
@@ -41,6 +41,7 @@ WriteOutcome Umbrix::WriteMeshXMLFile(BaseObject* object, BaseDocument* doc, Fil
 {
     const MeshFileResult result = WriteMeshFile(runParameters, object, doc, *name, materials);
     SwitchSkeletonOffIf(result.switchesSkeletonOff);
+    writtenMesh = result.written;
     return result.outcome;
 }
 

@@ -34,7 +34,13 @@ constexpr const char* kToleranceLabel = "Tolerance (of the size)";
 constexpr const char* kAnimationLabel = "Animation name";
 constexpr const char* kStartLabel = "Start frame";
 constexpr const char* kEndLabel = "End frame";
-// ... and the options that others enable.
+// ... and the options that others enable, OGRE's tools' among them.
+constexpr const char* kUvLabel = "Export UV coordinates";
+constexpr const char* kAllUvSetsLabel = "Export every UV set";
+constexpr const char* kTangentsLabel = "Export tangents";
+constexpr const char* kLodLabel = "LOD levels";
+constexpr const char* kEdgeListsLabel = "Build edge lists";
+constexpr const char* kMeshVersionLabel = "Mesh version";
 constexpr const char* kNormalsLabel = "Export normals";
 constexpr const char* kHardEdgesLabel = "Keep hard edges";
 constexpr const char* kMaterialLabel = "Include material name";

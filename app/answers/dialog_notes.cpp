@@ -46,6 +46,16 @@ std::string DisabledReason(const host::DialogModel& dialog, const std::string& l
         return OnlyWhile(kMaterialLabel);
     if (label == kHardEdgesLabel)
         return OnlyWhile(kNormalsLabel);
+    if (label == kAllUvSetsLabel)
+        return OnlyWhile(kUvLabel);
+    // OGRE's tools work on the binary mesh; tangents they build from the normals and the first UV set.
+    if (label == kTangentsLabel)
+        return std::string(" (it is enabled only while \"") + kConvertLabel + "\", \"" + kUvLabel + "\" and \"" +
+               kNormalsLabel + "\" are on: OGRE's tools build tangents in the binary mesh from the normals and the "
+               "first UV set)";
+    if (IsOneOf(label, {kLodLabel, kEdgeListsLabel, kMeshVersionLabel}))
+        return std::string(" (it is enabled only while \"") + kConvertLabel +
+               "\" is on: OGRE's tools do it in the binary mesh)";
     if (label == kBoneNamesLabel)
         return IsChecked(dialog, kSkeletonLabel) ? "" : OnlyWhile(kSkeletonLabel);
     if (!IsOneOf(label, {kAllTakesLabel, kSourceKeysLabel, kReduceKeysLabel, kToleranceLabel, kAnimationLabel,

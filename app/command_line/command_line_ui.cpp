@@ -26,7 +26,14 @@ namespace {
 
 const char* const LABEL_OBJECTS = "Object(s) to export";
 const char* const LABEL_EXPORT_ALL = "Export all objects";
-const char* const LABEL_UV = "Export UV coordinates";
+const char* const LABEL_UV = kUvLabel;
+const char* const LABEL_ALL_UV_SETS = kAllUvSetsLabel;
+const char* const LABEL_COLOURS = "Export vertex colours";
+const char* const LABEL_TANGENTS = kTangentsLabel;
+const char* const LABEL_LOD = kLodLabel;
+const char* const LABEL_EDGE_LISTS = kEdgeListsLabel;
+const char* const LABEL_MESH_VERSION = kMeshVersionLabel;
+const char* const LABEL_LOCATE_UPGRADER = "Locate mesh upgrader...";
 const char* const LABEL_SHARE_VERTICES = "Share identical vertices";
 const char* const LABEL_NORMALS = kNormalsLabel;
 const char* const LABEL_HARD_EDGES = kHardEdgesLabel;
@@ -192,9 +199,11 @@ bool CommandLineUi::Answer(host::DialogModel& dialog)
     const CheckAnswer checks[] = {
         {"--all", LABEL_EXPORT_ALL, answers_.exportAll},
         {"--uv", LABEL_UV, answers_.uv},
+        {"--all-uv-sets", LABEL_ALL_UV_SETS, answers_.allUvSets},
         {"--share-vertices", LABEL_SHARE_VERTICES, answers_.shareVertices},
         {"--normals", LABEL_NORMALS, answers_.normals},
         {"--hard-edges", LABEL_HARD_EDGES, answers_.hardEdges},
+        {"--colours", LABEL_COLOURS, answers_.colours},
         {"--skeleton", LABEL_SKELETON, answers_.skeleton},
         {"--bone-names", LABEL_BONE_NAMES, answers_.boneNames},
         {"--poses", LABEL_POSES, answers_.poses},
@@ -205,6 +214,8 @@ bool CommandLineUi::Answer(host::DialogModel& dialog)
         {"--material-scripts", LABEL_MATERIAL_SCRIPTS, answers_.materialScripts},
         {"--convert", LABEL_CONVERT, answers_.convert},
         {"--scene", LABEL_SCENE_FILE, answers_.sceneFile},
+        {"--tangents", LABEL_TANGENTS, answers_.tangents},
+        {"--edge-lists", LABEL_EDGE_LISTS, answers_.edgeLists},
     };
     for (const CheckAnswer& check : checks) {
         if (!check.value)
@@ -240,7 +251,8 @@ bool CommandLineUi::Answer(host::DialogModel& dialog)
     };
     const NumberAnswer numbers[] = {{"--start", LABEL_START, answers_.startFrame},
                                     {"--end", LABEL_END, answers_.endFrame},
-                                    {"--reduce-keys", LABEL_TOLERANCE, answers_.reduceTolerance}};
+                                    {"--reduce-keys", LABEL_TOLERANCE, answers_.reduceTolerance},
+                                    {"--lod", LABEL_LOD, answers_.lodLevels}};
     for (const NumberAnswer& number : numbers) {
         if (!number.value)
             continue;
@@ -261,26 +273,57 @@ bool CommandLineUi::Answer(host::DialogModel& dialog)
         }
     }
 
-    if (answers_.converter) {
-        const host::Gadget* locate = FindLabelled(dialog, host::GadgetKind::button, LABEL_LOCATE);
-        locatingConverter_ = true;
-        host::ActionResult pressed =
-            locate != nullptr ? dialog.Press(locate->id) : host::ActionResult::noSuchGadget;
-        locatingConverter_ = false;
-        if (pressed != host::ActionResult::done) {
-            Fail(Refused("--converter", LABEL_LOCATE, pressed));
-            return false;
-        }
-        if (error_)
-            return false;
+    if (answers_.meshVersion && !ChooseMeshVersion(dialog))
+        return false;
+
+    if (answers_.converter && !PressLocate(dialog, "--converter", LABEL_LOCATE, &locatingConverter_))
+        return false;
+    if (answers_.upgrader && !PressLocate(dialog, "--upgrader", LABEL_LOCATE_UPGRADER, &locatingUpgrader_))
+        return false;
+    return true;
+}
+
+bool CommandLineUi::ChooseMeshVersion(host::DialogModel& dialog)
+{
+    // Without its label, the first combo box would be the objects'.
+    const host::Gadget* combo = FindLabelled(dialog, host::GadgetKind::staticText, LABEL_MESH_VERSION) != nullptr
+                                    ? FindAfterLabel(dialog, host::GadgetKind::comboBox, LABEL_MESH_VERSION)
+                                    : nullptr;
+    const host::ComboEntry* entry = FindEntry(combo, *answers_.meshVersion);
+    if (entry == nullptr) {
+        std::string versions;
+        for (const host::ComboEntry& listed : combo != nullptr ? combo->entries : std::vector<host::ComboEntry>())
+            versions += (versions.empty() ? "" : ", ") + listed.label;
+        Fail("--mesh-version: no version " + Quoted(*answers_.meshVersion) + "; the versions are " + versions);
+        return false;
+    }
+    host::ActionResult chosen = dialog.ChooseEntry(combo->id, entry->value);
+    if (chosen != host::ActionResult::done) {
+        Fail(RefusedWithReason(dialog, "--mesh-version", LABEL_MESH_VERSION, chosen));
+        return false;
     }
     return true;
+}
+
+bool CommandLineUi::PressLocate(host::DialogModel& dialog, const char* option, const char* label, bool* locating)
+{
+    const host::Gadget* locate = FindLabelled(dialog, host::GadgetKind::button, label);
+    *locating = true;
+    host::ActionResult pressed = locate != nullptr ? dialog.Press(locate->id) : host::ActionResult::noSuchGadget;
+    *locating = false;
+    if (pressed != host::ActionResult::done) {
+        Fail(Refused(option, label, pressed));
+        return false;
+    }
+    return !error_;
 }
 
 std::optional<std::string> CommandLineUi::SelectFile(const std::string&, LONG mode, const std::string&)
 {
     if (locatingConverter_)
-        return ConverterTarget();
+        return ProgramTarget("--converter", *answers_.converter);
+    if (locatingUpgrader_)
+        return ProgramTarget("--upgrader", *answers_.upgrader);
     if (mode == SELECT_SAVE)
         return SaveTarget();
     if (mode == SELECT_DIRECTORY)
@@ -309,15 +352,16 @@ std::optional<std::string> CommandLineUi::SaveTarget()
     return *output_;
 }
 
-// A file selector answers with a full path; the converter's is kept in the
-// preferences, so a relative one would break runs from elsewhere. A
+// A file selector answers with a full path; the converter's and the
+// upgrader's are kept in the preferences, so a relative one would break
+// runs from elsewhere. A
 // program that cannot run is refused, so it is not remembered either.
-std::optional<std::string> CommandLineUi::ConverterTarget()
+std::optional<std::string> CommandLineUi::ProgramTarget(const char* option, const std::string& path)
 {
-    std::string program = AbsolutePath(workingFolder_, *answers_.converter);
+    std::string program = AbsolutePath(workingFolder_, path);
     std::string problem = ProgramProblem(program);
     if (!problem.empty()) {
-        Fail("--converter: cannot run " + Quoted(program) + ": " + problem + "; nothing was remembered");
+        Fail(std::string(option) + ": cannot run " + Quoted(program) + ": " + problem + "; nothing was remembered");
         return std::nullopt;
     }
     return program;

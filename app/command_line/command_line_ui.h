@@ -44,9 +44,14 @@ private:
     // could pick there, or nullopt with the reason kept as the error.
     std::optional<std::string> SaveTarget();
     std::optional<std::string> DirectoryTarget();
-    // The answer to the converter's selector: --converter's program, when it
-    // can run; else nullopt with the reason kept as the error.
-    std::optional<std::string> ConverterTarget();
+    // The answer to the selector of "Locate converter..." or "Locate mesh
+    // upgrader...": --converter's or --upgrader's program, when it can run;
+    // else nullopt with the reason kept as the error.
+    std::optional<std::string> ProgramTarget(const char* option, const std::string& path);
+    // --mesh-version: chooses the entry of that label.
+    bool ChooseMeshVersion(host::DialogModel& dialog);
+    // Presses a "Locate ..." button, whose selector `locating` marks.
+    bool PressLocate(host::DialogModel& dialog, const char* option, const char* label, bool* locating);
     void Fail(std::string reason);
     void PrintLine(const std::string& text);
 
@@ -55,6 +60,7 @@ private:
     std::string workingFolder_;
     std::string chosenObject_;
     bool locatingConverter_ = false;
+    bool locatingUpgrader_ = false;
     bool conversionAsked_ = false;
     std::optional<std::string> error_;
     std::unique_ptr<ProgressLine> progress_;  // only on a terminal

@@ -68,6 +68,10 @@ const std::map<std::string, FlagSetter>& Flags()
         {"--no-all", [](Options& o) { o.answers.exportAll = false; }},
         {"--uv", [](Options& o) { o.answers.uv = true; }},
         {"--no-uv", [](Options& o) { o.answers.uv = false; }},
+        {"--all-uv-sets", [](Options& o) { o.answers.allUvSets = true; }},
+        {"--no-all-uv-sets", [](Options& o) { o.answers.allUvSets = false; }},
+        {"--colours", [](Options& o) { o.answers.colours = true; }},
+        {"--no-colours", [](Options& o) { o.answers.colours = false; }},
         {"--share-vertices", [](Options& o) { o.answers.shareVertices = true; }},
         {"--no-share-vertices", [](Options& o) { o.answers.shareVertices = false; }},
         {"--normals", [](Options& o) { o.answers.normals = true; }},
@@ -97,6 +101,10 @@ const std::map<std::string, FlagSetter>& Flags()
         {"--no-convert", [](Options& o) { o.answers.convert = false; }},
         {"--scene", [](Options& o) { o.answers.sceneFile = true; }},
         {"--no-scene", [](Options& o) { o.answers.sceneFile = false; }},
+        {"--tangents", [](Options& o) { o.answers.tangents = true; }},
+        {"--no-tangents", [](Options& o) { o.answers.tangents = false; }},
+        {"--edge-lists", [](Options& o) { o.answers.edgeLists = true; }},
+        {"--no-edge-lists", [](Options& o) { o.answers.edgeLists = false; }},
         {"--cancel", [](Options& o) { o.answers.cancel = true; }},
         {"--list", [](Options& o) { o.list = true; }},
         {"--interactive", [](Options& o) { o.interactive = true; }},
@@ -114,6 +122,14 @@ const std::map<std::string, ValueSetter>& Values()
         {"--object", [](Options& o, const std::string& v) { o.answers.object = v; return true; }},
         {"--animation", [](Options& o, const std::string& v) { o.answers.animation = v; return true; }},
         {"--converter", [](Options& o, const std::string& v) { o.answers.converter = v; return true; }},
+        {"--upgrader", [](Options& o, const std::string& v) { o.answers.upgrader = v; return true; }},
+        {"--mesh-version", [](Options& o, const std::string& v) { o.answers.meshVersion = v; return true; }},
+        {"--lod",
+         [](Options& o, const std::string& v) {
+             long n = 0;
+             return ParseInteger(v, 0, std::numeric_limits<int>::max(), &n) &&
+                    (o.answers.lodLevels = static_cast<double>(n), true);
+         }},
         {"--start",
          [](Options& o, const std::string& v) {
              double n = 0;
@@ -226,6 +242,10 @@ const char* UsageText()
            "  --object NAME           choose the first object entry labelled NAME\n"
            "  --all / --no-all        \"Export all objects\"\n"
            "  --uv / --no-uv          \"Export UV coordinates\" (initially off)\n"
+           "  --all-uv-sets / --no-all-uv-sets  \"Export every UV set\" (initially off;\n"
+           "                          only with \"Export UV coordinates\"): each UVW tag of\n"
+           "                          an object, in tag order, as texture coordinate sets\n"
+           "                          0, 1, ...\n"
            "  --share-vertices / --no-share-vertices  \"Share identical vertices\"\n"
            "                          (initially off): one vertex for each distinct\n"
            "                          position, normal, UV and weights\n"
@@ -233,6 +253,8 @@ const char* UsageText()
            "  --hard-edges / --no-hard-edges  \"Keep hard edges\" (initially off; only\n"
            "                          with \"Export normals\"): normals follow the\n"
            "                          object's normal tag or phong angle\n"
+           "  --colours / --no-colours  \"Export vertex colours\" (initially off): each\n"
+           "                          vertex's diffuse colour from the vertex colour tag\n"
            "  --skeleton / --no-skeleton  \"Export skeleton\" (initially on)\n"
            "  --bone-names / --no-bone-names  \"Keep bone names\" (initially off; only\n"
            "                          with \"Export skeleton\"): bones under their own\n"
@@ -265,12 +287,30 @@ const char* UsageText()
            "                          meshes that places them as the document does, with\n"
            "                          its lights and cameras (export-all: DOCUMENT.scene;\n"
            "                          one object: NAME.scene)\n"
+           "  Made in the binary mesh by OGRE's tools (only with \"Convert XML files\";\n"
+           "  umbrix-convert as the converter does it itself, else OgreMeshUpgrader):\n"
+           "  --tangents / --no-tangents  \"Export tangents\" (initially off; only with\n"
+           "                          \"Export UV coordinates\" and \"Export normals\"): 4\n"
+           "                          components, the last one the handedness\n"
+           "  --lod N                 \"LOD levels\" N (0 to 8, initially 0): generated levels\n"
+           "                          of lower detail after the full one, each with fewer\n"
+           "                          triangles, down to about a fifth at the last, at\n"
+           "                          distances that grow with the mesh's size\n"
+           "  --edge-lists / --no-edge-lists  \"Build edge lists\" (initially off), for\n"
+           "                          stencil shadows\n"
+           "  --mesh-version V        \"Mesh version\" V: 1.10 (the newest, initially), 1.8,\n"
+           "                          1.7, 1.4 or 1.0, for older engines; a skeleton in the\n"
+           "                          matching format (1.0 before 1.8) where umbrix-convert\n"
+           "                          converts\n"
            "  --animation NAME        the animation name\n"
            "  --start N, --end N      the start and end frame\n"
            "  --converter PATH        locate the XML converter at PATH (an executable file;\n"
            "                          anything else is refused and not remembered):\n"
            "                          OgreXMLConverter, or umbrix-convert beside umbrix,\n"
            "                          which writes the same files, faster\n"
+           "  --upgrader PATH         locate OgreMeshUpgrader at PATH (\"Locate mesh\n"
+           "                          upgrader...\"), used when it is neither beside the\n"
+           "                          converter nor on the search path\n"
            "  --cancel                press Cancel instead of OK\n"
            "\n"
            "Selectors and the host:\n"

@@ -11,9 +11,11 @@ struct DialogAnswers {
     std::optional<std::string> object;
     std::optional<bool> exportAll;
     std::optional<bool> uv;
+    std::optional<bool> allUvSets;
     std::optional<bool> shareVertices;
     std::optional<bool> normals;
     std::optional<bool> hardEdges;
+    std::optional<bool> colours;
     std::optional<bool> skeleton;
     std::optional<bool> boneNames;
     std::optional<bool> poses;
@@ -25,10 +27,15 @@ struct DialogAnswers {
     std::optional<bool> materialScripts;
     std::optional<bool> convert;
     std::optional<bool> sceneFile;
+    std::optional<bool> tangents;
+    std::optional<double> lodLevels;
+    std::optional<bool> edgeLists;
+    std::optional<std::string> meshVersion;
     std::optional<std::string> animation;
     std::optional<double> startFrame;
     std::optional<double> endFrame;
     std::optional<std::string> converter;
+    std::optional<std::string> upgrader;
     bool cancel = false;
 };
 

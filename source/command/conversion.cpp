@@ -9,13 +9,14 @@ namespace {
 // What the conversion step did with one written file.
 enum class Conversion { off, noConverter, converted, failed };
 
-Conversion Convert(const ExportParameters& options, const Filename& file)
+Conversion Convert(const ExportParameters& options, const Filename& file, FileKind kind, const WrittenMesh& mesh)
 {
     if (options.convertXML == 0)
         return Conversion::off;
     if (!options.converterPath.Content())
         return Conversion::noConverter;
-    return GeExecuteProgram(options.converterPath, file) ? Conversion::converted : Conversion::failed;
+    const bool made = kind == FileKind::mesh ? MakeBinaryMesh(options, file, mesh) : MakeBinarySkeleton(options, file);
+    return made ? Conversion::converted : Conversion::failed;
 }
 
 String ConversionError(const Filename& file, FileKind kind)
@@ -25,9 +26,9 @@ String ConversionError(const Filename& file, FileKind kind)
 
 }  // namespace
 
-bool ReportMesh(const ExportParameters& options, const Filename& file, bool scriptFailed)
+bool ReportMesh(const ExportParameters& options, const Filename& file, const WrittenMesh& mesh, bool scriptFailed)
 {
-    const Conversion conversion = Convert(options, file);
+    const Conversion conversion = Convert(options, file, FileKind::mesh, mesh);
     switch (conversion) {
     case Conversion::off:
     case Conversion::converted:
@@ -46,7 +47,7 @@ bool ReportMesh(const ExportParameters& options, const Filename& file, bool scri
 
 void ReportSkeleton(const ExportParameters& options, const Filename& file, const String& clips)
 {
-    switch (Convert(options, file)) {
+    switch (Convert(options, file, FileKind::skeleton, WrittenMesh())) {
     case Conversion::off:
     case Conversion::converted:
         MessageDialog(options.exportAllTakes ? SkeletonExportedText(clips) : String(kSkeletonExportedText));
@@ -59,9 +60,9 @@ void ReportSkeleton(const ExportParameters& options, const Filename& file, const
     }
 }
 
-bool ConvertQuietly(const ExportParameters& options, const Filename& file, FileKind kind)
+bool ConvertQuietly(const ExportParameters& options, const Filename& file, FileKind kind, const WrittenMesh& mesh)
 {
-    const Conversion conversion = Convert(options, file);
+    const Conversion conversion = Convert(options, file, kind, mesh);
     if (conversion == Conversion::failed)
         MessageDialog(ConversionError(file, kind));
     return conversion == Conversion::converted;

@@ -1,6 +1,8 @@
 // The builders of the plug-in's texts around names and counts.
 #include "messages.h"
 
+#include "mesh_versions.h"
+
 namespace {
 
 String Quoted(const char* before, const String& name, const char* after)
@@ -107,6 +109,11 @@ String NoUVWTagText(const String& objectName)
     return Quoted("Object \"", objectName, "\" has no UVW tag.\nUV coordinates can't be exported.");
 }
 
+String NoVertexColourTagText(const String& objectName)
+{
+    return Quoted("Object \"", objectName, "\" has no vertex colour tag.\nVertex colours can't be exported.");
+}
+
 String NoTextureTagText(const String& objectName)
 {
     return Quoted("Object \"", objectName, "\" has no texture tag.\nTexture name can't be exported.");
@@ -197,6 +204,48 @@ String ShortenedNameText(const String& name, const Filename& meshFile)
 {
     return Quoted("The name \"", name, "\" is too long for a file name; its files are named like \"") +
            Quoted("", meshFile.GetString(), "\".");
+}
+
+String NoUpgraderText(const Filename& expected)
+{
+    return Quoted("OgreMeshUpgrader is neither beside the converter (\"", expected.GetString(),
+                  "\") nor on the search path, and was not located: press \"Locate mesh upgrader...\".");
+}
+
+String UnnamedSubmeshUpgradeText(const Filename& mesh)
+{
+    return Quoted("\"", mesh.GetString(),
+                  "\" has a submesh without a material name, which OgreMeshUpgrader cannot read: include the "
+                  "material names, or locate umbrix-convert as the converter, which does the same work itself.");
+}
+
+String NewestSkeletonText(const Filename& skeleton, const String& meshVersion, const String& skeletonVersion)
+{
+    return Quoted("\"", skeleton.GetString(), "\" is in the newest skeleton format, ") + String(kNewestSkeletonLabel) +
+           String(", the only one OgreXMLConverter writes; mesh version ") + meshVersion +
+           String(" goes with skeleton format ") + skeletonVersion +
+           String(", which umbrix-convert writes when it is located as the converter.");
+}
+
+String PoseNormalsDroppedText(const Filename& mesh, const String& meshVersion)
+{
+    return Quoted("\"", mesh.GetString(), "\": mesh version ") + meshVersion +
+           String(" keeps no normals of poses (they came with 1.8): the poses only move the vertices.");
+}
+
+String FewerUvSetsText(const String& objectName, LONG sets, LONG fileSets)
+{
+    return Quoted("Object \"", objectName, "\" has ") + LongToString(sets) +
+           String(sets == 1 ? " UV set" : " UV sets") + String(" of the ") + LongToString(fileSets) +
+           String(" its file's objects have: its submesh gets the first ") + LongToString(sets) + String(".");
+}
+
+String MissingAttributeText(const String& objectName, LONG uvSet, const String& material)
+{
+    const String what = uvSet < 0 ? String("vertex colours") : String("UV set ") + LongToString(uvSet);
+    return Quoted("Object \"", objectName, "\" has no ") + what +
+           Quoted(", which the other objects of material \"", material, "\" have: its vertices get ") +
+           String(uvSet < 0 ? "white there." : "zeros there.");
 }
 
 String ClipCountText(LONG count)

@@ -36,6 +36,16 @@ constexpr char kMaterialScriptsLabel[] = "Write material scripts";
 constexpr char kConvertXmlLabel[] = "Convert XML files";
 constexpr char kSceneFileLabel[] = "Write a scene file";
 constexpr char kLocateConverterLabel[] = "Locate converter...";
+constexpr char kExportColoursLabel[] = "Export vertex colours";
+constexpr char kAllUvSetsLabel[] = "Export every UV set";
+// Above the options that OGRE's tools carry out in the binary mesh: why they
+// are off while the XML files are not converted.
+constexpr char kBinaryMeshLabel[] = "In the binary mesh, by OGRE's tools (with \"Convert XML files\"):";
+constexpr char kExportTangentsLabel[] = "Export tangents";
+constexpr char kLodLevelsLabel[] = "LOD levels ";
+constexpr char kEdgeListsLabel[] = "Build edge lists";
+constexpr char kMeshVersionLabel[] = "Mesh version ";
+constexpr char kLocateUpgraderLabel[] = "Locate mesh upgrader...";
 constexpr char kOkLabel[] = "OK";
 constexpr char kCancelLabel[] = "Cancel";
 constexpr char kCreditLabel[] = "Umbrix for Cinema4D - Tessaly";
@@ -45,6 +55,7 @@ constexpr char kOkConsoleText[] = "ok";
 
 // File selector titles.
 constexpr char kConverterSelectorTitle[] = "Select the XML converter";
+constexpr char kUpgraderSelectorTitle[] = "Select OgreMeshUpgrader";
 constexpr char kSaveSelectorTitle[] = "Save as...";
 constexpr char kDirectorySelectorTitle[] = "Select a directory...";
 
@@ -77,6 +88,7 @@ String ExportingObjectText(LONG position, LONG count, const String& objectName);
 String CannotTriangulateText(const String& objectName);
 String ObjectOutOfMemoryText(const String& objectName);
 String NoUVWTagText(const String& objectName);
+String NoVertexColourTagText(const String& objectName);
 String NoTextureTagText(const String& objectName);
 
 // Messages about bones.
@@ -113,6 +125,21 @@ String ShearedNodesText(const String& quotedNames, const Filename& scene);
 String ForeignSceneText(const Filename& foreign, const Filename& written);
 // Someone else's files hold every numbered name up to `last`.
 String NoSceneNameText(const Filename& foreign, const Filename& last);
+
+// Messages of the work on the binary mesh (command/mesh_upgrade.h) and of
+// the vertex attributes of a file's submeshes: OgreMeshUpgrader found
+// nowhere (`expected`: where it was looked for first); a mesh it cannot
+// read for want of material names; a skeleton left in the newest format
+// for an older mesh version; poses whose normals an older version drops; a
+// polygon object with fewer UV sets than another of its file; a member of a
+// merged submesh without an attribute its other members have.
+String NoUpgraderText(const Filename& expected);
+String UnnamedSubmeshUpgradeText(const Filename& mesh);
+String NewestSkeletonText(const Filename& skeleton, const String& meshVersion, const String& skeletonVersion);
+String PoseNormalsDroppedText(const Filename& mesh, const String& meshVersion);
+String FewerUvSetsText(const String& objectName, LONG sets, LONG fileSets);
+// `uvSet`: the set missing (numbered from 0), or -1 for the colours.
+String MissingAttributeText(const String& objectName, LONG uvSet, const String& material);
 
 // Messages of the skeleton's animations: a take that reaches outside the
 // document's frames 0 to `lastFrame`, left out of `file`; and the clips a

@@ -1,6 +1,8 @@
 // The sources of the vertex attributes: the normals by the object's
-// smoothing, the texture coordinates from its UVW tag, the poses' offsets
-// and normals from its pose morph tags.
+// smoothing, the colours from its first vertex colour tag, the texture
+// coordinates from its first UVW tag or, with "Export every UV set", from
+// each of its UVW tags in tag order, the poses' offsets and normals from
+// its pose morph tags.
 #include "attribute_sources.h"
 
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include "point_stages.h"
 #include "pose_streams.h"
 #include "smoothing.h"
+#include "vertex_colours.h"
 
 namespace {
 
@@ -38,26 +41,72 @@ SourceOutcome PointNormalSource(PolygonObject* copy, PreparedMesh& mesh, const E
     return Outcome(PointNormals(copy, mesh));
 }
 
+bool AlwaysDiffer(const ExportParameters&)
+{
+    return true;
+}
+
+// Colours are per corner in the host: a point's corners may differ, so
+// there is no source per point.
+SourceOutcome CornerColourSource(PolygonObject* copy, PreparedMesh& mesh, const ExportParameters&)
+{
+    Vector* rgb = nullptr;
+    Real* alpha = nullptr;
+    if (!CornerColours(copy, &rgb, &alpha))
+        return copy->GetTag(Tvertexcolor) != nullptr ? SourceOutcome::failed : SourceOutcome::none;
+    const LONG corners = kCornersPerTriangle * copy->GetPolygonCount();
+    return Outcome(mesh.streams.Put(VertexAttribute::colour, 0, StreamRate::perCorner, rgb, corners, corners, alpha));
+}
+
+// The sets the options ask for that the object has: the first (said in a
+// message when it is missing), and with every set asked for, each further
+// UVW tag.
+LONG TexcoordSets(PolygonObject* copy, const ExportParameters& options)
+{
+    if (options.exportAllUvSets == 0)
+        return 1;
+    LONG sets = 1;
+    while (sets < kMaxTexcoordSets && copy->GetTag(Tuvw, sets) != nullptr)
+        ++sets;
+    return sets;
+}
+
 // Without a UVW tag there are no coordinates to lose; with one, a missing
 // array means they could not be gathered.
-SourceOutcome TexcoordOutcome(PolygonObject* copy, PreparedMesh& mesh, StreamRate rate, Vector* values,
+SourceOutcome TexcoordOutcome(PolygonObject* copy, PreparedMesh& mesh, LONG set, StreamRate rate, Vector* values,
                               std::int64_t count)
 {
     if (values == nullptr)
-        return copy->GetTag(Tuvw, 0) != nullptr ? SourceOutcome::failed : SourceOutcome::none;
+        return copy->GetTag(Tuvw, set) != nullptr ? SourceOutcome::failed : SourceOutcome::none;
     const auto made = static_cast<LONG>(count);
-    return Outcome(mesh.streams.Put(VertexAttribute::texcoord, 0, rate, values, made, made));
+    return Outcome(mesh.streams.Put(VertexAttribute::texcoord, set, rate, values, made, made));
 }
 
-SourceOutcome CornerTexcoordSource(PolygonObject* copy, PreparedMesh& mesh, const ExportParameters&)
+// Set by set; the first that fails or is missing ends it.
+SourceOutcome EverySet(PolygonObject* copy, const ExportParameters& options, PreparedMesh& mesh,
+                       SourceOutcome (*oneSet)(PolygonObject* copy, LONG set, PreparedMesh& mesh))
 {
-    return TexcoordOutcome(copy, mesh, StreamRate::perCorner, CornerTexcoords(copy),
-                           std::int64_t{kCornersPerTriangle} * copy->GetPolygonCount());
+    const LONG sets = TexcoordSets(copy, options);
+    for (LONG set = 0; set < sets; ++set)
+        if (const SourceOutcome outcome = oneSet(copy, set, mesh); outcome != SourceOutcome::made)
+            return outcome;
+    return SourceOutcome::made;
 }
 
-SourceOutcome PointTexcoordSource(PolygonObject* copy, PreparedMesh& mesh, const ExportParameters&)
+SourceOutcome CornerTexcoordSource(PolygonObject* copy, PreparedMesh& mesh, const ExportParameters& options)
 {
-    return TexcoordOutcome(copy, mesh, StreamRate::perPoint, PointTexcoords(copy), copy->GetPointCount());
+    return EverySet(copy, options, mesh, [](PolygonObject* object, LONG set, PreparedMesh& prepared) {
+        return TexcoordOutcome(object, prepared, set, StreamRate::perCorner, CornerTexcoords(object, set),
+                               std::int64_t{kCornersPerTriangle} * object->GetPolygonCount());
+    });
+}
+
+SourceOutcome PointTexcoordSource(PolygonObject* copy, PreparedMesh& mesh, const ExportParameters& options)
+{
+    return EverySet(copy, options, mesh, [](PolygonObject* object, LONG set, PreparedMesh& prepared) {
+        return TexcoordOutcome(object, prepared, set, StreamRate::perPoint, PointTexcoords(object, set),
+                               object->GetPointCount());
+    });
 }
 
 // The point offsets follow each point to the points the split copies from
@@ -78,6 +127,7 @@ SourceOutcome PoseNormalSource(PolygonObject* copy, PreparedMesh& mesh, const Ex
 const AttributeSource kAttributeSources[kVertexAttributeCount] = {
     {VertexAttribute::normal, &ExportParameters::exportNormals, CornerNormalSource, PointNormalSource,
      KeepsHardEdges, true},
+    {VertexAttribute::colour, &ExportParameters::exportColours, CornerColourSource, nullptr, AlwaysDiffer, false},
     {VertexAttribute::texcoord, &ExportParameters::exportUV, CornerTexcoordSource, PointTexcoordSource,
      NeverDiffer, false},
     {VertexAttribute::poseOffset, &ExportParameters::exportPoses, nullptr, PoseOffsetSource, NeverDiffer, true},

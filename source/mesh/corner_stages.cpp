@@ -27,9 +27,9 @@ bool CornerShadingNormals(PolygonObject* object, PreparedMesh& mesh, bool hardEd
     return false;
 }
 
-Vector* CornerTexcoords(PolygonObject* object)
+Vector* CornerTexcoords(PolygonObject* object, LONG set)
 {
-    BaseTag* tag = object->GetTag(Tuvw, 0);
+    BaseTag* tag = object->GetTag(Tuvw, set);
     if (tag == nullptr) {
         MessageDialog(NoUVWTagText(object->GetName()));
         return nullptr;
@@ -71,18 +71,24 @@ bool PointsFromSplitCorners(PolygonObject* object, PreparedMesh& mesh)
         const LONG set = corners.set;
         buffered = buffered || !corners.Entry().writtenApart;
         Vector* values = new (std::nothrow) Vector[std::max<LONG>(pointCount, 1)];
-        if (values == nullptr) {
+        Real* fourth = corners.fourth != nullptr ? GeAllocType<Real>(std::max<LONG>(pointCount, 1)) : nullptr;
+        if (values == nullptr || (corners.fourth != nullptr && fourth == nullptr)) {
+            delete[] values;
+            GeFree(fourth);
             MessageDialog(ObjectOutOfMemoryText(object->GetName()));
             return false;
         }
         for (LONG i = 0; i < triangleCount; ++i)
             for (LONG corner = 0; corner < kCornersPerTriangle; ++corner) {
                 const LONG point = CornerPoint(triangles[i], corner);
-                if (IsPointIndex(point, pointCount))
-                    values[point] = corners.values[kCornersPerTriangle * i + corner];
+                if (!IsPointIndex(point, pointCount))
+                    continue;
+                values[point] = corners.values[kCornersPerTriangle * i + corner];
+                if (fourth != nullptr)
+                    fourth[point] = corners.fourth[kCornersPerTriangle * i + corner];
             }
         // In place of the stream per corner, which stays at its place in the list.
-        mesh.streams.Put(attribute, set, StreamRate::perPoint, values, pointCount, pointCount);
+        mesh.streams.Put(attribute, set, StreamRate::perPoint, values, pointCount, pointCount, fourth);
     }
     if (buffered) {
         GeFree(mesh.splitSources);

@@ -10,9 +10,10 @@
 // phong tag with `hardEdges`, else smoothed everywhere, bit for bit as
 // PointNormals. False without memory (said in a message).
 bool CornerShadingNormals(PolygonObject* object, PreparedMesh& mesh, bool hardEdges);
-// One texture coordinate per corner, an array the caller owns and releases
-// with delete[]; null without a UVW tag or memory (said in a message).
-Vector* CornerTexcoords(PolygonObject* object);
+// One texture coordinate per corner from UVW tag `set` (0 the first), an
+// array the caller owns and releases with delete[]; null without that tag
+// or memory (said in a message).
+Vector* CornerTexcoords(PolygonObject* object, LONG set);
 // After GiveEachCornerAPoint, each point takes its corner's values: every
 // stream per corner becomes one per point. False without memory (said).
 bool PointsFromSplitCorners(PolygonObject* object, PreparedMesh& mesh);

@@ -187,9 +187,9 @@ bool GiveEachCornerAPoint(PolygonObject* object, PreparedMesh& mesh)
     return split;
 }
 
-Vector* PointTexcoords(PolygonObject* object)
+Vector* PointTexcoords(PolygonObject* object, LONG set)
 {
-    BaseTag* tag = object->GetTag(Tuvw, 0);
+    BaseTag* tag = object->GetTag(Tuvw, set);
     if (tag == nullptr) {
         MessageDialog(NoUVWTagText(object->GetName()));
         return nullptr;

@@ -23,7 +23,7 @@ LONG PointRoomAfterSplit(const PolygonObject* object);
 // when the points could not be split (said in a message).
 bool GiveEachCornerAPoint(PolygonObject* object, PreparedMesh& mesh);
 
-// One texture coordinate per point, from the UVW tag's record of each
-// triangle; an array the caller owns and releases with delete[]; null
-// without a UVW tag or memory (said in a message).
-Vector* PointTexcoords(PolygonObject* object);
+// One texture coordinate per point, from the record of each triangle in
+// UVW tag `set` (0 the first); an array the caller owns and releases with
+// delete[]; null without that tag or memory (said in a message).
+Vector* PointTexcoords(PolygonObject* object, LONG set);

@@ -7,27 +7,31 @@
 // (mesh_file/vertex_spelling.cpp); sharing compares every stream bit for
 // bit over its components, so it needs nothing of its own.
 //
+// The colour has four components (RGBA, the fourth apart); further texture
+// coordinate sets are streams of the one texcoord entry, numbered by their
+// set. Tangents are no entry: OGRE's tools make them in the binary mesh
+// from the normals and the first set (command/mesh_upgrade.h).
+//
 // A pose morph target's offsets are entries too, one stream per target
 // (its set the target's number in the submesh), written apart as OGRE's
 // poses rather than in a vertex buffer: sharing keeps vertices that move
 // differently apart because it compares every stream, and the vertex split
 // carries them as it carries the normals.
-//
-// The attributes yet to come fit the same entry: a colour (four components,
-// RGBA), more texture coordinate sets (streams of the one texcoord entry,
-// numbered by their set), a tangent (four: its direction, turned by the
-// placement, and its handedness).
 #pragma once
 
 #include "c4d.h"
 
 enum class VertexAttribute : LONG {
     normal,      // the shading normal, x y z
+    colour,      // the diffuse colour, r g b a
     texcoord,    // a texture coordinate set, u v
     poseOffset,  // how far a pose morph target moves the vertex, x y z, per point
     poseNormal,  // the vertex's normal in a target that changes it, x y z; (0, 0, 0) where it does not
 };
-constexpr LONG kVertexAttributeCount = 4;
+constexpr LONG kVertexAttributeCount = 5;
+
+// The texture coordinate sets an OGRE vertex may have.
+constexpr LONG kMaxTexcoordSets = 8;
 
 // The components a value may have: the first three are a Vector, the fourth
 // stands apart.
@@ -50,6 +54,10 @@ struct AttributeEntry {
     bool movesWithPlacement = false;
     // Written apart from the vertex buffers (the poses' streams).
     bool writtenApart = false;
+    // Every component of a vertex whose member of a merged submesh has no
+    // value of it: 0, or 1 for a colour (white, opaque), which leaves a
+    // texture as it is.
+    Real absent = 0;
 };
 
 // The entries in OGRE's element order, indexed by VertexAttribute.

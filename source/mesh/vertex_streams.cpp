@@ -64,13 +64,17 @@ LONG VertexStreams::ValueCount(VertexAttribute attribute) const
     return stream != nullptr ? stream->count : 0;
 }
 
-bool VertexStreams::Put(VertexAttribute attribute, LONG set, StreamRate rate, Vector* values, LONG count, LONG room)
+bool VertexStreams::Put(VertexAttribute attribute, LONG set, StreamRate rate, Vector* values, LONG count, LONG room,
+                        Real* fourth)
 {
     Remove(attribute, set);
-    if (values == nullptr)
+    if (values == nullptr) {
+        GeFree(fourth);
         return true;
+    }
     if (count_ == room_ && !Grow()) {
         delete[] values;
+        GeFree(fourth);
         return false;
     }
     LONG at = count_;
@@ -84,6 +88,7 @@ bool VertexStreams::Put(VertexAttribute attribute, LONG set, StreamRate rate, Ve
     stream.set = set;
     stream.rate = rate;
     stream.values = values;
+    stream.fourth = fourth;
     stream.count = count;
     stream.room = room;
     ++count_;

@@ -53,10 +53,13 @@ public:
     LONG ValueCount(VertexAttribute attribute) const;
 
     // Takes `values` (an array of `room` entries, released with delete[],
-    // the first `count` holding data) as the stream of `attribute` in set
-    // `set`, in place of one it had. Null values remove the stream. False,
-    // with the values released, when the list could not grow.
-    bool Put(VertexAttribute attribute, LONG set, StreamRate rate, Vector* values, LONG count, LONG room);
+    // the first `count` holding data) and, for an attribute of four
+    // components, `fourth` (as many, from the host's allocator, released
+    // with GeFree) as the stream of `attribute` in set `set`, in place of
+    // one it had. Null values remove the stream. False, with the values
+    // released, when the list could not grow.
+    bool Put(VertexAttribute attribute, LONG set, StreamRate rate, Vector* values, LONG count, LONG room,
+             Real* fourth = nullptr);
     // Releases the stream of `attribute` in set `set`, if any.
     void Remove(VertexAttribute attribute, LONG set = 0);
 

@@ -126,6 +126,8 @@ public:
     void NoMemory();
     // Whether a bone switched skeleton export off.
     bool SwitchedSkeletonOff() const { return withSkeleton_ != (options_.exportSkeleton != 0); }
+    // What the written submeshes hold that the binary file's upgrade needs.
+    WrittenMesh Written() const;
 
 private:
     void WriteGroup(const SubmeshSources& sources, const SubmeshGroups& groups, LONG group, const Skeleton* bones);
@@ -135,6 +137,7 @@ private:
     bool LinksSkeleton(const Skeleton* bones) const;
     void WriteBoneAssignments(const SubmeshParts& parts);
     void GatherPoses(const SubmeshParts& parts);
+    void Measure(const SubmeshParts& parts);
 
     const ExportParameters& options_;
     BaseDocument* doc_;
@@ -148,6 +151,10 @@ private:
     // The submeshes written so far, which numbers the next one.
     LONG writtenSubmeshes_ = 0;
     FilePoses poses_;
+    // The box of the written vertices, and whether a submesh names no material.
+    Vector lowest_, highest_;
+    bool measured_ = false;
+    bool unnamedSubmesh_ = false;
 };
 
 void MeshFileWriter::WriteSubmeshes(const SubmeshSources& sources, const SubmeshGroups& groups,
@@ -186,6 +193,8 @@ void MeshFileWriter::WriteGroup(const SubmeshSources& sources, const SubmeshGrou
     if (parts.Count() == 0)
         return;
 
+    Measure(parts);
+    unnamedSubmesh_ = unnamedSubmesh_ || !groups.Material(group).Content();
     WriteSubmeshOpening(groups.Material(group), parts.VertexCount());
     WriteFaces(parts);
     WriteGeometry(parts, LinksSkeleton(bones));
@@ -235,6 +244,30 @@ void MeshFileWriter::WritePosesOf(BaseObject* object, const SubmeshSources& sour
         NoMemory();
     else if (outcome == PoseAnimation::Outcome::made)
         animation.Write(out_);
+}
+
+void MeshFileWriter::Measure(const SubmeshParts& parts)
+{
+    for (LONG k = 0; k < parts.Count(); ++k) {
+        const Vector* points = parts[k].copy->GetPointR();
+        for (LONG i = 0; i < parts[k].copy->GetPointCount(); ++i) {
+            const Vector& p = points[i];
+            if (!measured_) {
+                lowest_ = highest_ = p;
+                measured_ = true;
+            }
+            lowest_ = Vector(std::min(lowest_.x, p.x), std::min(lowest_.y, p.y), std::min(lowest_.z, p.z));
+            highest_ = Vector(std::max(highest_.x, p.x), std::max(highest_.y, p.y), std::max(highest_.z, p.z));
+        }
+    }
+}
+
+WrittenMesh MeshFileWriter::Written() const
+{
+    WrittenMesh written;
+    written.diagonal = measured_ ? Len(highest_ - lowest_) : 0;
+    written.unnamedSubmesh = unnamedSubmesh_;
+    return written;
 }
 
 void MeshFileWriter::WriteSubmeshOpening(const String& material, LONG vertexCount)
@@ -372,16 +405,16 @@ MeshFileResult WriteMeshFile(const ExportParameters& options, BaseObject* object
 {
     MeshFilePlan plan;
     if (!plan.Make(object, options.exportSkeleton != 0, options.includeMaterialName != 0))
-        return {GiveUpFile(name, NotEnoughMemoryText(name)), false};
+        return {GiveUpFile(name, NotEnoughMemoryText(name)), false, {}};
     // A mesh without a submesh is none that OGRE could load.
     if (plan.sources.Count() == 0)
-        return {WriteOutcome::skipped, false};
+        return {WriteOutcome::skipped, false, {}};
     if (materials != nullptr && !ListMaterials(plan.groups, materials))
-        return {GiveUpFile(name, NotEnoughMemoryText(name)), false};
+        return {GiveUpFile(name, NotEnoughMemoryText(name)), false, {}};
 
     XmlOutputFile out(&WriteText);
     if (!out.Open(name))
-        return {WriteOutcome::failed, false};
+        return {WriteOutcome::failed, false, {}};
     MeshFileWriter writer(options, doc, name, out);
     writer.WriteSubmeshes(plan.sources, plan.groups, plan.bones.get());
     writer.WriteSkeletonLink(plan.bones.get());
@@ -390,5 +423,5 @@ MeshFileResult WriteMeshFile(const ExportParameters& options, BaseObject* object
     const WriteOutcome outcome = out.Finish(object->GetName());
     if (outcome == WriteOutcome::written)
         writer.ReportAudits(plan.bones.get());
-    return {outcome, writer.SwitchedSkeletonOff()};
+    return {outcome, writer.SwitchedSkeletonOff(), writer.Written()};
 }

@@ -5,17 +5,20 @@
 
 #include "ExportParameters.h"
 #include "c4d.h"
+#include "command/mesh_upgrade.h"
 #include "files/write_outcome.h"
 #include "lists/host_list.h"
 
 // The document materials a mesh file's submeshes name.
 using MeshMaterials = HostList<BaseMaterial*>;
 
-// What became of a mesh file, and whether a bone without a restriction tag
-// switched skeleton export off (said in a message) for the rest of the run.
+// What became of a mesh file, whether a bone without a restriction tag
+// switched skeleton export off (said in a message) for the rest of the run,
+// and what the file holds that the work on its binary file needs.
 struct MeshFileResult {
     WriteOutcome outcome;
     bool switchesSkeletonOff;
+    WrittenMesh written;
 };
 
 // Writes the mesh file of `object` into `name`; skips (no file touched) an

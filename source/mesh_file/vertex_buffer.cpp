@@ -16,6 +16,8 @@ namespace {
 struct ElementSource {
     const Vector* values;
     const Real* fourth;
+    // What a vertex without a value gets in every component.
+    Vector absent;
     // The values that hold data: an index from 0 to below it has one.
     std::uint32_t count;
     bool byCorner;
@@ -28,8 +30,9 @@ struct ElementSource {
 ElementSource SourceOf(const PreparedMesh& part, const BufferLayout::Element& element)
 {
     const AttributeSpelling& spelling = SpellingOf(element.attribute);
-    ElementSource source{nullptr, nullptr, 0, false, false, EntryOf(element.attribute).components, spelling.open,
-                         {spelling.between[0], spelling.between[1], spelling.between[2]}};
+    const AttributeEntry& entry = EntryOf(element.attribute);
+    ElementSource source{nullptr, nullptr, Vector(entry.absent, entry.absent, entry.absent), 0, false, false,
+                         entry.components, spelling.open, {spelling.between[0], spelling.between[1], spelling.between[2]}};
     const AttributeStream* stream = part.streams.Find(element.attribute, element.set);
     if (stream != nullptr && stream->values != nullptr && stream->count > 0) {
         source.values = stream->values;
@@ -197,10 +200,10 @@ private:
         out_.Write(text_.positionOpen, p.x, text_.attributeY, p.y, text_.attributeZ, p.z, text_.emptyElementEnd);
     }
 
-    // `index` below 0 or beyond the values gives zeros.
+    // `index` below 0 or beyond the values gives the attribute's absent value.
     const Vector& ValueAt(const ElementSource& element, LONG index) const
     {
-        return static_cast<std::uint32_t>(index) < element.count ? element.values[index] : none_;
+        return static_cast<std::uint32_t>(index) < element.count ? element.values[index] : element.absent;
     }
 
     void WriteTwo(const ElementSource& element, LONG index)
@@ -222,8 +225,8 @@ private:
         } else if (element.components == 3) {
             WriteThree(element, index);
         } else {
-            const bool has = static_cast<std::uint32_t>(index) < element.count;
-            WriteAnyWidth(element, ValueAt(element, index), has && element.fourth != nullptr ? element.fourth[index] : 0);
+            const bool has = static_cast<std::uint32_t>(index) < element.count && element.fourth != nullptr;
+            WriteAnyWidth(element, ValueAt(element, index), has ? element.fourth[index] : element.absent.x);
         }
     }
 

@@ -42,6 +42,6 @@ private:
 void DeclareBuffer(XmlOutputFile& out, const BufferLayout& buffer);
 
 // The vertices of one member in the buffer. A value the member has none of
-// is written as zeros, as is the position of a vertex whose corner names no
-// point.
+// is written as its attribute's absent value (zeros, white for a colour),
+// as is the position of a vertex whose corner names no point as zeros.
 void WriteBufferVertices(XmlOutputFile& out, const PreparedMesh& part, const BufferLayout& buffer);

@@ -1,5 +1,5 @@
-// The spelling of the normals and texture coordinates in OGRE's XML mesh;
-// the poses' streams have none here.
+// The spelling of the normals, colours and texture coordinates in OGRE's
+// XML mesh; the poses' streams have none here.
 #include "vertex_spelling.h"
 
 namespace {
@@ -11,6 +11,13 @@ void DeclareNormals(XmlOutputFile& out, LONG sets, LONG, bool positions)
     const MeshXmlText& text = MeshText();
     if (positions || sets > 0)
         out.Write(text.normalsDeclaration, sets > 0 ? text.flagTrue : text.flagFalse);
+}
+
+// colours_diffuse="true": OGRE's vertices have one diffuse colour.
+void DeclareColours(XmlOutputFile& out, LONG sets, LONG, bool)
+{
+    if (sets > 0)
+        out.Write(MeshText().coloursDeclaration);
 }
 
 // texture_coords="N" and the dimensions of each set, numbered in the buffer.
@@ -30,6 +37,9 @@ const AttributeSpelling* Spellings()
     const MeshXmlText& text = MeshText();
     static const AttributeSpelling spellings[kVertexAttributeCount] = {
         {VertexAttribute::normal, &text.normalOpen, {&text.attributeY, &text.attributeZ, nullptr}, DeclareNormals},
+        // value="r g b a", the reals apart by blanks.
+        {VertexAttribute::colour, &text.colourOpen, {&text.valueSpace, &text.valueSpace, &text.valueSpace},
+         DeclareColours},
         {VertexAttribute::texcoord, &text.texcoordOpen, {&text.attributeV, nullptr, nullptr}, DeclareTexcoords},
         // The poses' streams are written apart (mesh_file/pose_writer.h), in no buffer.
         {VertexAttribute::poseOffset, nullptr, {nullptr, nullptr, nullptr}, nullptr},

@@ -60,12 +60,14 @@ struct MeshXmlText {
     Piece flagTrue = MakePiece("\"true\"");
     Piece flagFalse = MakePiece("\"false\"");
     // texture_coords="N", then each set's texture_coords_dimensions_I="D".
+    Piece coloursDeclaration = MakePiece(" colours_diffuse=\"true\"");
     Piece texcoordsDeclaration = MakePiece(" texture_coords=\"");
     Piece texcoordDimensions = MakePiece("\" texture_coords_dimensions_");
     Piece valueOpen = MakePiece("=\"");
     Piece vertexOpen = MakePiece("\t\t\t\t\t<vertex>\n");
     Piece positionOpen = MakePiece("\t\t\t\t\t\t<position x=\"");
     Piece normalOpen = MakePiece("\t\t\t\t\t\t<normal x=\"");
+    Piece colourOpen = MakePiece("\t\t\t\t\t\t<colour_diffuse value=\"");
     Piece texcoordOpen = MakePiece("\t\t\t\t\t\t<texcoord u=\"");
     Piece vertexClose = MakePiece("\t\t\t\t\t</vertex>\n");
     Piece vertexBufferClose = MakePiece("\t\t\t\t</vertexbuffer>\n");
@@ -84,6 +86,7 @@ struct MeshXmlText {
     Piece attributeY = MakePiece("\" y=\"");
     Piece attributeZ = MakePiece("\" z=\"");
     Piece attributeV = MakePiece("\" v=\"");
+    Piece valueSpace = MakePiece(" ");
     Piece elementEnd = MakePiece("\">\n");
     Piece emptyElementEnd = MakePiece("\" />\n");
 };

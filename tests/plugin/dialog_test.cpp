@@ -117,9 +117,11 @@ TEST_F(DialogTest, LayoutHasItsGadgetsInOrderWithTheirTextsAndFlags)
         {GadgetKind::separator, 0, "", BFH_FIT},
         {GadgetKind::staticText, 0, "Options", 0},
         {GadgetKind::checkBox, kGadgetExportUv, "Export UV coordinates", BFH_SCALEFIT},
+        {GadgetKind::checkBox, kGadgetAllUvSets, "Export every UV set", BFH_SCALEFIT},
         {GadgetKind::checkBox, kGadgetShareVertices, "Share identical vertices", BFH_SCALEFIT},
         {GadgetKind::checkBox, kGadgetExportNormals, "Export normals", BFH_SCALEFIT},
         {GadgetKind::checkBox, kGadgetHardEdges, "Keep hard edges", BFH_SCALEFIT},
+        {GadgetKind::checkBox, kGadgetExportColours, "Export vertex colours", BFH_SCALEFIT},
         {GadgetKind::checkBox, kGadgetExportSkeleton, "Export skeleton", BFH_SCALEFIT},
         {GadgetKind::checkBox, kGadgetBoneNames, "Keep bone names", BFH_SCALEFIT},
         {GadgetKind::checkBox, kGadgetExportPoses, "Export poses", BFH_SCALEFIT},
@@ -144,6 +146,16 @@ TEST_F(DialogTest, LayoutHasItsGadgetsInOrderWithTheirTextsAndFlags)
         {GadgetKind::checkBox, kGadgetConvertXml, "Convert XML files", BFH_SCALEFIT},
         {GadgetKind::button, kGadgetLocateConverter, "Locate converter...", BFH_SCALEFIT},
         {GadgetKind::checkBox, kGadgetSceneFile, "Write a scene file", BFH_SCALEFIT},
+        {GadgetKind::staticText, 0, "In the binary mesh, by OGRE's tools (with \"Convert XML files\"):", BFH_LEFT},
+        {GadgetKind::checkBox, kGadgetExportTangents, "Export tangents", BFH_SCALEFIT},
+        {GadgetKind::group, kGadgetLodGroup, "", BFH_LEFT},
+        {GadgetKind::staticText, kGadgetLodLabel, "LOD levels ", BFH_LEFT},
+        {GadgetKind::editNumber, kGadgetLodLevels, "", 0},
+        {GadgetKind::checkBox, kGadgetEdgeLists, "Build edge lists", BFH_SCALEFIT},
+        {GadgetKind::group, kGadgetVersionGroup, "", BFH_LEFT},
+        {GadgetKind::staticText, kGadgetVersionLabel, "Mesh version ", BFH_LEFT},
+        {GadgetKind::comboBox, kGadgetMeshVersion, "", BFH_LEFT},
+        {GadgetKind::button, kGadgetLocateUpgrader, "Locate mesh upgrader...", BFH_SCALEFIT},
         {GadgetKind::separator, 0, "", BFH_FIT},
         {GadgetKind::group, kGadgetButtonGroup, "", BFH_SCALEFIT},
         {GadgetKind::button, kGadgetOk, "OK", BFH_SCALEFIT},
@@ -182,9 +194,22 @@ TEST_F(DialogTest, InitialValues)
                         Check{kGadgetHardEdges, false}, Check{kGadgetExportSkeleton, true},
                         Check{kGadgetBoneNames, false}, Check{kGadgetExportAllTakes, false},
                         Check{kGadgetMaterialName, false}, Check{kGadgetMaterialScripts, true},
-                        Check{kGadgetConvertXml, true}, Check{kGadgetSceneFile, false}})
+                        Check{kGadgetConvertXml, true}, Check{kGadgetSceneFile, false},
+                        Check{kGadgetAllUvSets, false}, Check{kGadgetExportColours, false},
+                        Check{kGadgetExportTangents, false}, Check{kGadgetEdgeLists, false}})
         EXPECT_EQ(model.Find(check.id)->checked, check.checked) << check.id;
     EXPECT_FALSE(model.Find(kGadgetMaterialScripts)->enabled);
+    EXPECT_FALSE(model.Find(kGadgetAllUvSets)->enabled);       // without UV coordinates
+    EXPECT_FALSE(model.Find(kGadgetExportTangents)->enabled);  // likewise
+    const Gadget* lod = model.Find(kGadgetLodLevels);
+    EXPECT_EQ(lod->number, 0);
+    EXPECT_EQ(lod->maximum, 8);
+    EXPECT_EQ(lod->format, FORMAT_LONG);
+    const Gadget* version = model.Find(kGadgetMeshVersion);
+    ASSERT_EQ(version->entries.size(), 5u);
+    EXPECT_EQ(version->entries[0].label, "1.10");
+    EXPECT_EQ(version->entries[4].label, "1.0");
+    EXPECT_EQ(version->comboValue, version->entries[0].value);
     EXPECT_FALSE(model.Find(kGadgetExportAllTakes)->enabled);  // the document has no takes
     EXPECT_FALSE(model.Find(kGadgetOk)->enabled);
     EXPECT_TRUE(model.Find(kGadgetCancel)->enabled);
@@ -339,6 +364,55 @@ TEST_F(DialogTest, VertexAndBoneNameOptionsFollowTheirOptionsAndReachTheRecord)
     EXPECT_EQ(dialog->exportParameters.shareVertices, 0);
     EXPECT_EQ(dialog->exportParameters.keepHardEdges, 0);
     EXPECT_EQ(dialog->exportParameters.keepBoneNames, 0);
+}
+
+// Further UV sets come with the first; OGRE's tools work on the binary mesh,
+// so their options follow "Convert XML files", tangents also the UV
+// coordinates and normals they are built from; each keeps its state while
+// disabled, and OK takes them into the record.
+TEST_F(DialogTest, VertexDataOptionsFollowWhatTheyNeedAndReachTheRecord)
+{
+    auto dialog = Run(kPolygonAndNull, [](DialogModel& model) {
+        EXPECT_EQ(model.SetChecked(kGadgetAllUvSets, true), ActionResult::disabled);
+        ASSERT_EQ(model.SetChecked(kGadgetExportUv, true), ActionResult::done);
+        ASSERT_EQ(model.SetChecked(kGadgetAllUvSets, true), ActionResult::done);
+        ASSERT_EQ(model.SetChecked(kGadgetExportColours, true), ActionResult::done);
+        ASSERT_EQ(model.SetChecked(kGadgetExportTangents, true), ActionResult::done);
+        ASSERT_EQ(model.SetChecked(kGadgetExportNormals, false), ActionResult::done);
+        EXPECT_FALSE(model.Find(kGadgetExportTangents)->enabled);
+        ASSERT_EQ(model.SetChecked(kGadgetExportNormals, true), ActionResult::done);
+        EXPECT_EQ(model.TypeNumber(kGadgetLodLevels, 9), ActionResult::outOfRange);
+        ASSERT_EQ(model.TypeNumber(kGadgetLodLevels, 3), ActionResult::done);
+        ASSERT_EQ(model.SetChecked(kGadgetEdgeLists, true), ActionResult::done);
+        ASSERT_EQ(model.ChooseEntry(kGadgetMeshVersion, model.Find(kGadgetMeshVersion)->entries[2].value),
+                  ActionResult::done);
+        ASSERT_EQ(model.SetChecked(kGadgetConvertXml, false), ActionResult::done);
+        for (LONG id : {kGadgetExportTangents, kGadgetLodLevels, kGadgetEdgeLists, kGadgetMeshVersion})
+            EXPECT_FALSE(model.Find(id)->enabled) << id;
+        EXPECT_TRUE(model.Find(kGadgetExportTangents)->checked);
+        EXPECT_TRUE(model.Find(kGadgetLocateUpgrader)->enabled);
+        ASSERT_EQ(model.SetChecked(kGadgetConvertXml, true), ActionResult::done);
+        ASSERT_EQ(model.SetChecked(kGadgetExportUv, false), ActionResult::done);
+        EXPECT_FALSE(model.Find(kGadgetAllUvSets)->enabled);
+        EXPECT_FALSE(model.Find(kGadgetExportTangents)->enabled);
+        ASSERT_EQ(model.SetChecked(kGadgetExportUv, true), ActionResult::done);
+        ChooseAndOk(model, 2);
+    });
+    const ExportParameters& chosen = dialog->exportParameters;
+    EXPECT_EQ(chosen.exportAllUvSets, 1);
+    EXPECT_EQ(chosen.exportColours, 1);
+    EXPECT_EQ(chosen.exportTangents, 1);
+    EXPECT_EQ(chosen.lodLevels, 3);
+    EXPECT_EQ(chosen.buildEdgeLists, 1);
+    EXPECT_EQ(chosen.meshVersion, 2);  // 1.7
+
+    dialog = Run(kPolygonAndNull, [](DialogModel& model) { ChooseAndOk(model, 2); });
+    EXPECT_EQ(dialog->exportParameters.exportAllUvSets, 0);
+    EXPECT_EQ(dialog->exportParameters.exportColours, 0);
+    EXPECT_EQ(dialog->exportParameters.exportTangents, 0);
+    EXPECT_EQ(dialog->exportParameters.lodLevels, 0);
+    EXPECT_EQ(dialog->exportParameters.buildEdgeLists, 0);
+    EXPECT_EQ(dialog->exportParameters.meshVersion, 0);
 }
 
 // Enabled where the document has takes and "Export skeleton" is on; while
@@ -531,6 +605,25 @@ TEST_F(DialogTest, LocatedConverterIsWrittenAtOnceAndReadByTheNextDialog)
 
     auto next = Run(kPolygonAndNull, nullptr);
     EXPECT_EQ(next->exportParameters.converterPath.GetString().Utf8(), "/opt/tools/xmlconv");
+}
+
+// OgreMeshUpgrader's location has a file of its own, in the converter's
+// format, and leaves the converter's file alone.
+TEST_F(DialogTest, LocatedUpgraderIsRememberedInAFileOfItsOwn)
+{
+    testing_support::WriteFile(home / "preferences.txt", Preference("/usr/bin/conv"));
+    ui.fileAnswers.push_back(std::string("/opt/ogre/OgreMeshUpgrader"));
+    Run(kPolygonAndNull, [](DialogModel& model) {
+        ASSERT_EQ(model.Press(kGadgetLocateUpgrader), ActionResult::done);
+        ASSERT_EQ(model.Press(kGadgetCancel), ActionResult::done);
+    });
+    EXPECT_EQ(ui.selectorTitles, std::vector<std::string>{"Select OgreMeshUpgrader"});
+    EXPECT_EQ(testing_support::ReadFile(home / "mesh-upgrader.txt"), Preference("/opt/ogre/OgreMeshUpgrader"));
+    EXPECT_EQ(PreferenceBytes(), Preference("/usr/bin/conv"));
+
+    auto next = Run(kPolygonAndNull, nullptr);
+    EXPECT_EQ(next->exportParameters.upgraderPath.GetString().Utf8(), "/opt/ogre/OgreMeshUpgrader");
+    EXPECT_EQ(next->exportParameters.converterPath.GetString().Utf8(), "/usr/bin/conv");
 }
 
 TEST_F(DialogTest, CancelledConverterSelectorChangesNothing)

@@ -1,0 +1,137 @@
+// The converter and OGRE's tools on a written file: the arguments the
+// options give OgreMeshUpgrader (and umbrix-convert after -upgrade), and
+// which program runs them.
+#include "mesh_upgrade.h"
+
+#include "mesh_versions.h"
+#include "messages.h"
+#include "upgrader_location.h"
+
+namespace {
+
+constexpr char kUmbrixConvertName[] = "umbrix-convert";
+// umbrix-convert: what OgreMeshUpgrader does with the options that follow,
+// done while converting.
+constexpr char kUpgradeOption[] = "-upgrade";
+// The levels of detail start this many diagonals of the mesh away, and each
+// further one as far again: the farther, the smaller the mesh shows.
+constexpr Real kLodDistancePerDiagonal = 2;
+// The last level keeps about a fifth of the mesh's vertices; OgreMeshUpgrader
+// adds its -p up over the levels, so each level takes an equal share of the rest.
+constexpr Real kLodReductionPercent = 80;
+// A mesh without extent (one point) still needs distances that grow.
+constexpr Real kSmallestLodDiagonal = 1;
+constexpr char kTangentComponents[] = "4";
+constexpr LONG kMostArguments = 16;
+
+// The arguments of one program run, in order.
+class Arguments {
+public:
+    void Add(const String& argument)
+    {
+        if (count_ < kMostArguments)
+            items_[count_++] = argument;
+    }
+    const String* Data() const { return items_; }
+    LONG Count() const { return count_; }
+
+private:
+    String items_[kMostArguments];
+    LONG count_ = 0;
+};
+
+bool WantsTangents(const ExportParameters& options)
+{
+    return options.exportTangents != 0 && options.exportUV != 0 && options.exportNormals != 0;
+}
+
+// OgreMeshUpgrader's options for what `options` ask: it builds edge lists
+// unless told -e; tangents of 4 components, the handedness in the fourth;
+// N levels at distances D, 2D, ... each removing P percent more of the
+// vertices; the version to write.
+Arguments UpgradeArguments(const ExportParameters& options, const WrittenMesh& mesh)
+{
+    Arguments arguments;
+    if (options.buildEdgeLists == 0)
+        arguments.Add(String("-e"));
+    if (WantsTangents(options)) {
+        arguments.Add(String("-t"));
+        arguments.Add(String("-ts"));
+        arguments.Add(String(kTangentComponents));
+    }
+    const LONG levels = options.lodLevels < kMaxLodLevels ? options.lodLevels : kMaxLodLevels;
+    if (levels > 0) {
+        const Real diagonal = mesh.diagonal > 0 ? mesh.diagonal : kSmallestLodDiagonal;
+        arguments.Add(String("-l"));
+        arguments.Add(LongToString(levels));
+        arguments.Add(String("-d"));
+        arguments.Add(RealToString(kLodDistancePerDiagonal * diagonal));
+        arguments.Add(String("-p"));
+        arguments.Add(RealToString(kLodReductionPercent / static_cast<Real>(levels)));
+    }
+    if (options.meshVersion != 0) {
+        arguments.Add(String("-V"));
+        arguments.Add(String(MeshVersionOf(options.meshVersion).label));
+    }
+    return arguments;
+}
+
+// The converter is umbrix-convert, by its file name.
+bool ConverterIsOurs(const ExportParameters& options)
+{
+    return options.converterPath.GetFile().GetString() == String(kUmbrixConvertName);
+}
+
+// The binary file a converter makes of `xml`: its name without ".xml".
+Filename BinaryOf(const Filename& xml)
+{
+    Filename binary = xml;
+    binary.ClearSuffix();
+    return binary;
+}
+
+}  // namespace
+
+bool WantsMeshUpgrade(const ExportParameters& options)
+{
+    return options.convertXML != 0 && (WantsTangents(options) || options.lodLevels > 0 ||
+                                        options.buildEdgeLists != 0 || options.meshVersion != 0);
+}
+
+bool MakeBinaryMesh(const ExportParameters& options, const Filename& xml, const WrittenMesh& mesh)
+{
+    if (!WantsMeshUpgrade(options))
+        return GeExecuteProgram(options.converterPath, xml);
+    const Arguments upgrade = UpgradeArguments(options, mesh);
+    if (ConverterIsOurs(options)) {
+        Arguments arguments;
+        arguments.Add(String(kUpgradeOption));
+        for (LONG i = 0; i < upgrade.Count(); ++i)
+            arguments.Add(upgrade.Data()[i]);
+        return GeExecuteProgram(options.converterPath, xml, arguments.Data(), arguments.Count());
+    }
+    if (!GeExecuteProgram(options.converterPath, xml))
+        return false;
+    const Filename binary = BinaryOf(xml);
+    Filename upgrader;
+    FindUpgrader(options, &upgrader);
+    // It is run all the same: its refusal is what tells the host.
+    if (mesh.unnamedSubmesh)
+        MessageDialog(UnnamedSubmeshUpgradeText(binary));
+    return GeRewriteFile(upgrader, binary, upgrade.Data(), upgrade.Count());
+}
+
+bool MakeBinarySkeleton(const ExportParameters& options, const Filename& xml)
+{
+    const MeshVersion& version = MeshVersionOf(options.convertXML != 0 ? options.meshVersion : 0);
+    if (String(version.skeletonLabel) == String(kNewestSkeletonLabel))
+        return GeExecuteProgram(options.converterPath, xml);
+    if (ConverterIsOurs(options)) {
+        const String arguments[] = {String("-V"), String(version.skeletonLabel)};
+        return GeExecuteProgram(options.converterPath, xml, arguments, 2);
+    }
+    const bool converted = GeExecuteProgram(options.converterPath, xml);
+    if (converted)
+        MessageDialog(NewestSkeletonText(BinaryOf(xml), String(version.label), String(version.skeletonLabel)));
+    return converted;
+}

@@ -1,0 +1,47 @@
+// The binary files made as the options ask: the converter on each written
+// file, and the work OGRE's own tools do on a binary mesh for "Export
+// tangents", "LOD levels", "Build edge lists" and "Mesh version".
+//
+// OgreXMLConverter has no such options; OgreMeshUpgrader has them all, but
+// reads only binary meshes, and none of a submesh without a material name
+// (it makes a material of each name, and an empty one is refused). So:
+//   - with umbrix-convert located as the converter, it carries them out
+//     itself while it converts (-upgrade, the calls OgreMeshUpgrader makes:
+//     Mesh::buildTangentVectors, MeshLodGenerator, Mesh::buildEdgeList,
+//     MeshSerializer with a version), on any mesh, and writes a skeleton in
+//     the format of the mesh's version;
+//   - with another converter (OgreXMLConverter), OgreMeshUpgrader (found by
+//     command/upgrader_location.h) rewrites the binary mesh the converter
+//     made, through the host's launcher, which replaces it only when the
+//     upgrader succeeded; a mesh without material names is said to be one
+//     it cannot read, and its refusal is the run's failure. The skeleton
+//     stays in the newest format, which OgreXMLConverter alone writes (said
+//     where the mesh's version goes with another).
+// Without these options the converter runs as it always has.
+#pragma once
+
+#include "ExportParameters.h"
+#include "c4d.h"
+
+// "LOD levels" reaches from 0 to this.
+constexpr LONG kMaxLodLevels = 8;
+
+// What a written mesh file holds that the work on its binary file needs.
+struct WrittenMesh {
+    // The diagonal of the box of its vertices, 0 without any: the LOD
+    // levels' distances grow with it.
+    Real diagonal = 0;
+    // A submesh of the file names no material.
+    bool unnamedSubmesh = false;
+};
+
+// Whether the options ask OGRE's tools for work on the binary mesh.
+bool WantsMeshUpgrade(const ExportParameters& options);
+
+// Runs the converter on the written mesh file `xml` and, as the options
+// ask, the work on its binary file. True when the binary file was made as
+// asked; a failure the host has noted (and a message may have said).
+bool MakeBinaryMesh(const ExportParameters& options, const Filename& xml, const WrittenMesh& mesh);
+// Runs the converter on the written skeleton file `xml`, in the skeleton
+// format of the chosen mesh version where the converter writes it.
+bool MakeBinarySkeleton(const ExportParameters& options, const Filename& xml);
