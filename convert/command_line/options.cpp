@@ -67,6 +67,9 @@ bool ReadVersion(const std::string& text, ConversionRequest& request, bool* mesh
             request.skeletonVersion = known.version;
             *skeleton = true;
         }
+    request.versionName = text;
+    request.versionOfMeshes = *mesh;
+    request.versionOfSkeletons = *skeleton;
     return *mesh || *skeleton;
 }
 

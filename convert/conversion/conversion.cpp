@@ -79,6 +79,15 @@ std::string WriteSkeleton(const ConversionRequest& request, const ElementTree& t
                    : "";
 }
 
+// A -V that is no version of the document's kind (a skeleton has formats 1.8 and 1.0).
+std::string VersionRefusal(const ConversionRequest& request, bool mesh)
+{
+    if (mesh ? request.versionOfMeshes : request.versionOfSkeletons)
+        return "";
+    return request.input + ": " + request.versionName + " is no " +
+           (mesh ? "mesh version (1.10, 1.8, 1.7, 1.4 or 1.0)" : "skeleton format (1.8 or 1.0)");
+}
+
 void KeepWarnings(const ConversionRequest& request, const MappedFile& file, const Warnings& warnings,
                   ConversionOutcome& outcome)
 {
@@ -108,8 +117,11 @@ ConversionOutcome Convert(const ConversionRequest& request)
     try {
         DocumentKind kind(mesh, skeleton, request.colourType);
         ReadDocument(file, kind, request.reading);
-        std::string what = kind.IsMesh() ? WriteMesh(request, mesh, &error)
-                                         : WriteSkeleton(request, skeleton, skeletonWarnings, &error);
+        error = VersionRefusal(request, kind.IsMesh());
+        std::string what;
+        if (error.empty())
+            what = kind.IsMesh() ? WriteMesh(request, mesh, &error)
+                                 : WriteSkeleton(request, skeleton, skeletonWarnings, &error);
         outcome.written = error.empty();
         outcome.error = outcome.written ? "" : error;
         outcome.summary = what;

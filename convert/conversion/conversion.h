@@ -27,6 +27,9 @@ struct ConversionRequest {
     // The file's version (-V): a mesh's, or a skeleton's format.
     Ogre::MeshVersion meshVersion = Ogre::MESH_VERSION_LATEST;
     Ogre::SkeletonVersion skeletonVersion = Ogre::SKELETON_VERSION_LATEST;
+    // The -V given, empty for none; it must be a version of the document's kind.
+    std::string versionName;
+    bool versionOfMeshes = true, versionOfSkeletons = true;
     ReadingPlan reading = DefaultReadingPlan();
 };
 

@@ -8,9 +8,11 @@
 #include <OgreHardwareBufferManager.h>
 #include <OgreLodConfig.h>
 #include <OgreMeshLodGenerator.h>
+#include <OgreException.h>
 #include <OgreSubMesh.h>
 
 #include <algorithm>
+#include <string>
 
 namespace convert {
 namespace {
@@ -91,6 +93,28 @@ void GenerateLevels(const MeshUpgrade& upgrade, const Ogre::MeshPtr& mesh)
     Ogre::MeshLodGenerator().generateLodLevels(config);
 }
 
+// OGRE's edge list builder counts a strip's or fan's triangles as its
+// indices less two, at every level of detail: of a level with fewer than
+// three it would count billions, and crash. A refusal instead.
+void CheckStripsAndFans(const Ogre::Mesh& mesh)
+{
+    for (unsigned short i = 0; i < mesh.getNumSubMeshes(); ++i) {
+        const Ogre::SubMesh& submesh = *mesh.getSubMesh(i);
+        if (submesh.operationType != Ogre::RenderOperation::OT_TRIANGLE_STRIP &&
+            submesh.operationType != Ogre::RenderOperation::OT_TRIANGLE_FAN)
+            continue;
+        bool tooFew = submesh.indexData->indexCount < 3;
+        for (const Ogre::IndexData* level : submesh.mLodFaceList)
+            tooFew = tooFew || level->indexCount < 3;
+        if (tooFew)
+            OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS,
+                        "submesh " + std::to_string(i) +
+                            " is a strip or fan with a level of fewer than 3 indices, of which OGRE cannot build "
+                            "edge lists (-e leaves them out)",
+                        "UpgradeMesh");
+    }
+}
+
 void BuildTangents(const MeshUpgrade& upgrade, Ogre::Mesh& mesh)
 {
     unsigned short source = 0, destination = 0;
@@ -107,8 +131,10 @@ void UpgradeMesh(const MeshUpgrade& upgrade, const Ogre::MeshPtr& mesh)
     ReorganiseBuffers(*mesh);
     if (upgrade.lodLevels > 0)
         GenerateLevels(upgrade, mesh);
-    if (upgrade.edgeLists)
+    if (upgrade.edgeLists) {
+        CheckStripsAndFans(*mesh);
         mesh->buildEdgeList();
+    }
     else
         mesh->freeEdgeList();
     if (upgrade.tangents)

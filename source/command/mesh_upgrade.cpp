@@ -16,9 +16,11 @@ constexpr char kUpgradeOption[] = "-upgrade";
 // The levels of detail start this many diagonals of the mesh away, and each
 // further one as far again: the farther, the smaller the mesh shows.
 constexpr Real kLodDistancePerDiagonal = 2;
-// The last level keeps about a fifth of the mesh's vertices; OgreMeshUpgrader
-// adds its -p up over the levels, so each level takes an equal share of the rest.
-constexpr Real kLodReductionPercent = 80;
+// The last level removes this much of the vertices, which leaves about a
+// fifth of the triangles (0.17 to 0.22 of them on assimp's Wuson, duck,
+// Cube of HUMAN.blend); OgreMeshUpgrader adds its -p up over the levels,
+// so each level takes an equal share of it.
+constexpr Real kLodReductionPercent = 78;
 // A mesh without extent (one point) still needs distances that grow.
 constexpr Real kSmallestLodDiagonal = 1;
 constexpr char kTangentComponents[] = "4";

@@ -235,9 +235,10 @@ String PoseNormalsDroppedText(const Filename& mesh, const String& meshVersion)
 
 String FewerUvSetsText(const String& objectName, LONG sets, LONG fileSets)
 {
+    const String own = sets == 1 ? String("set 0") : String("sets 0 to ") + LongToString(sets - 1);
     return Quoted("Object \"", objectName, "\" has ") + LongToString(sets) +
-           String(sets == 1 ? " UV set" : " UV sets") + String(" of the ") + LongToString(fileSets) +
-           String(" its file's objects have: its submesh gets the first ") + LongToString(sets) + String(".");
+           String(sets == 1 ? " UV set" : " UV sets") + String(", another object of its file ") +
+           LongToString(fileSets) + String(": its submesh has texture coordinate ") + own + String(" only.");
 }
 
 String MissingAttributeText(const String& objectName, LONG uvSet, const String& material)

@@ -23,8 +23,13 @@ void AppendPass(const ScriptMaterial& material, std::string* text)
     const bool textured = !material.textureFile.empty();
     const Vector& color = textured ? look.colorUnderTexture : look.color;
     *text += "\t\tpass\n\t\t{\n";
-    *text += "\t\t\tambient " + Rgb(color) + "\n";
-    *text += "\t\t\tdiffuse " + Rgb(color) + " " + Number(look.alpha) + "\n";
+    if (material.vertexColours) {
+        *text += "\t\t\tambient vertexcolour\n";
+        *text += "\t\t\tdiffuse vertexcolour\n";
+    } else {
+        *text += "\t\t\tambient " + Rgb(color) + "\n";
+        *text += "\t\t\tdiffuse " + Rgb(color) + " " + Number(look.alpha) + "\n";
+    }
     if (look.hasSpecular)
         *text += "\t\t\tspecular " + Rgb(look.specular) + " 1 " + Number(look.shininess) + "\n";
     if (look.transparent) {

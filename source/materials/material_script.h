@@ -2,7 +2,8 @@
 // scripts this exporter writes, and one material per entry, each a
 // technique with one pass (ambient, diffuse, specular when the material has
 // a highlight, alpha blending when it is transparent, a texture unit when
-// its image is there).
+// its image is there). With vertex colours the pass takes its ambient and
+// diffuse colour from the vertices, as OGRE's fixed function draws them.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +19,7 @@ struct ScriptMaterial {
     std::string name;         // as OGRE names the material (OgreMaterialName), UTF-8
     MaterialLook look;
     std::string textureFile;  // the image beside the script; empty: no texture unit
+    bool vertexColours = false;  // the pass's colour is the vertices' own
 };
 
 std::string MaterialScriptText(const ScriptMaterial* materials, std::size_t count);

@@ -128,8 +128,10 @@ WriteOutcome MaterialScripts::WriteScript(BaseDocument* document, const Filename
     const std::string file = BytesOf(script.GetFile().GetString());
     std::vector<ScriptMaterial> entries;
     for (const NamedMaterial& named : distinct)
-        if (!DefinedElsewhere(named.name, file))
+        if (!DefinedElsewhere(named.name, file)) {
             entries.push_back(Entry(document, named, folder, specialFiles_));
+            entries.back().vertexColours = vertexColours_;
+        }
 
     WriteOutcome outcome = WriteText(script, MaterialScriptText(entries.data(), entries.size()));
     if (outcome == WriteOutcome::written) {

@@ -26,6 +26,10 @@
 
 class MaterialScripts {
 public:
+    // `vertexColours`: the meshes carry vertex colours, which their
+    // materials' passes then take (material_script.h).
+    explicit MaterialScripts(bool vertexColours = false) : vertexColours_(vertexColours) {}
+
     // Writes the script beside `meshFile` for `materials` (count of them,
     // in submesh order; repeats and unnamed ones are passed over). An image
     // that cannot be found or copied is said in a message naming material
@@ -56,6 +60,7 @@ private:
     // Adds the script, or replaces what is known of it.
     void Remember(Script script);
 
+    bool vertexColours_;
     Filename folder_;
     bool surveyed_ = false;
     std::vector<Script> scripts_;

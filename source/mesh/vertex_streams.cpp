@@ -64,6 +64,14 @@ LONG VertexStreams::ValueCount(VertexAttribute attribute) const
     return stream != nullptr ? stream->count : 0;
 }
 
+LONG VertexStreams::Sets(VertexAttribute attribute) const
+{
+    LONG sets = 0;
+    for (LONG i = 0; i < count_; ++i)
+        sets += streams_[i].attribute == attribute ? 1 : 0;
+    return sets;
+}
+
 bool VertexStreams::Put(VertexAttribute attribute, LONG set, StreamRate rate, Vector* values, LONG count, LONG room,
                         Real* fourth)
 {

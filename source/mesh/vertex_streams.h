@@ -51,6 +51,8 @@ public:
     // The values of the attribute's first set, or null; and how many hold data.
     const Vector* Values(VertexAttribute attribute) const;
     LONG ValueCount(VertexAttribute attribute) const;
+    // How many sets of `attribute` there are.
+    LONG Sets(VertexAttribute attribute) const;
 
     // Takes `values` (an array of `room` entries, released with delete[],
     // the first `count` holding data) and, for an attribute of four

@@ -95,6 +95,16 @@ bool SubmeshParts::Any(bool (*test)(const PreparedMesh&)) const
     return false;
 }
 
+// Whether a member before `member` has the stream's attribute and set: each
+// lack is said once.
+bool FoundBefore(const SubmeshParts& parts, LONG member, const AttributeStream& stream)
+{
+    for (LONG k = 0; k < member; ++k)
+        if (parts[k].streams.Find(stream.attribute, stream.set) != nullptr)
+            return true;
+    return false;
+}
+
 bool HasBoneAssignments(const PreparedMesh& part)
 {
     return part.hasBoneAssignments;
@@ -138,6 +148,7 @@ private:
     void WriteBoneAssignments(const SubmeshParts& parts);
     void GatherPoses(const SubmeshParts& parts);
     void Measure(const SubmeshParts& parts);
+    void SayWhatMembersLack(const SubmeshParts& parts, const String& material) const;
 
     const ExportParameters& options_;
     BaseDocument* doc_;
@@ -155,11 +166,25 @@ private:
     Vector lowest_, highest_;
     bool measured_ = false;
     bool unnamedSubmesh_ = false;
+    // With every UV set: the most UV sets an object of the file has.
+    LONG fileUvSets_ = 0;
 };
+
+// The UV sets an object offers "Export every UV set": its UVW tags.
+LONG UvSetsOf(BaseObject* object)
+{
+    LONG sets = 0;
+    while (sets < kMaxTexcoordSets && object->GetTag(Tuvw, sets) != nullptr)
+        ++sets;
+    return sets;
+}
 
 void MeshFileWriter::WriteSubmeshes(const SubmeshSources& sources, const SubmeshGroups& groups,
                                     const Skeleton* bones)
 {
+    if (options_.exportUV != 0 && options_.exportAllUvSets != 0)
+        for (LONG i = 0; i < sources.Count(); ++i)
+            fileUvSets_ = std::max(fileUvSets_, UvSetsOf(sources[i].object));
     out_.Write(text_.meshOpen);
     out_.Write(text_.submeshesOpen);
     for (LONG g = 0; g < groups.Count(); ++g)
@@ -195,6 +220,7 @@ void MeshFileWriter::WriteGroup(const SubmeshSources& sources, const SubmeshGrou
 
     Measure(parts);
     unnamedSubmesh_ = unnamedSubmesh_ || !groups.Material(group).Content();
+    SayWhatMembersLack(parts, groups.Material(group));
     WriteSubmeshOpening(groups.Material(group), parts.VertexCount());
     WriteFaces(parts);
     WriteGeometry(parts, LinksSkeleton(bones));
@@ -244,6 +270,31 @@ void MeshFileWriter::WritePosesOf(BaseObject* object, const SubmeshSources& sour
         NoMemory();
     else if (outcome == PoseAnimation::Outcome::made)
         animation.Write(out_);
+}
+
+// A member of a merged submesh without a UV set or the colours that another
+// member has gets zeros (white for colours) there, as every vertex of one
+// submesh has the same parts; a submesh of its own with fewer UV sets than
+// the file's other objects have gets only its own.
+void MeshFileWriter::SayWhatMembersLack(const SubmeshParts& parts, const String& material) const
+{
+    if (parts.Count() == 1) {
+        const LONG sets = parts[0].streams.Sets(VertexAttribute::texcoord);
+        if (sets > 0 && sets < fileUvSets_)
+            MessageDialog(FewerUvSetsText(parts[0].copy->GetName(), sets, fileUvSets_));
+        return;
+    }
+    for (LONG k = 0; k < parts.Count(); ++k)
+        for (LONG other = 0; other < parts.Count(); ++other)
+            for (LONG s = 0; s < parts[other].streams.Count(); ++s) {
+                const AttributeStream& stream = parts[other].streams[s];
+                if (stream.attribute == VertexAttribute::normal ||
+                    parts[k].streams.Find(stream.attribute, stream.set) != nullptr || FoundBefore(parts, other, stream))
+                    continue;
+                MessageDialog(MissingAttributeText(parts[k].copy->GetName(),
+                                                   stream.attribute == VertexAttribute::colour ? -1 : stream.set,
+                                                   material));
+            }
 }
 
 void MeshFileWriter::Measure(const SubmeshParts& parts)

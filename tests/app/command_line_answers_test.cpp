@@ -104,15 +104,19 @@ TEST_F(OutputAnswerTest, ConverterDoesNotInheritTheTranscript)
     EXPECT_EQ(descriptors.find("transcript.jsonl"), std::string::npos) << descriptors;
 }
 
-// The converter's location outlives the run, so it is remembered whole.
+// The converter's and the upgrader's locations outlive the run, so they are
+// remembered whole.
 TEST_F(OutputAnswerTest, RelativeConverterIsRememberedAsAFullPath)
 {
     fs::create_directories(work / "tools");
     fs::copy_file(UMBRIX_FAKE_CONVERTER, work / "tools/convert");
-    testing_support::ProgramResult run = Run({"--object", "Cube", "--converter", "tools/convert", "--cancel"});
+    testing_support::ProgramResult run = Run(
+        {"--object", "Cube", "--converter", "tools/convert", "--upgrader", "tools/convert", "--cancel"});
     EXPECT_EQ(run.status, 1) << run.err;
     const std::string preferences = ReadFile(home / "preferences.txt");
     EXPECT_NE(preferences.find(work / "tools/convert"), std::string::npos) << preferences;
+    const std::string upgrader = ReadFile(home / "mesh-upgrader.txt");
+    EXPECT_NE(upgrader.find(work / "tools/convert"), std::string::npos) << upgrader;
 
     testing_support::ProgramResult later = testing_support::RunUmbrix(
         {scene / "cube.json", "--object", "Cube", "--plugin-home", home.Path(), "--transcript", scene / "t.jsonl"},

@@ -503,4 +503,69 @@ TEST_F(LauncherTest, TheProgramEndsWithTheHostAndKeepsTheUsualSignals)
     EXPECT_EQ(mask & (1ULL << (SIGXFSZ - 1)), 0u) << ignored;
 }
 
+// Options go before the file's name, each one argument as it is.
+TEST_F(LauncherTest, OptionsGoBeforeTheFileEachAsItIs)
+{
+    std::string probe = WriteScript(dir, "probe", "printf '%s|' \"$@\" > \"${4%.xml}\"\n");
+    const String options[] = {String("-V"), String("1.8"), String("two words")};
+    EXPECT_TRUE(GeExecuteProgram(NameOf(probe), NameOf(model), options, 3));
+    EXPECT_EQ(ReadFile(dir / "model.mesh"), "-V|1.8|two words|model.mesh.xml|");
+}
+
+// A rewrite gives the program the copy under a name of its own and the
+// file's name to write, which replaces the file only when it was written
+// whole by a run that succeeded.
+TEST_F(LauncherTest, ARewriteReplacesTheFileOnlyWithWhatTheProgramWroteUnderItsName)
+{
+    const std::string binary = dir / "model.mesh";
+    const String options[] = {String("-e")};
+    const struct {
+        const char* name;
+        std::string body;
+        bool ok;
+        const char* failure;
+    } cases[] = {
+        {"rewritten", "[ \"$1\" = -e ] && cat \"$2\" - > \"$3\" <<E\nrewritten\nE\n", true, ""},
+        {"another name", "cat \"$2\" > other.mesh\n", false, "did not write model.mesh"},
+        {"failed", "echo 'Exception caught: no' ; cp \"$2\" \"$3\"; exit 1\n", false, "exited with status 1"},
+        // Linked, the copy is the file itself: the failure is noted, what it wrote stays its doing.
+        {"into the input", "echo more >> \"$2\"; cp \"$2\" \"$3\"\n", false, "wrote into the file it was given"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(binary, "binary\n");
+        std::string upgrader = WriteScript(dir, "upgrader", c.body);
+        EXPECT_EQ(GeRewriteFile(NameOf(upgrader), NameOf(binary), options, 1), c.ok);
+        if (std::string(c.name) != "into the input") {
+            EXPECT_EQ(ReadFile(binary), c.ok ? "binary\nrewritten\n" : "binary\n");
+        }
+        EXPECT_FALSE(FileExists(dir / "other.mesh"));
+        std::vector<host::HostFailure> noted = host::TakeFailures();
+        ASSERT_EQ(noted.size(), c.ok ? 0u : 1u);
+        if (!c.ok) {
+            EXPECT_NE(noted[0].what.find(c.failure), std::string::npos) << noted[0].what;
+        }
+    }
+}
+
+// As a shell finds a program: the first folder of $PATH that holds an
+// executable file of the name; a name with a folder in it is no name to look up.
+TEST_F(LauncherTest, ProgramsAreFoundOnTheSearchPath)
+{
+    TempDir first, second;
+    WriteFile(first / "tool", "not executable");
+    std::string tool = WriteScript(second, "tool", "exit 0\n");
+    fs::create_directory(first / "folder");
+    const char* previous = std::getenv("PATH");
+    const std::string kept = previous != nullptr ? previous : "";
+    setenv("PATH", (first.Path() + ":" + second.Path()).c_str(), 1);
+    Filename found;
+    EXPECT_TRUE(GeFindProgram(String("tool"), &found));
+    EXPECT_EQ(found.GetString().Utf8(), tool);
+    EXPECT_FALSE(GeFindProgram(String("folder"), &found));
+    EXPECT_FALSE(GeFindProgram(String("missing"), &found));
+    EXPECT_FALSE(GeFindProgram(String::FromUtf8(second / "tool"), &found));
+    setenv("PATH", kept.c_str(), 1);
+}
+
 }  // namespace

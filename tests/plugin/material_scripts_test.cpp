@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "document_files.h"
+#include "export_checks.h"
 #include "fault_injection.h"
 #include "materials/material_script.h"
 #include "materials/material_scripts.h"
@@ -26,6 +27,8 @@
 #include "lists/text_bytes.h"
 
 namespace {
+
+using testing_support::FirstDifference;
 
 using ogre_support::FolderLoad;
 using testing_support::FileExists;
@@ -217,6 +220,40 @@ material Wood
 }
 )");
     EXPECT_TRUE(ui.messages.empty());
+}
+
+// With vertex colours the pass takes them for its ambient and diffuse
+// colour; the rest of the material stays, and OGRE parses it.
+TEST_F(MaterialScriptsTest, WithVertexColoursThePassTakesThem)
+{
+    ASSERT_NO_FATAL_FAILURE(Load(R"({"materials": [{"name": "Paint", "color": [1, 0, 0], "transparency": 0.5,
+                                                    "texture": "skin.png"}]})"));
+    MaterialScripts coloured(true);
+    const Filename meshFile(StringOf(target / "Cube.mesh.xml"));
+    BaseMaterial* paint = document->FindMaterial(String("Paint"));
+    EXPECT_EQ(coloured.Write(document.get(), meshFile, &paint, 1), WriteOutcome::written);
+    EXPECT_EQ(FirstDifference(ReadFile(target / "Cube.material"), std::string(kMaterialScriptMark) + R"(
+
+material Paint
+{
+	technique
+	{
+		pass
+		{
+			ambient vertexcolour
+			diffuse vertexcolour
+			scene_blend alpha_blend
+			depth_write off
+			texture_unit
+			{
+				texture skin.png
+			}
+		}
+	}
+}
+)"),
+              "");
+    LoadTarget();
 }
 
 TEST_F(MaterialScriptsTest, NamesOgreCannotTakeBareAreQuotedAndReadBackAsTheMeshNamesThem)

@@ -119,10 +119,10 @@ void ReadBuffer(const Buffer& buffer, Read read)
 // every vertex of `data`, its start to its end, the rest 0; empty when the
 // vertices have no such element.
 std::vector<Ogre::Vector3> ElementOf(const Ogre::VertexData& data, Ogre::VertexElementSemantic semantic,
-                                     int components)
+                                     int components, unsigned short index = 0)
 {
     std::vector<Ogre::Vector3> values;
-    const Ogre::VertexElement* element = data.vertexDeclaration->findElementBySemantic(semantic);
+    const Ogre::VertexElement* element = data.vertexDeclaration->findElementBySemantic(semantic, index);
     if (element == nullptr)
         return values;
     Ogre::HardwareVertexBufferSharedPtr buffer = data.vertexBufferBinding->getBuffer(element->getSource());
@@ -250,14 +250,39 @@ std::vector<Ogre::Vector3> SubmeshNormals(const Ogre::SubMesh& submesh)
     return data != nullptr ? ElementOf(*data, Ogre::VES_NORMAL, 3) : std::vector<Ogre::Vector3>();
 }
 
-std::vector<Ogre::Vector2> SubmeshTexcoords(const Ogre::SubMesh& submesh)
+std::vector<Ogre::Vector2> SubmeshTexcoords(const Ogre::SubMesh& submesh, unsigned short set)
 {
     std::vector<Ogre::Vector2> texcoords;
     const Ogre::VertexData* data = VertexDataOf(submesh);
     if (data != nullptr)
-        for (const Ogre::Vector3& uvw : ElementOf(*data, Ogre::VES_TEXTURE_COORDINATES, 2))
+        for (const Ogre::Vector3& uvw : ElementOf(*data, Ogre::VES_TEXTURE_COORDINATES, 2, set))
             texcoords.emplace_back(uvw.x, uvw.y);
     return texcoords;
+}
+
+std::vector<Ogre::ColourValue> SubmeshColours(const Ogre::SubMesh& submesh)
+{
+    std::vector<Ogre::ColourValue> colours;
+    const Ogre::VertexData* data = VertexDataOf(submesh);
+    const Ogre::VertexElement* element =
+        data != nullptr ? data->vertexDeclaration->findElementBySemantic(Ogre::VES_DIFFUSE) : nullptr;
+    if (element == nullptr)
+        return colours;
+    Ogre::HardwareVertexBufferSharedPtr buffer = data->vertexBufferBinding->getBuffer(element->getSource());
+    ReadBuffer(buffer, [&](const unsigned char* bytes) {
+        for (size_t i = data->vertexStart; i < data->vertexStart + data->vertexCount; ++i) {
+            Ogre::uint32* packed = nullptr;
+            element->baseVertexPointerToElement(const_cast<unsigned char*>(bytes) + i * buffer->getVertexSize(),
+                                                &packed);
+            Ogre::ColourValue colour;
+            if (element->getType() == Ogre::VET_COLOUR_ARGB)
+                colour.setAsARGB(*packed);
+            else
+                colour.setAsABGR(*packed);
+            colours.push_back(colour);
+        }
+    });
+    return colours;
 }
 
 std::vector<RenderedCorner> RenderedCorners(const Ogre::Mesh& mesh)
@@ -267,6 +292,10 @@ std::vector<RenderedCorner> RenderedCorners(const Ogre::Mesh& mesh)
         const Ogre::SubMesh& submesh = *mesh.getSubMesh(s);
         const std::vector<Ogre::Vector3> positions = SubmeshPositions(submesh), normals = SubmeshNormals(submesh);
         const std::vector<Ogre::Vector2> texcoords = SubmeshTexcoords(submesh);
+        const std::vector<Ogre::ColourValue> colours = SubmeshColours(submesh);
+        std::vector<std::vector<Ogre::Vector2>> furtherSets;
+        for (unsigned short set = 1; !SubmeshTexcoords(submesh, set).empty(); ++set)
+            furtherSets.push_back(SubmeshTexcoords(submesh, set));
         std::vector<std::vector<std::pair<unsigned short, float>>> weights(positions.size());
         for (const BoneWeight& weight : SubmeshBoneAssignments(submesh))
             weights.at(weight.vertex).emplace_back(weight.bone, weight.weight);
@@ -278,6 +307,9 @@ std::vector<RenderedCorner> RenderedCorners(const Ogre::Mesh& mesh)
             corner.position = positions.at(index);
             corner.normal = normals.empty() ? Ogre::Vector3::ZERO : normals.at(index);
             corner.uv = texcoords.empty() ? Ogre::Vector2::ZERO : texcoords.at(index);
+            corner.colour = colours.empty() ? Ogre::ColourValue::ZERO : colours.at(index);
+            for (const std::vector<Ogre::Vector2>& set : furtherSets)
+                corner.furtherUvs.push_back(set.at(index));
             corner.weights = weights.at(index);
             corners.push_back(corner);
         }
@@ -289,7 +321,12 @@ std::size_t DistinctVertices(const std::vector<RenderedCorner>& corners)
 {
     auto key = [](const RenderedCorner& c) {
         std::vector<float> values = {float(c.submesh), c.position.x, c.position.y, c.position.z, c.normal.x,
-                                     c.normal.y, c.normal.z, c.uv.x, c.uv.y};
+                                     c.normal.y, c.normal.z, c.uv.x, c.uv.y, c.colour.r, c.colour.g, c.colour.b,
+                                     c.colour.a};
+        for (const Ogre::Vector2& uv : c.furtherUvs) {
+            values.push_back(uv.x);
+            values.push_back(uv.y);
+        }
         for (const auto& weight : c.weights) {
             values.push_back(weight.first);
             values.push_back(weight.second);

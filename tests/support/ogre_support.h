@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <OgreAxisAlignedBox.h>
+#include <OgreColourValue.h>
 #include <OgreMesh.h>
 #include <OgreQuaternion.h>
 #include <OgreSkeleton.h>
@@ -56,7 +57,9 @@ std::vector<std::uint32_t> SubmeshIndices(const Ogre::SubMesh& submesh);
 std::vector<Ogre::Vector3> SubmeshPositions(const Ogre::SubMesh& submesh);
 // Empty when the vertices have none.
 std::vector<Ogre::Vector3> SubmeshNormals(const Ogre::SubMesh& submesh);
-std::vector<Ogre::Vector2> SubmeshTexcoords(const Ogre::SubMesh& submesh);
+std::vector<Ogre::Vector2> SubmeshTexcoords(const Ogre::SubMesh& submesh, unsigned short set = 0);
+// The diffuse colours, unpacked as OGRE packed them.
+std::vector<Ogre::ColourValue> SubmeshColours(const Ogre::SubMesh& submesh);
 struct BoneWeight {
     std::uint32_t vertex = 0;
     unsigned short bone = 0;
@@ -65,19 +68,22 @@ struct BoneWeight {
 // The bone assignments in vertex order, as OGRE read them.
 std::vector<BoneWeight> SubmeshBoneAssignments(const Ogre::SubMesh& submesh);
 
-// What OGRE renders at one triangle corner: its vertex's position, normal
-// and texture coordinate (zero where the vertices have none) and its
-// vertex's bone assignments as (bone, weight), by bone.
+// What OGRE renders at one triangle corner: its vertex's position, normal,
+// texture coordinate and colour (zero where the vertices have none), its
+// further texture coordinate sets and its vertex's bone assignments as
+// (bone, weight), by bone.
 struct RenderedCorner {
     unsigned short submesh = 0;
     Ogre::Vector3 position, normal;
     Ogre::Vector2 uv;
+    Ogre::ColourValue colour = Ogre::ColourValue::ZERO;
+    std::vector<Ogre::Vector2> furtherUvs;
     std::vector<std::pair<unsigned short, float>> weights;
 
     bool operator==(const RenderedCorner& other) const
     {
         return submesh == other.submesh && position == other.position && normal == other.normal &&
-               uv == other.uv && weights == other.weights;
+               uv == other.uv && colour == other.colour && furtherUvs == other.furtherUvs && weights == other.weights;
     }
 };
 // Every corner of every triangle of every submesh, in order: what two

@@ -1,0 +1,283 @@
+// Vertex data for engines, through the host program and read back by OGRE's
+// MeshSerializer: vertex colours, every UV set, tangents of 4 components,
+// levels of detail, edge lists and older file versions, on assimp's sample
+// models and the demo. Each case is exported twice, with umbrix-convert
+// doing OGRE's work itself and with OgreXMLConverter followed by
+// OgreMeshUpgrader, which must give the same file; umbrix-view renders
+// the first, whose sheets stay in the build folder (vertex-data-sheets/).
+#include <algorithm>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <OgreSubMesh.h>
+
+#include "ogre_support.h"
+#include "test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::FileExists;
+using testing_support::ProgramResult;
+using testing_support::ReadFile;
+using testing_support::RunUmbrix;
+using testing_support::TempDir;
+
+const char* const kOgreConverter = UMBRIX_OGRE_CONVERTER;
+const char* const kUmbrixConvert = UMBRIX_CONVERT_PROGRAM;
+// The header chunk's id, before the version text of a binary mesh or skeleton.
+constexpr std::size_t kHeaderIdBytes = 2;
+
+// The version a binary file's header names, "[MeshSerializer_v1.8]".
+std::string VersionOf(const std::string& path)
+{
+    const std::string bytes = ReadFile(path);
+    const std::size_t end = bytes.find('\n', kHeaderIdBytes);
+    return end == std::string::npos ? "" : bytes.substr(kHeaderIdBytes, end - kHeaderIdBytes);
+}
+
+// What OGRE reads of a binary mesh.
+struct MeshFacts {
+    std::string version;
+    bool colours = true;         // every submesh's vertices have a diffuse colour
+    std::size_t uvSets = 0;      // texture coordinate sets of the first submesh
+    int tangentComponents = 0;   // of the first submesh's tangents; 0 for none
+    unsigned lodLevels = 0;      // OGRE's count, the full mesh among them
+    bool edgeLists = false;
+    std::vector<std::size_t> triangles;  // at each level, all submeshes together
+    std::vector<float> distances;        // from which each generated level shows
+    float diagonal = 0;                  // of the mesh's bounding box
+    std::vector<std::string> materials;
+    std::string skeleton;
+    std::size_t boneAssignments = 0;
+};
+
+std::size_t Triangles(const Ogre::Mesh& mesh, unsigned level)
+{
+    std::size_t indices = 0;
+    for (unsigned short i = 0; i < mesh.getNumSubMeshes(); ++i) {
+        const Ogre::SubMesh& submesh = *mesh.getSubMesh(i);
+        indices += level == 0 ? submesh.indexData->indexCount : submesh.mLodFaceList[level - 1]->indexCount;
+    }
+    return indices / 3;
+}
+
+MeshFacts FactsOf(const std::string& path)
+{
+    MeshFacts facts;
+    facts.version = VersionOf(path);
+    std::string error;
+    Ogre::MeshPtr mesh = ogre_support::LoadMesh(path, &error, &facts.materials);
+    EXPECT_TRUE(mesh) << error;
+    if (!mesh)
+        return facts;
+    for (unsigned short i = 0; i < mesh->getNumSubMeshes(); ++i) {
+        const Ogre::SubMesh& submesh = *mesh->getSubMesh(i);
+        const Ogre::VertexDeclaration& declaration = *submesh.vertexData->vertexDeclaration;
+        facts.colours = facts.colours && declaration.findElementBySemantic(Ogre::VES_DIFFUSE) != nullptr;
+        facts.boneAssignments += submesh.getBoneAssignments().size();
+        if (i != 0)
+            continue;
+        while (declaration.findElementBySemantic(Ogre::VES_TEXTURE_COORDINATES, facts.uvSets) != nullptr)
+            ++facts.uvSets;
+        if (const Ogre::VertexElement* tangent = declaration.findElementBySemantic(Ogre::VES_TANGENT))
+            facts.tangentComponents = Ogre::VertexElement::getTypeCount(tangent->getType());
+    }
+    facts.lodLevels = mesh->getNumLodLevels();
+    for (unsigned level = 0; level < facts.lodLevels; ++level) {
+        facts.triangles.push_back(Triangles(*mesh, level));
+        if (level > 0)
+            facts.distances.push_back(mesh->getLodLevel(static_cast<Ogre::ushort>(level)).userValue);
+    }
+    facts.edgeLists = mesh->isEdgeListBuilt();
+    facts.diagonal = mesh->getBounds().getSize().length();
+    facts.skeleton = mesh->getSkeletonName();
+    return facts;
+}
+
+struct VertexDataCase {
+    const char* name;
+    const char* model;  // of assimp's sample models; empty for the demo
+    std::vector<std::string> options;
+    // What OGRE reads of the (first) mesh.
+    bool colours;
+    std::size_t uvSets;
+    int tangentComponents;
+    unsigned lodLevels;
+    bool edgeLists;
+    const char* version;
+};
+
+void PrintTo(const VertexDataCase& c, std::ostream* out) { *out << c.name; }
+
+// The binary meshes a run wrote into `folder`, in name order.
+std::vector<std::string> MeshesIn(const std::string& folder)
+{
+    std::vector<std::string> meshes;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".mesh")
+            meshes.push_back(entry.path().filename().string());
+    std::sort(meshes.begin(), meshes.end());
+    return meshes;
+}
+
+class VertexData : public testing::TestWithParam<VertexDataCase> {};
+
+TEST_P(VertexData, OgreReadsWhatTheOptionsAskForAndBothToolChainsWriteTheSameFile)
+{
+    const VertexDataCase& c = GetParam();
+    std::vector<std::string> args;
+    if (*c.model != '\0') {
+        const std::string path = testing_support::AssimpTestModel(c.model);
+        if (path.empty())
+            GTEST_SKIP() << c.model << " is not installed";
+        args = {path};
+    }
+    args.push_back("--all");
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const std::string sheets = std::string(UMBRIX_BINARY_DIR) + "/vertex-data-sheets/" + fs::path(c.name).string();
+    fs::remove_all(sheets);
+    fs::create_directories(sheets);
+    TempDir ourHome, ogreHome, ogreOut;
+
+    std::vector<std::string> ours = args;
+    ours.insert(ours.end(), {"--converter", kUmbrixConvert, "--plugin-home", ourHome.Path(), "-o", sheets, "--preview"});
+    const ProgramResult ourRun = RunUmbrix(ours);
+    ASSERT_EQ(ourRun.status, 0) << ourRun.out << ourRun.err;
+    EXPECT_EQ(ourRun.out.find("No preview"), std::string::npos) << ourRun.out << ourRun.err;
+    std::vector<std::string> ogres = args;
+    ogres.insert(ogres.end(), {"--converter", kOgreConverter, "--plugin-home", ogreHome.Path(), "-o", ogreOut.Path()});
+    const ProgramResult ogreRun = RunUmbrix(ogres);
+    ASSERT_EQ(ogreRun.status, 0) << ogreRun.out << ogreRun.err;
+
+    const std::vector<std::string> meshes = MeshesIn(sheets);
+    ASSERT_FALSE(meshes.empty());
+    EXPECT_EQ(MeshesIn(ogreOut.Path()), meshes);
+    for (const std::string& mesh : meshes) {
+        SCOPED_TRACE(mesh);
+        EXPECT_TRUE(FileExists(sheets + "/" + fs::path(mesh).stem().string() + ".png")) << ourRun.out;
+        EXPECT_TRUE(ReadFile(sheets + "/" + mesh) == ReadFile(ogreOut / mesh)) << "the two tool chains differ";
+    }
+    const MeshFacts facts = FactsOf(sheets + "/" + meshes.front());
+    EXPECT_EQ(facts.version, c.version);
+    EXPECT_EQ(facts.colours, c.colours);
+    EXPECT_EQ(facts.uvSets, c.uvSets);
+    EXPECT_EQ(facts.tangentComponents, c.tangentComponents);
+    EXPECT_EQ(facts.lodLevels, c.lodLevels);
+    EXPECT_EQ(facts.edgeLists, c.edgeLists);
+    for (std::size_t level = 1; level < facts.triangles.size(); ++level) {
+        EXPECT_LT(facts.triangles[level], facts.triangles[level - 1]) << "level " << level;
+        EXPECT_GT(facts.distances[level - 1], level > 1 ? facts.distances[level - 2] : 0) << "level " << level;
+    }
+    // About a fifth at the last, from two diagonals of the mesh away on.
+    if (facts.triangles.size() > 1) {
+        const double last = static_cast<double>(facts.triangles.back()) / static_cast<double>(facts.triangles[0]);
+        EXPECT_GT(last, 0.1);
+        EXPECT_LT(last, 0.3);
+        EXPECT_NEAR(facts.distances[0], 2 * facts.diagonal, 0.01 * facts.diagonal);
+    }
+}
+
+const std::vector<std::string> kMaterial{"--material"};
+
+std::vector<std::string> With(std::vector<std::string> options, const std::vector<std::string>& more = kMaterial)
+{
+    options.insert(options.end(), more.begin(), more.end());
+    return options;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, VertexData,
+    testing::Values(
+        VertexDataCase{"colours_collada", "Collada/kwxport_test_vcolors.dae", {"--colours", "--uv", "--material"},
+                       true, 1, 0, 1, false, "[MeshSerializer_v1.100]"},
+        VertexDataCase{"colours_obj", "OBJ/cube_with_vertexcolors.obj", {"--colours", "--material"},
+                       true, 0, 0, 1, false, "[MeshSerializer_v1.100]"},
+        VertexDataCase{"two_uv_sets", "BLEND/plane_2_textures_2_texcoords_279.blend",
+                       With({"--uv", "--all-uv-sets"}), false, 2, 0, 1, false, "[MeshSerializer_v1.100]"},
+        VertexDataCase{"tangents", "glTF2/BoxTextured-glTF/BoxTextured.gltf", With({"--uv", "--tangents"}),
+                       false, 1, 4, 1, false, "[MeshSerializer_v1.100]"},
+        VertexDataCase{"lod_edge_lists", "PLY/Wuson.ply", With({"--lod", "4", "--edge-lists"}), false, 0, 0, 5,
+                       true, "[MeshSerializer_v1.100]"},
+        VertexDataCase{"lod_without_edge_lists", "PLY/Wuson.ply", With({"--lod", "2"}), false, 0, 0, 3, false,
+                       "[MeshSerializer_v1.100]"},
+        VertexDataCase{"demo_1_8", "", With({"--uv", "--mesh-version", "1.8"}), false, 1, 0, 1, false,
+                       "[MeshSerializer_v1.8]"}),
+    [](const testing::TestParamInfo<VertexDataCase>& info) { return std::string(info.param.name); });
+
+// OgreMeshUpgrader makes a material of each submesh's name and refuses an
+// empty one: umbrix-convert does the same work on a mesh without material
+// names, which stays without; with OgreXMLConverter the upgrader's refusal
+// is the run's failure, with its own error line, after a message that says
+// why, and the converter's binary file stays as it made it.
+TEST(VertexDataWithoutMaterialNames, UmbrixConvertDoesTheWorkAndOgreMeshUpgradersRefusalFailsTheRun)
+{
+    const std::string model = testing_support::AssimpTestModel("PLY/Wuson.ply");
+    if (model.empty())
+        GTEST_SKIP() << "Wuson.ply is not installed";
+    TempDir home, ours, ogre;
+    const ProgramResult ourRun = RunUmbrix({model, "--all", "--lod", "2", "--converter", kUmbrixConvert,
+                                            "--plugin-home", home.Path(), "-o", ours.Path()});
+    ASSERT_EQ(ourRun.status, 0) << ourRun.out << ourRun.err;
+    const MeshFacts facts = FactsOf(ours / "Wuson.mesh");
+    EXPECT_EQ(facts.lodLevels, 3u);
+    EXPECT_EQ(facts.materials, std::vector<std::string>{""});
+
+    const ProgramResult ogreRun = RunUmbrix({model, "--all", "--lod", "2", "--converter", kOgreConverter,
+                                             "--plugin-home", home.Path(), "-o", ogre.Path()});
+    EXPECT_EQ(ogreRun.status, 3);
+    EXPECT_NE(ogreRun.out.find("has a submesh without a material name, which OgreMeshUpgrader cannot read"),
+              std::string::npos)
+        << ogreRun.out;
+    EXPECT_NE(ogreRun.err.find("OgreMeshUpgrader exited with status 1: Exception caught: resource name must not be "
+                               "empty"),
+              std::string::npos)
+        << ogreRun.err;
+    EXPECT_EQ(FactsOf(ogre / "Wuson.mesh").lodLevels, 1u) << "the converter's file, as it made it";
+}
+
+// A skinned mesh keeps its skeleton link and every bone assignment through
+// OGRE's tools; an older mesh version comes with the skeleton format of its
+// time where umbrix-convert converts (1.0 before OGRE 1.8), while
+// OgreXMLConverter writes only the newest, which a message says.
+TEST(VertexDataOfSkins, KeepTheirSkeletonAndGetTheSkeletonFormatOfTheirVersion)
+{
+    TempDir home, plain, ours, ogre;
+    const std::vector<std::string> body{"--object", "Body", "--uv", "--material"};
+    auto run = [&](const std::string& converter, const std::string& folder, std::vector<std::string> more) {
+        std::vector<std::string> args = body;
+        args.insert(args.end(), more.begin(), more.end());
+        args.insert(args.end(), {"--converter", converter, "--plugin-home", home.Path(), "-o", folder + "/"});
+        return RunUmbrix(args);
+    };
+    ASSERT_EQ(run(kUmbrixConvert, plain.Path(), {}).status, 0);
+    const ProgramResult ourRun = run(kUmbrixConvert, ours.Path(), {"--mesh-version", "1.7", "--lod", "1", "--tangents"});
+    ASSERT_EQ(ourRun.status, 0) << ourRun.out << ourRun.err;
+    const ProgramResult ogreRun = run(kOgreConverter, ogre.Path(), {"--mesh-version", "1.7", "--lod", "1", "--tangents"});
+    ASSERT_EQ(ogreRun.status, 0) << ogreRun.out << ogreRun.err;
+
+    const MeshFacts before = FactsOf(plain / "Body.mesh");
+    for (const std::string& folder : {ours.Path(), ogre.Path()}) {
+        SCOPED_TRACE(folder);
+        const MeshFacts after = FactsOf(folder + "/Body.mesh");
+        EXPECT_EQ(after.version, "[MeshSerializer_v1.41]");
+        EXPECT_EQ(after.skeleton, "Body.skeleton");
+        EXPECT_EQ(after.boneAssignments, before.boneAssignments);
+        EXPECT_GT(before.boneAssignments, 0u);
+        EXPECT_EQ(after.tangentComponents, 4);
+        EXPECT_EQ(after.lodLevels, 2u);
+    }
+    EXPECT_TRUE(ReadFile(ours / "Body.mesh") == ReadFile(ogre / "Body.mesh"));
+    EXPECT_EQ(VersionOf(ours / "Body.skeleton"), "[Serializer_v1.10]");
+    EXPECT_EQ(VersionOf(ogre / "Body.skeleton"), "[Serializer_v1.80]");
+    std::string error;
+    EXPECT_TRUE(ogre_support::LoadSkeleton(ours / "Body.skeleton", &error)) << error;
+    EXPECT_NE(ogreRun.out.find("mesh version 1.7 goes with skeleton format 1.0"), std::string::npos) << ogreRun.out;
+    EXPECT_EQ(ourRun.out.find("skeleton format"), std::string::npos) << ourRun.out;
+}
+
+}  // namespace
