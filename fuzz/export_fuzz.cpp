@@ -101,9 +101,10 @@ std::vector<std::string> Entries(const std::string& directory)
 }
 
 // The dialog's options that change how the vertices are made, with `keys`
-// the keyframe options (at the source's keys, reduced), and "Export poses".
+// the keyframe options (at the source's keys, reduced), "Export poses", and
+// with `data` the vertex colours and every UV set.
 struct VertexOptions {
-    LONG uv, share, hardEdges, boneNames, keys, poses;
+    LONG uv, share, hardEdges, boneNames, keys, poses, data;
 };
 
 // The tolerance of "Reduce keyframes" in the fuzzed exports.
@@ -121,6 +122,8 @@ void WriteObject(BaseObject* object, BaseDocument* document, const VertexOptions
     command.runParameters.shareVertices = options.share;
     command.runParameters.keepHardEdges = options.hardEdges;
     command.runParameters.keepBoneNames = options.boneNames;
+    command.runParameters.exportColours = options.data;
+    command.runParameters.exportAllUvSets = options.data;
     command.runParameters.sourceKeys = options.keys;
     command.runParameters.reduceKeys = options.keys;
     command.runParameters.reduceTolerance = kFuzzTolerance;
@@ -148,8 +151,8 @@ void WriteEachObject(BaseDocument* document)
     for (BaseObject* object = document->GetFirstObject(); object; object = object->GetNext()) {
         if (!IsExportable(object))
             continue;
-        for (const VertexOptions& options : {VertexOptions{1, 0, 0, 0, 0, 0}, VertexOptions{1, 1, 1, 1, 1, 1},
-                                             VertexOptions{0, 0, 1, 0, 0, 1}})
+        for (const VertexOptions& options : {VertexOptions{1, 0, 0, 0, 0, 0, 0}, VertexOptions{1, 1, 1, 1, 1, 1, 1},
+                                             VertexOptions{0, 0, 1, 0, 0, 1, 1}})
             WriteObject(object, document, options, mesh, skeleton);
     }
     unlink(mesh.c_str());

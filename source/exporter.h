@@ -18,7 +18,10 @@
 //   NAME.material beside it for those materials, their images copied into
 //   the folder (materials/material_scripts.h, one for the run, which knows
 //   what the folder's scripts define; the text by material_script.h, the
-//   images by texture_copy.h) -> converter (command/conversion.h) ->
+//   images by texture_copy.h) -> converter (command/conversion.h; with
+//   tangents, LOD levels, edge lists or an older version OGRE's tools work
+//   on the binary mesh, command/mesh_upgrade.h, OgreMeshUpgrader found by
+//   command/upgrader_location.h, the versions in command/mesh_versions.h) ->
 //   WriteSkeletonXMLFile (exporter_skeleton.cpp ->
 //   skeleton_file/skeleton_writer.h) -> converter -> closing message. A script
 //   that could not be written counts against the object as its mesh would.
@@ -47,8 +50,10 @@
 // Preparation (PrepareMesh -> mesh/mesh_preparation.h's PrepareSubmesh)
 // makes each submesh's PreparedMesh record (mesh/prepared_mesh.h), which
 // the writer only writes. A vertex's attributes besides its position are
-// one list (mesh/vertex_attributes.h: the normal, the texture coordinate
-// sets), held as streams per point or per corner (mesh/vertex_streams.h);
+// one list (mesh/vertex_attributes.h: the normal, the colour from the
+// vertex colour tag by mesh/vertex_colours.h, the texture coordinate sets
+// from the UVW tags), held as streams per point or per corner
+// (mesh/vertex_streams.h);
 // each attribute has its source (mesh/attribute_sources.h), sharing
 // compares every stream, and the writer spells each
 // (mesh_file/vertex_spelling.h), so a new attribute is one entry in each.
