@@ -171,7 +171,7 @@ Bool Umbrix::ExportSingle(BaseDocument* doc)
         MessageDialog(ShortenedNameText(chosen, *file));
     // A file that was not written is neither converted nor reported: the
     // host has already said why it could not be written.
-    MaterialScripts scripts(runParameters.exportColours != 0);
+    MaterialScripts scripts;
     SceneFile scene;
     const MeshFiles mesh = WriteMeshFiles(*this, object, doc, file, scripts);
     if (mesh.mesh == WriteOutcome::written && ReportMesh(runParameters, *file, writtenMesh, mesh.scriptFailed))
@@ -201,7 +201,7 @@ void Umbrix::ExportAll(BaseDocument* doc)
     // counted, and are named together on the console.
     const LONG count = CountExportable(doc);
     RunFileNames names;
-    MaterialScripts scripts(runParameters.exportColours != 0);
+    MaterialScripts scripts;
     SceneFile scene;
     SceneFile* withScene = WritesScene(runParameters) ? &scene : nullptr;
     String skipped;

@@ -26,17 +26,20 @@ bool EndsWith(const std::string& text, const std::string& tail)
 struct NamedMaterial {
     BaseMaterial* material;
     std::string name;
+    bool vertexColours;
 };
 
-// The named materials of the list, each OGRE name once, in order.
-std::vector<NamedMaterial> DistinctMaterials(BaseMaterial* const* materials, LONG count)
+// The named materials of the list, each OGRE name once, in order; one
+// whose submeshes carry colours in any of them takes the colours.
+std::vector<NamedMaterial> DistinctMaterials(const MeshMaterial* materials, LONG count)
 {
     std::vector<NamedMaterial> distinct;
     for (LONG i = 0; i < count; ++i) {
-        if (materials[i] == nullptr)
+        BaseMaterial* material = materials[i].material;
+        if (material == nullptr)
             continue;
         String ogreName;
-        if (!OgreMaterialName(materials[i]->GetName(), &ogreName))
+        if (!OgreMaterialName(material->GetName(), &ogreName))
             throw std::bad_alloc();
         std::string name = BytesOf(ogreName);
         if (name.empty() && ogreName.Content())
@@ -44,10 +47,13 @@ std::vector<NamedMaterial> DistinctMaterials(BaseMaterial* const* materials, LON
         if (name.empty())
             continue;
         bool seen = false;
-        for (const NamedMaterial& earlier : distinct)
-            seen = seen || earlier.name == name;
+        for (NamedMaterial& earlier : distinct)
+            if (earlier.name == name) {
+                earlier.vertexColours = earlier.vertexColours || materials[i].vertexColours;
+                seen = true;
+            }
         if (!seen)
-            distinct.push_back({materials[i], std::move(name)});
+            distinct.push_back({material, std::move(name), materials[i].vertexColours});
     }
     return distinct;
 }
@@ -91,7 +97,7 @@ WriteOutcome WriteText(const Filename& name, const std::string& text)
 
 }  // namespace
 
-WriteOutcome MaterialScripts::Write(BaseDocument* document, const Filename& meshFile, BaseMaterial* const* materials,
+WriteOutcome MaterialScripts::Write(BaseDocument* document, const Filename& meshFile, const MeshMaterial* materials,
                                     LONG count)
 {
     try {
@@ -102,7 +108,7 @@ WriteOutcome MaterialScripts::Write(BaseDocument* document, const Filename& mesh
 }
 
 WriteOutcome MaterialScripts::WriteScript(BaseDocument* document, const Filename& meshFile,
-                                          BaseMaterial* const* materials, LONG count)
+                                          const MeshMaterial* materials, LONG count)
 {
     const std::vector<NamedMaterial> distinct = DistinctMaterials(materials, count);
     if (distinct.empty())
@@ -130,7 +136,7 @@ WriteOutcome MaterialScripts::WriteScript(BaseDocument* document, const Filename
     for (const NamedMaterial& named : distinct)
         if (!DefinedElsewhere(named.name, file)) {
             entries.push_back(Entry(document, named, folder, specialFiles_));
-            entries.back().vertexColours = vertexColours_;
+            entries.back().vertexColours = named.vertexColours;
         }
 
     WriteOutcome outcome = WriteText(script, MaterialScriptText(entries.data(), entries.size()));

@@ -21,22 +21,22 @@
 #include <vector>
 
 #include "c4d.h"
+#include "mesh_material.h"
 #include "files/special_files.h"
 #include "files/write_outcome.h"
 
 class MaterialScripts {
 public:
-    // `vertexColours`: the meshes carry vertex colours, which their
-    // materials' passes then take (material_script.h).
-    explicit MaterialScripts(bool vertexColours = false) : vertexColours_(vertexColours) {}
 
     // Writes the script beside `meshFile` for `materials` (count of them,
-    // in submesh order; repeats and unnamed ones are passed over). An image
+    // in submesh order; repeats and unnamed ones are passed over; a
+    // material whose submesh's vertices carry colours takes them in its
+    // pass, material_script.h). An image
     // that cannot be found or copied is said in a message naming material
     // and file, and the script goes without its texture unit. Skipped when
     // no material has a name; failed when the script did not reach the disk
     // (the person has been told why).
-    WriteOutcome Write(BaseDocument* document, const Filename& meshFile, BaseMaterial* const* materials, LONG count);
+    WriteOutcome Write(BaseDocument* document, const Filename& meshFile, const MeshMaterial* materials, LONG count);
 
 private:
     // A script in the folder: its file name, whether it is the exporter's,
@@ -47,7 +47,7 @@ private:
         std::vector<std::string> materials;
     };
 
-    WriteOutcome WriteScript(BaseDocument* document, const Filename& meshFile, BaseMaterial* const* materials,
+    WriteOutcome WriteScript(BaseDocument* document, const Filename& meshFile, const MeshMaterial* materials,
                              LONG count);
     // Reads the folder's scripts; false, with the script's name in
     // `unread` when one could not be read, when they are not all known.
@@ -60,7 +60,6 @@ private:
     // Adds the script, or replaces what is known of it.
     void Remember(Script script);
 
-    bool vertexColours_;
     Filename folder_;
     bool surveyed_ = false;
     std::vector<Script> scripts_;

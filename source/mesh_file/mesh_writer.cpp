@@ -105,6 +105,11 @@ bool FoundBefore(const SubmeshParts& parts, LONG member, const AttributeStream& 
     return false;
 }
 
+bool HasColours(const PreparedMesh& part)
+{
+    return part.streams.Find(VertexAttribute::colour) != nullptr;
+}
+
 bool HasBoneAssignments(const PreparedMesh& part)
 {
     return part.hasBoneAssignments;
@@ -120,8 +125,11 @@ bool HasPoses(const PreparedMesh& part)
 // for the rest of the run.
 class MeshFileWriter {
 public:
-    MeshFileWriter(const ExportParameters& options, BaseDocument* doc, const Filename& name, XmlOutputFile& out)
-        : options_(options), doc_(doc), name_(name), out_(out), text_(MeshText()),
+    // `materials`: the file's materials as ListMaterials made them, whose
+    // colours the groups mark as they are written; may be null.
+    MeshFileWriter(const ExportParameters& options, BaseDocument* doc, const Filename& name, XmlOutputFile& out,
+                   MeshMaterials* materials)
+        : options_(options), doc_(doc), name_(name), out_(out), text_(MeshText()), materials_(materials),
           withSkeleton_(options.exportSkeleton != 0)
     {
     }
@@ -155,6 +163,9 @@ private:
     const Filename& name_;
     XmlOutputFile& out_;
     const MeshXmlText& text_;
+    MeshMaterials* materials_;
+    // The entry of materials_ of the next group that names a material.
+    LONG nextMaterial_ = 0;
     // Skeleton export is still on: the submeshes get bone assignments, and
     // the file links the skeleton.
     bool withSkeleton_;
@@ -198,6 +209,9 @@ void MeshFileWriter::WriteSubmeshes(const SubmeshSources& sources, const Submesh
 void MeshFileWriter::WriteGroup(const SubmeshSources& sources, const SubmeshGroups& groups, LONG group,
                                 const Skeleton* bones)
 {
+    MeshMaterial* material = nullptr;
+    if (materials_ != nullptr && groups.SourceMaterial(group) != nullptr && nextMaterial_ < materials_->Count())
+        material = &(*materials_)[nextMaterial_++];
     SubmeshParts parts;
     if (!parts.Reserve(groups.MemberCount(group))) {
         NoMemory();
@@ -220,6 +234,8 @@ void MeshFileWriter::WriteGroup(const SubmeshSources& sources, const SubmeshGrou
 
     Measure(parts);
     unnamedSubmesh_ = unnamedSubmesh_ || !groups.Material(group).Content();
+    if (material != nullptr)
+        material->vertexColours = parts.Any(HasColours);
     SayWhatMembersLack(parts, groups.Material(group));
     WriteSubmeshOpening(groups.Material(group), parts.VertexCount());
     WriteFaces(parts);
@@ -444,7 +460,7 @@ void MeshFileWriter::NoMemory()
 bool ListMaterials(const SubmeshGroups& groups, MeshMaterials* materials)
 {
     for (LONG g = 0; g < groups.Count(); ++g)
-        if (groups.SourceMaterial(g) != nullptr && !materials->Append(groups.SourceMaterial(g)))
+        if (groups.SourceMaterial(g) != nullptr && !materials->Append(MeshMaterial{groups.SourceMaterial(g), false}))
             return false;
     return true;
 }
@@ -466,7 +482,7 @@ MeshFileResult WriteMeshFile(const ExportParameters& options, BaseObject* object
     XmlOutputFile out(&WriteText);
     if (!out.Open(name))
         return {WriteOutcome::failed, false, {}};
-    MeshFileWriter writer(options, doc, name, out);
+    MeshFileWriter writer(options, doc, name, out, materials);
     writer.WriteSubmeshes(plan.sources, plan.groups, plan.bones.get());
     writer.WriteSkeletonLink(plan.bones.get());
     writer.WritePosesOf(object, plan.sources, plan.bones.get());

@@ -8,9 +8,11 @@
 #include "command/mesh_upgrade.h"
 #include "files/write_outcome.h"
 #include "lists/host_list.h"
+#include "materials/mesh_material.h"
 
-// The document materials a mesh file's submeshes name.
-using MeshMaterials = HostList<BaseMaterial*>;
+// The document materials a mesh file's submeshes name, each with whether
+// the submesh's vertices carry colours.
+using MeshMaterials = HostList<MeshMaterial>;
 
 // What became of a mesh file, whether a bone without a restriction tag
 // switched skeleton export off (said in a message) for the rest of the run,
@@ -24,6 +26,6 @@ struct MeshFileResult {
 // Writes the mesh file of `object` into `name`; skips (no file touched) an
 // object without a submesh. With `materials`, appends the document
 // material of each of the file's submeshes that names one, in submesh
-// order (each material name once).
+// order (each material name once), and whether its vertices carry colours.
 MeshFileResult WriteMeshFile(const ExportParameters& options, BaseObject* object, BaseDocument* doc,
                              const Filename& name, MeshMaterials* materials);

@@ -280,4 +280,28 @@ TEST(VertexDataOfSkins, KeepTheirSkeletonAndGetTheSkeletonFormatOfTheirVersion)
     EXPECT_EQ(ourRun.out.find("skeleton format"), std::string::npos) << ourRun.out;
 }
 
+// A material's pass takes the vertex colours only where its submesh's
+// vertices carry them: the demo has no colour tags, and its materials keep
+// their own colours; the OBJ box's material takes the box's.
+TEST(VertexDataMaterials, TakeTheVertexColoursOnlyWhereTheSubmeshHasThem)
+{
+    TempDir home, demo, box;
+    ProgramResult run = RunUmbrix({"--all", "--colours", "--material", "--no-convert", "--plugin-home", home.Path(),
+                                   "-o", demo.Path()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("has no vertex colour tag"), std::string::npos) << run.out;
+    for (const char* script : {"Body.material", "Props.material"}) {
+        const std::string text = ReadFile(demo / script);
+        EXPECT_EQ(text.find("vertexcolour"), std::string::npos) << text;
+        EXPECT_NE(text.find("\tdiffuse "), std::string::npos) << text;
+    }
+    const std::string model = testing_support::AssimpTestModel("OBJ/cube_with_vertexcolors.obj");
+    if (model.empty())
+        GTEST_SKIP() << "cube_with_vertexcolors.obj is not installed";
+    run = RunUmbrix({model, "--all", "--colours", "--material", "--no-convert", "--plugin-home", home.Path(), "-o",
+                     box.Path()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(ReadFile(box / "cube.material").find("diffuse vertexcolour"), std::string::npos);
+}
+
 }  // namespace

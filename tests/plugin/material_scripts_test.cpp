@@ -86,10 +86,10 @@ protected:
     // Writes the script beside target/MESH.mesh.xml for the named materials.
     WriteOutcome Write(const std::string& mesh, const std::vector<std::string>& names)
     {
-        std::vector<BaseMaterial*> materials;
+        std::vector<MeshMaterial> materials;
         for (const std::string& name : names) {
-            materials.push_back(document->FindMaterial(StringOf(name)));
-            EXPECT_NE(materials.back(), nullptr) << name;
+            materials.push_back({document->FindMaterial(StringOf(name)), false});
+            EXPECT_NE(materials.back().material, nullptr) << name;
         }
         const Filename meshFile(StringOf(target / (mesh + ".mesh.xml")));
         return scripts.Write(document.get(), meshFile, materials.data(), static_cast<LONG>(materials.size()));
@@ -109,6 +109,12 @@ protected:
     host::DocumentPtr document;
     MaterialScripts scripts;
 };
+
+// A material as a submesh without vertex colours names it.
+MeshMaterial Of(BaseMaterial* material)
+{
+    return MeshMaterial{material, false};
+}
 
 struct MaterialCase {
     const char* what;
@@ -222,16 +228,17 @@ material Wood
     EXPECT_TRUE(ui.messages.empty());
 }
 
-// With vertex colours the pass takes them for its ambient and diffuse
-// colour; the rest of the material stays, and OGRE parses it.
+// A material whose submesh's vertices carry colours takes them for its
+// pass's ambient and diffuse colour; the rest of it stays, and OGRE parses it.
 TEST_F(MaterialScriptsTest, WithVertexColoursThePassTakesThem)
 {
     ASSERT_NO_FATAL_FAILURE(Load(R"({"materials": [{"name": "Paint", "color": [1, 0, 0], "transparency": 0.5,
                                                     "texture": "skin.png"}]})"));
-    MaterialScripts coloured(true);
     const Filename meshFile(StringOf(target / "Cube.mesh.xml"));
-    BaseMaterial* paint = document->FindMaterial(String("Paint"));
-    EXPECT_EQ(coloured.Write(document.get(), meshFile, &paint, 1), WriteOutcome::written);
+    // Named twice, by a submesh without colours and one with them.
+    const MeshMaterial paint[] = {Of(document->FindMaterial(String("Paint"))),
+                                  {document->FindMaterial(String("Paint")), true}};
+    EXPECT_EQ(scripts.Write(document.get(), meshFile, paint, 2), WriteOutcome::written);
     EXPECT_EQ(FirstDifference(ReadFile(target / "Cube.material"), std::string(kMaterialScriptMark) + R"(
 
 material Paint
@@ -334,8 +341,8 @@ TEST_F(MaterialScriptsTest, AMaterialTwoMeshesShareIsDefinedOnceInTheFolder)
     // A later run finds the folder's scripts: exporting one more mesh, or
     // the first one again, defines the material in one script still.
     MaterialScripts later;
-    std::vector<BaseMaterial*> shared = {document->FindMaterial(String("Shared")),
-                                         document->FindMaterial(String("Third"))};
+    std::vector<MeshMaterial> shared = {Of(document->FindMaterial(String("Shared"))),
+                                         Of(document->FindMaterial(String("Third")))};
     EXPECT_EQ(later.Write(document.get(), Filename(StringOf(target / "Third.mesh.xml")), shared.data(), 2),
               WriteOutcome::written);
     EXPECT_EQ(later.Write(document.get(), Filename(StringOf(target / "First.mesh.xml")), shared.data(), 1),
@@ -371,7 +378,7 @@ TEST_F(MaterialScriptsTest, SomeoneElsesScriptStaysAndTheMeshsScriptIsNumbered)
 
     // The numbered script is the exporter's own: the next export replaces it.
     MaterialScripts later;
-    std::vector<BaseMaterial*> wood = {document->FindMaterial(String("Wood"))};
+    std::vector<MeshMaterial> wood = {Of(document->FindMaterial(String("Wood")))};
     EXPECT_EQ(later.Write(document.get(), Filename(StringOf(target / "Mesh.mesh.xml")), wood.data(), 1),
               WriteOutcome::written);
     EXPECT_FALSE(FileExists(target / "Mesh-2.material"));
@@ -390,7 +397,7 @@ TEST_F(MaterialScriptsTest, AFifoDeviceOrSocketAtTheScriptsNameIsSomeoneElses)
         ui.messages.clear();
         host::ResetFaults();
         MaterialScripts run;
-        std::vector<BaseMaterial*> skin = {document->FindMaterial(String("Skin"))};
+        std::vector<MeshMaterial> skin = {Of(document->FindMaterial(String("Skin")))};
         EXPECT_EQ(run.Write(document.get(), Filename(StringOf(folder / "Mesh.mesh.xml")), skin.data(), 1),
                   WriteOutcome::written);
         EXPECT_EQ(host::Count(host::Fault::fileOpen), 1u) << "only the numbered script is opened";
@@ -417,7 +424,7 @@ TEST_F(MaterialScriptsTest, AFifoDeviceOrSocketAtAnImagesNameIsNeverOpened)
         ui.messages.clear();
         host::ResetFaults();
         MaterialScripts run;
-        std::vector<BaseMaterial*> skin = {document->FindMaterial(String("Skin"))};
+        std::vector<MeshMaterial> skin = {Of(document->FindMaterial(String("Skin")))};
         EXPECT_EQ(run.Write(document.get(), Filename(StringOf(folder / "Mesh.mesh.xml")), skin.data(), 1),
                   WriteOutcome::written);
         EXPECT_EQ(host::Count(host::Fault::fileOpen), 2u) << "only the script and the copy are opened";
@@ -463,7 +470,7 @@ TEST_F(MaterialScriptsTest, AnImageAlreadyThereIsKeptWhenItIsTheSameAndNumberedA
 
     testing_support::TempDir elsewhere;
     WriteFile(elsewhere / "skin.png", "someone else's image");
-    std::vector<BaseMaterial*> skin = {document->FindMaterial(String("Skin"))};
+    std::vector<MeshMaterial> skin = {Of(document->FindMaterial(String("Skin")))};
     EXPECT_EQ(scripts.Write(document.get(), Filename(StringOf(elsewhere / "Other.mesh.xml")), skin.data(), 1),
               WriteOutcome::written);
     EXPECT_EQ(ReadFile(elsewhere / "skin.png"), "someone else's image");
@@ -508,9 +515,9 @@ TEST_F(MaterialScriptsTest, ImportedModelsImagesAreCopiedAndLoaded)
         std::string error, notes;
         host::DocumentPtr model = host::LoadDocument(path, host::ImportOptions(), &error, &notes);
         ASSERT_TRUE(model) << error;
-        std::vector<BaseMaterial*> materials;
+        std::vector<MeshMaterial> materials;
         for (BaseMaterial* material = model->GetFirstMaterial(); material; material = material->GetNext())
-            materials.push_back(material);
+            materials.push_back(Of(material));
         testing_support::TempDir folder;
         MaterialScripts run;
         EXPECT_EQ(run.Write(model.get(), Filename(StringOf(folder / "Model.mesh.xml")), materials.data(),
