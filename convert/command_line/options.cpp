@@ -78,7 +78,7 @@ bool ReadVersion(const std::string& text, ConversionRequest& request, bool* mesh
 std::string Usage()
 {
     return "Usage: umbrix-convert [-q] [-log FILE] [-d3d|-gl] [-V VERSION]\n"
-           "                      [-upgrade [-e] [-t [-ts 3|4]] [-l N [-d DIST] [-p PERCENT]]]\n"
+           "                      [-upgrade [-r] [-e] [-t [-ts 3|4]] [-l N [-d DIST] [-p PERCENT]]]\n"
            "                      IN.mesh.xml|IN.skeleton.xml [OUT]\n"
            "\n"
            "Converts an OGRE XML mesh or skeleton to the binary file OGRE loads, byte for\n"
@@ -94,7 +94,9 @@ std::string Usage()
            "  -upgrade   a mesh is then made as OgreMeshUpgrader makes it of OgreXMLConverter's\n"
            "             file, with the same OGRE calls (also without material names, which\n"
            "             OgreMeshUpgrader refuses): its buffers reorganised as OGRE\n"
-           "             recommends, edge lists built, and as the options that follow ask:\n"
+           "             recommends (unless -r), edge lists built, and as the options that\n"
+           "             follow ask:\n"
+           "    -r         the vertex buffers as they are\n"
            "    -e         no edge lists\n"
            "    -t         tangents (-ts 4: of 4 components, the handedness in the fourth)\n"
            "    -l N       N levels of detail, level k at k times DIST (-d, default 500)\n"
@@ -152,10 +154,13 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error)
             ++i;
         } else if (argument == "-upgrade") {
             upgrade.on = true;
-        } else if (argument == "-e" || argument == "-t") {
+        } else if (argument == "-e" || argument == "-t" || argument == "-r") {
             if (!needsUpgrade(argument))
                 return std::nullopt;
-            (argument == "-e" ? upgrade.edgeLists : upgrade.tangents) = argument == "-t";
+            if (argument == "-r")
+                upgrade.reorganise = false;
+            else
+                (argument == "-e" ? upgrade.edgeLists : upgrade.tangents) = argument == "-t";
         } else if (argument == "-ts") {
             if (!needsUpgrade(argument))
                 return std::nullopt;

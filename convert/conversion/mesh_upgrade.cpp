@@ -128,7 +128,8 @@ void BuildTangents(const MeshUpgrade& upgrade, Ogre::Mesh& mesh)
 
 void UpgradeMesh(const MeshUpgrade& upgrade, const Ogre::MeshPtr& mesh)
 {
-    ReorganiseBuffers(*mesh);
+    if (upgrade.reorganise)
+        ReorganiseBuffers(*mesh);
     if (upgrade.lodLevels > 0)
         GenerateLevels(upgrade, mesh);
     if (upgrade.edgeLists) {

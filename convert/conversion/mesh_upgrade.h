@@ -11,6 +11,7 @@ namespace convert {
 
 struct MeshUpgrade {
     bool on = false;        // -upgrade
+    bool reorganise = true; // the buffers as OGRE recommends, unless -r
     bool edgeLists = true;  // built unless -e
     bool tangents = false;  // -t
     bool tangentParity = false;  // -ts 4: 4 components, the handedness in the fourth
@@ -19,7 +20,7 @@ struct MeshUpgrade {
     float lodPercent = 20;         // -p: each level removes that much more of the vertices
 };
 
-// Reorganises the vertex buffers as OGRE recommends, generates the levels
+// Reorganises the vertex buffers as OGRE recommends (unless -r), generates the levels
 // of detail, builds or frees the edge lists and builds the tangents.
 void UpgradeMesh(const MeshUpgrade& upgrade, const Ogre::MeshPtr& mesh);
 

@@ -24,7 +24,7 @@ constexpr Real kLodReductionPercent = 78;
 // A mesh without extent (one point) still needs distances that grow.
 constexpr Real kSmallestLodDiagonal = 1;
 constexpr char kTangentComponents[] = "4";
-constexpr LONG kMostArguments = 16;
+constexpr LONG kMostArguments = 20;
 
 // The arguments of one program run, in order.
 class Arguments {
@@ -47,13 +47,14 @@ bool WantsTangents(const ExportParameters& options)
     return options.exportTangents != 0 && options.exportUV != 0 && options.exportNormals != 0;
 }
 
-// OgreMeshUpgrader's options for what `options` ask: it builds edge lists
-// unless told -e; tangents of 4 components, the handedness in the fourth;
+// OgreMeshUpgrader's options for what `options` ask: the buffers as they
+// are; it builds edge lists unless told -e; tangents of 4 components, the handedness in the fourth;
 // N levels at distances D, 2D, ... each removing P percent more of the
 // vertices; the version to write.
 Arguments UpgradeArguments(const ExportParameters& options, const WrittenMesh& mesh)
 {
     Arguments arguments;
+    arguments.Add(String("-r"));
     if (options.buildEdgeLists == 0)
         arguments.Add(String("-e"));
     if (WantsTangents(options)) {
@@ -104,6 +105,9 @@ bool MakeBinaryMesh(const ExportParameters& options, const Filename& xml, const 
 {
     if (!WantsMeshUpgrade(options))
         return GeExecuteProgram(options.converterPath, xml);
+    const MeshVersion& version = MeshVersionOf(options.meshVersion);
+    if (mesh.poses && !version.posesHaveNormals)
+        MessageDialog(PoseNormalsDroppedText(BinaryOf(xml), String(version.label)));
     const Arguments upgrade = UpgradeArguments(options, mesh);
     if (ConverterIsOurs(options)) {
         Arguments arguments;

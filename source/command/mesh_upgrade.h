@@ -17,7 +17,12 @@
 //     it cannot read, and its refusal is the run's failure. The skeleton
 //     stays in the newest format, which OgreXMLConverter alone writes (said
 //     where the mesh's version goes with another).
-// Without these options the converter runs as it always has.
+// The vertex buffers stay as the mesh writer laid them out (-r): OGRE's
+// recommended layout for the mesh's skinning already, and for poses the one
+// OGRE 1.12 draws, which its reorganisation would turn into one it throws
+// on ("Cannot lock this buffer"). Poses keep no normals before version 1.8,
+// which a message says. Without these options the converter runs as it
+// always has.
 #pragma once
 
 #include "ExportParameters.h"
@@ -33,6 +38,8 @@ struct WrittenMesh {
     Real diagonal = 0;
     // A submesh of the file names no material.
     bool unnamedSubmesh = false;
+    // The file has poses (each with its normals).
+    bool poses = false;
 };
 
 // Whether the options ask OGRE's tools for work on the binary mesh.

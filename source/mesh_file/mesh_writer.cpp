@@ -290,7 +290,7 @@ void MeshFileWriter::WritePosesOf(BaseObject* object, const SubmeshSources& sour
 
 // A member of a merged submesh without a UV set or the colours that another
 // member has gets zeros (white for colours) there, as every vertex of one
-// submesh has the same parts; a submesh of its own with fewer UV sets than
+// submesh has the same parts (a member's poses are its own); a submesh of its own with fewer UV sets than
 // the file's other objects have gets only its own.
 void MeshFileWriter::SayWhatMembersLack(const SubmeshParts& parts, const String& material) const
 {
@@ -304,8 +304,10 @@ void MeshFileWriter::SayWhatMembersLack(const SubmeshParts& parts, const String&
         for (LONG other = 0; other < parts.Count(); ++other)
             for (LONG s = 0; s < parts[other].streams.Count(); ++s) {
                 const AttributeStream& stream = parts[other].streams[s];
-                if (stream.attribute == VertexAttribute::normal ||
-                    parts[k].streams.Find(stream.attribute, stream.set) != nullptr || FoundBefore(parts, other, stream))
+                const bool inBuffers = stream.attribute == VertexAttribute::colour ||
+                                       stream.attribute == VertexAttribute::texcoord;
+                if (!inBuffers || parts[k].streams.Find(stream.attribute, stream.set) != nullptr ||
+                    FoundBefore(parts, other, stream))
                     continue;
                 MessageDialog(MissingAttributeText(parts[k].copy->GetName(),
                                                    stream.attribute == VertexAttribute::colour ? -1 : stream.set,
@@ -334,6 +336,7 @@ WrittenMesh MeshFileWriter::Written() const
     WrittenMesh written;
     written.diagonal = measured_ ? Len(highest_ - lowest_) : 0;
     written.unnamedSubmesh = unnamedSubmesh_;
+    written.poses = poses_.Count() > 0;
     return written;
 }
 

@@ -304,4 +304,25 @@ TEST(VertexDataMaterials, TakeTheVertexColoursOnlyWhereTheSubmeshHasThem)
     EXPECT_NE(ReadFile(box / "cube.material").find("diffuse vertexcolour"), std::string::npos);
 }
 
+// A face with poses: OGRE's tools leave the writer's vertex buffers as they
+// are (OGRE's own reorganisation would give poses a layout that OGRE 1.12
+// throws on as it draws them), umbrix-view plays the poses of the levels of
+// detail's mesh, and a version before 1.8, which keeps no normals of
+// poses, is said to drop them.
+TEST(VertexDataOfPoses, KeepTheirBuffersAndAreSaidToLoseTheirNormalsBefore18)
+{
+    TempDir home, out;
+    testing_support::WriteFile(out / "face.json", R"({"fps": 30, "length": 1, "objects": [
+      {"type": "polygon", "name": "Face", "points": [[0,0,0],[1,0,0],[1,1,0],[0,1,0]], "polygons": [[0,1,2,3]],
+       "tags": [{"type": "posemorph", "targets": [{"name": "Smile", "points": [[0,0,0],[0,0,0],[0,0.2,0],[0,0,0]],
+                 "track": [{"frame": 0, "value": 0}, {"frame": 30, "value": 1}]}]}]}]})");
+    const ProgramResult run =
+        RunUmbrix({out / "face.json", "--all", "--poses", "--lod", "1", "--mesh-version", "1.7", "--converter",
+                   kUmbrixConvert, "--plugin-home", home.Path(), "-o", out.Path(), "--preview"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("mesh version 1.7 keeps no normals of poses"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Preview: " + (out / "Face.png")), std::string::npos) << run.out << run.err;
+    EXPECT_EQ(FactsOf(out / "Face.mesh").version, "[MeshSerializer_v1.41]");
+}
+
 }  // namespace

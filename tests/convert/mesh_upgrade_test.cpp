@@ -1,5 +1,5 @@
 // umbrix-convert -upgrade writes the very bytes OgreMeshUpgrader writes of
-// OgreXMLConverter's file, with the same options: buffers reorganised,
+// OgreXMLConverter's file, with the same options: buffers reorganised or not,
 // levels of detail, edge lists or none, tangents, older versions; on the
 // hand-made documents (shared geometry, poses and animations, manual levels
 // of detail, every vertex element) and the demo's export. And -V writes a
@@ -57,8 +57,8 @@ TEST(MeshUpgrade, AsOgreMeshUpgraderDoesItToOgreXMLConvertersFile)
         kFixtures + "/convert/manual_lod.mesh.xml", kFixtures + "/convert/every_vertex_element.mesh.xml",
         out / "Body.mesh.xml", out / "Props.mesh.xml"};
     const std::vector<std::vector<std::string>> optionLists = {
-        {}, {"-e"}, {"-l", "3", "-d", "7.5", "-p", "26"}, {"-t", "-ts", "4", "-e"}, {"-V", "1.8"},
-        {"-V", "1.0", "-l", "1", "-d", "2", "-p", "50"}};
+        {}, {"-e"}, {"-r", "-e"}, {"-l", "3", "-d", "7.5", "-p", "26"}, {"-t", "-ts", "4", "-e"},
+        {"-r", "-t", "-ts", "4"}, {"-V", "1.8"}, {"-V", "1.0", "-l", "1", "-d", "2", "-p", "50"}};
     for (const std::string& document : documents)
         for (const std::vector<std::string>& options : optionLists) {
             // Of a mesh with levels of detail OgreMeshUpgrader asks whether to
