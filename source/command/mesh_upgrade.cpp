@@ -42,9 +42,23 @@ private:
     LONG count_ = 0;
 };
 
-bool WantsTangents(const ExportParameters& options)
+bool TangentsAsked(const ExportParameters& options)
 {
     return options.exportTangents != 0 && options.exportUV != 0 && options.exportNormals != 0;
+}
+
+// Tangents for the mesh: asked, and every submesh has the texture
+// coordinates they follow.
+bool WantsTangents(const ExportParameters& options, const WrittenMesh& mesh)
+{
+    return TangentsAsked(options) && !mesh.untexturedSubmesh;
+}
+
+// Whether the options ask OGRE's tools for work on the binary mesh.
+bool WantsMeshUpgrade(const ExportParameters& options, const WrittenMesh& mesh)
+{
+    return options.convertXML != 0 && (WantsTangents(options, mesh) || options.lodLevels > 0 ||
+                                        options.buildEdgeLists != 0 || options.meshVersion != 0);
 }
 
 // OgreMeshUpgrader's options for what `options` ask: the buffers as they
@@ -57,7 +71,7 @@ Arguments UpgradeArguments(const ExportParameters& options, const WrittenMesh& m
     arguments.Add(String("-r"));
     if (options.buildEdgeLists == 0)
         arguments.Add(String("-e"));
-    if (WantsTangents(options)) {
+    if (WantsTangents(options, mesh)) {
         arguments.Add(String("-t"));
         arguments.Add(String("-ts"));
         arguments.Add(String(kTangentComponents));
@@ -95,15 +109,11 @@ Filename BinaryOf(const Filename& xml)
 
 }  // namespace
 
-bool WantsMeshUpgrade(const ExportParameters& options)
-{
-    return options.convertXML != 0 && (WantsTangents(options) || options.lodLevels > 0 ||
-                                        options.buildEdgeLists != 0 || options.meshVersion != 0);
-}
-
 bool MakeBinaryMesh(const ExportParameters& options, const Filename& xml, const WrittenMesh& mesh)
 {
-    if (!WantsMeshUpgrade(options))
+    if (TangentsAsked(options) && mesh.untexturedSubmesh)
+        MessageDialog(NoTangentsWithoutUvsText(BinaryOf(xml)));
+    if (!WantsMeshUpgrade(options, mesh))
         return GeExecuteProgram(options.converterPath, xml);
     const MeshVersion& version = MeshVersionOf(options.meshVersion);
     if (mesh.poses && !version.posesHaveNormals)

@@ -21,8 +21,10 @@
 // recommended layout for the mesh's skinning already, and for poses the one
 // OGRE 1.12 draws, which its reorganisation would turn into one it throws
 // on ("Cannot lock this buffer"). Poses keep no normals before version 1.8,
-// which a message says. Without these options the converter runs as it
-// always has.
+// which a message says. A mesh with a submesh without texture coordinates
+// (an object without a UVW tag) is made without tangents, which a message
+// says, as OGRE builds them for all submeshes or none. Without these
+// options the converter runs as it always has.
 #pragma once
 
 #include "ExportParameters.h"
@@ -38,12 +40,13 @@ struct WrittenMesh {
     Real diagonal = 0;
     // A submesh of the file names no material.
     bool unnamedSubmesh = false;
+    // A submesh of the file has no texture coordinates, from which OGRE
+    // would build its tangents (OGRE refuses the whole mesh then).
+    bool untexturedSubmesh = false;
     // The file has poses (each with its normals).
     bool poses = false;
 };
 
-// Whether the options ask OGRE's tools for work on the binary mesh.
-bool WantsMeshUpgrade(const ExportParameters& options);
 
 // Runs the converter on the written mesh file `xml` and, as the options
 // ask, the work on its binary file. True when the binary file was made as

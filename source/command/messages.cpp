@@ -219,6 +219,13 @@ String UnnamedSubmeshUpgradeText(const Filename& mesh)
                   "material names, or locate umbrix-convert as the converter, which does the same work itself.");
 }
 
+String NoTangentsWithoutUvsText(const Filename& mesh)
+{
+    return Quoted("\"", mesh.GetString(),
+                  "\" is made without tangents: a submesh of it has no UV coordinates (an object without a UVW "
+                  "tag), which OGRE builds the tangents of every submesh from.");
+}
+
 String NewestSkeletonText(const Filename& skeleton, const String& meshVersion, const String& skeletonVersion)
 {
     return Quoted("\"", skeleton.GetString(), "\" is in the newest skeleton format, ") + String(kNewestSkeletonLabel) +

@@ -110,6 +110,11 @@ bool HasColours(const PreparedMesh& part)
     return part.streams.Find(VertexAttribute::colour) != nullptr;
 }
 
+bool HasUvs(const PreparedMesh& part)
+{
+    return part.streams.Find(VertexAttribute::texcoord) != nullptr;
+}
+
 bool HasBoneAssignments(const PreparedMesh& part)
 {
     return part.hasBoneAssignments;
@@ -173,10 +178,12 @@ private:
     // The submeshes written so far, which numbers the next one.
     LONG writtenSubmeshes_ = 0;
     FilePoses poses_;
-    // The box of the written vertices, and whether a submesh names no material.
+    // The box of the written vertices, and whether a submesh names no
+    // material, or has no texture coordinates.
     Vector lowest_, highest_;
     bool measured_ = false;
     bool unnamedSubmesh_ = false;
+    bool untexturedSubmesh_ = false;
     // With every UV set: the most UV sets an object of the file has.
     LONG fileUvSets_ = 0;
 };
@@ -234,6 +241,7 @@ void MeshFileWriter::WriteGroup(const SubmeshSources& sources, const SubmeshGrou
 
     Measure(parts);
     unnamedSubmesh_ = unnamedSubmesh_ || !groups.Material(group).Content();
+    untexturedSubmesh_ = untexturedSubmesh_ || !parts.Any(HasUvs);
     if (material != nullptr)
         material->vertexColours = parts.Any(HasColours);
     SayWhatMembersLack(parts, groups.Material(group));
@@ -336,6 +344,7 @@ WrittenMesh MeshFileWriter::Written() const
     WrittenMesh written;
     written.diagonal = measured_ ? Len(highest_ - lowest_) : 0;
     written.unnamedSubmesh = unnamedSubmesh_;
+    written.untexturedSubmesh = untexturedSubmesh_;
     written.poses = poses_.Count() > 0;
     return written;
 }

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <OgrePose.h>
 #include <OgreSubMesh.h>
 
 #include "ogre_support.h"
@@ -304,25 +305,97 @@ TEST(VertexDataMaterials, TakeTheVertexColoursOnlyWhereTheSubmeshHasThem)
     EXPECT_NE(ReadFile(box / "cube.material").find("diffuse vertexcolour"), std::string::npos);
 }
 
-// A face with poses: OGRE's tools leave the writer's vertex buffers as they
-// are (OGRE's own reorganisation would give poses a layout that OGRE 1.12
-// throws on as it draws them), umbrix-view plays the poses of the levels of
-// detail's mesh, and a version before 1.8, which keeps no normals of
-// poses, is said to drop them.
-TEST(VertexDataOfPoses, KeepTheirBuffersAndAreSaidToLoseTheirNormalsBefore18)
+// A head of two parts of one material: the face with two UV sets, colours
+// and a pose, the ear with one UV set only, no colours and no pose.
+constexpr char kHeadScene[] = R"({"fps": 30, "length": 1, "materials": [{"name": "Skin"}], "objects": [
+  {"type": "null", "name": "Head", "children": [
+    {"type": "polygon", "name": "Face", "points": [[0,0,0],[1,0,0],[1,1,0],[0,1,0]], "polygons": [[0,1,2,3]],
+     "tags": [{"type": "uvw", "uv": [[[0,0],[1,0],[1,1],[0,1]]]},
+              {"type": "uvw", "uv": [[[0,0],[0.5,0],[0.5,0.5],[0,0.5]]]},
+              {"type": "vertexcolor", "colors": [[[1,0,0],[0,1,0],[0,0,1],[1,1,0,0.5]]]},
+              {"type": "texture", "material": "Skin"},
+              {"type": "posemorph", "targets": [{"name": "Smile", "points": [[0,0,0],[0,0,0],[0,0.2,0],[0,0,0]],
+                 "track": [{"frame": 0, "value": 0}, {"frame": 30, "value": 1}]}]}]},
+    {"type": "polygon", "name": "Ear", "points": [[2,0,0],[3,0,0],[3,1,0]], "polygons": [[0,1,2]],
+     "tags": [{"type": "uvw", "uv": [[[0,0],[1,0],[1,1]]]}, {"type": "texture", "material": "Skin"}]}]}]})";
+
+// Poses with every vertex option: OGRE's tools leave the writer's vertex
+// buffers as they are (OGRE's own reorganisation would give poses a layout
+// that OGRE 1.12 throws on as it draws them), so the poses keep their
+// normals beside the colours, both UV sets and the tangents; both tool
+// chains write the same file and umbrix-view plays the poses of the
+// levels of detail's mesh.
+TEST(VertexDataOfPoses, KeepTheirNormalsBesideEveryVertexOption)
+{
+    TempDir home, ours, ogre;
+    testing_support::WriteFile(ours / "head.json", kHeadScene);
+    const std::vector<std::string> options{ours / "head.json", "--all", "--poses", "--uv", "--all-uv-sets",
+                                           "--colours", "--tangents", "--lod", "1", "--edge-lists", "--material",
+                                           "--plugin-home", home.Path()};
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {"--converter", kUmbrixConvert, "-o", ours.Path(), "--preview"});
+    const ProgramResult ourRun = RunUmbrix(args);
+    ASSERT_EQ(ourRun.status, 0) << ourRun.out << ourRun.err;
+    EXPECT_NE(ourRun.out.find("Preview: " + (ours / "Head.png")), std::string::npos) << ourRun.out << ourRun.err;
+    EXPECT_NE(ourRun.out.find("Object \"Ear\" has no UV set 1"), std::string::npos) << ourRun.out;
+    args = options;
+    args.insert(args.end(), {"--converter", kOgreConverter, "-o", ogre.Path()});
+    const ProgramResult ogreRun = RunUmbrix(args);
+    ASSERT_EQ(ogreRun.status, 0) << ogreRun.out << ogreRun.err;
+    EXPECT_TRUE(ReadFile(ours / "Head.mesh") == ReadFile(ogre / "Head.mesh")) << "the two tool chains differ";
+
+    const MeshFacts facts = FactsOf(ours / "Head.mesh");
+    EXPECT_TRUE(facts.colours);
+    EXPECT_EQ(facts.uvSets, 2u);
+    EXPECT_EQ(facts.tangentComponents, 4);
+    EXPECT_EQ(facts.lodLevels, 2u);
+    EXPECT_TRUE(facts.edgeLists);
+    std::string error;
+    Ogre::MeshPtr mesh = ogre_support::LoadMesh(ours / "Head.mesh", &error);
+    ASSERT_TRUE(mesh) << error;
+    const Ogre::PoseList& poses = mesh->getPoseList();
+    ASSERT_EQ(poses.size(), 1u);
+    EXPECT_EQ(poses[0]->getName(), "Smile");
+    EXPECT_TRUE(poses[0]->getIncludesNormals());
+    EXPECT_TRUE(mesh->hasAnimation("anim"));
+}
+
+// A version before 1.8, which keeps no normals of poses, is said to drop
+// them.
+TEST(VertexDataOfPoses, AreSaidToLoseTheirNormalsBefore18)
 {
     TempDir home, out;
-    testing_support::WriteFile(out / "face.json", R"({"fps": 30, "length": 1, "objects": [
-      {"type": "polygon", "name": "Face", "points": [[0,0,0],[1,0,0],[1,1,0],[0,1,0]], "polygons": [[0,1,2,3]],
-       "tags": [{"type": "posemorph", "targets": [{"name": "Smile", "points": [[0,0,0],[0,0,0],[0,0.2,0],[0,0,0]],
-                 "track": [{"frame": 0, "value": 0}, {"frame": 30, "value": 1}]}]}]}]})");
+    testing_support::WriteFile(out / "head.json", kHeadScene);
     const ProgramResult run =
-        RunUmbrix({out / "face.json", "--all", "--poses", "--lod", "1", "--mesh-version", "1.7", "--converter",
-                   kUmbrixConvert, "--plugin-home", home.Path(), "-o", out.Path(), "--preview"});
+        RunUmbrix({out / "head.json", "--all", "--poses", "--uv", "--material", "--mesh-version", "1.7", "--converter",
+                   kOgreConverter, "--plugin-home", home.Path(), "-o", out.Path()});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("mesh version 1.7 keeps no normals of poses"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("Preview: " + (out / "Face.png")), std::string::npos) << run.out << run.err;
-    EXPECT_EQ(FactsOf(out / "Face.mesh").version, "[MeshSerializer_v1.41]");
+    EXPECT_EQ(FactsOf(out / "Head.mesh").version, "[MeshSerializer_v1.41]");
+}
+
+// OGRE builds tangents for every submesh of a mesh or refuses the mesh: a
+// mesh with an object that has no UVW tag is made without them (and with
+// the rest of what was asked), which a message says, by either tool chain.
+TEST(VertexDataTangents, AreLeftOutOfAMeshWithASubmeshWithoutUvs)
+{
+    TempDir home, out;
+    testing_support::WriteFile(out / "bare.json", R"({"materials": [{"name": "Stone"}], "objects": [
+      {"type": "polygon", "name": "Bare", "points": [[0,0,0],[1,0,0],[1,1,0],[0,1,0]], "polygons": [[0,1,2,3]],
+       "tags": [{"type": "texture", "material": "Stone"}]}]})");
+    for (const char* converter : {kUmbrixConvert, kOgreConverter}) {
+        SCOPED_TRACE(converter);
+        const ProgramResult run = RunUmbrix({out / "bare.json", "--all", "--uv", "--tangents", "--lod", "1",
+                                             "--material", "--converter", converter, "--plugin-home", home.Path(),
+                                             "-o", out.Path()});
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find("is made without tangents: a submesh of it has no UV coordinates"),
+                  std::string::npos)
+            << run.out;
+        const MeshFacts facts = FactsOf(out / "Bare.mesh");
+        EXPECT_EQ(facts.tangentComponents, 0);
+        EXPECT_EQ(facts.lodLevels, 2u);
+    }
 }
 
 }  // namespace
