@@ -235,7 +235,7 @@ TEST(VertexDataWithoutMaterialNames, UmbrixConvertDoesTheWorkAndOgreMeshUpgrader
               std::string::npos)
         << ogreRun.out;
     EXPECT_NE(ogreRun.err.find("OgreMeshUpgrader exited with status 1: Exception caught: resource name must not be "
-                               "empty"),
+                               "empty (log: "),
               std::string::npos)
         << ogreRun.err;
     EXPECT_EQ(FactsOf(ogre / "Wuson.mesh").lodLevels, 1u) << "the converter's file, as it made it";

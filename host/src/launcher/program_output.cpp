@@ -57,6 +57,18 @@ bool MentionsFailure(const std::string& line)
            !IsWarning(line);
 }
 
+// OGRE's tools print an exception's text with no line break after it, so
+// their log's next line runs on in the same line ("Exception caught:
+// resource name must not be emptyUnregistering ResourceManager for type
+// Mesh"): the error line ends where that log line begins.
+constexpr char kLogLineAfterException[] = "Unregistering ResourceManager";
+
+std::string WithoutLogRunOn(const std::string& line)
+{
+    const std::size_t runOn = line.find(kLogLineAfterException);
+    return runOn == std::string::npos || runOn == 0 ? line : Trimmed(line.substr(0, runOn));
+}
+
 // Cut to at most `most` bytes on the start of a UTF-8 character.
 std::string CutAt(const std::string& text, std::size_t most)
 {
@@ -127,7 +139,7 @@ std::string ErrorLine(const std::string& output)
         if (!line.empty()) {
             last = line;
             if (MentionsFailure(line))
-                failure = line;
+                failure = WithoutLogRunOn(line);
         }
         start = end + 1;
     }
