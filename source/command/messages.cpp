@@ -76,6 +76,15 @@ String ReducedPoseKeysText(const String& objectName, const String& clipName, LON
            String(" of the size (tolerance ") + RealToString(tolerance) + String(").");
 }
 
+String SkinShortfallText(const String& objectName, LONG bones, const String& worstBone, Real largestError)
+{
+    return Quoted("Object \"", objectName, "\": ") + String("OGRE cannot follow the moves of ") +
+           LongToString(bones) + String(bones == 1 ? " bone" : " bones") +
+           String(" as the host shows them (a bone turning inside an uneven scale, or scaled along turned axes); ") +
+           String("the nearest it can follow is written, the largest error ") + RealToString(largestError) +
+           Quoted(" of the size, at bone \"", worstBone, "\".");
+}
+
 String SkeletonExportedText(const String& clipList)
 {
     return String("Skeleton exported successfully with ") + clipList + String(".");

@@ -167,6 +167,11 @@ String ReducedKeysText(const String& objectName, const String& clipName, LONG ke
 // 0.00098 of the size (tolerance 0.001).
 String ReducedPoseKeysText(const String& objectName, const String& clipName, LONG kept, LONG sampled,
                            Real largestError, Real tolerance);
+// The console line for the bones of an object's skeleton file whose moves
+// OGRE cannot follow (a shear: a bone turning inside an uneven scale, or
+// scaled along turned axes of its own), written as near as it can follow
+// them; the error as a fraction of the object's size, at its worst bone.
+String SkinShortfallText(const String& objectName, LONG bones, const String& worstBone, Real largestError);
 // Single-object mode's message after a skeleton of all takes.
 String SkeletonExportedText(const String& clipList);
 // Export-all mode's closing message when the skeletons hold all takes.

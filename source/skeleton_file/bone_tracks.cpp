@@ -1,4 +1,5 @@
-// The bones' matrices as the take sampler reads them, frame by frame.
+// The bones' matrices as the take sampler reads them, frame by frame, each
+// placed as the file writes it.
 #include "bone_tracks.h"
 
 #include <algorithm>
@@ -17,7 +18,7 @@ bool BoneTracks::Prepare()
 
 Matrix BoneTracks::Sampled(LONG bone)
 {
-    const Matrix current = bones_[bone].Posed();
+    const Matrix current = placement_.Place(bone, bones_[bone].Posed());
     if (!scaled_[bone] && HasScale(current))
         scaled_[bone] = true;
     return current;

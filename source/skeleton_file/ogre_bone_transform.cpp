@@ -112,6 +112,52 @@ Vec3d Rotated(const OgreQuaternion& q, const Vec3d& v)
     return v + common::Scaled(uv, 2 * q.w) + common::Scaled(uuv, 2);
 }
 
+LinearMap RotationMap(const OgreQuaternion& q)
+{
+    const Linear rows = TurnAndScale(q, Vec3d{1, 1, 1});
+    return Transposed({rows.rows[0], rows.rows[1], rows.rows[2]});
+}
+
+// m[r][c] is row r of column c; the largest of w, x, y and z is taken from
+// the trace or the largest diagonal entry, as OGRE does.
+OgreQuaternion FromRotationMap(const LinearMap& rotation)
+{
+    const double m[3][3] = {{rotation.x.x, rotation.y.x, rotation.z.x},
+                            {rotation.x.y, rotation.y.y, rotation.z.y},
+                            {rotation.x.z, rotation.y.z, rotation.z.z}};
+    const double trace = m[0][0] + m[1][1] + m[2][2];
+    if (trace > 0) {
+        const double root = std::sqrt(trace + 1);
+        const double half = 0.5 / root;
+        return {0.5 * root, (m[2][1] - m[1][2]) * half, (m[0][2] - m[2][0]) * half, (m[1][0] - m[0][1]) * half};
+    }
+    constexpr int kNext[3] = {1, 2, 0};
+    int i = 0;
+    if (m[1][1] > m[0][0])
+        i = 1;
+    if (m[2][2] > m[i][i])
+        i = 2;
+    const int j = kNext[i], k = kNext[j];
+    const double root = std::sqrt(m[i][i] - m[j][j] - m[k][k] + 1);
+    const double half = 0.5 / root;
+    double axis[3];
+    axis[i] = 0.5 * root;
+    axis[j] = (m[j][i] + m[i][j]) * half;
+    axis[k] = (m[k][i] + m[i][k]) * half;
+    return {(m[k][j] - m[j][k]) * half, axis[0], axis[1], axis[2]};
+}
+
+OgreBoneTransform BindAsRead(const Matrix& bind)
+{
+    return {common::ToDouble(bind.off), FromAngleAxis(BindRotation(bind)), common::ToDouble(ScaleOf(bind))};
+}
+
+OgreBoneTransform KeyframeAsRead(const OgreBoneTransform& bindAsRead, const Matrix& bind, const Matrix& value)
+{
+    return Posed(bindAsRead, common::ToDouble(value.off - bind.off), FromAngleAxis(KeyframeRotation(bind, value)),
+                 common::ToDouble(KeyframeScale(bind, value)));
+}
+
 OgreBoneTransform Posed(const OgreBoneTransform& bind, const Vec3d& translate, const OgreQuaternion& rotate,
                         const Vec3d& scale)
 {
@@ -129,6 +175,19 @@ OgreBoneTransform InParent(const OgreBoneTransform& parent, const OgreBoneTransf
             parent.orientation * local.orientation, Times(parent.scale, local.scale)};
 }
 
+OgreBoneTransform LocalIn(const OgreBoneTransform& parent, const OgreBoneTransform& derived)
+{
+    const OgreQuaternion back = Inverse(parent.orientation);
+    const Vec3d scale = Reciprocal(parent.scale);
+    return {Times(scale, Rotated(back, derived.position - parent.position)), back * derived.orientation,
+            Times(scale, derived.scale)};
+}
+
+AffineMap MapOf(const OgreBoneTransform& derived)
+{
+    return {ColumnsScaled(RotationMap(derived.orientation), derived.scale), derived.position};
+}
+
 BoneMove::BoneMove(const OgreBoneTransform& bind)
     : inverseOrientation_(Inverse(bind.orientation)), inverseScale_(Reciprocal(bind.scale))
 {
@@ -139,6 +198,13 @@ Vec3d BoneMove::Moved(const OgreBoneTransform& posed, const Vec3d& u) const
 {
     const OgreQuaternion turn = posed.orientation * inverseOrientation_;
     return posed.position + Rotated(turn, Times(Times(posed.scale, inverseScale_), u));
+}
+
+AffineMap BoneMove::Offset(const OgreBoneTransform& posed, const Vec3d& bindPosition) const
+{
+    const LinearMap linear =
+        ColumnsScaled(RotationMap(posed.orientation * inverseOrientation_), Times(posed.scale, inverseScale_));
+    return {linear, posed.position - Apply(linear, bindPosition)};
 }
 
 // The difference of the two offset transforms, one affine map, at each point.

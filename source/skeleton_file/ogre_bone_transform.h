@@ -4,11 +4,12 @@
 // applied to the bind pose, the interpolation between two keyframes (OGRE
 // 1.12's defaults, which the file cannot change: linear position and scale,
 // normalised linear rotation along the shorter path), a bone placed in its
-// parent, and a point skinned by a bone.
+// parent and taken out of it again, and a point skinned by a bone.
 #pragma once
 
 #include "bone_pose.h"
 #include "c4d.h"
+#include "linear_map.h"
 #include "vector3d.h"
 
 // A unit quaternion, w + xi + yj + zk.
@@ -29,6 +30,17 @@ OgreQuaternion operator*(const OgreQuaternion& a, const OgreQuaternion& b);
 OgreQuaternion Inverse(const OgreQuaternion& q);
 // `v` turned by `q`.
 common::Vec3d Rotated(const OgreQuaternion& q, const common::Vec3d& v);
+// The turn of a unit quaternion as a map, and OGRE's
+// Quaternion::FromRotationMatrix of a rotation.
+LinearMap RotationMap(const OgreQuaternion& q);
+OgreQuaternion FromRotationMap(const LinearMap& rotation);
+
+// The bind pose and a keyframe that the writer writes of a bone's matrices
+// (skeleton_writer.cpp), as OGRE reads them: the bind's position, rotation
+// and scale; the keyframe's applied to the bind pose `bindAsRead` of the
+// matrix `bind`. A bone without a scale gets (1, 1, 1) either way.
+OgreBoneTransform BindAsRead(const Matrix& bind);
+OgreBoneTransform KeyframeAsRead(const OgreBoneTransform& bindAsRead, const Matrix& bind, const Matrix& value);
 
 // A keyframe's translation, rotation and scale applied to the bind pose
 // `bind`, as OGRE poses a bone: position moved, orientation turned after
@@ -40,6 +52,12 @@ OgreBoneTransform Interpolated(const OgreBoneTransform& a, const OgreBoneTransfo
 // A bone with the local transform `local` below a parent placed at
 // `parent` (OGRE's derived transform: orientation and scale inherited).
 OgreBoneTransform InParent(const OgreBoneTransform& parent, const OgreBoneTransform& local);
+// The local transform that OGRE derives to `derived` below a parent placed
+// at `parent`: InParent undone. The parent's scale has no zero component.
+OgreBoneTransform LocalIn(const OgreBoneTransform& parent, const OgreBoneTransform& derived);
+// A derived transform as a map of the object's space: x -> position +
+// orientation (scale . x).
+AffineMap MapOf(const OgreBoneTransform& derived);
 
 // How a bone moves the points bound to it from its derived bind transform
 // `bind` (OGRE's offset transform): a point `u` away from the bind position
@@ -49,6 +67,9 @@ public:
     explicit BoneMove(const OgreBoneTransform& bind);
     // The point in the object's space at the bone's derived transform `posed`.
     common::Vec3d Moved(const OgreBoneTransform& posed, const common::Vec3d& u) const;
+    // The whole move at `posed` (OGRE's offset transform), `bindPosition`
+    // being the derived bind position.
+    AffineMap Offset(const OgreBoneTransform& posed, const common::Vec3d& bindPosition) const;
     // The largest distance between where the derived transforms `a` and `b`
     // put the `count` points `u`.
     double LargestMove(const OgreBoneTransform& a, const OgreBoneTransform& b, const common::Vec3d* u,

@@ -161,7 +161,7 @@ SkeletonReduction::~SkeletonReduction()
 }
 
 // The bind pose as the writer gives it to OGRE: position, the bind
-// rotation's angle and axis, the scale where the bone has one.
+// rotation's angle and axis, the scale where the bone has one (BindAsRead).
 bool SkeletonReduction::Prepare(BaseObject* object)
 {
     const auto room = static_cast<std::size_t>(std::max<LONG>(count_, 1));
@@ -177,13 +177,7 @@ bool SkeletonReduction::Prepare(BaseObject* object)
     }
     // In numbering order a parent comes before its children.
     for (LONG b = 0; b < count_; ++b) {
-        const Matrix bind = bones_[b].Bind();
-        OgreBoneTransform& local = localBinds_[b];
-        local = OgreBoneTransform();
-        local.position = common::ToDouble(bind.off);
-        local.orientation = FromAngleAxis(BindRotation(bind));
-        if (tracks_.Scaled(b))
-            local.scale = common::ToDouble(ScaleOf(bind));
+        const OgreBoneTransform& local = localBinds_[b] = BindAsRead(bones_[b].Bind());
         derivedBinds_[b] = ParentOf(b) != kNoParent ? InParent(derivedBinds_[ParentOf(b)], local) : local;
     }
     return reach_.Gather(object, skeleton_, derivedBinds_);
@@ -193,11 +187,7 @@ bool SkeletonReduction::Prepare(BaseObject* object)
 // pose as OGRE applies it.
 OgreBoneTransform SkeletonReduction::KeyframeLocal(LONG bone, const Matrix& value) const
 {
-    const Matrix bind = bones_[bone].Bind();
-    const Vec3d translate = common::ToDouble(value.off - bind.off);
-    const OgreQuaternion rotate = FromAngleAxis(KeyframeRotation(bind, value));
-    const Vec3d scale = tracks_.Scaled(bone) ? common::ToDouble(KeyframeScale(bind, value)) : Vec3d{1, 1, 1};
-    return Posed(localBinds_[bone], translate, rotate, scale);
+    return KeyframeAsRead(localBinds_[bone], bones_[bone].Bind(), value);
 }
 
 // A bone's subtree reaches, from the bone, as far as its own vertices and

@@ -7,10 +7,11 @@
 #include <new>
 
 #include "bone_names.h"
+#include "bone_placement.h"
 #include "bone_pose.h"
+#include "bone_tracks.h"
 #include "export_clips.h"
 #include "skeleton.h"
-#include "bone_tracks.h"
 #include "skeleton_reduction.h"
 #include "source_key_frames.h"
 #include "take_sampling.h"
@@ -75,7 +76,8 @@ void SkeletonFileWriter::WriteName(LONG index)
 }
 
 // The bind pose is each bone's rest placement, the one the mesh's points
-// are bound in, so OGRE skins the unposed mesh right at every frame.
+// are bound in (as bone_placement.h places it), so OGRE skins the unposed
+// mesh right at every frame.
 void SkeletonFileWriter::WriteBones()
 {
     out_.Write(text_.skeletonOpen);
@@ -253,6 +255,15 @@ bool ReduceKeyframes(const ExportParameters& options, BaseObject* object, BaseDo
     return prepared;
 }
 
+// The bones whose moves OGRE cannot follow, on the console.
+void SayShortfalls(BaseObject* object, const PlacedBone* bones, const BonePlacement& placement)
+{
+    const BonePlacement::Shortfall shortfall = placement.Shortfalls();
+    if (shortfall.bones > 0)
+        GePrint(SkinShortfallText(object->GetName(), shortfall.bones, bones[shortfall.worst].bone->GetName(),
+                                  static_cast<Real>(shortfall.largestError)));
+}
+
 }  // namespace
 
 // The animations are sampled before anything is written: whether a bone
@@ -276,14 +287,16 @@ SkeletonFileResult WriteSkeletonFile(const ExportParameters& options, BaseObject
     if (clips.Gather(options, doc, name))
         bones.reset(PlaceBones(*skeleton));
     const LONG boneCount = skeleton->GetSkeletonElementNumber();
-    BoneTracks tracks(bones.get(), boneCount);
+    BonePlacement placement(object, *skeleton, bones.get());
+    BoneTracks tracks(bones.get(), boneCount, placement);
     SourceKeyFrames sourceKeys;
     SkeletonSampling sampling(object, doc, tracks, clips, options.sourceKeys ? &sourceKeys : nullptr);
     std::unique_ptr<String[]> names;
     if (bones != nullptr && options.keepBoneNames)
         names.reset(NameBones(bones.get(), boneCount));
     if (bones == nullptr || (options.keepBoneNames && names == nullptr) ||
-        !GatherSourceKeys(options, bones.get(), boneCount, &sourceKeys) || !tracks.Prepare() || !sampling.Run()) {
+        !GatherSourceKeys(options, bones.get(), boneCount, &sourceKeys) || !placement.Prepare() ||
+        !tracks.Prepare() || !sampling.Run() || placement.LackedMemory()) {
         MessageDialog(NotEnoughMemoryText(name));
         out.MarkIncomplete();
         return {out.Finish(object->GetName()), String()};
@@ -307,6 +320,7 @@ SkeletonFileResult WriteSkeletonFile(const ExportParameters& options, BaseObject
     SkeletonFileResult result{out.Finish(object->GetName()), String()};
     if (result.outcome != WriteOutcome::written)
         return result;
+    SayShortfalls(object, bones.get(), placement);
     if (skeleton->GetSkeletonElementNumber() > kOgreMostBones)
         MessageDialog(TooManyBonesText(object->GetName(), skeleton->GetSkeletonElementNumber(), kOgreMostBones, name));
     if (options.exportAllTakes)
