@@ -258,7 +258,8 @@ INSTANTIATE_TEST_SUITE_P(AssimpModels, OgreSkinningOfImport,
                                          "MDL/MDL (HL1)/unnamed_bones.mdl"));
 INSTANTIATE_TEST_SUITE_P(WrittenModels, OgreSkinningOfImport,
                          testing::Values("animated_mesh_node", "animated_node_between", "scaled_mesh_node",
-                                         "animated_joint_scale", "turned_mesh_node", "rest_away_from_bind"));
+                                         "animated_joint_scale", "mirrored_joint", "turned_mesh_node",
+                                         "rest_away_from_bind"));
 
 // More than 4 influences and weight sums from 0.94 to 1.38: the export says
 // so on the console.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -118,6 +119,25 @@ const std::string kScaledAndEuler = Scene(Strip({"Arm", "Arm", "Hand", "Hand"}, 
                                                                       Bone("Hand", R"("position": [0, 2, 0], )" +
                                                                                        TurningEveryFrame(kFrames, 0.7, 45, 1)))),
                                           kFrames);
+
+// A chain mirrored on the way down: OGRE derives a turn below a mirror as
+// the opposite turn, so the file's keyframes of the bones below are the
+// host's moves placed below their parents as the file places those.
+const std::string kMirrored = Scene(
+    Strip({"Hip", "Hip", "Knee", "Knee", "Foot", "Foot"},
+          Bone("Hip", R"("scale": [-1, 1, 1], )" + TurningEveryFrame(kFrames, 0.4, 50, 0),
+               Bone("Knee", R"("position": [0, 2, 0], "scale": [1, -1, 1], )" + TurningEveryFrame(kFrames, 0.6, 35, 1),
+                    Bone("Foot", R"("position": [0, 2, 0], "scale": [1.5, 1.5, 1.5], )" +
+                                     TurningEveryFrame(kFrames, 0.8, 80, 2))))),
+    kFrames);
+
+// A bone turning inside an uneven scale, which OGRE cannot follow exactly:
+// its keyframes are the nearest turns and scales, themselves reduced.
+const std::string kUnevenScale = Scene(
+    Strip({"Hip", "Hip", "Knee", "Knee"},
+          Bone("Hip", R"("scale": [2, 1, 0.5], )" + TurningEveryFrame(kFrames, 0.3, 50, 0),
+               Bone("Knee", R"("position": [0, 2, 0], )" + TurningEveryFrame(kFrames, 0.6, 35, 1)))),
+    kFrames);
 
 // Keys between frames, with "Keys at the source's keys".
 const std::string kBetweenFrames = Scene(Strip({"Arm", "Arm", "Hand", "Hand"}, Bone("Arm", R"("tracks": {
@@ -245,9 +265,13 @@ TEST_P(KeyframeReduction, OgrePlaysTheReducedSkeletonWithinTheToleranceOfTheSamp
     EXPECT_LT(reducedCount, fullCount);
     const std::regex said(std::string(R"(Object ".*", animation ")") + kAnimation +
                           R"(": (\d+) of (\d+) keyframes kept, the largest error ([0-9.e-]+) of the size \(tolerance ([0-9.e-]+)\)\.)");
+    // The reduction's one line, besides one of bones OGRE cannot follow.
+    std::vector<std::string> lines;
+    std::copy_if(ui.console.begin(), ui.console.end(), std::back_inserter(lines),
+                 [](const std::string& line) { return line.find("OGRE cannot follow") == std::string::npos; });
+    ASSERT_EQ(lines.size(), 1u);
     std::smatch parts;
-    ASSERT_EQ(ui.console.size(), 1u);
-    ASSERT_TRUE(std::regex_match(ui.console[0], parts, said)) << ui.console[0];
+    ASSERT_TRUE(std::regex_match(lines[0], parts, said)) << lines[0];
     EXPECT_EQ(std::stoul(parts[1]), reducedCount);
     EXPECT_EQ(std::stoul(parts[2]), fullCount);
     const double largestSaid = std::stod(parts[3]);
@@ -291,6 +315,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ReductionCase{"bones without vertices and a rigid part", kGaps, 0.002f},
                     ReductionCase{"scale and host interpolation", kScaledAndEuler, 0.001f},
                     ReductionCase{"keys between frames", kBetweenFrames, 0.001f, true},
+                    ReductionCase{"mirrored chain", kMirrored, 0.001f},
+                    ReductionCase{"turns inside an uneven scale", kUnevenScale, 0.001f},
                     ReductionCase{"capture", "BVH/01_03.bvh", 0.002f}));
 
 // The reduction of one export of kGaps: every track's keyframe times, by

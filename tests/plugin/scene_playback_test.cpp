@@ -1,12 +1,19 @@
 // Exported files played by OGRE against the host's own evaluation of the
 // scene: nested objects in place, mirrored ones facing out, props carried by
 // their bones, skins below and beside nulls, scaled bones, bones turned by
-// half turns (at rest, in their keys, mirrored and scaled) and submeshes
-// merged by material. Each file goes through OgreXMLConverter and OGRE's
-// serializers; OGRE's skinned and placed triangles at sampled frames must be
-// the host's, within 1e-4 of the model's size.
+// half turns (at rest, in their keys, mirrored and scaled), bones turning
+// below mirrored and unevenly scaled ones, and submeshes merged by
+// material. Each file goes through OgreXMLConverter and OGRE's serializers;
+// OGRE's skinned and placed triangles at every frame must be the host's,
+// within 1e-4 of the model's size (or, for a bone whose shear OGRE cannot
+// follow, within the error the console says), and OGRE's bind pose must put
+// each bone where the host has it at rest.
 #include <gtest/gtest.h>
 
+#include <OgreBone.h>
+
+#include <cmath>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -21,7 +28,6 @@ namespace {
 constexpr double kToleranceOfSize = 1e-4;
 constexpr const char* ANIMATION = "Move";
 constexpr int kLastFrame = 30;
-const int FRAMES[] = {0, 8, 15, 23, kLastFrame};
 
 // JSON pieces of the scenes: a name, a placement, tags, children.
 std::string Object(const std::string& type, const std::string& name, const std::string& fields,
@@ -72,6 +78,19 @@ std::string HalfTurns(const std::string& turn)
            R"(}, {"frame": 30, "value": [0, 0, 0]}]})";
 }
 
+// A strip of three quads up the y axis, weighted from Lower at the bottom
+// through Mid to Upper at the top.
+std::string ThreeBandStrip(const std::string& name, const std::string& children)
+{
+    return Object("polygon", name,
+                  R"("points": [[0, 0, 0], [1, 0, 0], [1, 1, 0.1], [0, 1, 0.1], [0, 2, 0], [1, 2, 0], [1, 3, 0.1], [0, 3, 0.1]],
+                     "polygons": [[0, 1, 2, 3], [3, 2, 5, 4], [4, 5, 6, 7]],
+                     "tags": [{"type": "vertexmap", "name": "Lower", "values": [1, 1, 0.5, 0.5, 0, 0, 0, 0]},
+                              {"type": "vertexmap", "name": "Mid", "values": [0, 0, 0.5, 0.5, 0.5, 0.5, 0, 0]},
+                              {"type": "vertexmap", "name": "Upper", "values": [0, 0, 0, 0, 0.5, 0.5, 1, 1]}])",
+                  children);
+}
+
 std::string Scene(const std::string& objects, const std::string& materials = "")
 {
     return R"({"fps": 30, "length": 1, "materials": [)" + materials + R"(], "objects": [)" + objects + "]}";
@@ -83,6 +102,9 @@ struct PlaybackCase {
     std::size_t submeshes;  // after merging
     bool skeleton;
     bool materialNames = false;
+    // The bone whose moves OGRE cannot follow, which the console names; null
+    // when OGRE follows every bone.
+    const char* shortfallBone = nullptr;
 };
 
 void PrintTo(const PlaybackCase& c, std::ostream* out)
@@ -114,6 +136,72 @@ protected:
     Umbrix command;
 };
 
+// The console's word on bones OGRE cannot follow: the error it says, as a
+// fraction of the size, after checking that it names the case's bone (and
+// that nothing is said without one).
+double SaidShortfall(const std::vector<std::string>& console, const char* bone)
+{
+    const std::regex said(
+        R"re(Object "[^"]*": OGRE cannot follow the moves of 1 bone .* the largest error ([0-9.e-]+) of the size, at bone "([^"]*)"\.)re");
+    double error = 0;
+    int lines = 0;
+    for (const std::string& line : console) {
+        if (line.find("OGRE cannot follow") == std::string::npos)
+            continue;
+        ++lines;
+        std::smatch parts;
+        EXPECT_TRUE(std::regex_match(line, parts, said)) << line;
+        if (parts.size() == 3) {
+            EXPECT_EQ(parts[2].str(), bone != nullptr ? bone : "") << line;
+            error = std::stod(parts[1].str());
+        }
+    }
+    EXPECT_EQ(lines, bone != nullptr ? 1 : 0);
+    return error;
+}
+
+// Where the host has a bone at rest, in the exported object's space.
+Matrix HostRest(const BaseObject* exported, const BaseObject* bone)
+{
+    Matrix placement = bone->GetStaticMl();
+    for (const BaseObject* up = bone->GetUp(); up != exported && up != nullptr; up = up->GetUp())
+        placement = up->GetStaticMl() * placement;
+    return placement;
+}
+
+bool AtRightAngles(const Matrix& m)
+{
+    auto apart = [](const Vector& a, const Vector& b) { return std::fabs(a * b) <= 1e-4f * Len(a) * Len(b); };
+    return apart(m.v1, m.v2) && apart(m.v1, m.v3) && apart(m.v2, m.v3);
+}
+
+// OGRE's binding pose, which attachments to bones and _getDerivedPosition
+// see: every bone at the host's place at rest, and where the host's axes
+// are at right angles, OGRE's turned and scaled axes are the host's.
+void ExpectHostBindPose(Ogre::Skeleton& skeleton, BaseObject* object, double tolerance)
+{
+    Skeleton bones(object);
+    skeleton.reset(true);
+    ASSERT_EQ(skeleton.getNumBones(), static_cast<unsigned short>(bones.GetSkeletonElementNumber()));
+    for (unsigned short b = 0; b < skeleton.getNumBones(); ++b) {
+        const BaseObject* bone = bones.ElementAt(b)->GetBone();
+        SCOPED_TRACE("bone " + bone->GetName().Utf8());
+        const Matrix rest = HostRest(object, bone);
+        const Ogre::Bone& ogre = *skeleton.getBone(b);
+        EXPECT_LE(ogre._getDerivedPosition().distance(Ogre::Vector3(rest.off.x, rest.off.y, rest.off.z)), tolerance);
+        if (!AtRightAngles(rest))
+            continue;
+        const Ogre::Vector3 scale = ogre._getDerivedScale();
+        const Ogre::Vector3 axes[3] = {ogre._getDerivedOrientation() * Ogre::Vector3(scale.x, 0, 0),
+                                       ogre._getDerivedOrientation() * Ogre::Vector3(0, scale.y, 0),
+                                       ogre._getDerivedOrientation() * Ogre::Vector3(0, 0, scale.z)};
+        const Vector* host[3] = {&rest.v1, &rest.v2, &rest.v3};
+        for (int a = 0; a < 3; ++a)
+            EXPECT_LE(axes[a].distance(Ogre::Vector3(host[a]->x, host[a]->y, host[a]->z)), 1e-4f * Len(*host[a]))
+                << "axis " << a;
+    }
+}
+
 TEST_P(ScenePlayback, OgrePlaysTheFilesAsTheHostPosesTheScene)
 {
     const PlaybackCase& c = GetParam();
@@ -127,6 +215,7 @@ TEST_P(ScenePlayback, OgrePlaysTheFilesAsTheHostPosesTheScene)
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
     const WriteOutcome skeletonOutcome = command.WriteSkeletonXMLFile(object, doc.get(), &skeletonName);
     ASSERT_EQ(skeletonOutcome == WriteOutcome::written, c.skeleton);
+    const double shortfall = SaidShortfall(ui.console, c.shortfallBone);
     for (const std::string& problem : c.skeleton ? testing_support::ExportProblems(meshXml, skeletonXml)
                                                  : testing_support::MeshProblems(meshXml))
         ADD_FAILURE() << problem;
@@ -147,12 +236,16 @@ TEST_P(ScenePlayback, OgrePlaysTheFilesAsTheHostPosesTheScene)
         EXPECT_FALSE(mesh->hasSkeleton());
     }
 
-    for (int frame : FRAMES) {
+    // The size the console's errors are fractions of: the mesh's at rest.
+    const double size = testing_support::Extent(ogre_support::PosedTriangles(*mesh, nullptr, ANIMATION, 0));
+    if (skeleton)
+        ExpectHostBindPose(*skeleton, object, kToleranceOfSize * size);
+    for (int frame = 0; frame <= kLastFrame; ++frame) {
         SCOPED_TRACE("frame " + std::to_string(frame));
         const auto expected = testing_support::HostPosedTriangles(object, doc.get(), frame);
         const auto actual = ogre_support::PosedTriangles(*mesh, skeleton.get(), ANIMATION,
                                                          static_cast<float>(frame) / 30.0f);
-        const double tolerance = kToleranceOfSize * testing_support::Extent(expected);
+        const double tolerance = kToleranceOfSize * testing_support::Extent(expected) + shortfall * size;
         EXPECT_EQ(testing_support::TriangleMismatch(expected, actual, tolerance), "");
     }
 }
@@ -249,6 +342,36 @@ INSTANTIATE_TEST_SUITE_P(
                                  Bone("Lower", TURNING,
                                       Bone("Upper", R"("position": [0, 1, 0], "scale": [1, 2, 3], )" +
                                                         HalfTurns("[3.14159265, 0, 0]"))))),
+                     1, true},
+        PlaybackCase{"AMirroredArmBelowAMirroredParent",
+                     Scene(Strip("Body", "",
+                                 Bone("Lower", R"("scale": [-1, 1, 1], "rotation": [0, 0, 0.2], )" + TURNING,
+                                      Bone("Upper", R"("position": [0, 1, 0], "rotation": [0.3, 0, 0], "scale": [-1, 1, 1], )" +
+                                                        TURNING)))),
+                     1, true},
+        // A shear OGRE cannot follow: written as near as it can, and said.
+        PlaybackCase{"ATurnBelowAStretchedParent",
+                     Scene(Strip("Body", "",
+                                 Bone("Lower", R"("scale": [1, 2, 1])",
+                                      Bone("Upper", R"("position": [0, 0.5, 0], "rotation": [0, 0, 0.4], )" + TURNING,
+                                           Bone("Tip", R"("position": [0, 0.5, 0])"))))),
+                     1, true, false, "Upper"},
+        PlaybackCase{"ATurnBelowAnUnevenlyScaledParent",
+                     Scene(Strip("Body", "",
+                                 Bone("Lower", R"("scale": [2, 1, 0.5])",
+                                      Bone("Upper", R"("position": [0, 1, 0], )" + TURNING)))),
+                     1, true, false, "Upper"},
+        PlaybackCase{"ATurnedBoneScalingUnevenly",
+                     Scene(Strip("Body", "",
+                                 Bone("Lower", TURNING,
+                                      Bone("Upper", R"("position": [0, 1, 0], "rotation": [0, 0, 0.5], "tracks": {"scale": [
+                                             {"frame": 0, "value": [1, 1, 1]}, {"frame": 30, "value": [1.5, 0.5, 1.2]}]})")))),
+                     1, true, false, "Upper"},
+        PlaybackCase{"AChainOfThreeWithMixedScales",
+                     Scene(ThreeBandStrip("Body",
+                                          Bone("Lower", R"("scale": [2, 2, 2], )" + TURNING,
+                                               Bone("Mid", R"("position": [0, 0.5, 0], "rotation": [0, 0.4, 0], "scale": [-1, 1, 1], )" + TURNING,
+                                                    Bone("Upper", R"("position": [0, 1, 0], "rotation": [0.5, 0, 0], "scale": [1, 1, 3], )" + TURNING))))),
                      1, true},
         PlaybackCase{"SharedMaterialsMerged", Scene(TRUCK, kPaintAndRubber), 2, false, true},
         PlaybackCase{"WithoutMaterialNamesNothingMerges", Scene(TRUCK, kPaintAndRubber), 5, false, false}),

@@ -351,6 +351,15 @@ Model AnimatedJointScale()
     return model;
 }
 
+// The bar's lower joint mirrored in x, as the mirrored side of a rig is:
+// the upper one's quarter turn about z turns the other way.
+Model MirroredJoint()
+{
+    Model model = Bar();
+    model.nodes[1].scale = {-1, 1, 1};
+    return model;
+}
+
 Model TurnedMeshNode()
 {
     Model model = Bar();
@@ -377,6 +386,7 @@ const SkinCase kCases[] = {{"animated_mesh_node", AnimatedMeshNode},
                            {"animated_node_between", AnimatedNodeBetween},
                            {"scaled_mesh_node", ScaledMeshNode},
                            {"animated_joint_scale", AnimatedJointScale},
+                           {"mirrored_joint", MirroredJoint},
                            {"turned_mesh_node", TurnedMeshNode},
                            {"rest_away_from_bind", RestAwayFromBind}};
 
