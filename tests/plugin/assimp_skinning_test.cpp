@@ -2,7 +2,8 @@
 // their takes, converted by OgreXMLConverter and skinned by OGRE: the mesh
 // OGRE poses at every frame of each animation, loaded alone, must be the
 // mesh the file shows then (file_evaluation.h), vertex by vertex with its
-// weights.
+// weights; where a bone turns inside an uneven scale, which OGRE cannot
+// follow, within the error the console says (and only there is one said).
 #include <gtest/gtest.h>
 
 #include <OgreAnimation.h>
@@ -12,6 +13,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <regex>
+#include <string>
+#include <vector>
 
 #include "assimp_node_pose.h"
 #include "document_files.h"
@@ -160,6 +164,25 @@ std::vector<DVector> OgreSkinned(const Ogre::SubMesh& submesh, Ogre::Skeleton& s
     return skinned;
 }
 
+// The error the console says of bones whose moves OGRE cannot follow, as a
+// fraction of the size; 0 when it says none.
+double SaidShortfall(const std::vector<std::string>& console)
+{
+    static const std::regex said(R"(OGRE cannot follow the moves of .* the largest error ([0-9.e-]+) of the size)");
+    std::smatch parts;
+    for (const std::string& line : console)
+        if (std::regex_search(line, parts, said))
+            return std::stod(parts[1].str());
+    return 0;
+}
+
+// The models whose moves OGRE cannot follow: their bones turn inside an
+// uneven scale.
+bool SaysAShortfall(const std::string& model)
+{
+    return model == "stretched_joint";
+}
+
 class OgreSkinningOfImport : public testing::TestWithParam<const char*> {};
 
 TEST_P(OgreSkinningOfImport, OgrePosesTheMeshAloneAsTheFileShowsIt)
@@ -187,6 +210,7 @@ TEST_P(OgreSkinningOfImport, OgrePosesTheMeshAloneAsTheFileShowsIt)
     }
     ASSERT_NE(object, nullptr);
 
+    testing_support::ScriptedUi ui;
     Umbrix command;
     command.runParameters.object = object;
     command.runParameters.exportNormals = 1;
@@ -198,6 +222,8 @@ TEST_P(OgreSkinningOfImport, OgrePosesTheMeshAloneAsTheFileShowsIt)
     Filename meshName(meshXml.c_str()), skeletonName(skeletonXml.c_str());
     ASSERT_EQ(command.WriteMeshXMLFile(object, document.get(), &meshName), WriteOutcome::written);
     ASSERT_EQ(command.WriteSkeletonXMLFile(object, document.get(), &skeletonName), WriteOutcome::written);
+    const double shortfall = SaidShortfall(ui.console);
+    EXPECT_EQ(shortfall > 0, SaysAShortfall(GetParam()));
     // Every keyframe as written: the converter's own thinning moves the slow
     // turns of Testwuson.X's walk by more than the tolerance.
     for (const std::string& xml : {meshXml, skeletonXml}) {
@@ -214,7 +240,8 @@ TEST_P(OgreSkinningOfImport, OgrePosesTheMeshAloneAsTheFileShowsIt)
     const Ogre::SubMesh& submesh = *ogreMesh->getSubMesh(0);
 
     const Ogre::AxisAlignedBox& box = ogreMesh->getBounds();
-    const double tolerance = kToleranceOfDiagonal * (box.getMaximum() - box.getMinimum()).length();
+    const double diagonal = (box.getMaximum() - box.getMinimum()).length();
+    const double tolerance = kToleranceOfDiagonal * diagonal;
     const std::vector<Ogre::Vector3> positions = ogre_support::SubmeshPositions(submesh);
     const std::vector<long> vertexOf =
         FileVertexOf(positions, OgreWeights(submesh, positions.size(), object),
@@ -245,7 +272,7 @@ TEST_P(OgreSkinningOfImport, OgrePosesTheMeshAloneAsTheFileShowsIt)
                     worst = v;
                 }
             }
-            ASSERT_LE(deviation, tolerance) << "at frame " << frame << ", OGRE vertex " << worst;
+            ASSERT_LE(deviation, tolerance + shortfall * diagonal) << "at frame " << frame << ", OGRE vertex " << worst;
         }
     }
     EXPECT_EQ(index, scene->mNumAnimations);
@@ -258,8 +285,8 @@ INSTANTIATE_TEST_SUITE_P(AssimpModels, OgreSkinningOfImport,
                                          "MDL/MDL (HL1)/unnamed_bones.mdl"));
 INSTANTIATE_TEST_SUITE_P(WrittenModels, OgreSkinningOfImport,
                          testing::Values("animated_mesh_node", "animated_node_between", "scaled_mesh_node",
-                                         "animated_joint_scale", "mirrored_joint", "turned_mesh_node",
-                                         "rest_away_from_bind"));
+                                         "animated_joint_scale", "mirrored_joint", "stretched_joint",
+                                         "turned_mesh_node", "rest_away_from_bind"));
 
 // More than 4 influences and weight sums from 0.94 to 1.38: the export says
 // so on the console.

@@ -360,6 +360,15 @@ Model MirroredJoint()
     return model;
 }
 
+// The bar's lower joint scaled unevenly: the upper one's quarter turn about
+// z shears the bar, which OGRE can follow only as near as a turn and scale.
+Model StretchedJoint()
+{
+    Model model = Bar();
+    model.nodes[1].scale = {2, 1, 0.5f};
+    return model;
+}
+
 Model TurnedMeshNode()
 {
     Model model = Bar();
@@ -387,6 +396,7 @@ const SkinCase kCases[] = {{"animated_mesh_node", AnimatedMeshNode},
                            {"scaled_mesh_node", ScaledMeshNode},
                            {"animated_joint_scale", AnimatedJointScale},
                            {"mirrored_joint", MirroredJoint},
+                           {"stretched_joint", StretchedJoint},
                            {"turned_mesh_node", TurnedMeshNode},
                            {"rest_away_from_bind", RestAwayFromBind}};
 
