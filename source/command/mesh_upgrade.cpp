@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr char kUmbrixConvertName[] = "umbrix-convert";
 // umbrix-convert: what OgreMeshUpgrader does with the options that follow,
 // done while converting.
 constexpr char kUpgradeOption[] = "-upgrade";
@@ -41,11 +40,6 @@ private:
     String items_[kMostArguments];
     LONG count_ = 0;
 };
-
-bool TangentsAsked(const ExportParameters& options)
-{
-    return options.exportTangents != 0 && options.exportUV != 0 && options.exportNormals != 0;
-}
 
 // Tangents for the mesh: asked, and every submesh has the texture
 // coordinates they follow.
@@ -107,25 +101,36 @@ Filename BinaryOf(const Filename& xml)
     return binary;
 }
 
+// umbrix-convert at `program` converts `xml` and does the upgrader's work
+// (`upgrade`) itself.
+bool ConvertUpgrading(const Filename& program, const Filename& xml, const Arguments& upgrade)
+{
+    Arguments arguments;
+    arguments.Add(String(kUpgradeOption));
+    for (LONG i = 0; i < upgrade.Count(); ++i)
+        arguments.Add(upgrade.Data()[i]);
+    return GeExecuteProgram(program, xml, arguments.Data(), arguments.Count());
+}
+
 }  // namespace
+
+bool TangentsAsked(const ExportParameters& options)
+{
+    return options.exportTangents != 0 && options.exportUV != 0 && options.exportNormals != 0;
+}
 
 bool MakeBinaryMesh(const ExportParameters& options, const Filename& xml, const WrittenMesh& mesh)
 {
     if (TangentsAsked(options) && mesh.untexturedSubmesh)
-        MessageDialog(NoTangentsWithoutUvsText(BinaryOf(xml)));
+        MessageDialog(NoTangentsWithoutUvsText(mesh.object, BinaryOf(xml)));
     if (!WantsMeshUpgrade(options, mesh))
         return GeExecuteProgram(options.converterPath, xml);
     const MeshVersion& version = MeshVersionOf(options.meshVersion);
     if (mesh.poses && !version.posesHaveNormals)
         MessageDialog(PoseNormalsDroppedText(BinaryOf(xml), String(version.label)));
     const Arguments upgrade = UpgradeArguments(options, mesh);
-    if (ConverterIsOurs(options)) {
-        Arguments arguments;
-        arguments.Add(String(kUpgradeOption));
-        for (LONG i = 0; i < upgrade.Count(); ++i)
-            arguments.Add(upgrade.Data()[i]);
-        return GeExecuteProgram(options.converterPath, xml, arguments.Data(), arguments.Count());
-    }
+    if (ConverterIsOurs(options))
+        return ConvertUpgrading(options.converterPath, xml, upgrade);
     if (!GeExecuteProgram(options.converterPath, xml))
         return false;
     const Filename binary = BinaryOf(xml);

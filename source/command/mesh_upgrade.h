@@ -21,10 +21,12 @@
 // recommended layout for the mesh's skinning already, and for poses the one
 // OGRE 1.12 draws, which its reorganisation would turn into one it throws
 // on ("Cannot lock this buffer"). Poses keep no normals before version 1.8,
-// which a message says. A mesh with a submesh without texture coordinates
-// (an object without a UVW tag) is made without tangents, which a message
-// says, as OGRE builds them for all submeshes or none. Without these
-// options the converter runs as it always has.
+// which a message says. Tangents follow the first UV set, and OGRE builds
+// them for all submeshes or none: where an object of the file has UV
+// coordinates, the mesh writer gives the submeshes without zeros there
+// (tangents of zero length); a mesh with none is made without tangents,
+// which a message says. Without these options the converter runs as it
+// always has.
 #pragma once
 
 #include "ExportParameters.h"
@@ -32,6 +34,8 @@
 
 // "LOD levels" reaches from 0 to this.
 constexpr LONG kMaxLodLevels = 8;
+// Umbrix's own converter, installed beside the host program.
+constexpr char kUmbrixConvertName[] = "umbrix-convert";
 
 // What a written mesh file holds that the work on its binary file needs.
 struct WrittenMesh {
@@ -45,8 +49,13 @@ struct WrittenMesh {
     bool untexturedSubmesh = false;
     // The file has poses (each with its normals).
     bool poses = false;
+    // The exported object, which messages about the binary file name.
+    String object;
 };
 
+// Whether the options ask for tangents, from the normals and the first UV
+// set (in the binary mesh, where its XML file is converted).
+bool TangentsAsked(const ExportParameters& options);
 
 // Runs the converter on the written mesh file `xml` and, as the options
 // ask, the work on its binary file. True when the binary file was made as

@@ -228,12 +228,6 @@ String UnnamedSubmeshUpgradeText(const Filename& mesh)
                   "material names, or locate umbrix-convert as the converter, which does the same work itself.");
 }
 
-String NoTangentsWithoutUvsText(const Filename& mesh)
-{
-    return Quoted("\"", mesh.GetString(),
-                  "\" is made without tangents: a submesh of it has no UV coordinates (an object without a UVW "
-                  "tag), which OGRE builds the tangents of every submesh from.");
-}
 
 String NewestSkeletonText(const Filename& skeleton, const String& meshVersion, const String& skeletonVersion)
 {
@@ -263,6 +257,19 @@ String MissingAttributeText(const String& objectName, LONG uvSet, const String& 
     return Quoted("Object \"", objectName, "\" has no ") + what +
            Quoted(", which the other objects of material \"", material, "\" have: its vertices get ") +
            String(uvSet < 0 ? "white there." : "zeros there.");
+}
+
+String ZeroUvForTangentsText(const String& objectName)
+{
+    return Quoted("Object \"", objectName,
+                  "\" has no UV coordinates, which the tangents of its file follow: its vertices get zeros "
+                  "there, and tangents of zero length.");
+}
+
+String NoTangentsWithoutUvsText(const String& objectName, const Filename& mesh)
+{
+    return Quoted("Object \"", objectName, "\" has no UV coordinates (no UVW tag), which OGRE builds tangents from: ") +
+           Quoted("its mesh \"", mesh.GetString(), "\" is made without tangents.");
 }
 
 String ClipCountText(LONG count)

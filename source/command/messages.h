@@ -133,15 +133,17 @@ String NoSceneNameText(const Filename& foreign, const Filename& last);
 // of texture coordinates; a skeleton left in the newest format
 // for an older mesh version; poses whose normals an older version drops; a
 // polygon object with fewer UV sets than another of its file; a member of a
-// merged submesh without an attribute its other members have.
+// merged submesh without an attribute its other members have; a polygon
+// object without UV coordinates in a file whose tangents follow them.
 String NoUpgraderText(const Filename& expected);
 String UnnamedSubmeshUpgradeText(const Filename& mesh);
-String NoTangentsWithoutUvsText(const Filename& mesh);
+String NoTangentsWithoutUvsText(const String& objectName, const Filename& mesh);
 String NewestSkeletonText(const Filename& skeleton, const String& meshVersion, const String& skeletonVersion);
 String PoseNormalsDroppedText(const Filename& mesh, const String& meshVersion);
 String FewerUvSetsText(const String& objectName, LONG sets, LONG fileSets);
 // `uvSet`: the set missing (numbered from 0), or -1 for the colours.
 String MissingAttributeText(const String& objectName, LONG uvSet, const String& material);
+String ZeroUvForTangentsText(const String& objectName);
 
 // Messages of the skeleton's animations: a take that reaches outside the
 // document's frames 0 to `lastFrame`, left out of `file`; and the clips a

@@ -156,7 +156,7 @@ private:
     void WriteGroup(const SubmeshSources& sources, const SubmeshGroups& groups, LONG group, const Skeleton* bones);
     void WriteSubmeshOpening(const String& material, LONG vertexCount);
     void WriteFaces(const SubmeshParts& parts);
-    void WriteGeometry(const SubmeshParts& parts, bool skinned);
+    void WriteGeometry(const SubmeshParts& parts, bool skinned, bool zeroTexcoords);
     bool LinksSkeleton(const Skeleton* bones) const;
     void WriteBoneAssignments(const SubmeshParts& parts);
     void GatherPoses(const SubmeshParts& parts);
@@ -184,6 +184,10 @@ private:
     bool measured_ = false;
     bool unnamedSubmesh_ = false;
     bool untexturedSubmesh_ = false;
+    // Tangents are built, and an object of the file has UV coordinates: a
+    // submesh without gets zeros there, since OGRE makes the tangents of
+    // every submesh or of none.
+    bool zeroTexcoordsWhereMissing_ = false;
     // With every UV set: the most UV sets an object of the file has.
     LONG fileUvSets_ = 0;
 };
@@ -203,6 +207,9 @@ void MeshFileWriter::WriteSubmeshes(const SubmeshSources& sources, const Submesh
     if (options_.exportUV != 0 && options_.exportAllUvSets != 0)
         for (LONG i = 0; i < sources.Count(); ++i)
             fileUvSets_ = std::max(fileUvSets_, UvSetsOf(sources[i].object));
+    if (options_.convertXML != 0 && TangentsAsked(options_))
+        for (LONG i = 0; i < sources.Count(); ++i)
+            zeroTexcoordsWhereMissing_ = zeroTexcoordsWhereMissing_ || sources[i].object->GetTag(Tuvw, 0) != nullptr;
     out_.Write(text_.meshOpen);
     out_.Write(text_.submeshesOpen);
     for (LONG g = 0; g < groups.Count(); ++g)
@@ -241,13 +248,17 @@ void MeshFileWriter::WriteGroup(const SubmeshSources& sources, const SubmeshGrou
 
     Measure(parts);
     unnamedSubmesh_ = unnamedSubmesh_ || !groups.Material(group).Content();
-    untexturedSubmesh_ = untexturedSubmesh_ || !parts.Any(HasUvs);
     if (material != nullptr)
         material->vertexColours = parts.Any(HasColours);
     SayWhatMembersLack(parts, groups.Material(group));
+    const bool zeroTexcoords = zeroTexcoordsWhereMissing_ && !parts.Any(HasUvs);
+    if (zeroTexcoords)
+        for (LONG k = 0; k < parts.Count(); ++k)
+            MessageDialog(ZeroUvForTangentsText(parts[k].copy->GetName()));
+    untexturedSubmesh_ = untexturedSubmesh_ || (!zeroTexcoords && !parts.Any(HasUvs));
     WriteSubmeshOpening(groups.Material(group), parts.VertexCount());
     WriteFaces(parts);
-    WriteGeometry(parts, LinksSkeleton(bones));
+    WriteGeometry(parts, LinksSkeleton(bones), zeroTexcoords);
     if (parts.Any(HasBoneAssignments)) {
         WriteBoneAssignments(parts);
         for (LONG k = 0; k < parts.Count(); ++k)
@@ -384,8 +395,9 @@ void MeshFileWriter::WriteFaces(const SubmeshParts& parts)
 // keeps its positions alone and its normals in a buffer of their own too:
 // OGRE 1.12 animates poses in a copy of each, and where it blends the
 // poses' normals (from the buffer of the positions) it throws whenever it
-// draws the mesh without its pose animation.
-void MeshFileWriter::WriteGeometry(const SubmeshParts& parts, bool skinned)
+// draws the mesh without its pose animation. With `zeroTexcoords`, UV set
+// 0, which no member has, is written as zeros where it would stand.
+void MeshFileWriter::WriteGeometry(const SubmeshParts& parts, bool skinned, bool zeroTexcoords)
 {
     const bool posed = parts.Any(HasPoses);
     BufferLayout positions(true);
@@ -400,6 +412,8 @@ void MeshFileWriter::WriteGeometry(const SubmeshParts& parts, bool skinned)
             BufferLayout& buffer = posed ? (blends ? blended : apart) : (skinned && !blends ? apart : positions);
             buffer.Add(stream.attribute, stream.set);
         }
+    if (zeroTexcoords)
+        (posed || skinned ? apart : positions).Add(VertexAttribute::texcoord, 0);
     out_.Write(text_.geometryOpen, parts.VertexCount(), text_.elementEnd);
     for (const BufferLayout* buffer : {&positions, &blended, &apart}) {
         if (!buffer->HoldsPositions() && buffer->Count() == 0)
@@ -502,5 +516,7 @@ MeshFileResult WriteMeshFile(const ExportParameters& options, BaseObject* object
     const WriteOutcome outcome = out.Finish(object->GetName());
     if (outcome == WriteOutcome::written)
         writer.ReportAudits(plan.bones.get());
-    return {outcome, writer.SwitchedSkeletonOff(), writer.Written()};
+    WrittenMesh written = writer.Written();
+    written.object = object->GetName();
+    return {outcome, writer.SwitchedSkeletonOff(), written};
 }

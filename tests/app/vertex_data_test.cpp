@@ -375,9 +375,10 @@ TEST(VertexDataOfPoses, AreSaidToLoseTheirNormalsBefore18)
 }
 
 // OGRE builds tangents for every submesh of a mesh or refuses the mesh: a
-// mesh with an object that has no UVW tag is made without them (and with
-// the rest of what was asked), which a message says, by either tool chain.
-TEST(VertexDataTangents, AreLeftOutOfAMeshWithASubmeshWithoutUvs)
+// mesh without UV coordinates (no object has a UVW tag) is made without
+// them (and with the rest of what was asked), which a message says, by
+// either tool chain.
+TEST(VertexDataTangents, AreLeftOutOfAMeshWithoutUvs)
 {
     TempDir home, out;
     testing_support::WriteFile(out / "bare.json", R"({"materials": [{"name": "Stone"}], "objects": [
@@ -389,13 +390,54 @@ TEST(VertexDataTangents, AreLeftOutOfAMeshWithASubmeshWithoutUvs)
                                              "--material", "--converter", converter, "--plugin-home", home.Path(),
                                              "-o", out.Path()});
         ASSERT_EQ(run.status, 0) << run.out << run.err;
-        EXPECT_NE(run.out.find("is made without tangents: a submesh of it has no UV coordinates"),
+        EXPECT_NE(run.out.find("Object \"Bare\" has no UV coordinates (no UVW tag), which OGRE builds tangents from: "
+                               "its mesh \""),
                   std::string::npos)
             << run.out;
         const MeshFacts facts = FactsOf(out / "Bare.mesh");
         EXPECT_EQ(facts.tangentComponents, 0);
         EXPECT_EQ(facts.lodLevels, 2u);
     }
+}
+
+// Where an object of the file has UV coordinates, one without gets zeros
+// there (said in a message), so that OGRE builds the tangents of every
+// submesh, of zero length on that one; both tool chains write the same file.
+TEST(VertexDataTangents, AreBuiltForEverySubmeshWhereAnObjectHasUvs)
+{
+    TempDir home, ours, ogre;
+    testing_support::WriteFile(ours / "prop.json", R"({"materials": [{"name": "Wood"}, {"name": "Brass"}], "objects": [
+      {"type": "null", "name": "Prop", "children": [
+        {"type": "polygon", "name": "Panel", "points": [[0,0,0],[1,0,0],[1,1,0],[0,1,0]], "polygons": [[0,1,2,3]],
+         "tags": [{"type": "uvw", "uv": [[[0,0],[1,0],[1,1],[0,1]]]}, {"type": "texture", "material": "Wood"}]},
+        {"type": "polygon", "name": "Knob", "points": [[0,0,1],[1,0,1],[1,1,1],[0,1,1]], "polygons": [[0,1,2,3]],
+         "tags": [{"type": "texture", "material": "Brass"}]}]}]})");
+    for (const auto& [converter, folder] : {std::pair<const char*, std::string>{kUmbrixConvert, ours.Path()},
+                                            {kOgreConverter, ogre.Path()}}) {
+        SCOPED_TRACE(converter);
+        const ProgramResult run = RunUmbrix({ours / "prop.json", "--all", "--uv", "--tangents", "--material",
+                                             "--converter", converter, "--plugin-home", home.Path(), "-o", folder});
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find("Object \"Knob\" has no UV coordinates, which the tangents of its file follow: its "
+                               "vertices get zeros there, and tangents of zero length."),
+                  std::string::npos)
+            << run.out;
+        std::string error;
+        const Ogre::MeshPtr mesh = ogre_support::LoadMesh(folder + "/Prop.mesh", &error);
+        ASSERT_TRUE(mesh) << error;
+        ASSERT_EQ(mesh->getNumSubMeshes(), 2u);
+        for (unsigned short i = 0; i < 2; ++i) {
+            const Ogre::VertexElement* tangent =
+                mesh->getSubMesh(i)->vertexData->vertexDeclaration->findElementBySemantic(Ogre::VES_TANGENT);
+            ASSERT_NE(tangent, nullptr) << "submesh " << i;
+            EXPECT_EQ(Ogre::VertexElement::getTypeCount(tangent->getType()), 4);
+        }
+        const std::vector<Ogre::Vector2> knob = ogre_support::SubmeshTexcoords(*mesh->getSubMesh(1));
+        EXPECT_FALSE(knob.empty());
+        for (const Ogre::Vector2& uv : knob)
+            EXPECT_EQ(uv, Ogre::Vector2::ZERO);
+    }
+    EXPECT_TRUE(ReadFile(ours / "Prop.mesh") == ReadFile(ogre / "Prop.mesh")) << "the two tool chains differ";
 }
 
 }  // namespace
