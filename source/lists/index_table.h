@@ -97,6 +97,10 @@ public:
         }
     }
 
+    // Asks the processor to fetch the slot where a search for this hash
+    // begins, so that a search issued a little later finds it in the cache.
+    void Prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[static_cast<std::size_t>(hash) & mask_]); }
+
     // The number of the first item entered with this hash for which
     // same(number) holds, or -1.
     template <typename Same>

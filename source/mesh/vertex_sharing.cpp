@@ -310,6 +310,9 @@ bool AllocTable(const CornerAttributes& corners, bool pointsKeepNumbers, VertexT
            keys->Reserve(static_cast<std::size_t>(cornerCount));
 }
 
+// How many corners ahead the key pass computes hashes and fetches slots.
+constexpr LONG kHashesAhead = 16;
+
 // Gives each corner the vertex of the first corner with an equal key; a
 // corner whose key is new gets the vertex newVertex(corner) names.
 template <typename Key, typename NewVertex>
@@ -317,9 +320,21 @@ void AssignVertices(const CornerAttributes& corners, const Key& key, IndexTable&
                     NewVertex&& newVertex)
 {
     const LONG cornerCount = kCornersPerTriangle * corners.triangleCount;
+    // The hashes of the next corners, their slots fetched while the
+    // corners before them are entered: a large table's slots are far apart
+    // in memory, and waiting for each in turn would dominate the pass.
+    std::uint64_t ahead[kHashesAhead];
+    for (LONG corner = 0; corner < std::min(kHashesAhead, cornerCount); ++corner) {
+        ahead[corner] = key.Hash(corner);
+        keys.Prefetch(ahead[corner]);
+    }
     for (LONG corner = 0; corner < cornerCount; ++corner) {
-        const LONG first =
-            keys.FindOrEnter(key.Hash(corner), corner, [&](LONG other) { return key.Same(corner, other); });
+        const std::uint64_t hash = ahead[corner % kHashesAhead];
+        if (corner + kHashesAhead < cornerCount) {
+            ahead[corner % kHashesAhead] = key.Hash(corner + kHashesAhead);
+            keys.Prefetch(ahead[corner % kHashesAhead]);
+        }
+        const LONG first = keys.FindOrEnter(hash, corner, [&](LONG other) { return key.Same(corner, other); });
         if (first != corner) {
             table->cornerVertices[corner] = table->cornerVertices[first];
             continue;
