@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "command/messages.h"
@@ -25,19 +26,32 @@ LONG PointBoundAfterSplit(LONG pointCount, LONG polygonCount)
     return static_cast<LONG>(bound);
 }
 
-// Copies value `from` of every vertex map tag of the object to value `to`.
-void CopyVertexMapValues(BaseObject* object, LONG from, LONG to)
-{
-    for (BaseTag* tag = object->GetFirstTag(); tag != nullptr; tag = tag->GetNext()) {
-        if (tag->GetType() != Tvertexmap)
-            continue;
-        auto* map = static_cast<VariableTag*>(tag);
-        if (!IsPointIndex(from, map->GetDataCount()) || !IsPointIndex(to, map->GetDataCount()))
-            continue;
-        Real* values = static_cast<Real*>(map->GetDataAddressW());
-        values[to] = values[from];
+// The values of every vertex map tag of the object that holds one for
+// each of its points, to copy a point's values to the points it adds.
+class CarriedMaps {
+public:
+    // False without memory for the list.
+    bool Gather(BaseObject* object, LONG pointCount)
+    {
+        for (BaseTag* tag = object->GetFirstTag(); tag != nullptr; tag = tag->GetNext()) {
+            if (tag->GetType() != Tvertexmap)
+                continue;
+            auto* map = static_cast<VariableTag*>(tag);
+            if (map->GetDataCount() >= pointCount && !maps_.Append(static_cast<Real*>(map->GetDataAddressW())))
+                return false;
+        }
+        return true;
     }
-}
+
+    void CopyValue(LONG from, LONG to)
+    {
+        for (LONG m = 0; m < maps_.Count(); ++m)
+            maps_[m][to] = maps_[m][from];
+    }
+
+private:
+    HostList<Real*> maps_;
+};
 
 // The streams per point that the split extends: those made for this
 // object's points, with room for every point it may add.
@@ -77,27 +91,33 @@ private:
     HostList<AttributeStream*> streams_;
 };
 
-// Appends a copy of the point the corner holds (position, the values of
-// the carried streams, every vertex map value) and gives the corner the
-// copy; corner d follows c. False when the host could not grow the points
-// and vertex maps.
-bool GiveCornerNewPoint(PolygonObject* object, CPolygon& polygon, LONG* corner, CarriedStreams& carried)
+// The copies the split adds: one for each corner whose point an earlier
+// corner already holds. Marks the points held in `pointUsed`.
+LONG CountCornersToSplit(const CPolygon* polygons, LONG polygonCount, LONG pointCount, LONG* pointUsed)
 {
-    const LONG p = *corner;
+    LONG added = 0;
+    for (LONG i = 0; i < polygonCount; ++i) {
+        for (LONG p : {polygons[i].a, polygons[i].b, polygons[i].c}) {
+            if (!IsPointIndex(p, pointCount))
+                continue;
+            if (pointUsed[p] == 0)
+                pointUsed[p] = 1;
+            else
+                ++added;
+        }
+    }
+    return added;
+}
+
+// Grows the object's points and vertex maps by `added` points at once, so
+// that neither is copied again as it grows; false when the host could not.
+bool AddPoints(PolygonObject* object, LONG added)
+{
     const LONG n = object->GetPointCount();
     VariableChanged change;
     change.old_cnt = n;
-    change.new_cnt = n + 1;
-    const Bool resized = object->Message(MSG_POINTS_CHANGED, &change);
-    if (!resized || object->GetPointCount() != n + 1)
-        return false;
-    Vector* points = object->GetPointW();
-    points[n] = points[p];
-    carried.CopyValue(p, n);
-    CopyVertexMapValues(object, p, n);
-    *corner = n;
-    polygon.d = polygon.c;
-    return true;
+    change.new_cnt = n + added;
+    return object->Message(MSG_POINTS_CHANGED, &change) && object->GetPointCount() == n + added;
 }
 
 }  // namespace
@@ -150,18 +170,26 @@ bool GiveEachCornerAPoint(PolygonObject* object, PreparedMesh& mesh)
         MessageDialog(ObjectOutOfMemoryText(object->GetName()));
         return false;
     }
+    CPolygon* polygons = object->GetPolygonW();
+    const LONG added = CountCornersToSplit(polygons, polygonCount, startPointCount, pointUsed);
+    CarriedMaps maps;
+    if (!AddPoints(object, added) || !maps.Gather(object, startPointCount + added)) {
+        GeFree(pointUsed);
+        MessageDialog(ObjectOutOfMemoryText(object->GetName()));
+        return false;
+    }
+    std::memset(pointUsed, 0, sizeof(LONG) * static_cast<std::size_t>(startPointCount));
 
     // At most one new point per corner. Without memory for the notes the
     // split goes on; only the writer's reuse of text is lost.
     GeFree(mesh.splitSources);
     mesh.splitFirst = startPointCount;
     mesh.splitCount = 0;
-    mesh.splitSources =
-        GeAllocType<LONG>(std::max<std::size_t>(kCornersPerTriangle * static_cast<std::size_t>(polygonCount), 1));
+    mesh.splitSources = GeAllocType<LONG>(std::max<LONG>(added, 1));
 
-    bool split = true;
-    CPolygon* polygons = object->GetPolygonW();
-    for (LONG i = 0; i < polygonCount && split; ++i) {
+    Vector* points = object->GetPointW();
+    LONG next = startPointCount;
+    for (LONG i = 0; i < polygonCount; ++i) {
         CPolygon& polygon = polygons[i];
         for (LONG* corner : {&polygon.a, &polygon.b, &polygon.c}) {
             const LONG p = *corner;
@@ -171,9 +199,12 @@ bool GiveEachCornerAPoint(PolygonObject* object, PreparedMesh& mesh)
                 pointUsed[p] = 1;
                 continue;
             }
-            split = GiveCornerNewPoint(object, polygon, corner, carried);
-            if (!split)
-                break;
+            // The corner gets a copy of its point; corner d follows c.
+            points[next] = points[p];
+            carried.CopyValue(p, next);
+            maps.CopyValue(p, next);
+            *corner = next++;
+            polygon.d = polygon.c;
             if (mesh.splitSources != nullptr)
                 mesh.splitSources[mesh.splitCount++] = p;
         }
@@ -181,10 +212,7 @@ bool GiveEachCornerAPoint(PolygonObject* object, PreparedMesh& mesh)
     carried.Cover(object->GetPointCount());
     object->Message(MSG_UPDATE);
     GeFree(pointUsed);
-
-    if (!split)
-        MessageDialog(ObjectOutOfMemoryText(object->GetName()));
-    return split;
+    return true;
 }
 
 Vector* PointTexcoords(PolygonObject* object, LONG set)
