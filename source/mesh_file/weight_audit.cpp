@@ -2,6 +2,7 @@
 // them, and says so on the console.
 #include "weight_audit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -39,20 +40,56 @@ struct VertexWeights {
     }
 };
 
-void Count(const VertexWeights& vertex, WeightAudit* audit)
+// Counts `vertices` vertices of these weights into the audit.
+void Count(const VertexWeights& weights, LONG vertices, WeightAudit* audit)
 {
-    const bool overLimit = vertex.assignments > kOgreWeightsPerVertex;
-    const bool unweighted = vertex.assignments == 0;
-    const bool offSum = !unweighted && std::fabs(vertex.sum - 1.0) > kWeightSumTolerance;
+    if (vertices == 0)
+        return;
+    const bool overLimit = weights.assignments > kOgreWeightsPerVertex;
+    const bool unweighted = weights.assignments == 0;
+    const bool offSum = !unweighted && std::fabs(weights.sum - 1.0) > kWeightSumTolerance;
     if (overLimit) {
-        const Real dropped = vertex.strongest[kOgreWeightsPerVertex];
+        const Real dropped = weights.strongest[kOgreWeightsPerVertex];
         if (audit->overLimit == 0 || dropped > audit->largestDropped)
             audit->largestDropped = dropped;
     }
-    audit->overLimit += overLimit ? 1 : 0;
-    audit->offSum += offSum ? 1 : 0;
-    audit->unweighted += unweighted ? 1 : 0;
-    audit->changed += overLimit || offSum || unweighted ? 1 : 0;
+    audit->overLimit += overLimit ? vertices : 0;
+    audit->offSum += offSum ? vertices : 0;
+    audit->unweighted += unweighted ? vertices : 0;
+    audit->changed += overLimit || offSum || unweighted ? vertices : 0;
+}
+
+// The points' weights are gathered a block of points at a time, map by
+// map: the block's weights stay in the cache however many points and maps
+// there are.
+constexpr LONG kPointsPerBlock = 1024;
+
+// How many vertices have each point's weights (zero-filled by the host),
+// and how many have no point.
+void CountPointUses(const SubmeshVertices& vertices, LONG* uses, LONG* pointless)
+{
+    for (LONG v = 0; v < vertices.Count(); ++v) {
+        const LONG p = vertices.Point(v);
+        if (p >= 0)
+            ++uses[p];
+        else
+            ++*pointless;
+    }
+}
+
+// Counts the vertices of points [first, end) into the audit.
+void AuditBlock(const PreparedMesh& mesh, LONG first, LONG end, const LONG* uses, VertexWeights* block,
+                WeightAudit* audit)
+{
+    for (LONG p = first; p < end; ++p)
+        block[p - first] = VertexWeights{};
+    for (LONG m = 0; m < mesh.weightMapCount; ++m) {
+        const BoneWeightMap& map = mesh.weightMaps[m];
+        for (LONG p = first; p < end && p < map.count; ++p)
+            block[p - first].Add(map.weights[p]);
+    }
+    for (LONG p = first; p < end; ++p)
+        Count(block[p - first], uses[p], audit);
 }
 
 }  // namespace
@@ -65,21 +102,21 @@ WeightAudit AuditWeights(const PreparedMesh& mesh)
     const SubmeshVertices vertices(mesh);
     audit.vertices = vertices.Count();
     const LONG pointCount = mesh.copy->GetPointCount();
-    // Zero-filled: no weights yet. Every vertex has the weights of its point.
-    VertexWeights* points = GeAllocType<VertexWeights>(static_cast<std::size_t>(pointCount > 0 ? pointCount : 1));
-    if (points == nullptr)
+    // Every vertex has the weights of its point.
+    LONG* uses = GeAllocType<LONG>(static_cast<std::size_t>(pointCount > 0 ? pointCount : 1));
+    auto* block = GeAllocType<VertexWeights>(kPointsPerBlock);
+    LONG pointless = 0;
+    if (uses == nullptr || block == nullptr) {
+        GeFree(uses);
+        GeFree(block);
         return audit;
-    for (LONG m = 0; m < mesh.weightMapCount; ++m) {
-        const BoneWeightMap& map = mesh.weightMaps[m];
-        for (LONG p = 0; p < map.count && p < pointCount; ++p)
-            points[p].Add(map.weights[p]);
     }
-    const VertexWeights none{};
-    for (LONG v = 0; v < audit.vertices; ++v) {
-        const LONG p = vertices.Point(v);
-        Count(p >= 0 ? points[p] : none, &audit);
-    }
-    GeFree(points);
+    CountPointUses(vertices, uses, &pointless);
+    for (LONG first = 0; first < pointCount; first += kPointsPerBlock)
+        AuditBlock(mesh, first, std::min(first + kPointsPerBlock, pointCount), uses, block, &audit);
+    Count(VertexWeights{}, pointless, &audit);
+    GeFree(uses);
+    GeFree(block);
     audit.audited = true;
     return audit;
 }
