@@ -292,6 +292,12 @@ void WithKey(const CornerAttributes& corners, Use&& use)
         use(Key<AnyStreams>(corners));
 }
 
+// The keys the table has room for at first: one per this many corners. A
+// smooth closed mesh has a vertex per six corners or so, one with seams
+// or hard edges more; the table grows for more, so that a large mesh's
+// table is no larger than its vertices need (its slots are read at random).
+constexpr std::int64_t kCornersPerKeyAtFirst = 4;
+
 // Room for the table's arrays: a vertex per corner, plus the points when
 // they keep their numbers; false when that outnumbers the host's counts or
 // there is no memory.
@@ -307,16 +313,17 @@ bool AllocTable(const CornerAttributes& corners, bool pointsKeepNumbers, VertexT
     table->cornerVertices = GeAllocType<LONG>(static_cast<std::size_t>(std::max<std::int64_t>(cornerCount, 1)));
     table->vertexCorners = GeAllocType<LONG>(static_cast<std::size_t>(std::max<std::int64_t>(vertexRoom, 1)));
     return table->cornerVertices != nullptr && table->vertexCorners != nullptr &&
-           keys->Reserve(static_cast<std::size_t>(cornerCount));
+           keys->Reserve(static_cast<std::size_t>(cornerCount / kCornersPerKeyAtFirst));
 }
 
 // How many corners ahead the key pass computes hashes and fetches slots.
 constexpr LONG kHashesAhead = 16;
 
 // Gives each corner the vertex of the first corner with an equal key; a
-// corner whose key is new gets the vertex newVertex(corner) names.
+// corner whose key is new gets the vertex newVertex(corner) names. False
+// when the table could not grow.
 template <typename Key, typename NewVertex>
-void AssignVertices(const CornerAttributes& corners, const Key& key, IndexTable& keys, VertexTable* table,
+bool AssignVertices(const CornerAttributes& corners, const Key& key, IndexTable& keys, VertexTable* table,
                     NewVertex&& newVertex)
 {
     const LONG cornerCount = kCornersPerTriangle * corners.triangleCount;
@@ -334,6 +341,8 @@ void AssignVertices(const CornerAttributes& corners, const Key& key, IndexTable&
             ahead[corner % kHashesAhead] = key.Hash(corner + kHashesAhead);
             keys.Prefetch(ahead[corner % kHashesAhead]);
         }
+        if (!keys.RoomForOneMore())
+            return false;
         const LONG first = keys.FindOrEnter(hash, corner, [&](LONG other) { return key.Same(corner, other); });
         if (first != corner) {
             table->cornerVertices[corner] = table->cornerVertices[first];
@@ -343,6 +352,7 @@ void AssignVertices(const CornerAttributes& corners, const Key& key, IndexTable&
         table->vertexCorners[vertex] = corner;
         table->cornerVertices[corner] = vertex;
     }
+    return true;
 }
 
 }  // namespace
@@ -352,10 +362,11 @@ bool ShareVertices(const CornerAttributes& corners, VertexTable* table)
     IndexTable keys;
     if (!AllocTable(corners, false, table, &keys))
         return false;
+    bool assigned = false;
     WithKey<CornerView>(corners, [&](const auto& key) {
-        AssignVertices(corners, key, keys, table, [&](LONG) { return table->vertexCount++; });
+        assigned = AssignVertices(corners, key, keys, table, [&](LONG) { return table->vertexCount++; });
     });
-    return true;
+    return assigned;
 }
 
 bool SplitPointsByCorners(const CornerAttributes& corners, VertexTable* table)
@@ -367,11 +378,12 @@ bool SplitPointsByCorners(const CornerAttributes& corners, VertexTable* table)
     for (LONG point = 0; point < corners.pointCount; ++point)
         table->vertexCorners[point] = -1;
     const CornerPoints points(corners);
+    bool assigned = false;
     WithKey<PointValuesKey>(corners, [&](const auto& key) {
-        AssignVertices(corners, key, keys, table, [&](LONG corner) {
+        assigned = AssignVertices(corners, key, keys, table, [&](LONG corner) {
             const LONG point = points.Point(corner);
             return point >= 0 && table->vertexCorners[point] < 0 ? point : table->vertexCount++;
         });
     });
-    return true;
+    return assigned;
 }
