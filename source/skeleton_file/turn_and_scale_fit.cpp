@@ -12,9 +12,14 @@ namespace {
 
 constexpr int kPolarSteps = 40;
 constexpr int kFitRounds = 32;
-// Changes this small end the iterations: the rounding of doubles.
+// Changes this small, relative to the entries, end the iterations: the
+// rounding of doubles.
 constexpr double kPolarConverged = 1e-14;
 constexpr double kFitConverged = 1e-12;
+// Axes whose products are this small, relative to their squared lengths,
+// are at right angles (the host's matrices are floats, a product of a few
+// turns off by some 1e-7): the move is a turn after a scale as it stands.
+constexpr double kRightAngleNoise = 1e-6;
 // A scale is held this far of the largest off zero, where the turn would
 // not be defined.
 constexpr double kSmallestScale = 1e-9;
@@ -39,7 +44,7 @@ bool NearestRotation(LinearMap m, LinearMap* rotation)
         const LinearMap next = Average(m, gamma, Transposed(Inverse(m)), 1 / gamma);
         const double change = LargestDifference(next, m);
         m = next;
-        if (change <= kPolarConverged)
+        if (change <= kPolarConverged * LargestEntry(m))
             break;
     }
     *rotation = m;
@@ -57,11 +62,33 @@ Vec3d BestScales(const LinearMap& turn, const LinearMap& weighted, const LinearM
     return scales;
 }
 
+// `m`'s axes at right angles and none of length 0, with a positive
+// determinant: m is the turn of its axes' directions after a scale by their
+// lengths, which fit gets.
+bool ExactTurnAndScale(const LinearMap& m, TurnAndScale* fit)
+{
+    const double xx = common::Dot(m.x, m.x), yy = common::Dot(m.y, m.y), zz = common::Dot(m.z, m.z);
+    const double noise = kRightAngleNoise * std::max({xx, yy, zz});
+    if (!(std::min({xx, yy, zz}) > 0) || std::fabs(common::Dot(m.x, m.y)) > noise ||
+        std::fabs(common::Dot(m.x, m.z)) > noise || std::fabs(common::Dot(m.y, m.z)) > noise ||
+        !(Determinant(m) > 0))
+        return false;
+    fit->scale = {std::sqrt(xx), std::sqrt(yy), std::sqrt(zz)};
+    fit->turn = ColumnsScaled(m, {1 / fit->scale.x, 1 / fit->scale.y, 1 / fit->scale.z});
+    return true;
+}
+
 }  // namespace
 
 bool NearestTurnAndScale(const LinearMap& move, const Vec3d& signs, const LinearMap& spread, TurnAndScale* fit)
 {
     const LinearMap flipped = ColumnsScaled(move, signs);
+    TurnAndScale exact;
+    if (ExactTurnAndScale(flipped, &exact)) {
+        fit->turn = exact.turn;
+        fit->scale = {signs.x * exact.scale.x, signs.y * exact.scale.y, signs.z * exact.scale.z};
+        return true;
+    }
     LinearMap turn;
     if (!NearestRotation(flipped, &turn))
         return false;
