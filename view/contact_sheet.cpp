@@ -9,6 +9,7 @@
 
 #include "command_line.h"
 #include "framing.h"
+#include "lod_levels.h"
 #include "materials.h"
 #include "mesh_resources.h"
 #include "ogre_runtime.h"
@@ -134,6 +135,21 @@ bool RenderContactSheet(OgreRuntime& runtime, const ViewOptions& options, Render
         sheet->content.tiles.push_back(std::move(tile));
         sheet->content.labels.push_back(PoseLabel(pose));
     }
+    std::size_t levelsLeftOut = 0;
+    for (const SheetLodLevel& level : SheetLodLevels(*loaded.mesh, &levelsLeftOut)) {
+        Pose(animation, poses.front());
+        ShowLodLevel(*entity, level.index);
+        Picture tile;
+        if (!renderer->Render(&tile, &reason))
+            return fail(false, "cannot render " + options.mesh, reason);
+        sheet->content.tiles.push_back(std::move(tile));
+        sheet->content.labels.push_back(level.label);
+    }
+    ShowLodLevel(*entity, 0);
+    if (levelsLeftOut > 0)
+        sheet->content.notes.push_back({std::to_string(levelsLeftOut) +
+                                            (levelsLeftOut == 1 ? " further level" : " further levels") +
+                                            " of detail not shown", false});
     sheet->content.title = Title(options.mesh, animation);
     sheet->content.scale = Scale(bounds.front().bounds, grid);
     for (const std::string& name : materials.missing)
