@@ -338,6 +338,8 @@ TEST(VertexDataOfPoses, KeepTheirNormalsBesideEveryVertexOption)
     ASSERT_EQ(ourRun.status, 0) << ourRun.out << ourRun.err;
     EXPECT_NE(ourRun.out.find("Preview: " + (ours / "Head.png")), std::string::npos) << ourRun.out << ourRun.err;
     EXPECT_NE(ourRun.out.find("Object \"Ear\" has no UV set 1"), std::string::npos) << ourRun.out;
+    // A member's poses are its own: the ear lacks none of the face's.
+    EXPECT_EQ(ourRun.out.find("has no UV set 0"), std::string::npos) << ourRun.out;
     args = options;
     args.insert(args.end(), {"--converter", kOgreConverter, "-o", ogre.Path()});
     const ProgramResult ogreRun = RunUmbrix(args);
