@@ -5,14 +5,14 @@ namespace app {
 
 namespace {
 
-const char* const BLANKS = " \t";
+const char* const kBlanks = " \t";
 
 std::string Trimmed(const std::string& text)
 {
-    std::size_t first = text.find_first_not_of(BLANKS);
+    std::size_t first = text.find_first_not_of(kBlanks);
     if (first == std::string::npos)
         return std::string();
-    std::size_t last = text.find_last_not_of(BLANKS);
+    std::size_t last = text.find_last_not_of(kBlanks);
     return text.substr(first, last - first + 1);
 }
 

@@ -24,39 +24,13 @@ namespace app {
 
 namespace {
 
-const char* const LABEL_OBJECTS = "Object(s) to export";
-const char* const LABEL_EXPORT_ALL = "Export all objects";
-const char* const LABEL_UV = kUvLabel;
-const char* const LABEL_ALL_UV_SETS = kAllUvSetsLabel;
-const char* const LABEL_COLOURS = "Export vertex colours";
-const char* const LABEL_TANGENTS = kTangentsLabel;
-const char* const LABEL_LOD = kLodLabel;
-const char* const LABEL_EDGE_LISTS = kEdgeListsLabel;
-const char* const LABEL_MESH_VERSION = kMeshVersionLabel;
-const char* const LABEL_LOCATE_UPGRADER = "Locate mesh upgrader...";
-const char* const LABEL_SHARE_VERTICES = "Share identical vertices";
-const char* const LABEL_NORMALS = kNormalsLabel;
-const char* const LABEL_HARD_EDGES = kHardEdgesLabel;
-const char* const LABEL_SKELETON = kSkeletonLabel;
-const char* const LABEL_BONE_NAMES = kBoneNamesLabel;
-const char* const LABEL_POSES = kPosesLabel;
-const char* const LABEL_ALL_TAKES = kAllTakesLabel;
-const char* const LABEL_SOURCE_KEYS = kSourceKeysLabel;
-const char* const LABEL_REDUCE_KEYS = kReduceKeysLabel;
-const char* const LABEL_TOLERANCE = kToleranceLabel;
-const char* const LABEL_MATERIAL = kMaterialLabel;
-const char* const LABEL_MATERIAL_SCRIPTS = kMaterialScriptsLabel;
-const char* const LABEL_CONVERT = kConvertLabel;
-const char* const LABEL_SCENE_FILE = kSceneFileLabel;
-const char* const LABEL_ANIMATION = kAnimationLabel;
-const char* const LABEL_START = kStartLabel;
-const char* const LABEL_END = kEndLabel;
-const char* const LABEL_LOCATE = "Locate converter...";
-const char* const LABEL_OK = "OK";
-const char* const LABEL_CANCEL = "Cancel";
-
-constexpr LONG SELECT_SAVE = 1;
-constexpr LONG SELECT_DIRECTORY = 2;
+constexpr const char* kExportAllLabel = "Export all objects";
+constexpr const char* kColoursLabel = "Export vertex colours";
+constexpr const char* kLocateUpgraderLabel = "Locate mesh upgrader...";
+constexpr const char* kShareVerticesLabel = "Share identical vertices";
+constexpr const char* kLocateConverterLabel = "Locate converter...";
+constexpr const char* kOkLabel = "OK";
+constexpr const char* kCancelLabel = "Cancel";
 
 std::string Quoted(const std::string& text)
 {
@@ -94,7 +68,7 @@ std::string RefusedWithReason(const host::DialogModel& dialog, const std::string
 // are on: the document has no takes.
 bool WithoutTakes(const host::DialogModel& dialog, const char* label, host::ActionResult result)
 {
-    return label == LABEL_ALL_TAKES && result == host::ActionResult::disabled && SamplesAnimation(dialog);
+    return label == kAllTakesLabel && result == host::ActionResult::disabled && SamplesAnimation(dialog);
 }
 
 bool IsDirectory(const std::string& path)
@@ -152,19 +126,19 @@ void CommandLineUi::RunDialog(host::DialogModel& dialog)
 {
     if (error_ || !Answer(dialog))
         return;
-    const char* finalButton = answers_.cancel ? LABEL_CANCEL : LABEL_OK;
+    const char* finalButton = answers_.cancel ? kCancelLabel : kOkLabel;
     const host::Gadget* button = FindLabelled(dialog, host::GadgetKind::button, finalButton);
     if (button == nullptr) {
         Fail(std::string("the dialog has no \"") + finalButton + "\" button");
         return;
     }
     if (!answers_.cancel && !button->enabled) {
-        const host::Gadget* combo = FindAfterLabel(dialog, host::GadgetKind::comboBox, LABEL_OBJECTS);
+        const host::Gadget* combo = FindAfterLabel(dialog, host::GadgetKind::comboBox, kObjectsLabel);
         Fail("\"OK\" is disabled: choose an object with --object NAME or export all with --all; " +
              ListChoices(combo));
         return;
     }
-    conversionAsked_ = !answers_.cancel && IsChecked(dialog, LABEL_CONVERT);
+    conversionAsked_ = !answers_.cancel && IsChecked(dialog, kConvertLabel);
     if (std::optional<std::string> reset = RangeResetNote(dialog); reset && !answers_.cancel)
         Note(*reset);
     host::ActionResult pressed = dialog.Press(button->id);
@@ -175,7 +149,7 @@ void CommandLineUi::RunDialog(host::DialogModel& dialog)
 bool CommandLineUi::Answer(host::DialogModel& dialog)
 {
     if (answers_.object) {
-        const host::Gadget* combo = FindAfterLabel(dialog, host::GadgetKind::comboBox, LABEL_OBJECTS);
+        const host::Gadget* combo = FindAfterLabel(dialog, host::GadgetKind::comboBox, kObjectsLabel);
         const host::ComboEntry* entry = FindEntry(combo, *answers_.object);
         if (entry == nullptr) {
             Fail("--object: no object named " +
@@ -185,7 +159,7 @@ bool CommandLineUi::Answer(host::DialogModel& dialog)
         }
         host::ActionResult chosen = dialog.ChooseEntry(combo->id, entry->value);
         if (chosen != host::ActionResult::done) {
-            Fail(Refused("--object", LABEL_OBJECTS, chosen));
+            Fail(Refused("--object", kObjectsLabel, chosen));
             return false;
         }
         chosenObject_ = entry->label;
@@ -197,25 +171,25 @@ bool CommandLineUi::Answer(host::DialogModel& dialog)
         const std::optional<bool>& value;
     };
     const CheckAnswer checks[] = {
-        {"--all", LABEL_EXPORT_ALL, answers_.exportAll},
-        {"--uv", LABEL_UV, answers_.uv},
-        {"--all-uv-sets", LABEL_ALL_UV_SETS, answers_.allUvSets},
-        {"--share-vertices", LABEL_SHARE_VERTICES, answers_.shareVertices},
-        {"--normals", LABEL_NORMALS, answers_.normals},
-        {"--hard-edges", LABEL_HARD_EDGES, answers_.hardEdges},
-        {"--colours", LABEL_COLOURS, answers_.colours},
-        {"--skeleton", LABEL_SKELETON, answers_.skeleton},
-        {"--bone-names", LABEL_BONE_NAMES, answers_.boneNames},
-        {"--poses", LABEL_POSES, answers_.poses},
-        {"--all-takes", LABEL_ALL_TAKES, answers_.allTakes},
-        {"--source-keys", LABEL_SOURCE_KEYS, answers_.sourceKeys},
-        {"--reduce-keys", LABEL_REDUCE_KEYS, answers_.reduceKeys},
-        {"--material", LABEL_MATERIAL, answers_.material},
-        {"--material-scripts", LABEL_MATERIAL_SCRIPTS, answers_.materialScripts},
-        {"--convert", LABEL_CONVERT, answers_.convert},
-        {"--scene", LABEL_SCENE_FILE, answers_.sceneFile},
-        {"--tangents", LABEL_TANGENTS, answers_.tangents},
-        {"--edge-lists", LABEL_EDGE_LISTS, answers_.edgeLists},
+        {"--all", kExportAllLabel, answers_.exportAll},
+        {"--uv", kUvLabel, answers_.uv},
+        {"--all-uv-sets", kAllUvSetsLabel, answers_.allUvSets},
+        {"--share-vertices", kShareVerticesLabel, answers_.shareVertices},
+        {"--normals", kNormalsLabel, answers_.normals},
+        {"--hard-edges", kHardEdgesLabel, answers_.hardEdges},
+        {"--colours", kColoursLabel, answers_.colours},
+        {"--skeleton", kSkeletonLabel, answers_.skeleton},
+        {"--bone-names", kBoneNamesLabel, answers_.boneNames},
+        {"--poses", kPosesLabel, answers_.poses},
+        {"--all-takes", kAllTakesLabel, answers_.allTakes},
+        {"--source-keys", kSourceKeysLabel, answers_.sourceKeys},
+        {"--reduce-keys", kReduceKeysLabel, answers_.reduceKeys},
+        {"--material", kMaterialLabel, answers_.material},
+        {"--material-scripts", kMaterialScriptsLabel, answers_.materialScripts},
+        {"--convert", kConvertLabel, answers_.convert},
+        {"--scene", kSceneFileLabel, answers_.sceneFile},
+        {"--tangents", kTangentsLabel, answers_.tangents},
+        {"--edge-lists", kEdgeListsLabel, answers_.edgeLists},
     };
     for (const CheckAnswer& check : checks) {
         if (!check.value)
@@ -235,11 +209,11 @@ bool CommandLineUi::Answer(host::DialogModel& dialog)
     }
 
     if (answers_.animation) {
-        const host::Gadget* field = FindAfterLabel(dialog, host::GadgetKind::editText, LABEL_ANIMATION);
+        const host::Gadget* field = FindAfterLabel(dialog, host::GadgetKind::editText, kAnimationLabel);
         host::ActionResult typed =
             field != nullptr ? dialog.TypeText(field->id, *answers_.animation) : host::ActionResult::noSuchGadget;
         if (typed != host::ActionResult::done) {
-            Fail(RefusedWithReason(dialog, "--animation", LABEL_ANIMATION, typed));
+            Fail(RefusedWithReason(dialog, "--animation", kAnimationLabel, typed));
             return false;
         }
     }
@@ -249,10 +223,10 @@ bool CommandLineUi::Answer(host::DialogModel& dialog)
         const char* label;
         const std::optional<double>& value;
     };
-    const NumberAnswer numbers[] = {{"--start", LABEL_START, answers_.startFrame},
-                                    {"--end", LABEL_END, answers_.endFrame},
-                                    {"--reduce-keys", LABEL_TOLERANCE, answers_.reduceTolerance},
-                                    {"--lod", LABEL_LOD, answers_.lodLevels}};
+    const NumberAnswer numbers[] = {{"--start", kStartLabel, answers_.startFrame},
+                                    {"--end", kEndLabel, answers_.endFrame},
+                                    {"--reduce-keys", kToleranceLabel, answers_.reduceTolerance},
+                                    {"--lod", kLodLabel, answers_.lodLevels}};
     for (const NumberAnswer& number : numbers) {
         if (!number.value)
             continue;
@@ -276,9 +250,9 @@ bool CommandLineUi::Answer(host::DialogModel& dialog)
     if (answers_.meshVersion && !ChooseMeshVersion(dialog))
         return false;
 
-    if (answers_.converter && !PressLocate(dialog, "--converter", LABEL_LOCATE, &locatingConverter_))
+    if (answers_.converter && !PressLocate(dialog, "--converter", kLocateConverterLabel, &locatingConverter_))
         return false;
-    if (answers_.upgrader && !PressLocate(dialog, "--upgrader", LABEL_LOCATE_UPGRADER, &locatingUpgrader_))
+    if (answers_.upgrader && !PressLocate(dialog, "--upgrader", kLocateUpgraderLabel, &locatingUpgrader_))
         return false;
     return true;
 }
@@ -286,8 +260,8 @@ bool CommandLineUi::Answer(host::DialogModel& dialog)
 bool CommandLineUi::ChooseMeshVersion(host::DialogModel& dialog)
 {
     // Without its label, the first combo box would be the objects'.
-    const host::Gadget* combo = FindLabelled(dialog, host::GadgetKind::staticText, LABEL_MESH_VERSION) != nullptr
-                                    ? FindAfterLabel(dialog, host::GadgetKind::comboBox, LABEL_MESH_VERSION)
+    const host::Gadget* combo = FindLabelled(dialog, host::GadgetKind::staticText, kMeshVersionLabel) != nullptr
+                                    ? FindAfterLabel(dialog, host::GadgetKind::comboBox, kMeshVersionLabel)
                                     : nullptr;
     const host::ComboEntry* entry = FindEntry(combo, *answers_.meshVersion);
     if (entry == nullptr) {
@@ -299,7 +273,7 @@ bool CommandLineUi::ChooseMeshVersion(host::DialogModel& dialog)
     }
     host::ActionResult chosen = dialog.ChooseEntry(combo->id, entry->value);
     if (chosen != host::ActionResult::done) {
-        Fail(RefusedWithReason(dialog, "--mesh-version", LABEL_MESH_VERSION, chosen));
+        Fail(RefusedWithReason(dialog, "--mesh-version", kMeshVersionLabel, chosen));
         return false;
     }
     return true;
@@ -324,9 +298,9 @@ std::optional<std::string> CommandLineUi::SelectFile(const std::string&, LONG mo
         return ProgramTarget("--converter", *answers_.converter);
     if (locatingUpgrader_)
         return ProgramTarget("--upgrader", *answers_.upgrader);
-    if (mode == SELECT_SAVE)
+    if (mode == kSelectSave)
         return SaveTarget();
-    if (mode == SELECT_DIRECTORY)
+    if (mode == kSelectDirectory)
         return DirectoryTarget();
     return std::nullopt;
 }

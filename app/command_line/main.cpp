@@ -30,17 +30,17 @@
 
 namespace {
 
-constexpr int EXIT_RETURNED_TRUE = 0;
-constexpr int EXIT_RETURNED_FALSE = 1;
-constexpr int EXIT_DID_NOT_RUN = 2;
-constexpr int EXIT_RAN_WITH_FAILURES = 3;
+constexpr int kExitReturnedTrue = 0;
+constexpr int kExitReturnedFalse = 1;
+constexpr int kExitDidNotRun = 2;
+constexpr int kExitRanWithFailures = 3;
 // As a shell reports a program ended by Ctrl-C.
-constexpr int EXIT_INTERRUPTED = 128 + SIGINT;
+constexpr int kExitInterrupted = 128 + SIGINT;
 
 int NotRun(const std::string& reason)
 {
     std::fprintf(stderr, "umbrix: %s\n", reason.c_str());
-    return EXIT_DID_NOT_RUN;
+    return kExitDidNotRun;
 }
 
 // A Ctrl-C stopped the run: the command at its next check, the files
@@ -48,7 +48,7 @@ int NotRun(const std::string& reason)
 int Interrupted()
 {
     std::fputs("umbrix: interrupted; the files finished before it are whole, no other was written\n", stderr);
-    return EXIT_INTERRUPTED;
+    return kExitInterrupted;
 }
 
 // The plug-ins folder built or installed beside the program.
@@ -175,7 +175,7 @@ int Run(const app::Options& options)
 
     if (options.list) {
         std::fputs(app::ListCommands(plugins, document.get()).c_str(), stdout);
-        return EXIT_RETURNED_TRUE;
+        return kExitReturnedTrue;
     }
     const host::RegisteredCommand* command = plugins.FindCommand(options.command);
     if (command == nullptr)
@@ -240,8 +240,8 @@ int Run(const app::Options& options)
     if (host::BreakRequested())
         return Interrupted();
     if (!result)
-        return EXIT_RETURNED_FALSE;
-    return failures.empty() ? EXIT_RETURNED_TRUE : EXIT_RAN_WITH_FAILURES;
+        return kExitReturnedFalse;
+    return failures.empty() ? kExitReturnedTrue : kExitRanWithFailures;
 }
 
 }  // namespace
@@ -252,11 +252,11 @@ int main(int argc, char** argv)
     std::string error;
     if (!app::ParseOptions(argc, argv, &options, &error)) {
         std::fprintf(stderr, "umbrix: %s\n%s", error.c_str(), app::UsageText());
-        return EXIT_DID_NOT_RUN;
+        return kExitDidNotRun;
     }
     if (options.help) {
         std::fputs(app::UsageText(), stdout);
-        return EXIT_RETURNED_TRUE;
+        return kExitReturnedTrue;
     }
     host::InstallSignalHandling();
     return Run(options);

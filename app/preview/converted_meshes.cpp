@@ -8,9 +8,9 @@ namespace app {
 
 namespace {
 
-constexpr char XML_MESH_ENDING[] = ".mesh.xml";
-constexpr char XML_SKELETON_ENDING[] = ".skeleton.xml";
-constexpr std::size_t XML_ENDING_LENGTH = 4;  // ".xml"
+constexpr char kXmlMeshEnding[] = ".mesh.xml";
+constexpr char kXmlSkeletonEnding[] = ".skeleton.xml";
+constexpr std::size_t kXmlEndingLength = 4;  // ".xml"
 constexpr char kBinaryMeshEnding[] = ".mesh";
 constexpr char kSceneEnding[] = ".scene";
 
@@ -22,7 +22,7 @@ bool EndsWith(const std::string& text, const std::string& ending)
 // The skeleton the export writes beside NAME.mesh.xml: NAME.skeleton.xml.
 std::string SkeletonXmlOf(const std::string& binary)
 {
-    return binary.substr(0, binary.size() - (sizeof kBinaryMeshEnding - 1)) + XML_SKELETON_ENDING;
+    return binary.substr(0, binary.size() - (sizeof kBinaryMeshEnding - 1)) + kXmlSkeletonEnding;
 }
 
 }  // namespace
@@ -41,11 +41,11 @@ void ConvertedMeshes::OnLaunch(const std::string& program, const std::string& ar
 {
     ++launches_;
     std::error_code error;
-    if (ok && EndsWith(argument, XML_SKELETON_ENDING) &&
-        std::filesystem::is_regular_file(argument.substr(0, argument.size() - XML_ENDING_LENGTH), error))
+    if (ok && EndsWith(argument, kXmlSkeletonEnding) &&
+        std::filesystem::is_regular_file(argument.substr(0, argument.size() - kXmlEndingLength), error))
         convertedSkeletons_.insert(argument);
-    if (ok && EndsWith(argument, XML_MESH_ENDING)) {
-        std::string binary = argument.substr(0, argument.size() - XML_ENDING_LENGTH);
+    if (ok && EndsWith(argument, kXmlMeshEnding)) {
+        std::string binary = argument.substr(0, argument.size() - kXmlEndingLength);
         if (std::filesystem::is_regular_file(binary, error) &&
             std::find(meshes_.begin(), meshes_.end(), binary) == meshes_.end())
             meshes_.push_back(binary);
@@ -98,7 +98,7 @@ void ConvertedMeshes::OnFailure(const host::HostFailure& failure)
 
 void ConvertedMeshes::OnWritten(const std::string& path)
 {
-    if (EndsWith(path, XML_MESH_ENDING) || EndsWith(path, XML_SKELETON_ENDING)) {
+    if (EndsWith(path, kXmlMeshEnding) || EndsWith(path, kXmlSkeletonEnding)) {
         if (writtenXmlCount_++ == 0)
             firstWrittenXml_ = path;
     }

@@ -12,8 +12,8 @@ namespace app {
 
 namespace {
 
-constexpr char VIEWER_NAME[] = "umbrix-view";
-constexpr char VIEWER_ANIMATION_OPTION[] = "--animation";
+constexpr char kViewerName[] = "umbrix-view";
+constexpr char kViewerAnimationOption[] = "--animation";
 constexpr char kXmlSuffix[] = ".xml";
 
 constexpr char kSceneEnding[] = ".scene";
@@ -69,7 +69,7 @@ std::vector<std::string> ViewerOptions(const ConvertedMesh& mesh)
     std::string animation = FirstAnimation(mesh.skeletonXml.empty() ? mesh.binary + kXmlSuffix : mesh.skeletonXml);
     if (animation.empty())
         return {};
-    return {VIEWER_ANIMATION_OPTION, animation};
+    return {kViewerAnimationOption, animation};
 }
 
 }  // namespace
@@ -78,7 +78,7 @@ std::string ViewerBesideThisProgram()
 {
     std::error_code error;
     std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string(VIEWER_NAME) : (program.parent_path() / VIEWER_NAME).string();
+    return error ? std::string(kViewerName) : (program.parent_path() / kViewerName).string();
 }
 
 PreviewOutcome RenderPreviews(const std::vector<ConvertedMesh>& meshes, const std::vector<std::string>& scenes,

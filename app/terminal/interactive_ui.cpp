@@ -26,9 +26,6 @@ namespace {
 
 // The host's own choice, offered beside every dialog of the command.
 constexpr const char* kPreviewLabel = "Preview: render a sheet of each converted mesh (umbrix-view)";
-// The export dialog's object list; its chosen entry names the file that a
-// folder chosen in "Save as..." stands for.
-constexpr const char* kObjectsLabel = "Object(s) to export";
 
 // What the note under a message box says about a failed program.
 std::string FailureNote(const host::HostFailure& failure)

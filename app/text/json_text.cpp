@@ -9,15 +9,15 @@ namespace app {
 
 namespace {
 
-const char* const REPLACEMENT_CHARACTER = "\\ufffd";
+const char* const kReplacementCharacter = "\\ufffd";
 // Valid in JSON, but line breaks to JavaScript and to Unicode-aware line
 // splitting (Python's splitlines), so a transcript line could break apart.
-constexpr unsigned int LINE_SEPARATOR = 0x2028;
-constexpr unsigned int PARAGRAPH_SEPARATOR = 0x2029;
+constexpr unsigned int kLineSeparator = 0x2028;
+constexpr unsigned int kParagraphSeparator = 0x2029;
 
 bool MustBeEscaped(unsigned int code)
 {
-    return IsControlCharacter(code) || code == LINE_SEPARATOR || code == PARAGRAPH_SEPARATOR;
+    return IsControlCharacter(code) || code == kLineSeparator || code == kParagraphSeparator;
 }
 
 void AppendEscaped(std::string& out, unsigned int code)
@@ -43,7 +43,7 @@ std::string JsonString(const std::string& text)
     for (std::size_t at = 0; at < text.size();) {
         Utf8Character character = Utf8CharacterAt(text, at);
         if (character.length == 0) {
-            out += REPLACEMENT_CHARACTER;
+            out += kReplacementCharacter;
             ++at;
             continue;
         }

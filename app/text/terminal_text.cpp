@@ -9,17 +9,17 @@ namespace app {
 
 namespace {
 
-constexpr unsigned int DELETE = 0x7F;
-constexpr unsigned int CARET_OFFSET = 0x40;  // ESC 0x1B is shown as '[' 0x5B
-constexpr unsigned int FIRST_C1_CONTROL = 0x80;
+constexpr unsigned int kDelete = 0x7F;
+constexpr unsigned int kCaretOffset = 0x40;  // ESC 0x1B is shown as '[' 0x5B
+constexpr unsigned int kFirstC1Control = 0x80;
 
 void AppendVisible(std::string& out, unsigned int code)
 {
     char shown[16];
-    if (code == DELETE)
+    if (code == kDelete)
         std::snprintf(shown, sizeof shown, "^?");
-    else if (code < FIRST_C1_CONTROL)
-        std::snprintf(shown, sizeof shown, "^%c", static_cast<char>(code + CARET_OFFSET));
+    else if (code < kFirstC1Control)
+        std::snprintf(shown, sizeof shown, "^%c", static_cast<char>(code + kCaretOffset));
     else
         std::snprintf(shown, sizeof shown, "\\u%04x", code);
     out += shown;

@@ -22,7 +22,7 @@ using testing_support::FileExists;
 using testing_support::ReadFile;
 using testing_support::TempDir;
 
-const char* const CUBE_SCENE = R"({ "objects": [ { "type": "polygon", "name": "Cube",
+const char* const kCubeScene = R"({ "objects": [ { "type": "polygon", "name": "Cube",
     "points": [[0,0,0],[1,0,0],[0,1,0]], "polygons": [[0,1,2]] } ] })";
 
 std::vector<std::string> FilesIn(const std::string& folder)
@@ -38,7 +38,7 @@ class OutputAnswerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testing_support::WriteFile(scene / "cube.json", CUBE_SCENE);
+        testing_support::WriteFile(scene / "cube.json", kCubeScene);
         fs::create_directories(work / "out");
         testing_support::WriteFile(work / "plain-file", "");
     }

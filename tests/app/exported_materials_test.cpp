@@ -23,7 +23,7 @@ using testing_support::FileExists;
 using testing_support::ReadFile;
 using testing_support::TempDir;
 
-const char* const OGRE_CONVERTER = UMBRIX_OGRE_CONVERTER;
+const char* const kOgreConverter = UMBRIX_OGRE_CONVERTER;
 
 // Every submesh of the folder's meshes, "mesh material", with " (missing)"
 // for a material OGRE does not have.
@@ -71,7 +71,7 @@ TEST_P(TexturedModel, ExportsWithItsImagesAndOgreLoadsEveryMaterial)
         GTEST_SKIP() << c.model << " is not installed";
     TempDir home, out;
     testing_support::ProgramResult run = testing_support::RunUmbrix(
-        {path, "--all", "--uv", "--normals", "--material", "--converter", OGRE_CONVERTER, "--plugin-home",
+        {path, "--all", "--uv", "--normals", "--material", "--converter", kOgreConverter, "--plugin-home",
          home.Path(), "-o", out.Path()});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     const FolderLoad load = ogre_support::LoadFolderWithEveryMesh(out.Path());
@@ -111,7 +111,7 @@ protected:
     testing_support::ProgramResult Export(const std::string& json, std::vector<std::string> args)
     {
         testing_support::WriteFile(scene / "scene.json", json);
-        std::vector<std::string> all = {scene / "scene.json", "--uv", "--material", "--converter", OGRE_CONVERTER,
+        std::vector<std::string> all = {scene / "scene.json", "--uv", "--material", "--converter", kOgreConverter,
                                         "--plugin-home", home.Path()};
         all.insert(all.end(), args.begin(), args.end());
         return testing_support::RunUmbrix(all);
@@ -128,13 +128,13 @@ std::string Triangle(const std::string& name, const std::string& material)
            material + "\"}]}";
 }
 
-const std::string SKIN = R"({"name": "Skin", "texture": "skin.png"})";
+const std::string kSkin = R"({"name": "Skin", "texture": "skin.png"})";
 
 // Two meshes of one material, exported together and then one by one: the
 // material is defined once in the folder, and OGRE finds it for both.
 TEST_F(TargetFolder, TwoMeshesSharingAMaterialFindItDefinedOnce)
 {
-    const std::string json = R"({"materials": [)" + SKIN + R"(, {"name": "Wood"}], "objects": [)" +
+    const std::string json = R"({"materials": [)" + kSkin + R"(, {"name": "Wood"}], "objects": [)" +
                              Triangle("A", "Skin") + "," + Triangle("B", "Skin") + "," + Triangle("C", "Wood") + "]}";
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--all", "-o", out.Path()}, {"--object", "B", "-o", out / "B"},
@@ -156,7 +156,7 @@ TEST_F(TargetFolder, AHandWrittenScriptBesideTheTargetStays)
 {
     const std::string handWritten = "material Skin\n{\n\ttechnique { pass { diffuse 1 0 0 } }\n}\n";
     testing_support::WriteFile(out / "A.material", handWritten);
-    const std::string json = R"({"materials": [)" + SKIN + R"(, {"name": "Wood"}], "objects": [
+    const std::string json = R"({"materials": [)" + kSkin + R"(, {"name": "Wood"}], "objects": [
         {"type": "null", "name": "A", "children": [)" + Triangle("Skinned", "Skin") + "," + Triangle("Wooden", "Wood") +
                              "]}]}";
     testing_support::ProgramResult run = Export(json, {"--object", "A", "-o", out / "A"});
@@ -245,7 +245,7 @@ TEST(ModelImages, AModelPullsOnlyItsOwnImagesIntoTheExport)
 
     testing_support::ProgramResult run =
         testing_support::RunUmbrix({top / "art/OBJ/model.obj", "--all", "--uv", "--material", "--converter",
-                                    OGRE_CONVERTER, "--plugin-home", home.Path(), "-o", out.Path()});
+                                    kOgreConverter, "--plugin-home", home.Path(), "-o", out.Path()});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     for (const char* missing : {"The texture \"passwd\"", "The texture \"secret.png\"", "The texture \"notes.txt\""})
         EXPECT_NE(run.out.find(missing), std::string::npos) << missing << "\n" << run.out;

@@ -60,7 +60,7 @@ std::string GridScene(int columns, int rows)
     return scene + "]}]}";
 }
 
-const std::string SMALL_SCENE =
+const std::string kSmallScene =
     R"({"objects":[{"type":"polygon","name":"Body","points":[[0,0,0],[1,0,0],[0,1,0]],"polygons":[[0,1,2]]}]})";
 
 // `count` triangles named O0, O1, ..., each an object of its own.
@@ -96,7 +96,7 @@ TEST(HostileRunTest, LinkPlantedInASharedFolderIsReplacedNotFollowed)
     if (geteuid() == 0) {
         ASSERT_EQ(lchown(planted.c_str(), kNobody, kNobody), 0);  // planted by another user
     }
-    WriteFile(root / "scene.json", SMALL_SCENE);
+    WriteFile(root / "scene.json", kSmallScene);
 
     testing_support::ProgramResult run =
         testing_support::RunUmbrix({root / "scene.json", "--all", "--no-convert", "-o", shared});
@@ -127,7 +127,7 @@ TEST(HostileRunTest, LinkPlantedAtTheTranscriptsNameIsReplacedNotFollowed)
         WriteFile(outside + "/victim.txt", "victim");
         const std::string transcript = shared + "/transcript.jsonl";
         fs::create_symlink(std::string("../outside/") + target, transcript);
-        WriteFile(root / "scene.json", SMALL_SCENE);
+        WriteFile(root / "scene.json", kSmallScene);
 
         testing_support::ProgramResult run = testing_support::RunUmbrix(
             {root / "scene.json", "--all", "--no-convert", "-o", shared, "--transcript", transcript});
@@ -275,7 +275,7 @@ TEST(HostileRunTest, TerminationLeavesNoTemporaryFolderOrCopy)
     // which lies beside the file: the folder goes, the earlier binary stays.
     TempDir tools, scenes, out;
     WriteFile(out / "Body.mesh", "earlier binary");
-    WriteFile(scenes / "scene.json", SMALL_SCENE);
+    WriteFile(scenes / "scene.json", kSmallScene);
     constexpr std::uintmax_t kWrittenBytes = 64 << 20;
     const std::string large = Converter(tools, "head -c 536870912 /dev/zero > \"${1%.xml}\"; exit 0");
     BackgroundProgram program(UmbrixCommand(
@@ -398,7 +398,7 @@ TEST(HostileRunTest, PathsThatAreNotWhatTheySeemAreRefused)
 {
     TempDir folder, output;
     const std::string scene = folder / "scene.json";
-    WriteFile(scene, SMALL_SCENE);
+    WriteFile(scene, kSmallScene);
     fs::create_symlink("/dev/zero", folder / "zero.json");
     ASSERT_EQ(mkfifo((folder / "fifo.jsonl").c_str(), 0600), 0);
     const struct {
@@ -428,7 +428,7 @@ TEST(HostileRunTest, PathsThatAreNotWhatTheySeemAreRefused)
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_TRUE(Entries(output.Path()).empty());
-        EXPECT_EQ(ReadFile(scene), SMALL_SCENE);
+        EXPECT_EQ(ReadFile(scene), kSmallScene);
     }
     EXPECT_FALSE(fs::exists("/dev/null.mesh.xml"));
 }
@@ -436,7 +436,7 @@ TEST(HostileRunTest, PathsThatAreNotWhatTheySeemAreRefused)
 TEST(HostileRunTest, ExportDoesNotReplaceTheTranscript)
 {
     TempDir folder, output;
-    WriteFile(folder / "scene.json", SMALL_SCENE);
+    WriteFile(folder / "scene.json", kSmallScene);
     const std::string transcript = output / "Body.mesh.xml";
     testing_support::ProgramResult run = testing_support::RunUmbrix(
         {folder / "scene.json", "--all", "--no-convert", "-o", output.Path(), "--transcript", transcript});

@@ -16,7 +16,7 @@ using testing_support::ReadFile;
 using testing_support::RunUmbrix;
 using testing_support::TempDir;
 
-const std::string PNG_SIGNATURE = "\x89PNG\r\n\x1a\n";
+const std::string kPngSignature = "\x89PNG\r\n\x1a\n";
 
 ProgramResult ExportDemo(const TempDir& dir, std::vector<std::string> more)
 {
@@ -28,7 +28,7 @@ ProgramResult ExportDemo(const TempDir& dir, std::vector<std::string> more)
 
 bool IsPng(const std::string& path)
 {
-    return ReadFile(path).compare(0, PNG_SIGNATURE.size(), PNG_SIGNATURE) == 0;
+    return ReadFile(path).compare(0, kPngSignature.size(), kPngSignature) == 0;
 }
 
 TEST(Preview, RendersASheetOfEveryConvertedMeshAndNamesThem)

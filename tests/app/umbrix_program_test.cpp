@@ -25,14 +25,14 @@ using testing_support::ScratchRoot;
 using testing_support::TempDir;
 
 // Writes NAME for NAME.xml, as OgreXMLConverter does.
-const char* const SUCCEEDING_CONVERTER = UMBRIX_FAKE_CONVERTER;
-const char* const OGRE_CONVERTER = UMBRIX_OGRE_CONVERTER;
+const char* const kSucceedingConverter = UMBRIX_FAKE_CONVERTER;
+const char* const kOgreConverter = UMBRIX_OGRE_CONVERTER;
 
-const std::string TRIANGLE = R"("points": [[0,0,0],[1,0,0],[0,1,0]], "polygons": [[0,1,2]])";
+const std::string kTriangle = R"("points": [[0,0,0],[1,0,0],[0,1,0]], "polygons": [[0,1,2]])";
 
 std::string Polygon(const std::string& name, const std::string& extra = "")
 {
-    return R"({ "type": "polygon", "name": )" + app::JsonString(name) + ", " + TRIANGLE + extra + " }";
+    return R"({ "type": "polygon", "name": )" + app::JsonString(name) + ", " + kTriangle + extra + " }";
 }
 
 // A polygon object with one weighted bone; without `restricted` the bone
@@ -89,13 +89,13 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-const char* const FAILURE_HEADING = "umbrix: the command ran, but the host saw ";
+const char* const kFailureHeading = "umbrix: the command ran, but the host saw ";
 
 std::vector<std::string> Outcome::FailureLines() const
 {
     std::vector<std::string> lines = Lines(err);
     auto heading = std::find_if(lines.begin(), lines.end(),
-                                [](const std::string& line) { return line.rfind(FAILURE_HEADING, 0) == 0; });
+                                [](const std::string& line) { return line.rfind(kFailureHeading, 0) == 0; });
     if (heading == lines.end())
         return {};
     return {heading + 1, lines.end()};
@@ -271,7 +271,7 @@ TEST_F(ProgramTest, SingleObjectFileNamesDropTwoSuffixes)
 
 TEST_F(ProgramTest, ExportAllGivesObjectsOfTheSameNameFilesOfTheirOwn)
 {
-    Outcome run = Umbrix(Scene({Polygon("Twin"), Polygon("Twin")}), {"--all", "--converter", SUCCEEDING_CONVERTER});
+    Outcome run = Umbrix(Scene({Polygon("Twin"), Polygon("Twin")}), {"--all", "--converter", kSucceedingConverter});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.Messages(), MessageEvents({"2 objects successfully exported."}));
     EXPECT_EQ(OutputFiles(),
@@ -340,8 +340,8 @@ TEST_F(ProgramTest, ExitStatusTellsWhetherTheHostSawAFailure)
         std::function<void()> before = [] {};
     };
     const std::vector<Case> cases = {
-        {"clean, single object", cube, {"--object", "Cube", "--converter", SUCCEEDING_CONVERTER}, 0, {}},
-        {"clean, export all", Scene({Rigged("Arm"), Polygon("Cube")}), {"--all", "--converter", SUCCEEDING_CONVERTER},
+        {"clean, single object", cube, {"--object", "Cube", "--converter", kSucceedingConverter}, 0, {}},
+        {"clean, export all", Scene({Rigged("Arm"), Polygon("Cube")}), {"--all", "--converter", kSucceedingConverter},
          0, {}},
         {"clean, no conversion", cube, {"--object", "Cube", "--no-convert"}, 0, {}},
         {"converter exits with an error", cube,
@@ -362,7 +362,7 @@ TEST_F(ProgramTest, ExitStatusTellsWhetherTheHostSawAFailure)
         {"remembered converter gone", cube, {"--object", "Cube"}, 3,
          {cubeFile + ": vanishing-converter could not start: No such file or directory"},
          [&] {
-             fs::copy_file(SUCCEEDING_CONVERTER, vanishing);
+             fs::copy_file(kSucceedingConverter, vanishing);
              testing_support::RunUmbrix({"--plugin-home", home(), "--converter", vanishing, "--cancel"}, out());
              fs::remove(vanishing);
          }},
@@ -386,7 +386,7 @@ TEST_F(ProgramTest, ExitStatusTellsWhetherTheHostSawAFailure)
          {"--object", "Huge", "--no-convert"}, 3,
          {app::JsonString(in("Huge.mesh.xml")) + ": was not written: Object \"Huge\" gives a number that is "
                                                  "infinite or not a number"}},
-        {"cancelled", cube, {"--object", "Cube", "--converter", SUCCEEDING_CONVERTER, "--cancel"}, 1, {}},
+        {"cancelled", cube, {"--object", "Cube", "--converter", kSucceedingConverter, "--cancel"}, 1, {}},
         {"nothing to export", Scene({R"({ "type": "camera", "name": "Cam" })"}), {"--all"}, 1, {}},
         {"empty document", Scene({}), {"--all", "--converter", "/bin/true"}, 1, {}},
     };
@@ -405,7 +405,7 @@ TEST_F(ProgramTest, ExitStatusTellsWhetherTheHostSawAFailure)
         if (c.lines.empty())
             EXPECT_EQ(run.err.find("umbrix:"), std::string::npos) << run.err;
         else
-            EXPECT_NE(run.err.find(FAILURE_HEADING + std::to_string(c.lines.size())), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find(kFailureHeading + std::to_string(c.lines.size())), std::string::npos) << run.err;
         EXPECT_EQ(run.Of("failure").size(), c.lines.size());
         EXPECT_EQ(run.out.find('\033'), std::string::npos);
         EXPECT_EQ(run.err.find('\033'), std::string::npos);
@@ -461,7 +461,7 @@ TEST_F(ProgramTest, AnswersTheDialogTakesOtherwiseAreNotedAndTheExportGoesOn)
 TEST_F(ProgramTest, ExportAllNamesEachObjectInTheStatusLine)
 {
     Outcome run = Umbrix(Scene({Polygon("First"), R"({ "type": "light" })", Polygon("Second")}),
-                         {"--all", "--converter", SUCCEEDING_CONVERTER});
+                         {"--all", "--converter", kSucceedingConverter});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     std::vector<std::string> order;
@@ -470,9 +470,9 @@ TEST_F(ProgramTest, ExportAllNamesEachObjectInTheStatusLine)
             order.push_back(event.substr(0, event.find(',', event.find(',') + 1)));
     EXPECT_EQ(order, (std::vector<std::string>{
                          R"({"event":"status","text":"Exporting 1 of 2: First"})",
-                         R"({"event":"launch","program":)" + app::JsonString(SUCCEEDING_CONVERTER),
+                         R"({"event":"launch","program":)" + app::JsonString(kSucceedingConverter),
                          R"({"event":"status","text":"Exporting 2 of 2: Second"})",
-                         R"({"event":"launch","program":)" + app::JsonString(SUCCEEDING_CONVERTER),
+                         R"({"event":"launch","program":)" + app::JsonString(kSucceedingConverter),
                      }));
 }
 
@@ -492,7 +492,7 @@ TEST_F(ProgramTest, BoneWithoutRestrictionTagSwitchesSkeletonsOffForTheRestOfThe
 TEST_F(ProgramTest, NullObjectWithBonesBelowItsChildrenGetsTheirSkeletonFile)
 {
     std::string rig = R"({ "type": "null", "name": "Rig", "children": [ )" + Rigged("Body") + " ] }";
-    Outcome run = Umbrix(Scene({rig}), {"--object", "Rig", "--converter", SUCCEEDING_CONVERTER});
+    Outcome run = Umbrix(Scene({rig}), {"--object", "Rig", "--converter", kSucceedingConverter});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(OutputFiles(),
               (std::vector<std::string>{"Rig.mesh", "Rig.mesh.xml", "Rig.skeleton", "Rig.skeleton.xml"}));
@@ -524,14 +524,14 @@ TEST_F(ProgramTest, ExportAllKeepsFilesNamedAfterObjectsInsideTheDirectory)
 
 TEST_F(ProgramTest, RememberedConverterIsUsedByTheNextRun)
 {
-    Outcome locate = Umbrix(Scene({Polygon("Cube")}), {"--converter", SUCCEEDING_CONVERTER, "--cancel"});
+    Outcome locate = Umbrix(Scene({Polygon("Cube")}), {"--converter", kSucceedingConverter, "--cancel"});
     EXPECT_EQ(locate.status, 1) << locate.err;
     EXPECT_TRUE(FileExists(home() + "/preferences.txt"));
 
     Outcome run = Umbrix(Scene({Polygon("Cube")}), {"--object", "Cube"});
     EXPECT_EQ(run.status, 0) << run.err;
     ASSERT_EQ(run.Of("launch").size(), 1u);
-    EXPECT_NE(run.Of("launch")[0].find(app::JsonString(SUCCEEDING_CONVERTER)), std::string::npos);
+    EXPECT_NE(run.Of("launch")[0].find(app::JsonString(kSucceedingConverter)), std::string::npos);
     EXPECT_EQ(run.Messages(), MessageEvents({"Object exported successfully."}));
 }
 
@@ -555,10 +555,10 @@ TEST_F(ProgramTest, TranscriptRecordsTheRunInOrder)
 // submesh with its material.
 TEST_F(ProgramTest, WholeJobWithOgreXmlConverterOnTheDemoDocument)
 {
-    if (!FileExists(OGRE_CONVERTER))
-        GTEST_SKIP() << OGRE_CONVERTER << " is not installed";
+    if (!FileExists(kOgreConverter))
+        GTEST_SKIP() << kOgreConverter << " is not installed";
     Outcome run = Umbrix("", {"--all", "--uv", "--normals", "--material", "--skeleton", "--convert", "--converter",
-                          OGRE_CONVERTER, "-o", out()});
+                          kOgreConverter, "-o", out()});
     EXPECT_EQ(run.status, 0) << run.err;
     ASSERT_FALSE(run.Messages().empty());
     EXPECT_NE(run.Messages().back().find("successfully exported."), std::string::npos);
@@ -625,14 +625,14 @@ TEST_F(ProgramTest, VertexAndBoneNameOptionsReachTheExport)
 
 TEST_F(ProgramTest, OgreXmlConvertersOwnErrorLineIsListed)
 {
-    if (!FileExists(OGRE_CONVERTER))
-        GTEST_SKIP() << OGRE_CONVERTER << " is not installed";
+    if (!FileExists(kOgreConverter))
+        GTEST_SKIP() << kOgreConverter << " is not installed";
     // A polygon object whose points all lie at one place: a mesh without
     // bounds, which the converter refuses after it has begun to write.
     testing_support::WriteFile(in("Empty.mesh"), "earlier binary");
     Outcome run = Umbrix(Scene({R"({ "type": "polygon", "name": "Empty", "points": [[0,0,0],[0,0,0],[0,0,0]],
                                      "polygons": [[0,1,2]] })"}),
-                         {"--object", "Empty", "--converter", OGRE_CONVERTER});
+                         {"--object", "Empty", "--converter", kOgreConverter});
     EXPECT_EQ(run.status, 3) << run.err;
     std::vector<std::string> lines = run.FailureLines();
     ASSERT_EQ(lines.size(), 1u) << run.err;
@@ -656,7 +656,7 @@ TEST_F(ProgramTest, MissingPluginHomeIsMade)
 {
     const std::string made = dir / "new/home";
     testing_support::ProgramResult run = testing_support::RunUmbrix(
-        {"--plugin-home", made, "--converter", SUCCEEDING_CONVERTER, "--cancel"}, out());
+        {"--plugin-home", made, "--converter", kSucceedingConverter, "--cancel"}, out());
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_TRUE(FileExists(made + "/preferences.txt"));
 

@@ -14,13 +14,13 @@
 namespace {
 
 constexpr double kHalfPi = 1.5707963267948966;
-constexpr float TOLERANCE = 1e-6f;
+constexpr float kTolerance = 1e-6f;
 
 void ExpectNear(const Vector& actual, const Vector& expected, const char* what)
 {
-    EXPECT_NEAR(actual.x, expected.x, TOLERANCE) << what;
-    EXPECT_NEAR(actual.y, expected.y, TOLERANCE) << what;
-    EXPECT_NEAR(actual.z, expected.z, TOLERANCE) << what;
+    EXPECT_NEAR(actual.x, expected.x, kTolerance) << what;
+    EXPECT_NEAR(actual.y, expected.y, kTolerance) << what;
+    EXPECT_NEAR(actual.z, expected.z, kTolerance) << what;
 }
 
 void ExpectNear(const Matrix& actual, const Matrix& expected)
@@ -293,7 +293,7 @@ TEST(AnimateObject, PosesTheWeightsOfPoseMorphTargets)
         SCOPED_TRACE(testing::Message() << "frame " << c.frame);
         if (c.posed != nullptr)
             scene.document->AnimateObject(c.posed, BaseTime(static_cast<Real>(c.frame), 25), ANIMATE_QUICK);
-        EXPECT_NEAR(poses->GetWeight(0), c.animated, TOLERANCE);
+        EXPECT_NEAR(poses->GetWeight(0), c.animated, kTolerance);
         EXPECT_EQ(poses->GetWeight(1), 0.75f);
         EXPECT_EQ(poses->GetStaticWeight(0), 0.5f);
     }

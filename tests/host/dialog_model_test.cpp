@@ -15,14 +15,14 @@ namespace {
 
 using host::ActionResult;
 
-constexpr LONG ARM = 100;     // check box that enables GO
-constexpr LONG GO = 101;      // button that closes with 1
-constexpr LONG COUNT = 102;   // number field 0..10
-constexpr LONG CHOICE = 103;  // combo box with entries 2 and 3
-constexpr LONG NAME = 104;    // text field
-constexpr LONG GROUP = 105;   // group holding NAME
+constexpr LONG kArm = 100;     // check box that enables kGo
+constexpr LONG kGo = 101;      // button that closes with 1
+constexpr LONG kCount = 102;   // number field 0..10
+constexpr LONG kChoice = 103;  // combo box with entries 2 and 3
+constexpr LONG kName = 104;    // text field
+constexpr LONG kGroup = 105;   // group holding kName
 
-// Arming enables GO; GO closes with 1. Records every command it gets.
+// Arming enables kGo; kGo closes with 1. Records every command it gets.
 class ArmedDialog : public GeModalDialog {
 public:
     bool closeDuringLayout = false;
@@ -38,32 +38,32 @@ public:
             Close(0);
             return 1;
         }
-        AddCheckbox(ARM, BFH_SCALEFIT, 0, 0, "Arm");
-        AddButton(GO, BFH_SCALEFIT, 0, 0, "Go");
-        AddEditNumber(COUNT, 0, 50, 10);
-        AddComboBox(CHOICE, 0);
-        AddChild(CHOICE, 2, "Two");
-        AddChild(CHOICE, 3, "Three");
-        GroupBegin(GROUP, BFH_LEFT, 2, 0, "", 0);
-        AddEditText(NAME, 0, 150, 10);
+        AddCheckbox(kArm, BFH_SCALEFIT, 0, 0, "Arm");
+        AddButton(kGo, BFH_SCALEFIT, 0, 0, "Go");
+        AddEditNumber(kCount, 0, 50, 10);
+        AddComboBox(kChoice, 0);
+        AddChild(kChoice, 2, "Two");
+        AddChild(kChoice, 3, "Three");
+        GroupBegin(kGroup, BFH_LEFT, 2, 0, "", 0);
+        AddEditText(kName, 0, 150, 10);
         GroupEnd();
         return 1;
     }
     Bool InitValues() override
     {
         ++initCalls;
-        SetBool(ARM, 0);
-        Enable(GO, 0);
-        SetReal(COUNT, 4, 0, 10, 1, FORMAT_LONG);
+        SetBool(kArm, 0);
+        Enable(kGo, 0);
+        SetReal(kCount, 4, 0, 10, 1, FORMAT_LONG);
         return 1;
     }
     Bool Command(LONG id, const BaseContainer&) override
     {
         commands.push_back(id);
         Bool armed = 0;
-        GetBool(ARM, armed);
-        Enable(GO, armed);
-        if (id == GO)
+        GetBool(kArm, armed);
+        Enable(kGo, armed);
+        if (id == kGo)
             Close(1);
         return 1;
     }
@@ -108,15 +108,15 @@ TEST_F(Dialog, ADisabledGadgetTakesNoActionUntilItIsEnabled)
 {
     std::vector<ActionResult> results;
     ui.dialogScript = [&](host::DialogModel& model) {
-        results.push_back(model.Press(GO));            // disabled by InitValues
-        results.push_back(model.SetChecked(ARM, true));  // enables GO through Command
-        results.push_back(model.Press(GO));            // closes with 1
-        results.push_back(model.SetChecked(ARM, false));  // the dialog is closed now
+        results.push_back(model.Press(kGo));             // disabled by InitValues
+        results.push_back(model.SetChecked(kArm, true));  // enables kGo through Command
+        results.push_back(model.Press(kGo));             // closes with 1
+        results.push_back(model.SetChecked(kArm, false));  // the dialog is closed now
     };
     EXPECT_EQ(dialog.Open(), 1);
     EXPECT_EQ(results, (std::vector<ActionResult>{ActionResult::disabled, ActionResult::done, ActionResult::done,
                                                   ActionResult::closed}));
-    EXPECT_EQ(dialog.commands, (std::vector<LONG>{ARM, GO}));
+    EXPECT_EQ(dialog.commands, (std::vector<LONG>{kArm, kGo}));
     EXPECT_EQ(dialog.askCloseCalls, 0);
     EXPECT_EQ(recorder.events, std::vector<std::string>{"dialog Armed 1"});
 }
@@ -125,31 +125,31 @@ TEST_F(Dialog, ActionsAreCheckedForGadgetKindRangeAndEntries)
 {
     ui.dialogScript = [&](host::DialogModel& model) {
         EXPECT_EQ(model.Press(999), ActionResult::noSuchGadget);
-        EXPECT_EQ(model.Press(ARM), ActionResult::wrongKind);
-        EXPECT_EQ(model.TypeNumber(COUNT, 11), ActionResult::outOfRange);
-        EXPECT_EQ(model.TypeNumber(COUNT, 10), ActionResult::done);
-        EXPECT_EQ(model.ChooseEntry(CHOICE, 1), ActionResult::outOfRange);
-        EXPECT_EQ(model.ChooseEntry(CHOICE, 3), ActionResult::done);
-        EXPECT_EQ(model.TypeText(NAME, "walk"), ActionResult::done);
-        EXPECT_EQ(model.Find(GO)->parent, -1);
-        EXPECT_EQ(model.Find(NAME)->parent, 4) << "NAME sits in GROUP, the fifth gadget";
-        dialog.Enable(GROUP, 0);  // a disabled group disables what it holds
-        EXPECT_EQ(model.TypeText(NAME, "run"), ActionResult::disabled);
+        EXPECT_EQ(model.Press(kArm), ActionResult::wrongKind);
+        EXPECT_EQ(model.TypeNumber(kCount, 11), ActionResult::outOfRange);
+        EXPECT_EQ(model.TypeNumber(kCount, 10), ActionResult::done);
+        EXPECT_EQ(model.ChooseEntry(kChoice, 1), ActionResult::outOfRange);
+        EXPECT_EQ(model.ChooseEntry(kChoice, 3), ActionResult::done);
+        EXPECT_EQ(model.TypeText(kName, "walk"), ActionResult::done);
+        EXPECT_EQ(model.Find(kGo)->parent, -1);
+        EXPECT_EQ(model.Find(kName)->parent, 4) << "NAME sits in GROUP, the fifth gadget";
+        dialog.Enable(kGroup, 0);  // a disabled group disables what it holds
+        EXPECT_EQ(model.TypeText(kName, "run"), ActionResult::disabled);
     };
     EXPECT_EQ(dialog.Open(), 0);
     Real count = 0;
     LONG choice = 0;
     String name;
-    EXPECT_TRUE(dialog.GetReal(COUNT, count));
+    EXPECT_TRUE(dialog.GetReal(kCount, count));
     EXPECT_EQ(count, 10);
-    EXPECT_TRUE(dialog.GetLong(CHOICE, choice));
+    EXPECT_TRUE(dialog.GetLong(kChoice, choice));
     EXPECT_EQ(choice, 3);
-    EXPECT_TRUE(dialog.GetString(NAME, name));
+    EXPECT_TRUE(dialog.GetString(kName, name));
     EXPECT_EQ(name, String("walk"));
     Bool flag = 0;
     EXPECT_FALSE(dialog.GetBool(999, flag)) << "unknown ID";
-    EXPECT_FALSE(dialog.GetBool(COUNT, flag)) << "not a check box";
-    EXPECT_EQ(dialog.commands, (std::vector<LONG>{COUNT, CHOICE, NAME}));
+    EXPECT_FALSE(dialog.GetBool(kCount, flag)) << "not a check box";
+    EXPECT_EQ(dialog.commands, (std::vector<LONG>{kCount, kChoice, kName}));
 }
 
 TEST_F(Dialog, ACloseDuringTheLayoutReturnsAtOnce)
@@ -179,7 +179,7 @@ TEST_F(Dialog, ClosingThroughTheWindowAsksTheDialogFirst)
 
 TEST_F(Dialog, ADialogLeftOpenClosesThroughItsWindowEvenWhenItRefuses)
 {
-    ui.dialogScript = [&](host::DialogModel& model) { model.SetChecked(ARM, true); };
+    ui.dialogScript = [&](host::DialogModel& model) { model.SetChecked(kArm, true); };
     EXPECT_EQ(dialog.Open(), 0);
     EXPECT_EQ(dialog.askCloseCalls, 1);
 

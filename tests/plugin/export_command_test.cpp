@@ -28,10 +28,10 @@ using testing_support::ScriptedUi;
 using testing_support::TempDir;
 
 // Writes NAME for NAME.xml, as OgreXMLConverter does.
-const char* const CONVERTER = UMBRIX_FAKE_CONVERTER;
+const char* const kConverter = UMBRIX_FAKE_CONVERTER;
 
 // Two polygon objects without bones and one with a bone.
-const char* const SCENE = R"({
+const char* const kScene = R"({
   "fps": 30, "length": 1,
   "objects": [
     { "type": "polygon", "name": "First",
@@ -45,8 +45,8 @@ const char* const SCENE = R"({
                       "tags": [ { "type": "restriction", "names": ["W"] } ] } ] }
   ]
 })";
-constexpr LONG FIRST = 1;
-constexpr LONG RIGGED = 3;
+constexpr LONG kFirst = 1;
+constexpr LONG kRigged = 3;
 
 // Records the programs the host launched.
 class LaunchRecorder : public host::EventListener {
@@ -70,7 +70,7 @@ protected:
     void SetUp() override
     {
         host::SetCurrentPluginFolder(home.Path());
-        document = testing_support::SceneFromJson(SCENE);
+        document = testing_support::SceneFromJson(kScene);
     }
     void TearDown() override
     {
@@ -82,7 +82,7 @@ protected:
     // boxes, runs `beforeOk` and presses OK.
     Bool Run(LONG entry, bool exportAll, bool convert, std::function<void()> beforeOk = nullptr)
     {
-        ui.fileAnswers.push_front(std::string(CONVERTER));
+        ui.fileAnswers.push_front(std::string(kConverter));
         ui.dialogScript = [=](DialogModel& dialog) {
             ASSERT_EQ(dialog.Press(kGadgetLocateConverter), ActionResult::done);
             if (entry != 0) {
@@ -128,7 +128,7 @@ TEST_F(ExportCommandTest, CancelledTargetSelectorEndsQuietlyWithOne)
         SCOPED_TRACE(exportAll ? "export all" : "single object");
         ui.messages.clear();
         ui.fileAnswers.assign({std::nullopt});
-        EXPECT_EQ(Run(FIRST, exportAll, true), 1);
+        EXPECT_EQ(Run(kFirst, exportAll, true), 1);
         EXPECT_TRUE(ui.messages.empty());
         EXPECT_TRUE(launches.arguments.empty());
     }
@@ -157,7 +157,7 @@ TEST_F(ExportCommandTest, TargetNameThatCannotBeCreatedEndsTheModeQuietly)
         ui.messages.clear();
         ui.selectorTitles.clear();
         ui.fileAnswers.assign({out.Path()});
-        EXPECT_EQ(Run(FIRST, c.exportAll, false, [&] { host::FailNth(host::Fault::allocation, c.failingAllocation); }),
+        EXPECT_EQ(Run(kFirst, c.exportAll, false, [&] { host::FailNth(host::Fault::allocation, c.failingAllocation); }),
                   1);
         EXPECT_EQ(ui.selectorTitles.size(), c.selectorsShown);
         EXPECT_TRUE(ui.messages.empty());
@@ -168,7 +168,7 @@ TEST_F(ExportCommandTest, TargetNameThatCannotBeCreatedEndsTheModeQuietly)
 TEST_F(ExportCommandTest, MeshThatCannotBeWrittenIsNeitherReportedNorConverted)
 {
     ui.fileAnswers.push_back(out / "model");
-    EXPECT_EQ(Run(FIRST, false, true, [] { host::FailAlways(host::Fault::fileOpen, true); }), 1);
+    EXPECT_EQ(Run(kFirst, false, true, [] { host::FailAlways(host::Fault::fileOpen, true); }), 1);
     EXPECT_FALSE(Shown("Object exported successfully."));
     EXPECT_FALSE(ui.messages.empty()) << "the host reports the failed file";
     EXPECT_TRUE(launches.arguments.empty());
@@ -179,7 +179,7 @@ TEST_F(ExportCommandTest, SkeletonThatCannotBeWrittenIsNeitherReportedNorConvert
 {
     ui.fileAnswers.push_back(out / "model");
     // The second file opened after OK is the skeleton file.
-    EXPECT_EQ(Run(RIGGED, false, true, [] { host::FailNth(host::Fault::fileOpen, 2); }), 1);
+    EXPECT_EQ(Run(kRigged, false, true, [] { host::FailNth(host::Fault::fileOpen, 2); }), 1);
     EXPECT_TRUE(Shown("Object exported successfully."));
     EXPECT_FALSE(Shown("Skeleton exported successfully."));
     EXPECT_EQ(launches.arguments, std::vector<std::string>{out / "model.mesh.xml"});
@@ -192,7 +192,7 @@ TEST_F(ExportCommandTest, ObjectWithoutBonesGetsNoSkeletonStep)
         ui.messages.clear();
         launches.arguments.clear();
         ui.fileAnswers.assign({out / "model"});
-        EXPECT_EQ(Run(FIRST, false, convert), 1);
+        EXPECT_EQ(Run(kFirst, false, convert), 1);
         EXPECT_EQ(ui.messages, std::vector<std::string>{"Object exported successfully."});
         EXPECT_EQ(launches.arguments.size(), convert ? 1u : 0u);
         EXPECT_FALSE(testing_support::FileExists(out / "model.skeleton.xml"));
@@ -227,7 +227,7 @@ TEST_F(ExportCommandTest, ChosenObjectThatCannotBeExportedEndsWithZeroAfterTheFi
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        document = testing_support::SceneFromJson(SCENE);
+        document = testing_support::SceneFromJson(kScene);
         ui.messages.clear();
         ui.selectorTitles.clear();
         ui.fileAnswers.assign({out / "model"});
@@ -243,7 +243,7 @@ TEST_F(ExportCommandTest, ChosenObjectThatCannotBeExportedEndsWithZeroAfterTheFi
                 document->InsertObject(lamp);
             }
         };
-        EXPECT_EQ(Run(RIGGED, false, true, replaceRigged), 0);
+        EXPECT_EQ(Run(kRigged, false, true, replaceRigged), 0);
         EXPECT_EQ(ui.selectorTitles, (std::vector<std::string>{"Select the XML converter", "Save as..."}));
         EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
         EXPECT_TRUE(launches.arguments.empty());
@@ -423,7 +423,7 @@ TEST_F(ExportCommandTest, MaterialScriptThatCannotBeWrittenCountsAgainstItsObjec
     // The files opened after OK: the mesh, then its script (the folder
     // holds no script to read), per object.
     ui.fileAnswers.assign({out / "model"});
-    EXPECT_EQ(Run(FIRST, false, true, [] { host::FailNth(host::Fault::fileOpen, 2); }), 1);
+    EXPECT_EQ(Run(kFirst, false, true, [] { host::FailNth(host::Fault::fileOpen, 2); }), 1);
     EXPECT_FALSE(Shown("Object exported successfully."));
     EXPECT_EQ(CountPrefix("Cannot write \"" + out / "model.material\""), 1u);
     EXPECT_EQ(launches.arguments, std::vector<std::string>{out / "model.mesh.xml"});

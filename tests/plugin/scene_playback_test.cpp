@@ -26,7 +26,7 @@
 namespace {
 
 constexpr double kToleranceOfSize = 1e-4;
-constexpr const char* ANIMATION = "Move";
+constexpr const char* kAnimation = "Move";
 constexpr int kLastFrame = 30;
 
 // JSON pieces of the scenes: a name, a placement, tags, children.
@@ -67,7 +67,7 @@ std::string Bone(const std::string& name, const std::string& fields, const std::
                   children);
 }
 
-const std::string TURNING = R"("tracks": {"rotation": [{"frame": 0, "value": [0, 0, 0]},
+const std::string kTurning = R"("tracks": {"rotation": [{"frame": 0, "value": [0, 0, 0]},
                                                        {"frame": 30, "value": [0.6, -0.3, 1.1]}]})";
 
 // A rotation track from the rest to `turn` at frame 15 (a half turn about
@@ -119,7 +119,7 @@ protected:
         command.runParameters.exportNormals = 1;
         command.runParameters.exportSkeleton = 1;
         command.runParameters.includeMaterialName = GetParam().materialNames;
-        command.runParameters.animationName = ANIMATION;
+        command.runParameters.animationName = kAnimation;
         command.runParameters.startFrame = 0;
         command.runParameters.endFrame = kLastFrame;
     }
@@ -237,13 +237,13 @@ TEST_P(ScenePlayback, OgrePlaysTheFilesAsTheHostPosesTheScene)
     }
 
     // The size the console's errors are fractions of: the mesh's at rest.
-    const double size = testing_support::Extent(ogre_support::PosedTriangles(*mesh, nullptr, ANIMATION, 0));
+    const double size = testing_support::Extent(ogre_support::PosedTriangles(*mesh, nullptr, kAnimation, 0));
     if (skeleton)
         ExpectHostBindPose(*skeleton, object, kToleranceOfSize * size);
     for (int frame = 0; frame <= kLastFrame; ++frame) {
         SCOPED_TRACE("frame " + std::to_string(frame));
         const auto expected = testing_support::HostPosedTriangles(object, doc.get(), frame);
-        const auto actual = ogre_support::PosedTriangles(*mesh, skeleton.get(), ANIMATION,
+        const auto actual = ogre_support::PosedTriangles(*mesh, skeleton.get(), kAnimation,
                                                          static_cast<float>(frame) / 30.0f);
         const double tolerance = kToleranceOfSize * testing_support::Extent(expected) + shortfall * size;
         EXPECT_EQ(testing_support::TriangleMismatch(expected, actual, tolerance), "");
@@ -259,7 +259,7 @@ std::string Wheel(const std::string& name, const std::string& position)
 }
 
 // A truck: its body and four wheels that share one material, below a null.
-const std::string TRUCK = Object("null", "Truck", R"("position": [3, 0, 0], "rotation": [0.7, 0, 0])",
+const std::string kTruck = Object("null", "Truck", R"("position": [3, 0, 0], "rotation": [0.7, 0, 0])",
                                  Triangle("Body", R"("scale": [4, 2, 1], "tags": [{"type": "texture", "material": "Paint"}])") +
                                      "," + Wheel("FrontLeft", "[0, 0, 1]") + "," + Wheel("FrontRight", "[0, 0, -1]") +
                                      "," + Wheel("BackLeft", "[3, 0, 1]") + "," + Wheel("BackRight", "[3, 0, -1]"));
@@ -285,46 +285,46 @@ INSTANTIATE_TEST_SUITE_P(
                      2, false},
         PlaybackCase{"PropParentedToABone",
                      Scene(Strip("Body", "",
-                                 Bone("Lower", TURNING,
-                                      Bone("Upper", R"("position": [0, 1, 0], )" + TURNING,
+                                 Bone("Lower", kTurning,
+                                      Bone("Upper", R"("position": [0, 1, 0], )" + kTurning,
                                            Triangle("Sword", R"("position": [0, 0.5, 0], "rotation": [0, 0, 0.3])"))))),
                      2, true},
         PlaybackCase{"PropBelowABoneOfANull",
                      Scene(Object("null", "Rig", R"("rotation": [0, 0.4, 0])",
-                                  Bone("Lower", TURNING, Triangle("Shield", R"("position": [1, 0, 0])")))),
+                                  Bone("Lower", kTurning, Triangle("Shield", R"("position": [1, 0, 0])")))),
                      1, true},
         PlaybackCase{"SkinUnderANullWithBonesBelowTheMesh",
                      Scene(Object("null", "Armature", R"("position": [0, 0, 1], "rotation": [0.2, 0, 0])",
                                   Strip("Skin", R"("position": [1, 0, 0], "rotation": [0, 0.3, 0])",
-                                        Bone("Lower", TURNING, Bone("Upper", R"("position": [0, 1, 0], )" + TURNING))))),
+                                        Bone("Lower", kTurning, Bone("Upper", R"("position": [0, 1, 0], )" + kTurning))))),
                      1, true},
         PlaybackCase{"SkinUnderANullWithBonesBesideIt",
                      Scene(Object("null", "Armature", R"("position": [0, 0, 1], "rotation": [0.2, 0, 0])",
                                   Strip("Skin", R"("position": [1, 0, 0], "rotation": [0, 0.3, 0])") + "," +
-                                      Bone("Lower", R"("position": [1, 0, 0], "rotation": [0, 0.3, 0], )" + TURNING,
-                                           Bone("Upper", R"("position": [0, 1, 0], )" + TURNING)))),
+                                      Bone("Lower", R"("position": [1, 0, 0], "rotation": [0, 0.3, 0], )" + kTurning,
+                                           Bone("Upper", R"("position": [0, 1, 0], )" + kTurning)))),
                      1, true},
         PlaybackCase{"SkinTwoNullsDown",
                      Scene(Object("null", "Scene", R"("position": [0, -2, 0], "scale": [0.5, 0.5, 0.5])",
                                   Object("null", "Armature", R"("rotation": [0, 0, 0.5])",
-                                         Strip("Skin", "", Bone("Lower", TURNING, Bone("Upper", R"("position": [0, 1, 0], )" + TURNING)))))),
+                                         Strip("Skin", "", Bone("Lower", kTurning, Bone("Upper", R"("position": [0, 1, 0], )" + kTurning)))))),
                      1, true},
         PlaybackCase{"BonesBelowAPropOfABone",
                      Scene(Strip("Body", "",
-                                 Bone("Lower", TURNING,
+                                 Bone("Lower", kTurning,
                                       Triangle("Prop", R"("position": [0, 1, 0], "rotation": [0.3, 0, 0])",
-                                               Bone("Upper", TURNING, Triangle("Cap", R"("position": [0, 0.5, 0])")))))),
+                                               Bone("Upper", kTurning, Triangle("Cap", R"("position": [0, 0.5, 0])")))))),
                      3, true},
         PlaybackCase{"ScaledBones",
                      Scene(Strip("Body", "",
-                                 Bone("Lower", R"("scale": [2, 2, 2], )" + TURNING,
+                                 Bone("Lower", R"("scale": [2, 2, 2], )" + kTurning,
                                       Bone("Upper", R"("position": [0, 0.5, 0], "tracks": {"scale": [
                                              {"frame": 0, "value": [1, 1, 1]}, {"frame": 30, "value": [1.5, 0.5, 1.2]}]})")))),
                      1, true},
         PlaybackCase{"BonesBelowAScaledSkin",
                      Scene(Object("null", "Armature", "",
                                   Strip("Skin", R"("scale": [3, 3, 3], "rotation": [0.5, 0, 0])",
-                                        Bone("Lower", TURNING, Bone("Upper", R"("position": [0, 1, 0], )" + TURNING))))),
+                                        Bone("Lower", kTurning, Bone("Upper", R"("position": [0, 1, 0], )" + kTurning))))),
                      1, true},
         PlaybackCase{"HalfTurnsAtRestAndInTheKeys",
                      Scene(Strip("Body", "",
@@ -339,42 +339,42 @@ INSTANTIATE_TEST_SUITE_P(
                      1, true},
         PlaybackCase{"AScaledBoneTurningByHalfTurns",
                      Scene(Strip("Body", "",
-                                 Bone("Lower", TURNING,
+                                 Bone("Lower", kTurning,
                                       Bone("Upper", R"("position": [0, 1, 0], "scale": [1, 2, 3], )" +
                                                         HalfTurns("[3.14159265, 0, 0]"))))),
                      1, true},
         PlaybackCase{"AMirroredArmBelowAMirroredParent",
                      Scene(Strip("Body", "",
-                                 Bone("Lower", R"("scale": [-1, 1, 1], "rotation": [0, 0, 0.2], )" + TURNING,
+                                 Bone("Lower", R"("scale": [-1, 1, 1], "rotation": [0, 0, 0.2], )" + kTurning,
                                       Bone("Upper", R"("position": [0, 1, 0], "rotation": [0.3, 0, 0], "scale": [-1, 1, 1], )" +
-                                                        TURNING)))),
+                                                        kTurning)))),
                      1, true},
         // A shear OGRE cannot follow: written as near as it can, and said.
         PlaybackCase{"ATurnBelowAStretchedParent",
                      Scene(Strip("Body", "",
                                  Bone("Lower", R"("scale": [1, 2, 1])",
-                                      Bone("Upper", R"("position": [0, 0.5, 0], "rotation": [0, 0, 0.4], )" + TURNING,
+                                      Bone("Upper", R"("position": [0, 0.5, 0], "rotation": [0, 0, 0.4], )" + kTurning,
                                            Bone("Tip", R"("position": [0, 0.5, 0])"))))),
                      1, true, false, "Upper"},
         PlaybackCase{"ATurnBelowAnUnevenlyScaledParent",
                      Scene(Strip("Body", "",
                                  Bone("Lower", R"("scale": [2, 1, 0.5])",
-                                      Bone("Upper", R"("position": [0, 1, 0], )" + TURNING)))),
+                                      Bone("Upper", R"("position": [0, 1, 0], )" + kTurning)))),
                      1, true, false, "Upper"},
         PlaybackCase{"ATurnedBoneScalingUnevenly",
                      Scene(Strip("Body", "",
-                                 Bone("Lower", TURNING,
+                                 Bone("Lower", kTurning,
                                       Bone("Upper", R"("position": [0, 1, 0], "rotation": [0, 0, 0.5], "tracks": {"scale": [
                                              {"frame": 0, "value": [1, 1, 1]}, {"frame": 30, "value": [1.5, 0.5, 1.2]}]})")))),
                      1, true, false, "Upper"},
         PlaybackCase{"AChainOfThreeWithMixedScales",
                      Scene(ThreeBandStrip("Body",
-                                          Bone("Lower", R"("scale": [2, 2, 2], )" + TURNING,
-                                               Bone("Mid", R"("position": [0, 0.5, 0], "rotation": [0, 0.4, 0], "scale": [-1, 1, 1], )" + TURNING,
-                                                    Bone("Upper", R"("position": [0, 1, 0], "rotation": [0.5, 0, 0], "scale": [1, 1, 3], )" + TURNING))))),
+                                          Bone("Lower", R"("scale": [2, 2, 2], )" + kTurning,
+                                               Bone("Mid", R"("position": [0, 0.5, 0], "rotation": [0, 0.4, 0], "scale": [-1, 1, 1], )" + kTurning,
+                                                    Bone("Upper", R"("position": [0, 1, 0], "rotation": [0.5, 0, 0], "scale": [1, 1, 3], )" + kTurning))))),
                      1, true},
-        PlaybackCase{"SharedMaterialsMerged", Scene(TRUCK, kPaintAndRubber), 2, false, true},
-        PlaybackCase{"WithoutMaterialNamesNothingMerges", Scene(TRUCK, kPaintAndRubber), 5, false, false}),
+        PlaybackCase{"SharedMaterialsMerged", Scene(kTruck, kPaintAndRubber), 2, false, true},
+        PlaybackCase{"WithoutMaterialNamesNothingMerges", Scene(kTruck, kPaintAndRubber), 5, false, false}),
     [](const ::testing::TestParamInfo<PlaybackCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

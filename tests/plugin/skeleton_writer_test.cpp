@@ -21,7 +21,7 @@ using testing_support::ReadFile;
 using testing_support::SceneFromJson;
 using testing_support::XmlElement;
 
-constexpr double TOLERANCE = 1e-5;
+constexpr double kTolerance = 1e-5;
 
 struct Key {
     double time;
@@ -113,13 +113,13 @@ TEST_F(SkeletonWriterTest, BindPoseAndHierarchyOfTheBoneTree)
         const XmlElement& position = *bones[i]->All("position").at(0);
         const XmlElement& rotation = *bones[i]->All("rotation").at(0);
         const XmlElement& axis = *rotation.All("axis").at(0);
-        EXPECT_NEAR(position.Number("x"), expected[i].x, TOLERANCE);
-        EXPECT_NEAR(position.Number("y"), expected[i].y, TOLERANCE);
-        EXPECT_NEAR(position.Number("z"), expected[i].z, TOLERANCE);
-        EXPECT_NEAR(rotation.Number("angle"), expected[i].angle, TOLERANCE);
-        EXPECT_NEAR(axis.Number("x"), expected[i].ax, TOLERANCE);
-        EXPECT_NEAR(axis.Number("y"), expected[i].ay, TOLERANCE);
-        EXPECT_NEAR(axis.Number("z"), expected[i].az, TOLERANCE);
+        EXPECT_NEAR(position.Number("x"), expected[i].x, kTolerance);
+        EXPECT_NEAR(position.Number("y"), expected[i].y, kTolerance);
+        EXPECT_NEAR(position.Number("z"), expected[i].z, kTolerance);
+        EXPECT_NEAR(rotation.Number("angle"), expected[i].angle, kTolerance);
+        EXPECT_NEAR(axis.Number("x"), expected[i].ax, kTolerance);
+        EXPECT_NEAR(axis.Number("y"), expected[i].ay, kTolerance);
+        EXPECT_NEAR(axis.Number("z"), expected[i].az, kTolerance);
     }
     std::vector<const XmlElement*> parents = root.All("boneparent");
     ASSERT_EQ(parents.size(), 1u);
@@ -181,12 +181,12 @@ TEST_F(SkeletonWriterTest, BoneMovingOnEveryFrameGetsAKeyframePerFrame)
     Export(BodyWith(R"({"type": "bone", "name": "Root", "tracks": {"position": [
         {"frame": 0, "value": [0, 0, 0]}, {"frame": 30, "value": [0, 3, 0]}]}})"));
     ASSERT_EQ(outcome, WriteOutcome::written);
-    EXPECT_NEAR(root.All("animation").at(0)->Number("length"), 1.0, TOLERANCE);
+    EXPECT_NEAR(root.All("animation").at(0)->Number("length"), 1.0, kTolerance);
     std::vector<Key> keys = Track(0);
     ASSERT_EQ(keys.size(), 31u);
     for (size_t f = 0; f < keys.size(); ++f) {
-        EXPECT_NEAR(keys[f].time, f / 30.0, TOLERANCE) << f;
-        EXPECT_NEAR(keys[f].ty, f / 10.0, TOLERANCE) << f;
+        EXPECT_NEAR(keys[f].time, f / 30.0, kTolerance) << f;
+        EXPECT_NEAR(keys[f].ty, f / 10.0, kTolerance) << f;
     }
 }
 
@@ -226,9 +226,9 @@ TEST_F(SkeletonWriterTest, RestsEndWithAKeyframeBeforeTheNextChangeAndAtTheEnd)
     EXPECT_EQ(frames, (std::vector<int>{0, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 30}));
     ASSERT_EQ(keys.size(), 14u);
     EXPECT_EQ(keys[1].ty, 0);
-    EXPECT_NEAR(keys[2].ty, 0.05, TOLERANCE);
-    EXPECT_NEAR(keys[12].ty, 1.05, TOLERANCE);
-    EXPECT_NEAR(keys[13].ty, 1.05, TOLERANCE);
+    EXPECT_NEAR(keys[2].ty, 0.05, kTolerance);
+    EXPECT_NEAR(keys[12].ty, 1.05, kTolerance);
+    EXPECT_NEAR(keys[13].ty, 1.05, kTolerance);
 }
 
 // The rest placement (turned by 0.2) is not the pose at frame 0 (0.5): the
@@ -238,15 +238,15 @@ TEST_F(SkeletonWriterTest, KeyframeRotationIsTheTurnFromTheRestPlacement)
     Export(BodyWith(R"({"type": "bone", "name": "Root", "position": [0, 1, 0], "rotation": [0.2, 0, 0],
         "tracks": {"rotation": [{"frame": 0, "value": [0.5, 0, 0]}, {"frame": 30, "value": [0.8, 0, 0]}]}})"));
     ASSERT_EQ(outcome, WriteOutcome::written);
-    EXPECT_NEAR(root.All("bone").at(0)->All("rotation").at(0)->Number("angle"), 0.2, TOLERANCE);
+    EXPECT_NEAR(root.All("bone").at(0)->All("rotation").at(0)->Number("angle"), 0.2, kTolerance);
     std::vector<Key> keys = Track(0);
     ASSERT_EQ(keys.size(), 31u);
     EXPECT_NEAR(keys[0].angle, 0.3, 1e-4);
     EXPECT_NEAR(keys[15].angle, 0.45, 1e-4);
     EXPECT_NEAR(keys[30].angle, 0.6, 1e-4);
     for (size_t k : {0, 30}) {
-        EXPECT_NEAR(keys[k].ay, 1, TOLERANCE) << k;
-        EXPECT_NEAR(keys[k].ty, 0, TOLERANCE) << k;
+        EXPECT_NEAR(keys[k].ay, 1, kTolerance) << k;
+        EXPECT_NEAR(keys[k].ty, 0, kTolerance) << k;
     }
 }
 
@@ -262,18 +262,18 @@ TEST_F(SkeletonWriterTest, StartFrameOtherThanZeroKeepsTheRestAsBindPoseAndStart
         "rotation": [{"frame": 0, "value": [0, 0, 0]}, {"frame": 30, "value": [0.3, 0, 0]}]}})"));
     ASSERT_EQ(outcome, WriteOutcome::written);
     const XmlElement& bone = *root.All("bone").at(0);
-    EXPECT_NEAR(bone.All("position").at(0)->Number("y"), 0.5, TOLERANCE);
-    EXPECT_NEAR(bone.All("rotation").at(0)->Number("angle"), 0, TOLERANCE);
-    EXPECT_NEAR(root.All("animation").at(0)->Number("length"), 10 / 30.0, TOLERANCE);
+    EXPECT_NEAR(bone.All("position").at(0)->Number("y"), 0.5, kTolerance);
+    EXPECT_NEAR(bone.All("rotation").at(0)->Number("angle"), 0, kTolerance);
+    EXPECT_NEAR(root.All("animation").at(0)->Number("length"), 10 / 30.0, kTolerance);
     std::vector<Key> keys = Track(0);
     ASSERT_EQ(keys.size(), 11u);
     for (size_t k = 0; k < keys.size(); ++k) {
-        EXPECT_NEAR(keys[k].time, k / 30.0, TOLERANCE) << k;
-        EXPECT_NEAR(keys[k].ty, 0.5 + k / 10.0, TOLERANCE) << k;
+        EXPECT_NEAR(keys[k].time, k / 30.0, kTolerance) << k;
+        EXPECT_NEAR(keys[k].ty, 0.5 + k / 10.0, kTolerance) << k;
         EXPECT_NEAR(keys[k].angle, 0.1 + k / 100.0, 1e-4) << k;
     }
     // The object is left posed at the end frame.
-    EXPECT_NEAR(document->GetFirstObject()->GetDown()->GetMl().off.y, 2, TOLERANCE);
+    EXPECT_NEAR(document->GetFirstObject()->GetDown()->GetMl().off.y, 2, kTolerance);
 }
 
 // Only bones whose rest or some sampled frame has a scale other than 1 get
@@ -303,9 +303,9 @@ TEST_F(SkeletonWriterTest, ScaleOnlyForBonesThatHaveOne)
     for (const XmlElement* keyframe : root.All("track").at(1)->All("keyframe"))
         EXPECT_EQ(keyframe->All("scale").at(0)->Number("x"), 1);
     const XmlElement& grown = *root.All("track").at(2)->All("keyframe").back()->All("scale").at(0);
-    EXPECT_NEAR(grown.Number("x"), 1.5, TOLERANCE);
-    EXPECT_NEAR(grown.Number("y"), 1, TOLERANCE);
-    EXPECT_NEAR(grown.Number("z"), 0.5, TOLERANCE);
+    EXPECT_NEAR(grown.Number("x"), 1.5, kTolerance);
+    EXPECT_NEAR(grown.Number("y"), 1, kTolerance);
+    EXPECT_NEAR(grown.Number("z"), 0.5, kTolerance);
     EXPECT_NE(text.find("\t\t\t\t\t\t\t</rotate>\n\t\t\t\t\t\t\t<scale x=\"1.5\" y=\"1\" z=\"0.5\" />\n"
                         "\t\t\t\t\t\t</keyframe>\n"),
               std::string::npos);
@@ -396,13 +396,13 @@ TEST_F(SkeletonWriterTest, AllTakesWriteOneAnimationPerTakeOverItsFrames)
             const ClipSpan& clip = c.clips[a];
             SCOPED_TRACE(clip.name);
             EXPECT_EQ(animations[a]->Text("name"), clip.name);
-            EXPECT_NEAR(animations[a]->Number("length"), (clip.last - clip.first) / 30.0, TOLERANCE);
+            EXPECT_NEAR(animations[a]->Number("length"), (clip.last - clip.first) / 30.0, kTolerance);
             const std::vector<const XmlElement*> keyframes = animations[a]->All("keyframe");
             ASSERT_EQ(keyframes.size(), static_cast<std::size_t>(clip.last - clip.first + 1));
             for (std::size_t k = 0; k < keyframes.size(); ++k) {
                 const Key key = KeyOf(*keyframes[k]);
-                EXPECT_NEAR(key.time, k / 30.0, TOLERANCE) << k;
-                EXPECT_NEAR(key.ty, (clip.first + static_cast<double>(k)) / 10, TOLERANCE) << k;
+                EXPECT_NEAR(key.time, k / 30.0, kTolerance) << k;
+                EXPECT_NEAR(key.ty, (clip.first + static_cast<double>(k)) / 10, kTolerance) << k;
             }
         }
     }

@@ -27,7 +27,7 @@ using ogre_support::RenderedCorner;
 using testing_support::FirstDifference;
 using testing_support::ReadFile;
 
-const std::string FIXTURES = std::string(UMBRIX_SOURCE_DIR) + "/tests/fixtures/";
+const std::string kFixtures = std::string(UMBRIX_SOURCE_DIR) + "/tests/fixtures/";
 constexpr float kFaceNormalTolerance = 1e-5f;
 
 struct VertexOptions {
@@ -113,7 +113,7 @@ void ExpectFaceNormals(const std::vector<RenderedCorner>& corners)
 
 host::DocumentPtr FixtureScene()
 {
-    return testing_support::SceneFromJson(ReadFile(FIXTURES + "hard_surface.json"));
+    return testing_support::SceneFromJson(ReadFile(kFixtures + "hard_surface.json"));
 }
 
 // The crate of the fixture: a cube with a 30 degree phong angle, UVs, two
@@ -131,19 +131,19 @@ TEST_F(VertexOptionsTest, EveryOptionOffWritesTheFilesOfBefore)
         SCOPED_TRACE(keepBoneNames ? "bone names kept" : "numbered bones");
         command.runParameters.keepBoneNames = keepBoneNames;
         // The bone assignments keep their numbers whatever the bones' names.
-        EXPECT_EQ(FirstDifference(ReadFile(FIXTURES + "hard_surface.mesh.xml"),
+        EXPECT_EQ(FirstDifference(ReadFile(kFixtures + "hard_surface.mesh.xml"),
                                   WriteMesh(crate, doc.get(), "Crate.mesh.xml")),
                   "");
     }
     command.runParameters.keepBoneNames = 0;
-    EXPECT_EQ(FirstDifference(ReadFile(FIXTURES + "hard_surface.skeleton.xml"),
+    EXPECT_EQ(FirstDifference(ReadFile(kFixtures + "hard_surface.skeleton.xml"),
                               WriteSkeleton(crate, doc.get(), "Crate.skeleton.xml")),
               "");
 
     command.runParameters.exportUV = 0;
     command.runParameters.exportSkeleton = 0;
     command.runParameters.includeMaterialName = 0;
-    EXPECT_EQ(FirstDifference(ReadFile(FIXTURES + "hard_surface_normals.mesh.xml"),
+    EXPECT_EQ(FirstDifference(ReadFile(kFixtures + "hard_surface_normals.mesh.xml"),
                               WriteMesh(crate, doc.get(), "Crate.mesh.xml")),
               "");
 }

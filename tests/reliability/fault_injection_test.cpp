@@ -31,7 +31,7 @@ using reliability::ExportRun;
 using testing_support::TempDir;
 
 // Writes NAME for NAME.xml, as OgreXMLConverter does.
-const char* const CONVERTER = UMBRIX_FAKE_CONVERTER;
+const char* const kConverter = UMBRIX_FAKE_CONVERTER;
 
 constexpr LONG kBodyEntry = 1;
 
@@ -72,10 +72,10 @@ std::string CountMessage(int count)
     return std::to_string(count) + (count <= 1 ? " object successfully exported." : " objects successfully exported.");
 }
 
-// The preferences file that remembers CONVERTER, as the dialog writes it.
+// The preferences file that remembers kConverter, as the dialog writes it.
 std::string RememberedConverter()
 {
-    const std::string path = CONVERTER;
+    const std::string path = kConverter;
     std::string bytes(4, '\0');
     auto count = static_cast<ULONG>(path.size() + 1);
     for (int i = 0; i < 4; ++i) {
@@ -122,7 +122,7 @@ protected:
     static ExportChoices Choices()
     {
         ExportChoices choices;
-        choices.converter = CONVERTER;
+        choices.converter = kConverter;
         choices.convert = true;
         return choices;
     }

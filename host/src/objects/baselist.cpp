@@ -115,7 +115,7 @@ GeListNode::~GeListNode()
 GeListNode* GeListNode::GetUpNode() const
 {
     // The type number alone could be a scene object's; the cast decides.
-    bool belowHead = up_ != nullptr && up_->GetType() == host::LIST_HEAD_TYPE &&
+    bool belowHead = up_ != nullptr && up_->GetType() == host::kListHeadType &&
                      dynamic_cast<const host::ListHead*>(up_) != nullptr;
     return belowHead ? nullptr : up_;
 }

@@ -9,12 +9,12 @@ namespace host {
 
 // Type number of list heads (a scene object may carry it too, so GetUpNode
 // also checks the node's class).
-constexpr LONG LIST_HEAD_TYPE = -1;
+constexpr LONG kListHeadType = -1;
 
 class ListHead : public GeListNode {
 public:
     // `owner`: what the list belongs to (an object for its tags), or null.
-    explicit ListHead(void* owner = nullptr) : GeListNode(LIST_HEAD_TYPE), owner_(owner) {}
+    explicit ListHead(void* owner = nullptr) : GeListNode(kListHeadType), owner_(owner) {}
     void* Owner() const { return owner_; }
 
 protected:

@@ -14,7 +14,7 @@ using Rows = std::array<std::array<double, 3>, 3>;
 
 // Above this cosine two quaternions are so close that slerp becomes
 // numerically unstable; a normalised linear blend is exact enough there.
-constexpr double NEARLY_PARALLEL_COSINE = 0.9995;
+constexpr double kNearlyParallelCosine = 0.9995;
 
 Rows Multiply(const Rows& a, const Rows& b)
 {
@@ -78,7 +78,7 @@ std::array<double, 4> Slerp(const std::array<double, 4>& from, std::array<double
         cosine = -cosine;
     }
     double wFrom = 1 - t, wTo = t;
-    if (cosine < NEARLY_PARALLEL_COSINE) {
+    if (cosine < kNearlyParallelCosine) {
         double angle = std::acos(cosine);
         double sine = std::sin(angle);
         wFrom = std::sin((1 - t) * angle) / sine;
