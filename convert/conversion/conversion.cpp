@@ -52,7 +52,7 @@ std::string WriteMesh(const ConversionRequest& request, MeshDocument& document, 
     bool written = WriteBinaryFile(
         request.output,
         [&](const Ogre::DataStreamPtr& stream) {
-            Ogre::MeshSerializer().exportMesh(mesh.get(), stream, request.meshVersion);
+            Ogre::MeshSerializer().exportMesh(mesh.Get(), stream, request.meshVersion);
         },
         error);
     std::size_t submeshes = (*mesh).getNumSubMeshes();
@@ -70,7 +70,7 @@ std::string WriteSkeleton(const ConversionRequest& request, const ElementTree& t
     bool written = WriteBinaryFile(
         request.output,
         [&](const Ogre::DataStreamPtr& stream) {
-            Ogre::SkeletonSerializer().exportSkeleton(skeleton.get(), stream, request.skeletonVersion);
+            Ogre::SkeletonSerializer().exportSkeleton(skeleton.Get(), stream, request.skeletonVersion);
         },
         error);
     std::size_t bones = (*skeleton).getNumBones(), animations = (*skeleton).getNumAnimations();

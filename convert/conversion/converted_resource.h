@@ -45,7 +45,7 @@ public:
     ConvertedResource(const ConvertedResource&) = delete;
     ConvertedResource& operator=(const ConvertedResource&) = delete;
     Resource& operator*() const { return *resource_; }
-    Resource* get() const { return resource_.get(); }
+    Resource* Get() const { return resource_.get(); }
     const Ogre::SharedPtr<Resource>& Shared() const { return resource_; }
 
 private:

@@ -80,11 +80,11 @@ public:
     // with its shaders and sets the pointer to null; null is allowed.
     static void Free(BaseMaterial*& material);
 
-    // The next material of the document, owned by the document.
-    BaseMaterial* GetNext() const { return static_cast<BaseMaterial*>(GetNextNode()); }
     // The channel `id`, owned by the material; null when the material has
     // no such channel.
     virtual BaseChannel* GetChannel(LONG id);
+    // The next material of the document, owned by the document.
+    BaseMaterial* GetNext() const { return static_cast<BaseMaterial*>(GetNextNode()); }
 
     // The material's first shader, owned by the material (null: none).
     BaseShader* GetFirstShader() const { return static_cast<BaseShader*>(GetDownNode()); }

@@ -36,7 +36,7 @@ public:
     BaseObject* GetNext() const { return static_cast<BaseObject*>(GetNextNode()); }
     BaseObject* GetPred() const { return static_cast<BaseObject*>(GetPredNode()); }
     BaseObject* GetDown() const { return static_cast<BaseObject*>(GetDownNode()); }
-    BaseObject* GetUp() const { return static_cast<BaseObject*>(GetUpNode()); }
+    BaseObject* GetUp() const;
 
     // Tags are owned by their object: never released by the caller.
     BaseTag* GetFirstTag() const;

@@ -83,7 +83,7 @@ public:
     static VertexMapTag* Alloc(LONG pointCount);
 
 private:
-    explicit VertexMapTag(LONG count) : VariableTag(Tvertexmap, sizeof(Real), count) {}
+    explicit VertexMapTag(LONG count);
 };
 
 // Texture coordinates of the four corners of one polygon (u in x, v in y).
@@ -101,7 +101,7 @@ public:
     void Set(LONG i, const UVWStruct& uvw);
 
 private:
-    explicit UVWTag(LONG count) : VariableTag(Tuvw, sizeof(UVWStruct), count) {}
+    explicit UVWTag(LONG count);
 };
 
 // A colour with its opacity: red, green, blue and alpha (0 transparent,
@@ -133,7 +133,7 @@ public:
     void Set(LONG i, const VertexColorStruct& colors);
 
 private:
-    explicit VertexColorTag(LONG count) : VariableTag(Tvertexcolor, sizeof(VertexColorStruct), count) {}
+    explicit VertexColorTag(LONG count);
 };
 
 // The normals of the four corners of one polygon.
@@ -159,7 +159,7 @@ public:
 private:
     // x, y and z of corners a, b, c and d.
     static constexpr LONG kComponents = 12;
-    explicit NormalTag(LONG count) : VariableTag(Tnormal, kComponents * sizeof(SWORD), count) {}
+    explicit NormalTag(LONG count);
 };
 
 class TextureTag : public BaseTag {

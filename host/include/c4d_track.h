@@ -84,12 +84,7 @@ public:
 #ifdef C4D_HOST_SIDE
     // Host side: the track of parameter `id` with keys of `valueCount`
     // components, and the track after it.
-    void Set(LONG id, LONG valueCount, const CKey* keys, LONG count)
-    {
-        id_ = id;
-        valueCount_ = valueCount;
-        curve_.SetKeys(keys, count);
-    }
+    void Set(LONG id, LONG valueCount, const CKey* keys, LONG count);
     void SetNext(CTrack* next) { next_ = next; }
 #endif
 

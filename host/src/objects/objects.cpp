@@ -36,6 +36,11 @@ void BaseObject::Free(BaseObject*& object)
     object = nullptr;
 }
 
+BaseObject* BaseObject::GetUp() const
+{
+    return static_cast<BaseObject*>(GetUpNode());
+}
+
 BaseTag* BaseObject::GetFirstTag() const
 {
     return tags_ ? static_cast<BaseTag*>(tags_->GetDownNode()) : nullptr;

@@ -124,6 +124,8 @@ C4DAtom* VariableTag::CloneAtom() const
     return copy;
 }
 
+VertexMapTag::VertexMapTag(LONG count) : VariableTag(Tvertexmap, sizeof(Real), count) {}
+
 VertexMapTag* VertexMapTag::Alloc(LONG pointCount)
 {
     if (pointCount < 0)
@@ -135,6 +137,8 @@ VertexMapTag* VertexMapTag::Alloc(LONG pointCount)
     }
     return tag;
 }
+
+UVWTag::UVWTag(LONG count) : VariableTag(Tuvw, sizeof(UVWStruct), count) {}
 
 UVWTag* UVWTag::Alloc(LONG polygonCount)
 {
@@ -162,6 +166,8 @@ void UVWTag::Set(LONG i, const UVWStruct& uvw)
         std::memcpy(static_cast<UVWStruct*>(GetDataAddressW()) + i, &uvw, sizeof uvw);
 }
 
+VertexColorTag::VertexColorTag(LONG count) : VariableTag(Tvertexcolor, sizeof(VertexColorStruct), count) {}
+
 VertexColorTag* VertexColorTag::Alloc(LONG polygonCount)
 {
     if (polygonCount < 0)
@@ -187,6 +193,8 @@ void VertexColorTag::Set(LONG i, const VertexColorStruct& colors)
     if (i >= 0 && i < GetDataCount())
         std::memcpy(static_cast<VertexColorStruct*>(GetDataAddressW()) + i, &colors, sizeof colors);
 }
+
+NormalTag::NormalTag(LONG count) : VariableTag(Tnormal, kComponents * sizeof(SWORD), count) {}
 
 NormalTag* NormalTag::Alloc(LONG polygonCount)
 {

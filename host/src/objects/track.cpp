@@ -64,3 +64,10 @@ void CCurve::PrefetchNextKeys() const
     __builtin_prefetch(keys_ + first);
     __builtin_prefetch(reinterpret_cast<const char*>(keys_ + last + 1) - 1);
 }
+
+void CTrack::Set(LONG id, LONG valueCount, const CKey* keys, LONG count)
+{
+    id_ = id;
+    valueCount_ = valueCount;
+    curve_.SetKeys(keys, count);
+}
