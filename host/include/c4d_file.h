@@ -65,6 +65,9 @@ Bool GeFCopyFile(const Filename& source, const Filename& destination, LONG flags
 Bool GenerateTexturePath(const Filename& documentPath, const Filename& name, Filename* found);
 // The folder of the plug-in that is calling.
 Filename GeGetPluginPath();
+// The folder of the running host program, where the programs installed
+// with it stand.
+Filename GeGetStartupPath();
 
 constexpr LONG BYTEORDER_MOTOROLA = 1;
 constexpr LONG BYTEORDER_INTEL = 2;

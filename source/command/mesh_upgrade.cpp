@@ -5,6 +5,7 @@
 
 #include "mesh_versions.h"
 #include "messages.h"
+#include "own_converter_location.h"
 #include "upgrader_location.h"
 
 namespace {
@@ -131,6 +132,11 @@ bool MakeBinaryMesh(const ExportParameters& options, const Filename& xml, const 
     const Arguments upgrade = UpgradeArguments(options, mesh);
     if (ConverterIsOurs(options))
         return ConvertUpgrading(options.converterPath, xml, upgrade);
+    Filename ours;
+    if (mesh.unnamedSubmesh && FindUmbrixConvert(&ours)) {
+        MessageDialog(UnnamedSubmeshByUmbrixConvertText(BinaryOf(xml), ours));
+        return ConvertUpgrading(ours, xml, upgrade);
+    }
     if (!GeExecuteProgram(options.converterPath, xml))
         return false;
     const Filename binary = BinaryOf(xml);

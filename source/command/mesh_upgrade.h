@@ -13,8 +13,12 @@
 //   - with another converter (OgreXMLConverter), OgreMeshUpgrader (found by
 //     command/upgrader_location.h) rewrites the binary mesh the converter
 //     made, through the host's launcher, which replaces it only when the
-//     upgrader succeeded; a mesh without material names is said to be one
-//     it cannot read, and its refusal is the run's failure. The skeleton
+//     upgrader succeeded. A mesh with a submesh without a material name,
+//     which the upgrader cannot read, is made by umbrix-convert -upgrade
+//     instead (found beside the host program or on the search path,
+//     command/own_converter_location.h), which writes the same file, as a
+//     message says; where it is nowhere, the upgrader runs all the same
+//     after a message, and its refusal is the run's failure. The skeleton
 //     stays in the newest format, which OgreXMLConverter alone writes (said
 //     where the mesh's version goes with another).
 // The vertex buffers stay as the mesh writer laid them out (-r): OGRE's

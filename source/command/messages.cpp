@@ -228,6 +228,13 @@ String UnnamedSubmeshUpgradeText(const Filename& mesh)
                   "material names, or locate umbrix-convert as the converter, which does the same work itself.");
 }
 
+String UnnamedSubmeshByUmbrixConvertText(const Filename& mesh, const Filename& program)
+{
+    return Quoted("\"", mesh.GetString(), "\" has a submesh without a material name, which OgreMeshUpgrader cannot ") +
+           Quoted("read: umbrix-convert (\"", program.GetString(),
+                  "\") made it instead, of the XML file, with the same work done.");
+}
+
 
 String NewestSkeletonText(const Filename& skeleton, const String& meshVersion, const String& skeletonVersion)
 {

@@ -129,7 +129,8 @@ String NoSceneNameText(const Filename& foreign, const Filename& last);
 // Messages of the work on the binary mesh (command/mesh_upgrade.h) and of
 // the vertex attributes of a file's submeshes: OgreMeshUpgrader found
 // nowhere (`expected`: where it was looked for first); a mesh it cannot
-// read for want of material names; a mesh left without tangents for want
+// read for want of material names, and the same made by umbrix-convert at
+// `program` instead; a mesh left without tangents for want
 // of texture coordinates; a skeleton left in the newest format
 // for an older mesh version; poses whose normals an older version drops; a
 // polygon object with fewer UV sets than another of its file; a member of a
@@ -137,6 +138,7 @@ String NoSceneNameText(const Filename& foreign, const Filename& last);
 // object without UV coordinates in a file whose tangents follow them.
 String NoUpgraderText(const Filename& expected);
 String UnnamedSubmeshUpgradeText(const Filename& mesh);
+String UnnamedSubmeshByUmbrixConvertText(const Filename& mesh, const Filename& program);
 String NoTangentsWithoutUvsText(const String& objectName, const Filename& mesh);
 String NewestSkeletonText(const Filename& skeleton, const String& meshVersion, const String& skeletonVersion);
 String PoseNormalsDroppedText(const Filename& mesh, const String& meshVersion);

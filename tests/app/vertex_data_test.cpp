@@ -6,6 +6,7 @@
 // OgreMeshUpgrader, which must give the same file; umbrix-view renders
 // the first, whose sheets stay in the build folder (vertex-data-sheets/).
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -210,32 +211,88 @@ INSTANTIATE_TEST_SUITE_P(
                        "[MeshSerializer_v1.8]"}),
     [](const testing::TestParamInfo<VertexDataCase>& info) { return std::string(info.param.name); });
 
+// $PATH for the test's life (for the programs it starts).
+class SearchPath {
+public:
+    explicit SearchPath(const std::string& path)
+    {
+        const char* previous = std::getenv("PATH");
+        previous_ = previous != nullptr ? previous : "";
+        setenv("PATH", path.c_str(), 1);
+    }
+    ~SearchPath() { setenv("PATH", previous_.c_str(), 1); }
+    SearchPath(const SearchPath&) = delete;
+    SearchPath& operator=(const SearchPath&) = delete;
+
+private:
+    std::string previous_;
+};
+
 // OgreMeshUpgrader makes a material of each submesh's name and refuses an
-// empty one: umbrix-convert does the same work on a mesh without material
-// names, which stays without; with OgreXMLConverter the upgrader's refusal
-// is the run's failure, with its own error line, after a message that says
-// why, and the converter's binary file stays as it made it.
-TEST(VertexDataWithoutMaterialNames, UmbrixConvertDoesTheWorkAndOgreMeshUpgradersRefusalFailsTheRun)
+// empty one. With OgreXMLConverter as the converter, umbrix-convert,
+// installed beside the host program, does the work on a mesh without
+// material names instead (a message says so): the file umbrix-convert
+// writes as the converter, without a material name, a skinned mesh with
+// its skeleton link and bone assignments.
+TEST(VertexDataWithoutMaterialNames, UmbrixConvertDoesTheWorkWhereOgreMeshUpgraderCannot)
 {
     const std::string model = testing_support::AssimpTestModel("PLY/Wuson.ply");
     if (model.empty())
         GTEST_SKIP() << "Wuson.ply is not installed";
     TempDir home, ours, ogre;
-    const ProgramResult ourRun = RunUmbrix({model, "--all", "--lod", "2", "--converter", kUmbrixConvert,
-                                            "--plugin-home", home.Path(), "-o", ours.Path()});
+    const std::vector<std::string> lod{model, "--all", "--lod", "2", "--plugin-home", home.Path()};
+    const ProgramResult ourRun = RunUmbrix(With(lod, {"--converter", kUmbrixConvert, "-o", ours.Path()}));
     ASSERT_EQ(ourRun.status, 0) << ourRun.out << ourRun.err;
     const MeshFacts facts = FactsOf(ours / "Wuson.mesh");
     EXPECT_EQ(facts.lodLevels, 3u);
     EXPECT_EQ(facts.materials, std::vector<std::string>{""});
+    const ProgramResult ogreRun = RunUmbrix(With(lod, {"--converter", kOgreConverter, "-o", ogre.Path()}));
+    ASSERT_EQ(ogreRun.status, 0) << ogreRun.out << ogreRun.err;
+    EXPECT_NE(ogreRun.out.find("has a submesh without a material name, which OgreMeshUpgrader cannot read: "
+                               "umbrix-convert (\"" + std::string(kUmbrixConvert) + "\") made it instead"),
+              std::string::npos)
+        << ogreRun.out;
+    EXPECT_TRUE(ReadFile(ogre / "Wuson.mesh") == ReadFile(ours / "Wuson.mesh"));
 
-    const ProgramResult ogreRun = RunUmbrix({model, "--all", "--lod", "2", "--converter", kOgreConverter,
-                                             "--plugin-home", home.Path(), "-o", ogre.Path()});
+    TempDir plain, skin;
+    const std::vector<std::string> body{"--object", "Body", "--uv", "--plugin-home", home.Path(),
+                                        "--converter", kOgreConverter};
+    ASSERT_EQ(RunUmbrix(With(body, {"-o", plain.Path() + "/"})).status, 0);
+    const ProgramResult skinRun = RunUmbrix(With(body, {"--lod", "1", "--tangents", "-o", skin.Path() + "/"}));
+    ASSERT_EQ(skinRun.status, 0) << skinRun.out << skinRun.err;
+    const MeshFacts before = FactsOf(plain / "Body.mesh");
+    const MeshFacts after = FactsOf(skin / "Body.mesh");
+    EXPECT_EQ(after.materials, std::vector<std::string>{""});
+    EXPECT_EQ(after.skeleton, "Body.skeleton");
+    EXPECT_GT(before.boneAssignments, 0u);
+    EXPECT_EQ(after.boneAssignments, before.boneAssignments);
+    EXPECT_EQ(after.tangentComponents, 4);
+    EXPECT_EQ(after.lodLevels, 2u);
+}
+
+// Where umbrix-convert is nowhere, the upgrader's refusal is the run's
+// failure, with its own error line, after a message that says why, and
+// the converter's binary file stays as it made it.
+TEST(VertexDataWithoutMaterialNames, WithoutUmbrixConvertOgreMeshUpgradersRefusalFailsTheRun)
+{
+    const std::string model = testing_support::AssimpTestModel("PLY/Wuson.ply");
+    if (model.empty())
+        GTEST_SKIP() << "Wuson.ply is not installed";
+    // The host program alone in a folder, and a search path without umbrix-convert.
+    TempDir home, ogre, alone, emptyPath;
+    const std::string program = alone / "umbrix";
+    fs::copy_file(UMBRIX_PROGRAM, program);
+    SearchPath searched(emptyPath.Path());
+    const ProgramResult ogreRun =
+        testing_support::RunProgram({program, "--plugins", UMBRIX_PLUGINS_DIR, model, "--all", "--lod", "2",
+                                     "--converter", kOgreConverter, "--plugin-home", home.Path(), "-o", ogre.Path()});
     EXPECT_EQ(ogreRun.status, 3);
-    EXPECT_NE(ogreRun.out.find("has a submesh without a material name, which OgreMeshUpgrader cannot read"),
+    EXPECT_NE(ogreRun.out.find("has a submesh without a material name, which OgreMeshUpgrader cannot read: include "
+                               "the material names, or locate umbrix-convert"),
               std::string::npos)
         << ogreRun.out;
     EXPECT_NE(ogreRun.err.find("OgreMeshUpgrader exited with status 1: Exception caught: resource name must not be "
-                               "empty (log: "),
+                               "empty"),
               std::string::npos)
         << ogreRun.err;
     EXPECT_EQ(FactsOf(ogre / "Wuson.mesh").lodLevels, 1u) << "the converter's file, as it made it";
