@@ -37,7 +37,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv)
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
         bool takesValue = argument == "-o" || argument == "--output" || argument == "--frames" ||
-                          argument == "--size" || argument == "--animation";
+                          argument == "--size" || argument == "--animation" || argument == "--fps";
         if (!optionsEnded && takesValue) {
             if (i + 1 >= argc)
                 return fail(argument + " needs a value");
@@ -51,6 +51,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv)
             else if (argument == "--size" &&
                      !ParseNumber(value, kMinTileSize, kMaxTileSize, &line.options.tileSize))
                 return fail("--size takes a number of pixels from " + Range(kMinTileSize, kMaxTileSize) +
+                            ", not '" + value + "'");
+            else if (argument == "--fps" && !ParseNumber(value, 1, kMaxFrameRate, &line.options.fps))
+                return fail("--fps takes a number of frames per second from " + Range(1, kMaxFrameRate) +
                             ", not '" + value + "'");
         } else if (!optionsEnded && (argument == "-h" || argument == "--help")) {
             line.help = true;
@@ -74,7 +77,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv)
 std::string UsageText()
 {
     return "usage: umbrix-view MESH.mesh [-o PICTURE.png] [--frames N] [--size PIXELS]\n"
-           "                   [--animation NAME] [--verbose]\n"
+           "                   [--animation NAME] [--fps N] [--verbose]\n"
            "       umbrix-view SCENE.scene [-o PICTURE.png] [--size PIXELS] [--verbose]\n"
            "Renders a contact sheet of a binary OGRE mesh with OGRE: the bind pose, then N\n"
            "frames (default " + std::to_string(kDefaultFrames) + ") spread evenly over the animation, then each\n"
@@ -89,6 +92,9 @@ std::string UsageText()
            "  --size PIXELS             width and height of each picture (default " +
            std::to_string(kDefaultTileSize) + ")\n"
            "  --animation NAME          the animation to show (default: the first by name)\n"
+           "  --fps N                   the animation's frame rate: whole frames are 1/N s apart\n"
+           "                            (default: the spacing of its keyframes where it is even;\n"
+           "                            else the pictures are labelled with times alone)\n"
            "  --verbose                 OGRE's log and the display server's messages on standard error\n"
            "Without DISPLAY an Xvfb of its own is started for the run. What OGRE could not\n"
            "use (materials, textures, scripts, the skeleton) is listed after the 'wrote' line.\n"

@@ -14,6 +14,8 @@ constexpr int kMaxFrames = 63;
 constexpr int kDefaultTileSize = 320;
 constexpr int kMinTileSize = 64;
 constexpr int kMaxTileSize = 2048;
+// The highest frame rate a document of the host has.
+constexpr int kMaxFrameRate = 1000;
 
 struct ViewOptions {
     std::string mesh;       // the mesh, or the scene file
@@ -21,6 +23,7 @@ struct ViewOptions {
     int frames = kDefaultFrames;
     int tileSize = kDefaultTileSize;
     std::string animation;  // empty: the mesh's first animation
+    int fps = 0;            // frames labelled at this rate; 0: at the keyframes' spacing when it is even
     bool verbose = false;   // OGRE's log and the display's messages on standard error
 };
 

@@ -112,7 +112,7 @@ bool RenderContactSheet(OgreRuntime& runtime, const ViewOptions& options, Render
         return fail(true, "cannot load " + options.mesh, problem.getDescription());
     }
     ChosenAnimation animation;
-    if (!ChooseAnimation(*entity, options.animation, &animation, &reason))
+    if (!ChooseAnimation(*entity, options.animation, options.fps, &animation, &reason))
         return fail(true, options.mesh, reason);
     std::vector<SheetPose> poses = SheetPoses(animation, options.frames);
     std::vector<PosedBounds> bounds = PoseBounds(runtime, *entity, animation, poses);

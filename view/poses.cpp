@@ -78,7 +78,8 @@ std::vector<SheetPose> WholeFrames(const ChosenAnimation& animation, int frames,
 
 }  // namespace
 
-bool ChooseAnimation(Ogre::Entity& entity, const std::string& wanted, ChosenAnimation* chosen, std::string* error)
+bool ChooseAnimation(Ogre::Entity& entity, const std::string& wanted, int fps, ChosenAnimation* chosen,
+                     std::string* error)
 {
     Ogre::AnimationStateSet* states = entity.getAllAnimationStates();
     if (states)
@@ -98,8 +99,13 @@ bool ChooseAnimation(Ogre::Entity& entity, const std::string& wanted, ChosenAnim
     chosen->state = states->getAnimationState(name);
     chosen->name = name;
     chosen->length = chosen->state->getLength();
+    // Keyframes only where the source keys its tracks, or fewer where they
+    // were reduced, are not the animation's frames: the rate given is.
     const Ogre::Animation* animation = FindAnimation(entity, name);
-    chosen->frameStep = animation ? FrameStep(*animation) : 0;
+    if (fps > 0)
+        chosen->frameStep = 1.0 / fps;
+    else
+        chosen->frameStep = animation ? FrameStep(*animation) : 0;
     return true;
 }
 

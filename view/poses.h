@@ -16,15 +16,18 @@ struct ChosenAnimation {
     Ogre::AnimationState* state = nullptr;  // null: the mesh has no animation
     std::string name;
     double length = 0;                      // seconds
-    // The spacing of the keyframes when they are evenly spaced (as an
-    // export sampled frame by frame writes them), else 0.
+    // Seconds per frame: 1 / the frame rate given, or without one the
+    // spacing of the keyframes when they are evenly spaced (as an export
+    // sampled frame by frame writes them), else 0.
     double frameStep = 0;
     std::vector<std::string> all;           // every animation's name
 };
 
-// The animation named `wanted`, or the first one when `wanted` is empty.
-// False with `error` set when there is no animation of that name.
-bool ChooseAnimation(Ogre::Entity& entity, const std::string& wanted, ChosenAnimation* chosen, std::string* error);
+// The animation named `wanted`, or the first one when `wanted` is empty,
+// its frames `fps` per second (0: as its keyframes are spaced). False with
+// `error` set when there is no animation of that name.
+bool ChooseAnimation(Ogre::Entity& entity, const std::string& wanted, int fps, ChosenAnimation* chosen,
+                     std::string* error);
 
 struct SheetPose {
     bool bind = false;

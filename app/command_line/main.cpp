@@ -215,7 +215,8 @@ int Run(const app::Options& options)
     bool preview = interactive ? interactive->Preview() : options.preview;
     if (preview && result) {
         HostBinding binding(ui.get(), nullptr);
-        previews = app::RenderPreviews(converted.Meshes(), converted.Scenes(), app::ViewerBesideThisProgram());
+        previews = app::RenderPreviews(converted.Meshes(), converted.Scenes(), app::ViewerBesideThisProgram(),
+                                      document->GetFps());
     }
     std::optional<std::string> answerError = commandLine != nullptr ? commandLine->Error() : std::nullopt;
     // The run's files are in place: another run may have the folder now.

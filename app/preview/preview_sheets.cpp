@@ -14,6 +14,7 @@ namespace {
 
 constexpr char kViewerName[] = "umbrix-view";
 constexpr char kViewerAnimationOption[] = "--animation";
+constexpr char kViewerFrameRateOption[] = "--fps";
 constexpr char kXmlSuffix[] = ".xml";
 
 constexpr char kSceneEnding[] = ".scene";
@@ -63,13 +64,14 @@ void Preview(const std::string& input, const std::vector<std::string>& options, 
 }
 
 // The viewer's options for the mesh: its first animation by name, its
-// skeleton's or, without one, its own (its poses').
-std::vector<std::string> ViewerOptions(const ConvertedMesh& mesh)
+// skeleton's or, without one, its own (its poses'), at the document's
+// frame rate.
+std::vector<std::string> ViewerOptions(const ConvertedMesh& mesh, LONG fps)
 {
     std::string animation = FirstAnimation(mesh.skeletonXml.empty() ? mesh.binary + kXmlSuffix : mesh.skeletonXml);
     if (animation.empty())
         return {};
-    return {kViewerAnimationOption, animation};
+    return {kViewerAnimationOption, animation, kViewerFrameRateOption, std::to_string(fps)};
 }
 
 }  // namespace
@@ -82,11 +84,11 @@ std::string ViewerBesideThisProgram()
 }
 
 PreviewOutcome RenderPreviews(const std::vector<ConvertedMesh>& meshes, const std::vector<std::string>& scenes,
-                              const std::string& viewer)
+                              const std::string& viewer, LONG fps)
 {
     PreviewOutcome outcome;
     for (const ConvertedMesh& converted : meshes)
-        Preview(converted.binary, ViewerOptions(converted), viewer, &outcome);
+        Preview(converted.binary, ViewerOptions(converted, fps), viewer, &outcome);
     for (const std::string& scene : scenes)
         Preview(scene, {}, viewer, &outcome);
     return outcome;

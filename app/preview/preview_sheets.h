@@ -21,9 +21,11 @@ std::string ViewerBesideThisProgram();
 
 // Each mesh with a skeleton converted by the run shows the skeleton's first
 // animation (the document's first take), named to the viewer: the binary
-// skeleton holds them in name order, and the viewer shows its first.
+// skeleton holds them in name order, and the viewer shows its first. Its
+// frames are the document's, `fps` per second: keyframes at the source's
+// keys or reduced ones do not tell the viewer where the frames are.
 PreviewOutcome RenderPreviews(const std::vector<ConvertedMesh>& meshes, const std::vector<std::string>& scenes,
-                              const std::string& viewer);
+                              const std::string& viewer, LONG fps);
 
 // The closing lines that name the sheets ("Preview: PATH") and the meshes
 // left without one ("No preview of MESH"), one a line.

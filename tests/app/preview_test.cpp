@@ -26,6 +26,12 @@ ProgramResult ExportDemo(const TempDir& dir, std::vector<std::string> more)
     return RunUmbrix(args);
 }
 
+// umbrix-view beside the umbrix program, as the preview runs it.
+std::string Viewer()
+{
+    return (std::filesystem::path(UMBRIX_PROGRAM).parent_path() / "umbrix-view").string();
+}
+
 bool IsPng(const std::string& path)
 {
     return ReadFile(path).compare(0, kPngSignature.size(), kPngSignature) == 0;
@@ -91,10 +97,9 @@ TEST(Preview, ShowsTheDocumentsFirstTake)
                                    UMBRIX_OGRE_CONVERTER, "--plugin-home", dir.Path(), "-o", dir.Path(), "--preview"});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     ASSERT_NE(run.out.find("Preview: " + (dir / "Body.png") + "\n"), std::string::npos) << run.out;
-    const std::string viewer = (std::filesystem::path(UMBRIX_PROGRAM).parent_path() / "umbrix-view").string();
     for (const char* take : {"Walk", "Run"}) {
         ProgramResult shown = testing_support::RunProgram(
-            {viewer, dir / "Body.mesh", "--animation", take, "-o", dir / (std::string(take) + ".png")});
+            {Viewer(), dir / "Body.mesh", "--animation", take, "-o", dir / (std::string(take) + ".png")});
         ASSERT_EQ(shown.status, 0) << shown.err;
     }
     EXPECT_EQ(ReadFile(dir / "Body.png"), ReadFile(dir / "Walk.png")) << "the preview is not of the first take";
@@ -115,14 +120,41 @@ TEST(Preview, ShowsTheFirstTakeOfAMeshsPoses)
                                    UMBRIX_OGRE_CONVERTER, "--plugin-home", dir.Path(), "-o", dir.Path(), "--preview"});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     ASSERT_NE(run.out.find("Preview: " + (dir / "Face.png") + "\n"), std::string::npos) << run.out;
-    const std::string viewer = (std::filesystem::path(UMBRIX_PROGRAM).parent_path() / "umbrix-view").string();
     for (const char* take : {"Walk", "Run"}) {
         ProgramResult shown = testing_support::RunProgram(
-            {viewer, dir / "Face.mesh", "--animation", take, "-o", dir / (std::string(take) + ".png")});
+            {Viewer(), dir / "Face.mesh", "--animation", take, "-o", dir / (std::string(take) + ".png")});
         ASSERT_EQ(shown.status, 0) << shown.err;
     }
     EXPECT_EQ(ReadFile(dir / "Face.png"), ReadFile(dir / "Walk.png")) << "the preview is not of the first take";
     EXPECT_NE(ReadFile(dir / "Face.png"), ReadFile(dir / "Run.png"));
+}
+
+// Keyframes only at the source's keys, and fewer of them, are not the
+// document's frames: the preview shows frames at the document's rate (as
+// the viewer does when told it), not at the spacing of the keyframes kept.
+TEST(Preview, ShowsTheFramesAtTheDocumentsRateWhereTheKeyframesAreFewer)
+{
+    TempDir dir;
+    testing_support::WriteFile(dir / "lift.json", R"({"fps": 24, "length": 2,
+      "objects": [{"type": "polygon", "name": "Face", "points": [[0,0,0],[1,0,0],[1,1,0],[0,1,0]],
+        "polygons": [[0,1,2,3]],
+        "tags": [{"type": "posemorph", "targets": [{"name": "Lift", "points": [[0,0,0],[0,0,0],[0,1,0],[0,1,0]],
+          "track": [{"frame": 0, "value": 0}, {"frame": 24, "value": 0.2}, {"frame": 48, "value": 1}]}]}]}]})");
+    ProgramResult run = RunUmbrix({dir / "lift.json", "--all", "--poses", "--source-keys", "--reduce-keys", "0.001",
+                                   "--converter", UMBRIX_OGRE_CONVERTER, "--plugin-home", dir.Path(), "-o", dir.Path(),
+                                   "--preview"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    ASSERT_NE(run.out.find("Preview: " + (dir / "Face.png") + "\n"), std::string::npos) << run.out;
+    // The keyframes kept lie a second apart, which the viewer would take
+    // for the frames.
+    for (const std::vector<std::string>& rate : {std::vector<std::string>{"--fps", "24"}, std::vector<std::string>{}}) {
+        std::vector<std::string> args{Viewer(), dir / "Face.mesh", "-o", dir / (rate.empty() ? "Spaced.png" : "At24.png")};
+        args.insert(args.end(), rate.begin(), rate.end());
+        ProgramResult shown = testing_support::RunProgram(args);
+        ASSERT_EQ(shown.status, 0) << shown.err;
+    }
+    EXPECT_EQ(ReadFile(dir / "Face.png"), ReadFile(dir / "At24.png")) << "the preview is not at the document's rate";
+    EXPECT_NE(ReadFile(dir / "Face.png"), ReadFile(dir / "Spaced.png"));
 }
 
 TEST(Preview, NamesAMeshWhoseSheetCouldNotBeWrittenAndPreviewsTheOthers)

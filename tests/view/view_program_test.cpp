@@ -119,6 +119,7 @@ TEST(ViewProgram, RefusesWhatItCannotUseWithTheReasonAndStatus2)
         {{lifted, "--frames", "64"}, "--frames takes a number from 0 to 63"},
         {{lifted, "--size", "8"}, "--size takes a number of pixels from 64 to 2048, not '8'"},
         {{lifted, "--size"}, "--size needs a value"},
+        {{lifted, "--fps", "0"}, "--fps takes a number of frames per second from 1 to 1000, not '0'"},
         {{lifted, "--colour"}, "unknown option --colour"},
         {{lifted, lifted}, "one mesh or scene at a time"},
     };
