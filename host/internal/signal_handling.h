@@ -3,6 +3,7 @@
 // or a file-size limit fails the write instead of ending the program.
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <string>
@@ -27,5 +28,21 @@ void InstallSignalHandling();
 // The process group of the program the launcher runs (0: none), which a
 // termination of the host ends with it.
 void NoteRunningGroup(pid_t group);
+
+// Holds back SIGINT, SIGTERM and SIGHUP while it lives: a program started
+// and noted meanwhile is never running unnoted when the handler runs (the
+// signal waits until the group is noted). Previous() is the mask the
+// program itself is to start with.
+class HandledSignalsHeld {
+public:
+    HandledSignalsHeld();
+    ~HandledSignalsHeld();
+    HandledSignalsHeld(const HandledSignalsHeld&) = delete;
+    HandledSignalsHeld& operator=(const HandledSignalsHeld&) = delete;
+    const sigset_t& Previous() const { return previous_; }
+
+private:
+    sigset_t previous_;
+};
 
 }  // namespace host

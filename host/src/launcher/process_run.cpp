@@ -60,8 +60,22 @@ bool Drain(int fd, const OutputSink& output)
     }
 }
 
-// Starts the program in a process group of its own (its id is the
-// program's), in the request's folder, its output into `outputFd`.
+// In a process group of its own (its id is the program's), the signals
+// the host ignores at their usual action, and the signal mask `mask`.
+void SetAttributes(posix_spawnattr_t* attributes, const sigset_t& mask)
+{
+    sigset_t usual;
+    sigemptyset(&usual);
+    sigaddset(&usual, SIGPIPE);
+    sigaddset(&usual, SIGXFSZ);
+    posix_spawnattr_setsigdefault(attributes, &usual);
+    posix_spawnattr_setsigmask(attributes, &mask);
+    posix_spawnattr_setflags(attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setpgroup(attributes, 0);
+}
+
+// Starts the program in the request's folder, its output into `outputFd`,
+// and notes its group.
 bool Spawn(const ProcessRequest& request, int outputFd, pid_t* pid, std::string* failure)
 {
     posix_spawn_file_actions_t actions;
@@ -71,16 +85,13 @@ bool Spawn(const ProcessRequest& request, int outputFd, pid_t* pid, std::string*
     posix_spawn_file_actions_adddup2(&actions, outputFd, STDERR_FILENO);
     if (!request.folder.empty())
         posix_spawn_file_actions_addchdir_np(&actions, request.folder.c_str());
+    // A termination of the host between the start and the note would leave
+    // the program running: the signal waits for the note, and the program
+    // starts with the host's mask as it was.
+    HandledSignalsHeld held;
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    // The signals the host ignores are the program's to meet as usual.
-    sigset_t usual;
-    sigemptyset(&usual);
-    sigaddset(&usual, SIGPIPE);
-    sigaddset(&usual, SIGXFSZ);
-    posix_spawnattr_setsigdefault(&attributes, &usual);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
-    posix_spawnattr_setpgroup(&attributes, 0);
+    SetAttributes(&attributes, held.Previous());
 
     std::vector<std::string> words{request.program};
     words.insert(words.end(), request.options.begin(), request.options.end());

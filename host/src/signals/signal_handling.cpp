@@ -1,5 +1,6 @@
 // The host program's signal handlers. They use only async-signal-safe
 // calls: atomics, getdents64, unlinkat, rmdir, kill, sigaction, raise.
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -55,6 +56,20 @@ void Handle(int number, void (*handler)(int))
 void NoteRunningGroup(pid_t group)
 {
     runningGroup.store(group);
+}
+
+HandledSignalsHeld::HandledSignalsHeld()
+{
+    sigset_t handled;
+    sigemptyset(&handled);
+    for (int number : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&handled, number);
+    pthread_sigmask(SIG_BLOCK, &handled, &previous_);
+}
+
+HandledSignalsHeld::~HandledSignalsHeld()
+{
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }
 
 void InstallSignalHandling()
