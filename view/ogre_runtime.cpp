@@ -50,7 +50,7 @@ void LogRelay::messageLogged(const Ogre::String& message, Ogre::LogMessageLevel 
 {
     if (verbose_)
         std::fprintf(stderr, "OGRE: %s\n", message.c_str());
-    if (channel_ >= 0) {
+    if (channel_ >= 0 && std::this_thread::get_id() == loader_) {
         std::string line = message + "\n";
         // One write a line, so a line is whole however the program dies;
         // a failed write loses only the note of the last line.

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <OgreLog.h>
@@ -19,9 +20,11 @@ class SceneManager;
 namespace view {
 
 // Takes OGRE's log messages: passes them to standard error when asked,
-// writes each as a line to the log channel (the program keeps the last
-// one, which tells what OGRE did when it died), and keeps the errors, for
-// the cases OGRE only logs instead of throwing.
+// writes each of the thread that made the relay as a line to the log
+// channel (the program keeps the last one, which tells what OGRE did when
+// it died: the lines of OGRE's work-queue threads, which say they start at
+// any moment, would hide it), and keeps the errors, for the cases OGRE
+// only logs instead of throwing.
 class LogRelay : public Ogre::LogListener {
 public:
     LogRelay(bool verbose, int channel) : verbose_(verbose), channel_(channel) {}
@@ -32,6 +35,7 @@ public:
 private:
     bool verbose_;
     int channel_;  // -1: none
+    std::thread::id loader_ = std::this_thread::get_id();
     std::vector<std::string> errors_;
 };
 
