@@ -33,6 +33,21 @@ inline Vec3d Scaled(const Vec3d& v, double factor)
     return {v.x * factor, v.y * factor, v.z * factor};
 }
 
+inline Vec3d operator+(const Vec3d& a, const Vec3d& b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+
+inline Vec3d operator-(const Vec3d& a, const Vec3d& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+inline double Length(const Vec3d& v)
+{
+    return std::sqrt(Dot(v, v));
+}
+
 // `v` of length 1 as a float vector V; (0, 0, 0) when its length is 0 or
 // not finite.
 template <typename V>

@@ -29,16 +29,6 @@ struct Axes {
     Vec3d c[3];
 };
 
-double Length(const Vec3d& v)
-{
-    return std::sqrt(Dot(v, v));
-}
-
-Vec3d Plus(const Vec3d& a, const Vec3d& b)
-{
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-
 // `v` of length 1; (0, 0, 0) stays (0, 0, 0).
 Vec3d Unit(const Vec3d& v)
 {
@@ -96,8 +86,8 @@ Axes NearestRotation(Axes a)
         const Axes inverse = InverseTranspose(a, determinant);
         double change = 0;
         for (int i = 0; i < 3; ++i) {
-            const Vec3d next = Scaled(Plus(a.c[i], inverse.c[i]), 0.5);
-            const Vec3d moved = Plus(next, Scaled(a.c[i], -1));
+            const Vec3d next = Scaled(a.c[i] + inverse.c[i], 0.5);
+            const Vec3d moved = next - a.c[i];
             change += Dot(moved, moved);
             a.c[i] = next;
         }
@@ -188,7 +178,7 @@ NodePlacement AimedPlacement(const Matrix& m)
     Vec3d forward = Unit(ToDouble(m.v3));
     if (Length(forward) == 0)
         forward = {0, 0, 1};
-    Vec3d up = Unit(Plus(ToDouble(m.v2), Scaled(forward, -Dot(ToDouble(m.v2), forward))));
+    Vec3d up = Unit(ToDouble(m.v2) - Scaled(forward, Dot(ToDouble(m.v2), forward)));
     if (Length(up) == 0)
         up = Perpendicular(forward);
     const Vec3d right = Cross(up, forward);

@@ -25,21 +25,6 @@ constexpr double kSpreadFloor = 0.01;
 // An error at the vertices this small, of the object's size, is not said.
 constexpr double kShortfallOfSize = 1e-5;
 
-Vec3d operator-(const Vec3d& a, const Vec3d& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
-Vec3d operator+(const Vec3d& a, const Vec3d& b)
-{
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-
-double Length(const Vec3d& v)
-{
-    return std::sqrt(common::Dot(v, v));
-}
-
 double Sign(double value)
 {
     return value < 0 ? -1 : 1;

@@ -46,11 +46,6 @@ struct PointGathering {
     }
 };
 
-double Length(const Vec3d& v)
-{
-    return std::sqrt(common::Dot(v, v));
-}
-
 }  // namespace
 
 // The gathering of every bone, and the submesh whose points come.

@@ -8,16 +8,6 @@ using common::Vec3d;
 
 namespace {
 
-Vec3d operator+(const Vec3d& a, const Vec3d& b)
-{
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-
-Vec3d operator-(const Vec3d& a, const Vec3d& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
 double Largest(const Vec3d& v)
 {
     return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});

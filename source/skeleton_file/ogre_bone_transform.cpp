@@ -9,16 +9,6 @@ using common::Vec3d;
 
 namespace {
 
-Vec3d operator+(const Vec3d& a, const Vec3d& b)
-{
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-
-Vec3d operator-(const Vec3d& a, const Vec3d& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
 // Component by component.
 Vec3d Times(const Vec3d& a, const Vec3d& b)
 {
@@ -33,11 +23,6 @@ Vec3d Lerp(const Vec3d& a, const Vec3d& b, double t)
 double Largest(const Vec3d& v)
 {
     return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
-}
-
-double Length(const Vec3d& v)
-{
-    return std::sqrt(common::Dot(v, v));
 }
 
 double Dot(const OgreQuaternion& a, const OgreQuaternion& b)

@@ -282,12 +282,10 @@ TEST(FindOnPath, FindsOnlyExecutablesInThePathsFolders)
     WriteFile(dir / "tool", "#!/bin/sh\n");
     WriteFile(dir / "plain", "");
     std::filesystem::permissions(dir / "tool", std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
-    std::string saved = getenv("PATH") ? getenv("PATH") : "";
-    setenv("PATH", ("/nonexistent::" + dir.Path()).c_str(), 1);
+    testing_support::SearchPath searched("/nonexistent::" + dir.Path());
     EXPECT_EQ(app::FindOnPath("tool"), dir / "tool");
     EXPECT_EQ(app::FindOnPath("plain"), "");
     EXPECT_EQ(app::FindOnPath("absent"), "");
-    setenv("PATH", saved.c_str(), 1);
 }
 
 TEST(WrapText, KeepsLinesAndWrapsLongOnesAtBlanks)

@@ -6,7 +6,6 @@
 // OgreMeshUpgrader, which must give the same file; umbrix-view renders
 // the first, whose sheets stay in the build folder (vertex-data-sheets/).
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -211,23 +210,6 @@ INSTANTIATE_TEST_SUITE_P(
                        "[MeshSerializer_v1.8]"}),
     [](const testing::TestParamInfo<VertexDataCase>& info) { return std::string(info.param.name); });
 
-// $PATH for the test's life (for the programs it starts).
-class SearchPath {
-public:
-    explicit SearchPath(const std::string& path)
-    {
-        const char* previous = std::getenv("PATH");
-        previous_ = previous != nullptr ? previous : "";
-        setenv("PATH", path.c_str(), 1);
-    }
-    ~SearchPath() { setenv("PATH", previous_.c_str(), 1); }
-    SearchPath(const SearchPath&) = delete;
-    SearchPath& operator=(const SearchPath&) = delete;
-
-private:
-    std::string previous_;
-};
-
 // OgreMeshUpgrader makes a material of each submesh's name and refuses an
 // empty one. With OgreXMLConverter as the converter, umbrix-convert,
 // installed beside the host program, does the work on a mesh without
@@ -282,7 +264,7 @@ TEST(VertexDataWithoutMaterialNames, WithoutUmbrixConvertOgreMeshUpgradersRefusa
     TempDir home, ogre, alone, emptyPath;
     const std::string program = alone / "umbrix";
     fs::copy_file(UMBRIX_PROGRAM, program);
-    SearchPath searched(emptyPath.Path());
+    testing_support::SearchPath searched(emptyPath.Path());
     const ProgramResult ogreRun =
         testing_support::RunProgram({program, "--plugins", UMBRIX_PLUGINS_DIR, model, "--all", "--lod", "2",
                                      "--converter", kOgreConverter, "--plugin-home", home.Path(), "-o", ogre.Path()});

@@ -6,7 +6,6 @@
 
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "command/upgrader_location.h"
@@ -14,22 +13,8 @@
 
 namespace {
 
+using testing_support::SearchPath;
 using testing_support::TempDir;
-
-// $PATH for the test's life.
-class SearchPath {
-public:
-    explicit SearchPath(const std::string& path)
-    {
-        const char* previous = std::getenv("PATH");
-        previous_ = previous != nullptr ? previous : "";
-        setenv("PATH", path.c_str(), 1);
-    }
-    ~SearchPath() { setenv("PATH", previous_.c_str(), 1); }
-
-private:
-    std::string previous_;
-};
 
 std::string Program(const TempDir& dir, const std::string& name)
 {

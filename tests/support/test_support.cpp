@@ -37,6 +37,21 @@ TempDir::~TempDir()
     std::filesystem::remove_all(path_, ignored);
 }
 
+SearchPath::SearchPath(const std::string& path)
+{
+    if (const char* previous = std::getenv("PATH"))
+        previous_ = previous;
+    setenv("PATH", path.c_str(), 1);
+}
+
+SearchPath::~SearchPath()
+{
+    if (previous_)
+        setenv("PATH", previous_->c_str(), 1);
+    else
+        unsetenv("PATH");
+}
+
 ScratchRoot::ScratchRoot()
 {
     if (const char* previous = std::getenv("TMPDIR"))

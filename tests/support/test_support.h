@@ -41,6 +41,19 @@ private:
     std::string path_;
 };
 
+// Sets $PATH to `path` while it lives (for this process and the programs
+// it starts), then puts back what it was.
+class SearchPath {
+public:
+    explicit SearchPath(const std::string& path);
+    ~SearchPath();
+    SearchPath(const SearchPath&) = delete;
+    SearchPath& operator=(const SearchPath&) = delete;
+
+private:
+    std::optional<std::string> previous_;
+};
+
 // Points $TMPDIR at a fresh folder while it lives (for this process and the
 // programs it starts), so that the scratch folders of conversions can be
 // looked at, and are removed with it.

@@ -15,14 +15,6 @@ using namespace view_support;
 
 constexpr int kTile = 64;
 
-// The skin's image is a warm tone: lit or in shade, red stays well above
-// blue, which the grey ground, the grid and white never do.
-bool SkinTone(const Rgb& colour)
-{
-    constexpr int kWarmth = 25, kLeastRed = 60;
-    return colour.red >= kLeastRed && colour.red - colour.blue >= kWarmth;
-}
-
 TEST(DemoSheet, UmbrixExportsRenderWithTheirAnimationAndMaterials)
 {
     TempDir dir;

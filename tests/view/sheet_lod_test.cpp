@@ -15,14 +15,6 @@ using namespace view_support;
 
 constexpr int kTile = 64;
 
-// The demo's Body wears a warm skin; the ground, the grid and the
-// background are grey.
-bool SkinTone(const Rgb& colour)
-{
-    constexpr int kWarmth = 25, kLeastRed = 60;
-    return colour.red >= kLeastRed && colour.red - colour.blue >= kWarmth;
-}
-
 // The demo's Body exported with `levels` levels of detail by umbrix-convert
 // (-upgrade), which makes any number of them, each removing `percent` more
 // of the vertices; the .mesh path.

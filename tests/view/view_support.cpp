@@ -221,4 +221,10 @@ Coverage CoverageWhere(const view::Picture& picture, const std::function<bool(co
     return coverage;
 }
 
+bool SkinTone(const Rgb& colour)
+{
+    constexpr int kWarmth = 25, kLeastRed = 60;
+    return colour.red >= kLeastRed && colour.red - colour.blue >= kWarmth;
+}
+
 }  // namespace view_support

@@ -64,4 +64,8 @@ Coverage CoverageOf(const view::Picture& picture, const Rgb& colour, int toleran
 // The same for the pixels whose colour passes `test`.
 Coverage CoverageWhere(const view::Picture& picture, const std::function<bool(const Rgb&)>& test);
 
+// The demo Body's skin: its image is a warm tone, and lit or in shade red
+// stays well above blue, which the grey ground, the grid and white never do.
+bool SkinTone(const Rgb& colour);
+
 }  // namespace view_support
