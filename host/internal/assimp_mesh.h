@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "c4d_object.h"
+#include "assimp_vertex_sets.h"
 #include "geometry_bake.h"
 
 namespace host {
@@ -27,8 +28,10 @@ struct ConvertedMesh {
 };
 
 // `mesh` is one that CheckScene (assimp_scene_check.h) passed; `bake` moves
-// its points and turns its normals. Null object with the reason in `error`
-// when memory runs out.
-ConvertedMesh ConvertMesh(const aiMesh& mesh, const GeometryBake& bake, std::string* error);
+// its points and turns its normals; the sets `leftOut` names are not taken
+// (SetsToLeaveOut). Null object with the reason in `error` when memory runs
+// out.
+ConvertedMesh ConvertMesh(const aiMesh& mesh, const GeometryBake& bake, std::string* error,
+                          const VertexSetsLeftOut& leftOut = VertexSetsLeftOut());
 
 }  // namespace host

@@ -204,6 +204,86 @@ TEST(AssimpMesh, KeepsEveryUvSetInOrderAndTheFirstColourSet)
     }
 }
 
+// A broken further UV set or colour set: which sets a square of three UV
+// sets and colours keeps, by the UVW tags' sources in tag order (-1 for
+// zeros holding a set's place), and the notes.
+struct LeftOutCase {
+    const char* what;
+    std::vector<unsigned> brokenUvSets;  // a NaN at vertex 2 of each
+    bool brokenColours;
+    std::vector<int> tagSources;
+    bool keepsColours;
+    std::vector<std::string> notes;
+};
+
+void PrintTo(const LeftOutCase& c, std::ostream* out) { *out << c.what; }
+
+class AssimpSetsLeftOut : public testing::TestWithParam<LeftOutCase> {};
+
+TEST_P(AssimpSetsLeftOut, KeepTheOtherSetsAtTheirNumbers)
+{
+    constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+    auto mesh = MakeMesh({kSquare[0], kSquare[1], kSquare[2], kSquare[3]}, {{0, 1, 2, 3}});
+    for (unsigned set = 0; set < 3; ++set) {
+        mesh->mTextureCoords[set] = new aiVector3D[4];
+        mesh->mNumUVComponents[set] = 2;
+        for (unsigned v = 0; v < 4; ++v)
+            mesh->mTextureCoords[set][v] = aiVector3D(10.0f * (set + 1), 0.5f, 0);
+    }
+    mesh->mColors[0] = new aiColor4D[4]{{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}};
+    for (const unsigned set : GetParam().brokenUvSets)
+        mesh->mTextureCoords[set][2].x = kNan;
+    if (GetParam().brokenColours)
+        mesh->mColors[0][2].a = kNan;
+
+    const host::VertexSetsLeftOut leftOut = host::SetsToLeaveOut(*mesh);
+    std::vector<std::string> notes;
+    for (const host::SetLeftOut& set : leftOut.sets)
+        notes.push_back(host::LeftOutNote("mesh \"Square\"", set, leftOut, *mesh));
+    EXPECT_EQ(notes, GetParam().notes);
+    std::string error;
+    const host::ConvertedMesh converted = host::ConvertMesh(*mesh, host::GeometryBake(), &error, leftOut);
+    ASSERT_TRUE(converted.object) << error;
+    const PolygonObject& object = *AsPolygons(converted);
+    std::vector<int> sources;
+    for (LONG i = 0; const auto* tag = static_cast<UVWTag*>(object.GetTag(Tuvw, i)); ++i) {
+        const Vector corner = tag->Get(0).c;
+        sources.push_back(corner == Vector() ? -1 : static_cast<int>(corner.x / 10) - 1);
+    }
+    EXPECT_EQ(sources, GetParam().tagSources);
+    EXPECT_EQ(object.GetTag(Tvertexcolor) != nullptr, GetParam().keepsColours);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AssimpSetsLeftOut,
+    testing::Values(
+        LeftOutCase{"none", {}, false, {0, 1, 2}, true, {}},
+        LeftOutCase{"last set", {2}, false, {0, 1}, true,
+                    {"mesh \"Square\": UV set 2 is not finite at vertex 2 (nan, 0.5, 0) and is left out"}},
+        LeftOutCase{"middle set",
+                    {1},
+                    false,
+                    {0, -1, 2},
+                    true,
+                    {"mesh \"Square\": UV set 1 is not finite at vertex 2 (nan, 0.5, 0) and is left out (zeros hold "
+                     "its place, so that the later sets keep theirs)"}},
+        LeftOutCase{"both further sets",
+                    {1, 2},
+                    false,
+                    {0},
+                    true,
+                    {"mesh \"Square\": UV set 1 is not finite at vertex 2 (nan, 0.5, 0) and is left out",
+                     "mesh \"Square\": UV set 2 is not finite at vertex 2 (nan, 0.5, 0) and is left out"}},
+        LeftOutCase{"colours", {}, true, {0, 1, 2}, false,
+                    {"mesh \"Square\": the vertex colours are not finite at vertex 2 (0, 0, 1, nan) and are left "
+                     "out"}}),
+    [](const testing::TestParamInfo<LeftOutCase>& info) {
+        std::string name = info.param.what;
+        for (char& c : name)
+            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
+
 struct FaceCase {
     const char* what;
     std::vector<std::vector<unsigned>> faces;

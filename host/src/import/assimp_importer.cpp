@@ -34,6 +34,7 @@
 #include "c4d_posemorph.h"
 #include "assimp_node_pose.h"
 #include "assimp_scene_check.h"
+#include "assimp_vertex_sets.h"
 #include "geometry_bake.h"
 #include "import/assimp_format_rules.h"
 #include "import/assimp_key_times.h"
@@ -94,6 +95,13 @@ bool FitsReal(const DMatrix& m)
     return true;
 }
 
+// `mesh "Box"`, or `mesh #2` by its place in the file's list when it has no name.
+std::string MeshLabel(const aiMesh& mesh, unsigned index)
+{
+    return "mesh " + (mesh.mName.length > 0 ? "\"" + std::string(mesh.mName.C_Str()) + "\""
+                                            : "#" + std::to_string(index + 1));
+}
+
 std::string Plural(std::size_t count, const char* one, const char* many)
 {
     return std::to_string(count) + " " + (count == 1 ? one : many);
@@ -113,6 +121,7 @@ std::string Listed(const std::vector<std::string>& names)
 struct LeftOut {
     std::vector<std::string> furtherAnimations;
     std::size_t meshesWithFurtherColours = 0;
+    std::vector<std::string> setsLeftOut;  // each a note naming the mesh, the set and where
     std::size_t meshAnimationChannels = 0;
     std::size_t linesAndPoints = 0;
     std::size_t bonesWithoutNode = 0;
@@ -128,6 +137,7 @@ struct LeftOut {
         if (meshesWithFurtherColours > 0)
             parts.push_back(Plural(meshesWithFurtherColours, "mesh has", "meshes have") +
                             " a second set of vertex colours (not imported)");
+        parts.insert(parts.end(), setsLeftOut.begin(), setsLeftOut.end());
         if (meshAnimationChannels > 0)
             parts.push_back(Plural(meshAnimationChannels, "mesh or morph animation channel",
                                    "mesh or morph animation channels") + " not imported");
@@ -322,6 +332,7 @@ private:
         CAPoseMorphTag* tag;
     };
     std::vector<MorphedMesh> morphed_;
+    std::vector<VertexSetsLeftOut> setsLeftOut_;  // by mesh
     std::size_t animatedWeights_ = 0;
     std::vector<double> weightKeyFrames_;  // the weights' keys between whole frames
     std::string* error_ = nullptr;
@@ -601,7 +612,7 @@ PolygonObject* DocumentBuilder::AddMesh(unsigned meshIndex, const NodeFrame& fra
         *error_ = "node \"" + name + "\": its placement is not finite";
         return nullptr;
     }
-    ConvertedMesh converted = ConvertMesh(mesh, GeometryBake(bake), error_);
+    ConvertedMesh converted = ConvertMesh(mesh, GeometryBake(bake), error_, setsLeftOut_[meshIndex]);
     if (!converted.object)
         return nullptr;
     if (!PointsFit(*static_cast<PolygonObject*>(converted.object.get()))) {
@@ -1025,6 +1036,9 @@ bool DocumentBuilder::Build(std::string* error)
     for (unsigned m = 0; m < scene_.mNumMeshes; ++m) {
         const aiMesh& mesh = *scene_.mMeshes[m];
         left_.meshesWithFurtherColours += mesh.HasVertexColors(1) ? 1 : 0;
+        setsLeftOut_.push_back(SetsToLeaveOut(mesh));
+        for (const SetLeftOut& set : setsLeftOut_.back().sets)
+            left_.setsLeftOut.push_back(LeftOutNote(MeshLabel(mesh, m), set, setsLeftOut_.back(), mesh));
     }
     for (const Clip& clip : clips_)
         left_.meshAnimationChannels += clip.animation->mNumMeshChannels;

@@ -6,7 +6,8 @@
 // A placement baked into the mesh moves its points and turns its normals;
 // texture coordinates (every UV set, each a UVW tag in set order) turn from
 // assimp's v, which runs up the image, to the host's, which runs down it;
-// the first colour set becomes a vertex colour tag.
+// the first colour set becomes a vertex colour tag. A set the import
+// leaves out (assimp_vertex_sets.h) is not taken.
 #include "assimp_mesh.h"
 
 #include <algorithm>
@@ -174,12 +175,32 @@ bool AddUvwTag(const aiMesh& mesh, unsigned set, const Corners& corners, Polygon
     return tag->GetObject() == object;
 }
 
-// Every UV set the mesh has, in set order: the object's UVW tags.
-bool AddUvwTags(const aiMesh& mesh, const Corners& corners, PolygonObject* object)
+// A UVW tag of zeros, holding the place of a set left out.
+bool AddZeroUvwTag(const Corners& corners, PolygonObject* object)
 {
-    for (unsigned set = 0; set < AI_MAX_NUMBER_OF_TEXTURECOORDS; ++set)
-        if (mesh.HasTextureCoords(set) && !AddUvwTag(mesh, set, corners, object))
+    UVWTag* tag = UVWTag::Alloc(static_cast<LONG>(corners.vertices.size()));
+    if (tag == nullptr)
+        return false;
+    object->InsertTag(tag);
+    return tag->GetObject() == object;
+}
+
+// Every UV set the mesh has, in set order: the object's UVW tags. A set
+// left out is dropped at the end and held by zeros before a kept one, so
+// that the later sets keep their numbers, which texture units and shaders
+// count by.
+bool AddUvwTags(const aiMesh& mesh, const VertexSetsLeftOut& leftOut, const Corners& corners, PolygonObject* object)
+{
+    for (unsigned set = 0; set < AI_MAX_NUMBER_OF_TEXTURECOORDS; ++set) {
+        if (!mesh.HasTextureCoords(set))
+            continue;
+        if (!leftOut.LeavesOutUvSet(set)) {
+            if (!AddUvwTag(mesh, set, corners, object))
+                return false;
+        } else if (KeptUvSetAfter(mesh, leftOut, set) && !AddZeroUvwTag(corners, object)) {
             return false;
+        }
+    }
     return true;
 }
 
@@ -249,7 +270,8 @@ bool AddNormalTag(const aiMesh& mesh, const GeometryBake& bake, const aiVector3D
 
 }  // namespace
 
-ConvertedMesh ConvertMesh(const aiMesh& mesh, const GeometryBake& bake, std::string* error)
+ConvertedMesh ConvertMesh(const aiMesh& mesh, const GeometryBake& bake, std::string* error,
+                          const VertexSetsLeftOut& leftOut)
 {
     ConvertedMesh result;
     std::vector<Vector> points;
@@ -270,8 +292,8 @@ ConvertedMesh ConvertMesh(const aiMesh& mesh, const GeometryBake& bake, std::str
         std::copy(points.begin(), points.end(), object->GetPointW());
         object->SetPolygons(std::move(corners.polygons));
     });
-    if (!filled || !AddUvwTags(mesh, corners, object) ||
-        (mesh.HasVertexColors(0) && !AddVertexColorTag(mesh, corners, object)) ||
+    if (!filled || !AddUvwTags(mesh, leftOut, corners, object) ||
+        (mesh.HasVertexColors(0) && !leftOut.colours && !AddVertexColorTag(mesh, corners, object)) ||
         (mesh.HasNormals() && !AddNormalTag(mesh, bake, positions.at, corners, object)) ||
         !AddMorphTargets(mesh, bake, result.pointOfVertex, corners.vertices, object)) {
         *error = "out of memory";

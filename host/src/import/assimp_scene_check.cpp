@@ -3,7 +3,8 @@
 // which the document must never receive. The first fault found is the
 // reason the file is refused. Only what the document takes as given is
 // checked: normals (a broken one becomes its polygon's face normal, see
-// assimp_mesh.cpp) and further colour sets may hold anything, as may the
+// assimp_mesh.cpp), UV sets after the first and colour sets may hold
+// anything (a broken one is left out, assimp_vertex_sets.h), as may the
 // parent links, which some readers set to a grandparent; the importer goes
 // by the child lists.
 #include "assimp_scene_check.h"
@@ -12,6 +13,8 @@
 #include <sstream>
 #include <unordered_set>
 #include <vector>
+
+#include "assimp_vertex_sets.h"
 
 namespace host {
 namespace {
@@ -41,11 +44,6 @@ bool Finite(const aiVector3D& v)
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-bool Finite(const aiColor4D& c)
-{
-    return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b) && std::isfinite(c.a);
-}
-
 bool Finite(const aiQuaternion& q)
 {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
@@ -63,11 +61,6 @@ bool Finite(const aiMatrix4x4& m)
 std::string Text(const aiVector3D& v)
 {
     return Numbers(v.x, v.y, v.z);
-}
-
-std::string Text(const aiColor4D& c)
-{
-    return Numbers(c.r, c.g, c.b, c.a);
 }
 
 std::string Text(const aiQuaternion& q)
@@ -171,7 +164,7 @@ private:
             if (!Finite(mesh.mVertices[v]))
                 return Fail(label + ": vertex " + std::to_string(v) + ": the position is not finite " +
                             Text(mesh.mVertices[v]));
-        if (!TextureCoordinates(mesh, label) || !Colours(mesh, label))
+        if (!TextureCoordinates(mesh, label))
             return false;
         if (scene_.mNumMaterials > 0 && mesh.mMaterialIndex >= scene_.mNumMaterials)
             return Fail(label + ": material index " + std::to_string(mesh.mMaterialIndex) +
@@ -201,30 +194,17 @@ private:
         return true;
     }
 
-    // Every UV set is imported; the first keeps its old wording.
+    // The first UV set: a further one, or the colours, that holds a value
+    // that is not finite is left out of its mesh instead (assimp_vertex_sets.h).
     bool TextureCoordinates(const aiMesh& mesh, const std::string& label)
     {
-        for (unsigned set = 0; set < AI_MAX_NUMBER_OF_TEXTURECOORDS; ++set) {
-            const aiVector3D* uvs = mesh.mTextureCoords[set];
-            if (uvs == nullptr)
-                continue;
-            const std::string what = set == 0 ? "texture coordinate" : "texture coordinate of UV set " + std::to_string(set);
-            for (unsigned v = 0; v < mesh.mNumVertices; ++v)
-                if (!Finite(uvs[v]))
-                    return Fail(label + ": vertex " + std::to_string(v) + ": the " + what + " is not finite " +
-                                Text(uvs[v]));
-        }
-        return true;
-    }
-
-    // The first colour set is imported (an OGRE vertex has one diffuse colour), the others are not.
-    bool Colours(const aiMesh& mesh, const std::string& label)
-    {
-        const aiColor4D* colours = mesh.mColors[0];
-        for (unsigned v = 0; colours != nullptr && v < mesh.mNumVertices; ++v)
-            if (!Finite(colours[v]))
-                return Fail(label + ": vertex " + std::to_string(v) + ": the colour is not finite " +
-                            Text(colours[v]));
+        const unsigned set = FirstUvSet(mesh);
+        if (set == AI_MAX_NUMBER_OF_TEXTURECOORDS)
+            return true;
+        const std::string what = set == 0 ? "texture coordinate" : "texture coordinate of UV set " + std::to_string(set);
+        if (const auto bad = FirstNonFinite(mesh.mTextureCoords[set], mesh.mNumVertices))
+            return Fail(label + ": vertex " + std::to_string(bad->vertex) + ": the " + what + " is not finite " +
+                        bad->value);
         return true;
     }
 
