@@ -7,6 +7,7 @@
 // the first, whose sheets stay in the build folder (vertex-data-sheets/).
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include <OgrePose.h>
 #include <OgreSubMesh.h>
 
+#include "gltf_fixture.h"
 #include "ogre_support.h"
 #include "test_support.h"
 
@@ -480,5 +482,73 @@ TEST(VertexDataTangents, AreBuiltForEverySubmeshWhereAnObjectHasUvs)
     }
     EXPECT_TRUE(ReadFile(ours / "Prop.mesh") == ReadFile(ogre / "Prop.mesh")) << "the two tool chains differ";
 }
+
+// A plate whose second UV set or colours hold a NaN, as readers leave on
+// degenerate faces: the file imports without that set, said in the
+// import's notes, and the rest is exported as the file has it; a NaN in
+// the first UV set, which the materials' images lie on, still refuses it.
+struct BrokenSetCase {
+    const char* name;
+    const char* attribute;  // the one holding the NaN
+    int status;
+    std::size_t uvSets;
+    bool colours;
+    const char* said;  // on standard error
+};
+
+void PrintTo(const BrokenSetCase& c, std::ostream* out) { *out << c.name; }
+
+class VertexDataOfBrokenSets : public testing::TestWithParam<BrokenSetCase> {};
+
+TEST_P(VertexDataOfBrokenSets, LeaveOutThatSetOnlyOrRefuseTheFileForTheFirstUvSet)
+{
+    const BrokenSetCase& c = GetParam();
+    constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+    gltf_fixture::Model plate;
+    plate.meshName = "Plate";
+    plate.nodes = {gltf_fixture::Node{"Plate", {0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1}, {}, true}};
+    plate.roots = {0};
+    plate.positions = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    plate.triangles = {{0, 1, 2}, {0, 2, 3}};
+    plate.texcoords = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    plate.secondTexcoords = {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}};
+    plate.colours = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}};
+    const std::string broken = c.attribute;
+    (broken == "TEXCOORD_0" ? plate.texcoords[2][0] : broken == "TEXCOORD_1" ? plate.secondTexcoords[2][0]
+                                                                            : plate.colours[2][3]) = kNan;
+    TempDir home, folder, out;
+    const std::string model = folder / "plate.gltf";
+    gltf_fixture::Write(plate, model);
+
+    const ProgramResult run =
+        RunUmbrix({model, "--all", "--uv", "--all-uv-sets", "--colours", "--material", "--converter", kUmbrixConvert,
+                   "--plugin-home", home.Path(), "-o", out.Path()});
+    ASSERT_EQ(run.status, c.status) << run.out << run.err;
+    EXPECT_NE(run.err.find(model + ": " + c.said), std::string::npos) << run.err;
+    if (c.status != 0)
+        return;
+    const MeshFacts facts = FactsOf(out / "Plate.mesh");
+    EXPECT_EQ(facts.uvSets, c.uvSets);
+    EXPECT_EQ(facts.colours, c.colours);
+    std::string error;
+    const Ogre::MeshPtr mesh = ogre_support::LoadMesh(out / "Plate.mesh", &error);
+    ASSERT_TRUE(mesh) << error;
+    const std::vector<Ogre::Vector3> positions = ogre_support::SubmeshPositions(*mesh->getSubMesh(0));
+    const std::vector<Ogre::Vector2> uvs = ogre_support::SubmeshTexcoords(*mesh->getSubMesh(0));
+    ASSERT_EQ(uvs.size(), positions.size());
+    for (std::size_t v = 0; v < uvs.size(); ++v)  // the file's (u, v): (x, 1 - y)
+        EXPECT_EQ(uvs[v], Ogre::Vector2(positions[v].x, 1 - positions[v].y)) << "vertex " << v;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plate, VertexDataOfBrokenSets,
+    testing::Values(
+        BrokenSetCase{"second_uv_set", "TEXCOORD_1", 0, 1, true,
+                      "mesh \"Plate\": UV set 1 is not finite at vertex 2 (nan, 0.5, 0) and is left out"},
+        BrokenSetCase{"colours", "COLOR_0", 0, 2, false,
+                      "mesh \"Plate\": the vertex colours are not finite at vertex 2 (0, 0, 1, nan) and are left out"},
+        BrokenSetCase{"first_uv_set", "TEXCOORD_0", 2, 0, false,
+                      "mesh \"Plate\": vertex 2: the texture coordinate is not finite (nan, 1, 0)"}),
+    [](const testing::TestParamInfo<BrokenSetCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

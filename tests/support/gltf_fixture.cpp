@@ -212,6 +212,11 @@ std::string Primitive(const Model& model, Buffer* buffer)
     if (!model.texcoords.empty())
         text << ",\"TEXCOORD_0\":"
              << buffer->Add(Flat(model.texcoords), kFloat, "VEC2", model.texcoords.size(), kArrayBuffer);
+    if (!model.secondTexcoords.empty())
+        text << ",\"TEXCOORD_1\":"
+             << buffer->Add(Flat(model.secondTexcoords), kFloat, "VEC2", model.secondTexcoords.size(), kArrayBuffer);
+    if (!model.colours.empty())
+        text << ",\"COLOR_0\":" << buffer->Add(Flat(model.colours), kFloat, "VEC4", model.colours.size(), kArrayBuffer);
     if (!model.joints.empty())
         text << ",\"JOINTS_0\":"
              << buffer->Add(Flat(model.influences), kUnsignedShort, "VEC4", model.influences.size(), kArrayBuffer)
@@ -239,7 +244,7 @@ std::string Primitive(const Model& model, Buffer* buffer)
 // The mesh: its one primitive, its default weights and its targets' names.
 std::string MeshText(const Model& model, Buffer* buffer)
 {
-    std::string text = "{\"name\":\"Bar\",\"primitives\":[" + Primitive(model, buffer) + "]";
+    std::string text = "{\"name\":\"" + model.meshName + "\",\"primitives\":[" + Primitive(model, buffer) + "]";
     if (!model.defaultWeights.empty())
         text += ",\"weights\":" + List(model.defaultWeights);
     if (!model.targets.empty()) {

@@ -1,9 +1,9 @@
 // Small glTF 2.0 files that tests write for themselves: a node tree, one
-// mesh skinned to some of its nodes (or to none), with morph targets or
-// without, and one animation of node translations, rotations and scales
-// and of the targets' weights. The skin and morph cases of the importer's
-// tests are named here, so that the host's and OGRE's tests play the same
-// files.
+// mesh (with one or two UV sets and colours, or without) skinned to some of
+// its nodes (or to none), with morph targets or without, and one animation
+// of node translations, rotations and scales and of the targets' weights.
+// The skin and morph cases of the importer's tests are named here, so that
+// the host's and OGRE's tests play the same files.
 #pragma once
 
 #include <array>
@@ -42,12 +42,15 @@ struct Track {
 };
 
 struct Model {
+    std::string meshName = "Bar";
     std::vector<Node> nodes;
     std::vector<int> roots;
     std::vector<int> joints;  // the skin's joints, by node; their order numbers the influences; empty: no skin
     std::vector<std::array<float, 3>> positions;
     std::vector<std::array<float, 3>> normals;    // per vertex, or empty
     std::vector<std::array<float, 2>> texcoords;  // per vertex, or empty
+    std::vector<std::array<float, 2>> secondTexcoords;  // TEXCOORD_1, per vertex, or empty
+    std::vector<std::array<float, 4>> colours;          // COLOR_0, per vertex, or empty
     std::vector<MorphTarget> targets;
     std::vector<float> defaultWeights;  // per target, or empty
     std::vector<std::array<std::uint16_t, 3>> triangles;
