@@ -25,8 +25,8 @@ const char* AttributeReplacement(unsigned char byte)
     case '\t': return "&#9;";
     default: break;
     }
-    constexpr unsigned char firstPrintable = 0x20;
-    if (byte < firstPrintable)
+    constexpr unsigned char kFirstPrintable = 0x20;
+    if (byte < kFirstPrintable)
         return common::kUtf8Replacement;
     return nullptr;
 }

@@ -19,8 +19,8 @@ XmlOutputFile::~XmlOutputFile()
 bool XmlOutputFile::Open(const Filename& name)
 {
     // One block for the buffer and the cache's table behind it.
-    constexpr std::size_t tableBytes = RealTextCache::kEntries * sizeof(RealTextCache::Entry);
-    buffer_ = GeAllocType<char>(static_cast<std::size_t>(kBufferBytes) + tableBytes);
+    constexpr std::size_t kTableBytes = RealTextCache::kEntries * sizeof(RealTextCache::Entry);
+    buffer_ = GeAllocType<char>(static_cast<std::size_t>(kBufferBytes) + kTableBytes);
     if (buffer_ != nullptr)
         realTexts_.Use(reinterpret_cast<RealTextCache::Entry*>(buffer_ + kBufferBytes));
     file_ = buffer_ != nullptr ? BaseFile::Alloc() : nullptr;

@@ -278,15 +278,15 @@ TEST(PointsChanged, GrowingOneByOneKeepsEveryElement)
     PolygonObject* object = PolygonObject::Alloc(0, 0);
     VertexMapTag* weights = VertexMapTag::Alloc(0);
     object->InsertTag(weights);
-    constexpr LONG count = 20000;
-    for (LONG n = 0; n < count; ++n) {
+    constexpr LONG kCount = 20000;
+    for (LONG n = 0; n < kCount; ++n) {
         VariableChanged grow{n, n + 1};
         ASSERT_TRUE(object->Message(MSG_POINTS_CHANGED, &grow));
         object->GetPointW()[n] = Vector(static_cast<Real>(n), 0, 0);
         static_cast<Real*>(weights->GetDataAddressW())[n] = static_cast<Real>(n);
     }
     const Real* values = static_cast<const Real*>(weights->GetDataAddressR());
-    for (LONG n = 0; n < count; n += 997) {
+    for (LONG n = 0; n < kCount; n += 997) {
         EXPECT_EQ(object->GetPointR()[n].x, static_cast<Real>(n));
         EXPECT_EQ(values[n], static_cast<Real>(n));
     }
@@ -354,10 +354,10 @@ std::pair<int, int> CountBelow(const BaseObject* root)
 
 TEST(Tree, AVeryDeepHierarchyIsCopiedAndReleasedWithoutRecursion)
 {
-    constexpr int depth = 100000;
+    constexpr int kDepth = 100000;
     BaseObject* root = BaseObject::Alloc(Onull);
     BaseObject* parent = root;
-    for (int level = 0; level < depth; ++level) {
+    for (int level = 0; level < kDepth; ++level) {
         BaseObject* bone = BaseObject::Alloc(Obone);
         bone->InsertUnderLast(parent);
         if (level % 3 == 0)  // a leaf sibling now and then along the chain
@@ -370,7 +370,7 @@ TEST(Tree, AVeryDeepHierarchyIsCopiedAndReleasedWithoutRecursion)
     ASSERT_NE(copy, nullptr);
     BaseObject::Free(root);
     EXPECT_EQ(root, nullptr);
-    EXPECT_EQ(CountBelow(copy), std::make_pair(depth + (depth + 2) / 3, depth));
+    EXPECT_EQ(CountBelow(copy), std::make_pair(kDepth + (kDepth + 2) / 3, kDepth));
     const BaseObject* deepest = copy;
     while (deepest->GetDown() != nullptr)
         deepest = deepest->GetDown();

@@ -116,19 +116,19 @@ TEST(SceneWriter, EveryFloatReadsBackToItsBits)
 // reading it back stores the very same integers.
 TEST(SceneWriter, NormalAndPhongTagsReadBackToTheirStoredValues)
 {
-    constexpr LONG componentsPerRecord = 12;
-    constexpr LONG values = 2 * NORMALTAG_SCALE + 1;
-    constexpr LONG records = (values + componentsPerRecord - 1) / componentsPerRecord;
-    PolygonObject* object = PolygonObject::Alloc(4, records);
+    constexpr LONG kComponentsPerRecord = 12;
+    constexpr LONG kValues = 2 * NORMALTAG_SCALE + 1;
+    constexpr LONG kRecords = (kValues + kComponentsPerRecord - 1) / kComponentsPerRecord;
+    PolygonObject* object = PolygonObject::Alloc(4, kRecords);
     ASSERT_TRUE(object);
-    std::vector<CPolygon> quads(records, CPolygon(0, 1, 2, 3));
+    std::vector<CPolygon> quads(kRecords, CPolygon(0, 1, 2, 3));
     object->SetPolygons(std::move(quads));
-    NormalTag* normals = NormalTag::Alloc(records);
+    NormalTag* normals = NormalTag::Alloc(kRecords);
     ASSERT_TRUE(normals);
-    for (LONG i = 0; i < records; ++i) {
-        Real c[componentsPerRecord];
-        for (LONG k = 0; k < componentsPerRecord; ++k) {
-            const LONG stored = (i * componentsPerRecord + k) % values - NORMALTAG_SCALE;
+    for (LONG i = 0; i < kRecords; ++i) {
+        Real c[kComponentsPerRecord];
+        for (LONG k = 0; k < kComponentsPerRecord; ++k) {
+            const LONG stored = (i * kComponentsPerRecord + k) % kValues - NORMALTAG_SCALE;
             c[k] = static_cast<Real>(stored) / NORMALTAG_SCALE;
         }
         normals->Set(i, {Vector(c[0], c[1], c[2]), Vector(c[3], c[4], c[5]), Vector(c[6], c[7], c[8]),
@@ -156,9 +156,9 @@ TEST(SceneWriter, NormalAndPhongTagsReadBackToTheirStoredValues)
     const BaseTag* tag = back->GetFirstObject()->GetTag(Tnormal, 0);
     ASSERT_NE(tag, nullptr);
     const auto& read = static_cast<const NormalTag&>(*tag);
-    ASSERT_EQ(read.GetDataCount(), records);
+    ASSERT_EQ(read.GetDataCount(), kRecords);
     EXPECT_EQ(std::memcmp(read.GetDataAddressR(), normals->GetDataAddressR(),
-                          sizeof(SWORD) * componentsPerRecord * static_cast<std::size_t>(records)),
+                          sizeof(SWORD) * kComponentsPerRecord * static_cast<std::size_t>(kRecords)),
               0);
 }
 

@@ -181,8 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(OgreRoundTripTest, LargeSubmeshKeepsItsIndicesThroughTheConverter)
 {
-    constexpr LONG points = 70002;
-    host::DocumentPtr doc = TriangleSoup(points, 1000, SoupWinding::reversed);
+    constexpr LONG kPoints = 70002;
+    host::DocumentPtr doc = TriangleSoup(kPoints, 1000, SoupWinding::reversed);
     std::string binary = WriteMesh(doc->GetFirstObject(), doc.get(), "Soup.mesh.xml");
     ASSERT_FALSE(binary.empty());
     std::string error;
@@ -190,15 +190,15 @@ TEST_F(OgreRoundTripTest, LargeSubmeshKeepsItsIndicesThroughTheConverter)
     ASSERT_TRUE(mesh) << error;
     ASSERT_EQ(mesh->getNumSubMeshes(), 1);
     std::vector<std::uint32_t> indices = ogre_support::SubmeshIndices(*mesh->getSubMesh(0));
-    ASSERT_EQ(indices.size(), static_cast<size_t>(points));
-    for (LONG i = 0; i < points; i += 3) {
+    ASSERT_EQ(indices.size(), static_cast<size_t>(kPoints));
+    for (LONG i = 0; i < kPoints; i += 3) {
         ASSERT_EQ(indices[i], static_cast<std::uint32_t>(i)) << i;
         ASSERT_EQ(indices[i + 1], static_cast<std::uint32_t>(i + 2)) << i;
         ASSERT_EQ(indices[i + 2], static_cast<std::uint32_t>(i + 1)) << i;
     }
     std::vector<Ogre::Vector3> positions = ogre_support::SubmeshPositions(*mesh->getSubMesh(0));
-    ASSERT_EQ(positions.size(), static_cast<size_t>(points));
-    EXPECT_EQ(positions[points - 1], Ogre::Vector3((points - 1) % 1000, (points - 1) / 1000, 0));
+    ASSERT_EQ(positions.size(), static_cast<size_t>(kPoints));
+    EXPECT_EQ(positions[kPoints - 1], Ogre::Vector3((kPoints - 1) % 1000, (kPoints - 1) / 1000, 0));
 }
 
 TEST_F(OgreRoundTripTest, RiggedMeshWithEscapedMaterialComesBackAsWritten)

@@ -309,7 +309,7 @@ TEST_F(VertexOptionsTest, SharedHardEdgedCubeHasTwentyFourVerticesWithFaceNormal
 // rings between them.
 host::DocumentPtr Sphere(double phongAngle)
 {
-    constexpr int segments = 16, rings = 8;
+    constexpr int kSegments = 16, kRings = 8;
     std::string points, polygons;
     auto point = [&](double latitude, double longitude) {
         char text[128];
@@ -324,17 +324,17 @@ host::DocumentPtr Sphere(double phongAngle)
             polygons += std::to_string(corner) + (corner == *(corners.end() - 1) ? "]" : ", ");
     };
     point(-M_PI / 2, 0);
-    for (int r = 1; r < rings; ++r)
-        for (int s = 0; s < segments; ++s)
-            point(-M_PI / 2 + M_PI * r / rings, 2 * M_PI * s / segments);
+    for (int r = 1; r < kRings; ++r)
+        for (int s = 0; s < kSegments; ++s)
+            point(-M_PI / 2 + M_PI * r / kRings, 2 * M_PI * s / kSegments);
     point(M_PI / 2, 0);
-    const int top = 1 + (rings - 1) * segments;
-    auto ringPoint = [&](int r, int s) { return 1 + (r - 1) * segments + s % segments; };
-    for (int s = 0; s < segments; ++s) {
+    const int top = 1 + (kRings - 1) * kSegments;
+    auto ringPoint = [&](int r, int s) { return 1 + (r - 1) * kSegments + s % kSegments; };
+    for (int s = 0; s < kSegments; ++s) {
         polygon({0, ringPoint(1, s), ringPoint(1, s + 1)});
-        for (int r = 1; r + 1 < rings; ++r)
+        for (int r = 1; r + 1 < kRings; ++r)
             polygon({ringPoint(r, s), ringPoint(r + 1, s), ringPoint(r + 1, s + 1), ringPoint(r, s + 1)});
-        polygon({ringPoint(rings - 1, s), top, ringPoint(rings - 1, s + 1)});
+        polygon({ringPoint(kRings - 1, s), top, ringPoint(kRings - 1, s + 1)});
     }
     return testing_support::SceneFromJson(R"({"objects": [{"type": "polygon", "name": "Sphere", "points": [)" +
                                           points + "], \"polygons\": [" + polygons +
