@@ -96,6 +96,26 @@ TEST(Triangulate, QuadsSplitInPlaceTrianglesStayAndRecordsFollow)
     PolygonObject::Free(object);
 }
 
+// A tag with fewer records than polygons: the triangles of the polygons
+// past its records get zeros, those before them their corners.
+TEST(Triangulate, PolygonsPastATagsRecordsGetZeros)
+{
+    PolygonObject* object = PolygonObject::Alloc(6, 3);
+    object->SetPolygons({CPolygon(0, 1, 2, 3), CPolygon(1, 4, 2, 5), CPolygon(2, 4, 5)});
+    UVWTag* uvw = UVWTag::Alloc(1);
+    uvw->Set(0, {Uv(0, 0), Uv(1, 0), Uv(1, 1), Uv(0, 1)});
+    object->InsertTag(uvw);
+
+    ASSERT_TRUE(Triangulate(object));
+
+    ASSERT_EQ(uvw->GetDataCount(), 5);
+    ExpectRecord(uvw->Get(0), Uv(0, 0), Uv(1, 0), Uv(1, 1));
+    ExpectRecord(uvw->Get(1), Uv(0, 0), Uv(1, 1), Uv(0, 1));
+    for (LONG i = 2; i < 5; ++i)
+        ExpectRecord(uvw->Get(i), Vector(), Vector(), Vector());
+    PolygonObject::Free(object);
+}
+
 ColorA Rgba(float r, float g, float b, float a)
 {
     ColorA color;

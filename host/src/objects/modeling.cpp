@@ -34,31 +34,32 @@ std::vector<CPolygon> TriangulatedPolygons(const PolygonObject& object)
     return triangles;
 }
 
-// One record per triangle, with the corners' values (texture coordinates,
-// colours or normals); d repeats c. Works for every such tag's records,
-// which hold the four corners a, b, c, d.
-template <typename Tag, typename Record>
-std::vector<Record> TriangulatedRecords(const Tag& tag, const PolygonObject& object)
+// Turns the records of the polygons, one each (`read(i)`, zeros past
+// `oldCount`), into one per triangle of the `triangles` with the corners' values (texture
+// coordinates, colours or normals), d repeating c, in place: the records
+// already have room for every triangle. Polygon i's first triangle is
+// numbered i or later, so going from the last polygon back, no record is
+// overwritten before it is read. Works for every such tag's records, which
+// hold the four corners a, b, c, d.
+template <typename Record, typename Read, typename Write>
+void SpreadRecords(const PolygonObject& object, LONG triangles, LONG oldCount, Read&& read, Write&& write)
 {
-    std::vector<Record> records;
-    records.reserve(static_cast<std::size_t>(object.GetPolygonCount()) * 2);
     const CPolygon* polygons = object.GetPolygonR();
-    for (LONG i = 0; i < object.GetPolygonCount(); ++i) {
-        Record corners = tag.Get(i);  // a tag with fewer records gives zeros
-        records.push_back({corners.a, corners.b, corners.c, corners.c});
+    LONG next = triangles;
+    for (LONG i = object.GetPolygonCount() - 1; i >= 0; --i) {
+        const Record corners = i < oldCount ? read(i) : Record();
         if (!IsTriangle(polygons[i]))
-            records.push_back({corners.a, corners.c, corners.d, corners.d});
+            write(--next, Record{corners.a, corners.c, corners.d, corners.d});
+        write(--next, Record{corners.a, corners.b, corners.c, corners.c});
     }
-    return records;
 }
 
-// The per-polygon tags of one type on the object and their records after
-// the triangulation, computed before anything changes.
+// The per-polygon tags of one type on the object, resized for the
+// triangles before anything else changes.
 template <typename Tag, typename Record>
 struct RecordTags {
     std::vector<Tag*> tags;
     std::vector<LONG> oldCounts;
-    std::vector<std::vector<Record>> records;
 
     void Gather(PolygonObject& object, LONG type)
     {
@@ -67,13 +68,12 @@ struct RecordTags {
                 continue;
             tags.push_back(static_cast<Tag*>(tag));
             oldCounts.push_back(tags.back()->GetDataCount());
-            records.push_back(TriangulatedRecords<Tag, Record>(*tags.back(), object));
         }
     }
-    bool Resize()
+    bool Resize(LONG triangles)
     {
-        for (std::size_t t = 0; t < tags.size(); ++t)
-            if (!tags[t]->Resize(static_cast<LONG>(records[t].size())))
+        for (Tag* tag : tags)
+            if (!tag->Resize(triangles))
                 return false;
         return true;
     }
@@ -83,26 +83,22 @@ struct RecordTags {
         for (std::size_t t = 0; t < tags.size(); ++t)
             tags[t]->Resize(oldCounts[t]);
     }
-    void Store()
+    void Store(const PolygonObject& object, LONG triangles)
     {
-        for (std::size_t t = 0; t < tags.size(); ++t)
-            for (std::size_t i = 0; i < records[t].size(); ++i)
-                tags[t]->Set(static_cast<LONG>(i), records[t][i]);
+        for (std::size_t t = 0; t < tags.size(); ++t) {
+            Tag* tag = tags[t];
+            SpreadRecords<Record>(
+                object, triangles, oldCounts[t], [&](LONG i) { return tag->Get(i); },
+                [&](LONG i, const Record& record) { tag->Set(i, record); });
+        }
     }
 };
 
-// A pose morph target's normal offsets read as a tag's records.
-struct MorphNormalRecords {
-    const CAMorph& morph;
-    NormalStruct Get(LONG i) const { return i < morph.GetNormalCount() ? morph.GetNormalOffsetR()[i] : NormalStruct(); }
-};
-
-// The normal offsets of every pose morph target that has them, and their
-// records after the triangulation.
+// The normal offsets of every pose morph target that has them, resized
+// for the triangles before anything else changes.
 struct MorphNormals {
     std::vector<CAMorph*> morphs;
     std::vector<LONG> oldCounts;
-    std::vector<std::vector<NormalStruct>> records;
 
     void Gather(PolygonObject& object)
     {
@@ -116,14 +112,13 @@ struct MorphNormals {
                     continue;
                 morphs.push_back(morph);
                 oldCounts.push_back(morph->GetNormalCount());
-                records.push_back(TriangulatedRecords<MorphNormalRecords, NormalStruct>({*morph}, object));
             }
         }
     }
-    bool Resize()
+    bool Resize(LONG triangles)
     {
-        for (std::size_t m = 0; m < morphs.size(); ++m)
-            if (!morphs[m]->SetNormalCount(static_cast<LONG>(records[m].size())))
+        for (CAMorph* morph : morphs)
+            if (!morph->SetNormalCount(triangles))
                 return false;
         return true;
     }
@@ -132,19 +127,23 @@ struct MorphNormals {
         for (std::size_t m = 0; m < morphs.size(); ++m)
             morphs[m]->SetNormalCount(oldCounts[m]);
     }
-    void Store()
+    void Store(const PolygonObject& object, LONG triangles)
     {
-        for (std::size_t m = 0; m < morphs.size(); ++m)
-            std::copy(records[m].begin(), records[m].end(), morphs[m]->GetNormalOffsetW());
+        for (std::size_t m = 0; m < morphs.size(); ++m) {
+            NormalStruct* offsets = morphs[m]->GetNormalOffsetW();
+            SpreadRecords<NormalStruct>(
+                object, triangles, oldCounts[m], [&](LONG i) { return offsets[i]; },
+                [&](LONG i, const NormalStruct& record) { offsets[i] = record; });
+        }
     }
 };
 
 // Gives the tags of every set their new sizes, or leaves them all as they
 // were when one could not grow.
 template <typename... Sets>
-bool ResizeAll(Sets&... sets)
+bool ResizeAll(LONG triangles, Sets&... sets)
 {
-    if ((sets.Resize() && ...))
+    if ((sets.Resize(triangles) && ...))
         return true;
     (sets.Undo(), ...);
     return false;
@@ -161,7 +160,8 @@ bool Triangulate(PolygonObject& object)
     RecordTags<VertexColorTag, VertexColorStruct> colors;
     RecordTags<NormalTag, NormalStruct> normals;
     MorphNormals morphNormals;
-    // Everything is computed first, so running out of memory changes nothing.
+    // Everything that needs memory comes first, so running out of it
+    // changes nothing.
     bool computed = host::WithoutThrowing([&] {
         triangles = TriangulatedPolygons(object);
         uvw.Gather(object, Tuvw);
@@ -169,12 +169,13 @@ bool Triangulate(PolygonObject& object)
         normals.Gather(object, Tnormal);
         morphNormals.Gather(object);
     });
-    if (!computed || !ResizeAll(uvw, colors, normals, morphNormals))
+    const auto count = static_cast<LONG>(triangles.size());
+    if (!computed || !ResizeAll(count, uvw, colors, normals, morphNormals))
         return false;
-    uvw.Store();
-    colors.Store();
-    normals.Store();
-    morphNormals.Store();
+    uvw.Store(object, count);
+    colors.Store(object, count);
+    normals.Store(object, count);
+    morphNormals.Store(object, count);
     object.SetPolygons(std::move(triangles));
     return true;
 }
