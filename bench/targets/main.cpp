@@ -214,6 +214,12 @@ void MeshTargets(const std::string& dir, bool quick)
 {
     long big = quick ? 100000 : 1000000, small = big / 10;
     std::string file = dir + "/scan.mesh.xml";
+    // The export without bones first: written while the kernel still
+    // writes the gigabyte of the big export back, it took twice as long.
+    const std::string plainFile = dir + "/plain.mesh.xml";
+    bench::Measurement plainRun = BestOfThree([&](int) { return ExportMesh(big, plainFile, 0); });
+    std::error_code ignored;
+    std::filesystem::remove(plainFile, ignored);
     bench::Measurement smallRun = BestExportMesh(small, file);
     bench::Measurement bigRun = BestExportMesh(big, file);
     if (!smallRun.ok || !bigRun.ok) {
@@ -224,11 +230,9 @@ void MeshTargets(const std::string& dir, bool quick)
     Report("1 export " + std::to_string(big) + " triangles, 4 bones", Format("%.2f M vert/s", rate / 1e6),
            ">= 1.5 M/s", rate >= 1.5e6);
     Report("  output", Format("%.0f MB", static_cast<double>(std::filesystem::file_size(file)) / 1e6), "", true);
-    bench::Measurement plainRun = ExportMesh(big, dir + "/plain.mesh.xml", 0);
     if (plainRun.ok) {
         double plainRate = static_cast<double>(VerticesAfterSplit(big)) / plainRun.seconds;
         Report("  the same without bones", Format("%.2f M vert/s", plainRate / 1e6), "", true);
-        std::filesystem::remove(dir + "/plain.mesh.xml");
     }
 
     std::string binary = dir + "/scan.mesh", back = dir + "/scan.back.mesh.xml";
@@ -242,7 +246,6 @@ void MeshTargets(const std::string& dir, bool quick)
     } else {
         Report("  OgreXMLConverter comparison", "failed", ">= 8x", false);
     }
-    std::error_code ignored;
     std::filesystem::remove(binary, ignored);
     std::filesystem::remove(back, ignored);
 
