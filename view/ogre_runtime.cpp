@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include <Ogre.h>
+#include <OgreWorkQueue.h>
 
 namespace view {
 
@@ -23,6 +24,17 @@ constexpr char kRenderSystemName[] = "OpenGL Rendering Subsystem";
 constexpr char kImageCodecPlugin[] = UMBRIX_OGRE_PLUGIN_DIR "/Codec_FreeImage";
 constexpr char kLogName[] = "umbrix-view";
 constexpr unsigned int kContextWindowSize = 16;
+
+// OGRE's work queue without threads of its own: nothing here loads in the
+// background, and OGRE 1.12's queue loses the wake-up of a thread that is
+// not yet waiting when it shuts down, so that Root's end would wait for
+// that thread forever (an input refused just after OGRE started hung so).
+// The queue starts with the first window; until then its count can change.
+void KeepWorkQueueUnthreaded(Ogre::Root& root)
+{
+    if (auto* queue = dynamic_cast<Ogre::DefaultWorkQueueBase*>(root.getWorkQueue()))
+        queue->setWorkerThreadCount(0);
+}
 
 // OGRE unloads its plug-ins when it ends and Mesa its GL driver when the
 // display closes; a leak report at exit could not name them. In sanitizer
@@ -80,6 +92,7 @@ std::unique_ptr<OgreRuntime> OgreRuntime::Start(bool verbose, int logChannel, st
         }
         runtime->root_->setRenderSystem(renderer);
         runtime->root_->initialise(false);
+        KeepWorkQueueUnthreaded(*runtime->root_);
         Ogre::NameValuePairList windowOptions{{"hidden", "true"}, {"vsync", "false"}};
         runtime->root_->createRenderWindow(kLogName, kContextWindowSize, kContextWindowSize, false, &windowOptions);
         runtime->scene_ = runtime->root_->createSceneManager();

@@ -22,9 +22,9 @@ namespace view {
 // Takes OGRE's log messages: passes them to standard error when asked,
 // writes each of the thread that made the relay as a line to the log
 // channel (the program keeps the last one, which tells what OGRE did when
-// it died: the lines of OGRE's work-queue threads, which say they start at
-// any moment, would hide it), and keeps the errors, for the cases OGRE
-// only logs instead of throwing.
+// it died: a line of another thread, which may come at any moment, would
+// hide it), and keeps the errors, for the cases OGRE only logs instead of
+// throwing.
 class LogRelay : public Ogre::LogListener {
 public:
     LogRelay(bool verbose, int channel) : verbose_(verbose), channel_(channel) {}

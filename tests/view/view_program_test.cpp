@@ -201,6 +201,19 @@ TEST(ViewProgram, VerboseShowsOgresLogAndTheXvfbItStartedAndEnded)
     EXPECT_TRUE(ProcessGone(server)) << "Xvfb " << server << " outlived the run";
 }
 
+// OGRE 1.12's work queue can lose the wake-up of a thread of its own that
+// is still starting when OGRE ends, and then waits for it forever; a mesh
+// refused at once ended OGRE just so. Each such thread logs its start.
+TEST(ViewProgram, OgreRunsNoWorkQueueThreadsWhoseEndCouldHang)
+{
+    TempDir dir;
+    WriteFile(dir / "text.mesh", "not a mesh at all\n");
+    ProgramResult run = RunView({dir / "text.mesh", "--verbose"});
+    EXPECT_EQ(run.status, view::kExitBadInput) << run.err;
+    EXPECT_NE(run.err.find("OGRE: "), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("WorkerFunc - thread"), std::string::npos) << run.err;
+}
+
 TEST(ViewProgram, EndsItsXvfbWhenTheMeshIsRefused)
 {
     TempDir dir;
