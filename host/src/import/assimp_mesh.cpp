@@ -13,11 +13,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <map>
 #include <unordered_map>
 
 #include "import/assimp_morph_targets.h"
+#include "import/exact_bits.h"
 #include "memory/no_throw.h"
 
 namespace host {
@@ -25,15 +25,6 @@ namespace {
 
 constexpr unsigned kTriangle = 3;
 constexpr unsigned kQuad = 4;
-
-std::uint32_t Bits(float value)
-{
-    if (value == 0.0f)
-        value = 0.0f;
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
 
 // A position by its exact bits (-0 counts as 0, as float comparison has
 // it), the vertex's skin influences and its morph targets' positions by
@@ -66,7 +57,7 @@ std::vector<std::uint32_t> InfluenceSets(const aiMesh& mesh)
         for (unsigned w = 0; w < mesh.mBones[b]->mNumWeights; ++w) {
             const aiVertexWeight& weight = mesh.mBones[b]->mWeights[w];
             if (weight.mVertexId < mesh.mNumVertices && weight.mWeight != 0.0f)
-                influences[weight.mVertexId].emplace_back(b, Bits(weight.mWeight));
+                influences[weight.mVertexId].emplace_back(b, ExactBits(weight.mWeight));
         }
     std::map<std::vector<std::pair<unsigned, std::uint32_t>>, std::uint32_t> numberOfSet;
     numberOfSet.emplace(std::vector<std::pair<unsigned, std::uint32_t>>{}, 0);
@@ -109,7 +100,7 @@ std::vector<Vector> WeldPoints(const aiMesh& mesh, const aiVector3D* kept, std::
     pointOfVertex->resize(mesh.mNumVertices);
     for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
         const aiVector3D& p = mesh.mVertices[v];
-        const PositionKey key{{Bits(p.x), Bits(p.y), Bits(p.z), influenceSet[v], motionSet[v]}};
+        const PositionKey key{{ExactBits(p.x), ExactBits(p.y), ExactBits(p.z), influenceSet[v], motionSet[v]}};
         const auto [slot, isNew] = pointOfPosition.emplace(key, static_cast<LONG>(points.size()));
         if (isNew)
             points.emplace_back(kept[v].x, kept[v].y, kept[v].z);

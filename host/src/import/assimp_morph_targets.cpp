@@ -2,22 +2,13 @@
 #include "assimp_morph_targets.h"
 
 #include <cmath>
-#include <cstring>
 #include <map>
 
 #include "c4d_posemorph.h"
+#include "exact_bits.h"
 
 namespace host {
 namespace {
-
-std::uint32_t Bits(float value)
-{
-    if (value == 0.0f)
-        value = 0.0f;
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
 
 const aiVector3D& Position(const aiMesh& mesh, const aiAnimMesh& target, unsigned vertex)
 {
@@ -87,7 +78,7 @@ std::vector<std::uint32_t> MotionSets(const aiMesh& mesh)
         positions.clear();
         for (unsigned t = 0; t < mesh.mNumAnimMeshes; ++t) {
             const aiVector3D& p = Position(mesh, *mesh.mAnimMeshes[t], v);
-            positions.insert(positions.end(), {Bits(p.x), Bits(p.y), Bits(p.z)});
+            positions.insert(positions.end(), {ExactBits(p.x), ExactBits(p.y), ExactBits(p.z)});
         }
         setOfVertex[v] = numberOfSet.emplace(positions, static_cast<std::uint32_t>(numberOfSet.size())).first->second;
     }
