@@ -10,6 +10,13 @@ String Quoted(const char* before, const String& name, const char* after)
     return String(before) + name + String(after);
 }
 
+// The first line of every text about a file of the same name that someone
+// else wrote.
+String ForeignFileLine(const Filename& foreign)
+{
+    return Quoted("\"", foreign.GetString(), "\" was not written by Umbrix and is left as it is.\n");
+}
+
 }  // namespace
 
 String NotExportableText(const String& objectName)
@@ -152,13 +159,13 @@ String TextureNotCopiedText(const String& materialName, const String& texture)
 
 String ForeignScriptText(const Filename& foreign, const Filename& written)
 {
-    return Quoted("\"", foreign.GetString(), "\" was not written by Umbrix and is left as it is.\n") +
+    return ForeignFileLine(foreign) +
            Quoted("The material script is \"", written.GetString(), "\".");
 }
 
 String NoScriptNameText(const Filename& foreign, const Filename& last)
 {
-    return Quoted("\"", foreign.GetString(), "\" was not written by Umbrix and is left as it is.\n") +
+    return ForeignFileLine(foreign) +
            Quoted("No material script was written: the names up to \"", last.GetString(), "\" are taken.");
 }
 
@@ -170,13 +177,13 @@ String ShearedNodesText(const String& quotedNames, const Filename& scene)
 
 String ForeignSceneText(const Filename& foreign, const Filename& written)
 {
-    return Quoted("\"", foreign.GetString(), "\" was not written by Umbrix and is left as it is.\n") +
+    return ForeignFileLine(foreign) +
            Quoted("The scene file is \"", written.GetString(), "\".");
 }
 
 String NoSceneNameText(const Filename& foreign, const Filename& last)
 {
-    return Quoted("\"", foreign.GetString(), "\" was not written by Umbrix and is left as it is.\n") +
+    return ForeignFileLine(foreign) +
            Quoted("No scene file was written: the names up to \"", last.GetString(), "\" are taken.");
 }
 
